@@ -1,6 +1,36 @@
+#include "StandinServer.h"
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTextStream>
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("sovra-standin"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Stand-in mail service and hosting API on 127.0.0.1 with demo data."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on (default 18080)."),
+                                        QStringLiteral("N"), QStringLiteral("18080"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        QTextStream(stderr) << "sovra-standin: bad port " << parser.value(portOption) << '\n';
+        return 2;
+    }
+
+    sovra::standin::StandinServer server;
+    if (server.listenLoopback(quint16(port)) == 0) {
+        QTextStream(stderr) << "sovra-standin: cannot listen on 127.0.0.1:" << port << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "sovra-standin listening on " << server.baseUrl().toString() << Qt::endl;
+    return app.exec();
 }

@@ -1,0 +1,11 @@
+#include "DemoState.h"
+
+namespace sovra::standin {
+
+DemoState::DemoState() = default;
+
+void DemoState::expireAllTokens()
+{
+}
+
+} // namespace sovra::standin
