@@ -8,10 +8,21 @@ Source format: a JSON object, member name -> entry. An entry is
    "en": {"one": ..., "other": ...}, "ru": {"one","few","many","other"},
    "az": text, "tr": text}                                            plural text
 Values are written {name} inside the texts. Arg kinds: "text" (QString), "int" (qint64).
+Keys of an entry that begin with "_" are notes and are ignored, and so are members whose name does.
+
+The table is checked before anything is written; the build fails when
+  - a member or argument name is not a lower-camel identifier, is a C++ keyword, or is one of
+    the names that L or LObject already use (localeName, lang, ...);
+  - a member appears twice, or an entry has an unknown key;
+  - a text is missing or empty, a plural text lacks one of its language's forms, or an
+    Azerbaijani or Turkish plural text has more than one form;
+  - a text names a {placeholder} that is not a declared argument, or has a stray brace;
+  - a declared argument appears in none of the texts, or the plural count is not an int.
+Values are inserted in one pass over the text, so a value that itself contains "{name}" is kept as is.
 Outputs L.h, L.cpp (the interface and its four languages) and LObject.h/.cpp
 (the QML-facing object with one property per fixed text and one invokable per function).
 """
-import json, sys, os
+import json, sys, os, re
 
 LANGS = ["az", "en", "ru", "tr"]
 FORMS = {"en": ["one", "other"], "ru": ["one", "few", "many", "other"], "az": None, "tr": None}
@@ -23,12 +34,13 @@ def cstr(s):
         if ch == '\\': out.append('\\\\')
         elif ch == '"': out.append('\\"')
         elif ch == '\n': out.append('\\n')
+        elif ord(ch) < 0x20 or ord(ch) == 0x7f: out.append('\\%03o' % ord(ch))
         else: out.append(ch)
     return 'u"' + ''.join(out) + '"_s'
 
 
 def ctype(kind):
-    return {"text": "const QString &", "int": "qint64 ", "real": "double "}[kind]
+    return {"text": "const QString &", "int": "qint64 "}[kind]
 
 
 def fail(msg):
@@ -36,23 +48,142 @@ def fail(msg):
     sys.exit(1)
 
 
+CPP_KEYWORDS = set("""
+alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
+char32_t class compl concept const consteval constexpr constinit const_cast continue co_await
+co_return co_yield decltype default delete do double dynamic_cast else enum explicit export
+extern false float for friend goto if import inline int long module mutable namespace new
+noexcept not not_eq nullptr operator or or_eq private protected public register
+reinterpret_cast requires return short signed sizeof static static_assert static_cast struct
+switch template this thread_local throw true try typedef typeid typename union unsigned using
+virtual void volatile wchar_t while xor xor_eq final override
+emit signals slots foreach forever
+""".split())
+# Names that L, LObject or QObject already declare; a text member of that name would clash.
+RESERVED_MEMBERS = {"localeName", "lang", "l", "setL", "changed", "m_lang", "m_l",
+                    "tr", "parent", "setParent", "objectName", "setObjectName", "children",
+                    "destroyed", "deleteLater", "metaObject", "event", "eventFilter",
+                    "connect", "disconnect", "sender", "property", "setProperty", "thread",
+                    "blockSignals", "signalsBlocked", "startTimer", "killTimer", "findChild",
+                    "findChildren", "inherits", "isWidgetType", "isWindowType",
+                    "installEventFilter", "removeEventFilter", "dumpObjectInfo",
+                    "dumpObjectTree", "dynamicPropertyNames", "moveToThread", "objectNameChanged",
+                    "staticMetaObject", "qt_metacall", "qt_metacast"}
+RESERVED_ARGS = {"s", "cat", "texts", "li", "fillArgs", "pluralCategory", "QString"}  # names the generated methods use
+IDENT = re.compile(r"^[a-z][A-Za-z0-9]*$")
+PLACEHOLDER = re.compile(r"\{([^{}]*)\}")
+ENTRY_KEYS = set(LANGS) | {"args", "plural"}
+
+
+def unique_object(pairs):
+    out = {}
+    for k, v in pairs:
+        if k in out:
+            fail(f"{k} is given twice")
+        out[k] = v
+    return out
+
+
+def texts_of(name, lang, v, plural):
+    """The texts of one language of an entry, checked for shape; a list of (label, text)."""
+    if not plural:
+        if not isinstance(v, str):
+            fail(f"{name}: the {lang} text must be a string (only plural members have forms)")
+        return [(lang, v)]
+    forms = FORMS[lang]
+    if forms is None:
+        if not isinstance(v, str):
+            fail(f"{name}: the {lang} plural text has one form for every count; give a single string")
+        return [(lang, v)]
+    if isinstance(v, str):
+        fail(f"{name}: the {lang} plural text needs the forms {', '.join(forms)}")
+    if not isinstance(v, dict):
+        fail(f"{name}: the {lang} plural text must be an object of forms")
+    for form in forms:
+        if form not in v:
+            fail(f"{name}: {lang} lacks the {form} form")
+    for form in v:
+        if form not in forms:
+            fail(f"{name}: {lang} has the unknown form {form}")
+    for form in forms:
+        if not isinstance(v[form], str):
+            fail(f"{name}: the {lang} {form} form must be a string")
+    return [(f"{lang} {form}", v[form]) for form in forms]
+
+
+def check_entry(name, e):
+    """Validates one entry and returns (args, plural)."""
+    if not IDENT.match(name):
+        fail(f"{name}: a member name must be a lower-camel identifier")
+    if name in CPP_KEYWORDS or name in RESERVED_MEMBERS:
+        fail(f"{name}: the member name collides with a C++ keyword or a name L/LObject already uses")
+    if not isinstance(e, dict):
+        fail(f"{name}: an entry must be an object")
+    for key in e:
+        if not key.startswith("_") and key not in ENTRY_KEYS:
+            fail(f"{name}: unknown key {key}")
+    for lang in LANGS:
+        if lang not in e:
+            fail(f"{name} has no {lang} text")
+    raw_args = e.get("args", [])
+    if not isinstance(raw_args, list):
+        fail(f"{name}: args must be a list of [name, kind] pairs")
+    args = []
+    for a in raw_args:
+        if not (isinstance(a, list) and len(a) == 2 and all(isinstance(x, str) for x in a)):
+            fail(f"{name}: args must be a list of [name, kind] pairs")
+        arg, kind = a
+        if not IDENT.match(arg) or arg in CPP_KEYWORDS or arg in RESERVED_ARGS:
+            fail(f"{name}: {arg} is not a usable argument name")
+        if kind not in ("text", "int"):
+            fail(f"{name}: argument {arg} has the unknown kind {kind} (text or int)")
+        if arg in [x[0] for x in args]:
+            fail(f"{name}: argument {arg} is declared twice")
+        args.append((arg, kind))
+    plural = e.get("plural")
+    if plural is not None:
+        if not isinstance(plural, str) or not IDENT.match(plural) or plural in CPP_KEYWORDS or plural in RESERVED_ARGS:
+            fail(f"{name}: plural must name the count argument")
+        declared = dict(args)
+        if plural in declared and declared[plural] != "int":
+            fail(f"{name}: the count {plural} must be an int")
+        if plural not in declared:
+            args = [(plural, "int")] + args
+    names = [a for a, _ in args]
+    used = set()
+    for lang in LANGS:
+        for label, text in texts_of(name, lang, e[lang], plural is not None):
+            if text.strip() == "":
+                fail(f"{name}: the {label} text is empty")
+            for ph in PLACEHOLDER.findall(text):
+                if ph not in names:
+                    fail(f"{name}: the {label} text uses {{{ph}}}, which is not a declared argument")
+                used.add(ph)
+            rest = PLACEHOLDER.sub("", text)
+            if "{" in rest or "}" in rest:
+                fail(f"{name}: the {label} text has a stray brace")
+    for a in names:
+        if a not in used:
+            fail(f"{name}: argument {a} appears in none of the texts")
+    return args, plural
+
+
 def main():
     src, outdir = sys.argv[1], sys.argv[2]
-    os.makedirs(outdir, exist_ok=True)
     with open(src, encoding="utf-8") as f:
-        table = json.load(f)
+        try:
+            table = json.load(f, object_pairs_hook=unique_object)
+        except json.JSONDecodeError as ex:
+            fail(f"{src}: {ex}")
+    if not isinstance(table, dict):
+        fail(f"{src}: the table must be a JSON object")
     members = []
     for name, e in table.items():
         if name.startswith("_"):
             continue
-        for lang in LANGS:
-            if lang not in e:
-                fail(f"{name} has no {lang} text")
-        args = [tuple(a) for a in e.get("args", [])]
-        plural = e.get("plural")
-        if plural and plural not in [a[0] for a in args]:
-            args = [(plural, "int")] + args
+        args, plural = check_entry(name, e)
         members.append((name, args, plural, e))
+    os.makedirs(outdir, exist_ok=True)
 
     h = []
     h.append("// Generated by tools/l10n/gen_l10n.py from src/l10n/strings.json. Do not edit.")
@@ -88,12 +219,36 @@ def main():
 
     c = []
     c.append("// Generated by tools/l10n/gen_l10n.py. Do not edit.")
-    c.append('#include "L.h"\n#include <QStringList>\n#include <stdexcept>\n')
+    c.append('#include "L.h"\n#include <QStringList>\n#include <algorithm>\n#include <initializer_list>\n#include <stdexcept>\n#include <utility>\n')
     c.append("using namespace Qt::StringLiterals;\n")
     c.append("namespace sovra {\n")
     c.append("namespace {")
     c.append("inline int li(Lang l) { return static_cast<int>(l); }")
-    c.append("QString fill(QString s, const char16_t *key, const QString &value) { return s.replace(QString::fromUtf16(key), value); }")
+    c.append("""// Replaces each {name} of the text by its value in one pass: a value is never searched again,
+// so a value that contains "{name}" itself comes out unchanged. Unknown names stay as written.
+QString fillArgs(const QString &text, std::initializer_list<std::pair<QStringView, QString>> values)
+{
+    QString out;
+    out.reserve(text.size() + 32);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) == u'{') {
+            const qsizetype close = text.indexOf(u'}', i + 1);
+            if (close > i) {
+                const QStringView key = QStringView(text).mid(i + 1, close - i - 1);
+                const auto hit = std::find_if(values.begin(), values.end(), [&](const auto &v) { return v.first == key; });
+                if (hit != values.end()) {
+                    out += hit->second;
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += text.at(i);
+        ++i;
+    }
+    return out;
+}""")
     c.append("}\n")
     c.append("""QString pluralCategory(Lang lang, qint64 n)
 {
@@ -127,10 +282,7 @@ def main():
                 if isinstance(v, str):
                     c.append(f"        s = {cstr(v)};")
                 else:
-                    forms = FORMS[lang] or list(v.keys())
-                    for form in forms:
-                        if form not in v:
-                            fail(f"{name}: {lang} lacks the {form} form")
+                    forms = FORMS[lang]
                     first = True
                     for form in forms:
                         if form == "other":
@@ -143,10 +295,11 @@ def main():
         else:
             c.append("    static const QString texts[] = {" + ", ".join(cstr(e[l]) for l in LANGS) + "};")
             c.append("    QString s = texts[li(m_lang)];")
-        for a, k in args:
-            val = a if k == "text" else f"QString::number({a})"
-            c.append(f"    s = fill(s, u\"{{{a}}}\", {val});")
-        c.append("    return s;\n}\n")
+        if args:
+            vals = ", ".join("{u\"" + a + "\", " + (a if k == "text" else f"QString::number({a})") + "}" for a, k in args)
+            c.append(f"    return fillArgs(s, {{{vals}}});\n}}\n")
+        else:
+            c.append("    return s;\n}\n")
     c.append("""bool isSupportedLanguageCode(const QString &code)
 {
     return code == u"az"_s || code == u"en"_s || code == u"ru"_s || code == u"tr"_s;
