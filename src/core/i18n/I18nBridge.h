@@ -1,0 +1,40 @@
+// The texts of the interface language for QML views: `I18n.l.<member>`.
+#pragma once
+
+#include "LObject.h"
+#include "core/state/Container.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace sovra {
+
+class I18nBridge : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(I18n)
+    QML_SINGLETON
+    Q_PROPERTY(sovra::LObject *l READ l CONSTANT)
+    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+public:
+    explicit I18nBridge(state::Container *container, QObject *parent = nullptr);
+    static I18nBridge *create(QQmlEngine *, QJSEngine *);
+
+    LObject *l() const { return m_l; }
+    QString language() const { return m_l->localeName(); }
+    /// Chooses the interface language ("az", "tr", "ru", "en", or "system").
+    Q_INVOKABLE void setLanguage(const QString &code);
+
+signals:
+    void languageChanged();
+
+private:
+    void sync();
+    state::Container *m_container;
+    LObject *m_l;
+    state::Subscription m_subscription;
+};
+
+} // namespace sovra

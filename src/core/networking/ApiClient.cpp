@@ -1,0 +1,273 @@
+#include "ApiClient.h"
+
+#include "BuildConfig.h"
+#include "L.h"
+#include "core/api/models/FormatError.h"
+#include "core/config/Env.h"
+#include "core/networking/HttpTransport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace sovra {
+
+QString pathSegment(const QString &segment)
+{
+    if (segment == QLatin1String("."))
+        return QStringLiteral("%2E");
+    if (segment == QLatin1String(".."))
+        return QStringLiteral("%2E%2E");
+    return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+
+QByteArray encodeQuery(const QueryParams &query)
+{
+    QByteArray out;
+    for (const auto &[k, v] : query) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(k) + '=' + QUrl::toPercentEncoding(v);
+    }
+    return out;
+}
+
+QString networkErrorText(QNetworkReply::NetworkError, bool tls, int osErrorNumber, const L &l)
+{
+    if (tls)
+        return l.errCert() + QStringLiteral(" (TLS)");
+    if (osErrorNumber != 0)
+        return l.errOffline() + QStringLiteral(" (") + QString::number(osErrorNumber) + QLatin1Char(')');
+    return l.errOffline();
+}
+
+QByteArray RawReply::header(const QByteArray &name) const
+{
+    for (const auto &[k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+ApiClient::ApiClient(SessionExpired sessionExpired, TokenSource tokenSource, LanguageSource languageSource,
+                     QString baseUrl, QObject *parent)
+    : QObject(parent), m_sessionExpired(std::move(sessionExpired)), m_tokenSource(std::move(tokenSource)),
+      m_languageSource(std::move(languageSource)), m_baseUrl(std::move(baseUrl)),
+      m_userAgent(Env::userAgent().toUtf8()), m_nam(new QNetworkAccessManager(this))
+{
+    m_nam->setCookieJar(nullptr);
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+ApiClient::~ApiClient() = default;
+
+QString ApiClient::defaultBaseUrl()
+{
+    return QString::fromUtf8(build::kMailBase) + QStringLiteral("/api/v1");
+}
+
+void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
+{
+    m_connectTimeout = connect;
+    m_receiveTimeout = receive;
+}
+
+std::shared_ptr<const L> ApiClient::t() const
+{
+    auto l = m_languageSource ? m_languageSource() : nullptr;
+    return l ? l : lookupL(QStringLiteral("az"));
+}
+
+QCoro::Task<ApiResult> ApiClient::get(const QString &path, RequestOptions o) { return send("GET", path, std::move(o)); }
+QCoro::Task<ApiResult> ApiClient::post(const QString &path, RequestOptions o) { return send("POST", path, std::move(o)); }
+QCoro::Task<ApiResult> ApiClient::del(const QString &path, RequestOptions o) { return send("DELETE", path, std::move(o)); }
+QCoro::Task<ApiResult> ApiClient::patch(const QString &path, RequestOptions o) { return send("PATCH", path, std::move(o)); }
+QCoro::Task<ApiResult> ApiClient::put(const QString &path, RequestOptions o) { return send("PUT", path, std::move(o)); }
+
+QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const RequestOptions &options, bool asBytes)
+{
+    HttpExchange ex;
+    ex.method = method;
+    QByteArray url = m_baseUrl.toUtf8() + path.toUtf8();
+    if (!options.query.isEmpty())
+        url += '?' + encodeQuery(options.query);
+    ex.url = QUrl::fromEncoded(url);
+    ex.connectTimeout = m_connectTimeout;
+    ex.receiveTimeout = m_receiveTimeout;
+    ex.maxBodyBytes = m_maxBodyBytes;
+    ex.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+    ex.headers.append(qMakePair(QByteArray("User-Agent"), m_userAgent));
+    Q_UNUSED(asBytes);
+
+    if (std::holds_alternative<JsonBody>(options.body)) {
+        ex.body = std::get<JsonBody>(options.body).toJson();
+        ex.hasBody = true;
+        ex.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    } else if (std::holds_alternative<MultipartForm>(options.body)) {
+        const auto &form = std::get<MultipartForm>(options.body);
+        ex.body = form.encode();
+        ex.hasBody = true;
+        ex.headers.append(qMakePair(QByteArray("Content-Type"), form.contentType()));
+    }
+    for (const auto &h : options.headers)
+        ex.headers.append(h);
+
+    // The request hook: a per-call token replaces the stored one; an empty one sends none.
+    std::optional<QString> token = options.withToken;
+    if (!token)
+        token = co_await m_tokenSource();
+    RawReply out;
+    if (token && !token->isEmpty()) {
+        out.sentAuthorization = "Bearer " + token->toUtf8();
+        ex.headers.append(qMakePair(QByteArray("Authorization"), out.sentAuthorization));
+    }
+
+    HttpOutcome outcome = co_await performHttp(m_nam, std::move(ex));
+    if (outcome.fault)
+        throw mapTransportFault(*outcome.fault, *t());
+    out.status = outcome.status;
+    out.hasBody = !outcome.body.isEmpty();
+    out.body = std::move(outcome.body);
+    out.headers = std::move(outcome.headers);
+    co_return out;
+}
+
+ApiError ApiClient::mapStatus(int status, const QJsonObject &envelope, const RawReply &reply, const L &l)
+{
+    const QJsonValue messageValue = envelope.value(QStringLiteral("message"));
+    const QJsonValue codeValue = envelope.value(QStringLiteral("error"));
+    if (!messageValue.isUndefined() && !messageValue.isNull() && !messageValue.isString())
+        throw FormatError("\"message\" of an error reply is not text");
+    if (!codeValue.isUndefined() && !codeValue.isNull() && !codeValue.isString())
+        throw FormatError("\"error\" of an error reply is not text");
+    const QString message = messageValue.toString().trimmed();
+    std::optional<QString> code;
+    if (codeValue.isString())
+        code = codeValue.toString();
+
+    ApiError::FieldErrors fields;
+    const QJsonValue errors = envelope.value(QStringLiteral("errors"));
+    if (errors.isObject()) {
+        const QJsonObject eo = errors.toObject();
+        for (auto it = eo.begin(); it != eo.end(); ++it) {
+            if (!it.value().isArray())
+                continue;
+            QStringList texts;
+            for (const QJsonValue &v : it.value().toArray()) {
+                if (v.isString())
+                    texts << v.toString();
+                else if (v.isDouble()) {
+                    const double d = v.toDouble();
+                    texts << (d == std::floor(d) && std::abs(d) < 9.0e15 ? QString::number(qint64(d)) : QString::number(d));
+                } else if (v.isBool())
+                    texts << (v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+                else if (v.isNull())
+                    texts << QStringLiteral("null");
+                else
+                    texts << QString::fromUtf8(QJsonDocument(v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject())).toJson(QJsonDocument::Compact));
+            }
+            fields.insert(it.key(), texts);
+        }
+    }
+    const QJsonValue fieldValue = envelope.value(QStringLiteral("field"));
+    if (fields.isEmpty() && fieldValue.isString() && !fieldValue.toString().isEmpty() && !message.isEmpty())
+        fields.insert(fieldValue.toString(), {message});
+
+    ApiErrorKind kind;
+    QString builtIn;
+    bool keepFields = false;
+    std::optional<std::chrono::seconds> retryAfter;
+    if (status == 401 || status == 419) {
+        kind = ApiErrorKind::unauthorized;
+        builtIn = l.errSession();
+    } else if (status == 403) {
+        kind = ApiErrorKind::forbidden;
+        builtIn = l.errForbidden();
+        keepFields = true;
+    } else if (status == 404) {
+        kind = ApiErrorKind::notFound;
+        builtIn = l.errNotFound();
+    } else if (status == 422) {
+        kind = ApiErrorKind::validation;
+        builtIn = l.errValidation();
+        keepFields = true;
+    } else if (status == 429) {
+        kind = ApiErrorKind::rateLimited;
+        builtIn = l.errRateLimited();
+        bool ok = false;
+        const QByteArray ra = reply.header("retry-after").trimmed();
+        const qlonglong secs = ra.toLongLong(&ok);
+        if (ok && secs >= 0 && !ra.startsWith('+'))
+            retryAfter = std::chrono::seconds(secs);
+    } else if (status == 503) {
+        kind = ApiErrorKind::server;
+        builtIn = l.errUnavailable();
+    } else if (status < 500) {
+        kind = ApiErrorKind::unknown;
+        builtIn = l.errUnexpected();
+        keepFields = true;
+    } else {
+        kind = ApiErrorKind::server;
+        builtIn = l.errServer();
+    }
+    return ApiError(kind, message.isEmpty() ? builtIn : message, code, status,
+                    keepFields ? fields : ApiError::FieldErrors{}, retryAfter);
+}
+
+QCoro::Task<bool> ApiClient::sentWithCurrentToken(const RawReply &reply)
+{
+    if (reply.sentAuthorization.isEmpty())
+        co_return false;
+    const std::optional<QString> current = co_await m_tokenSource();
+    if (!current || current->isEmpty())
+        co_return false;
+    co_return reply.sentAuthorization == "Bearer " + current->toUtf8();
+}
+
+QCoro::Task<ApiResult> ApiClient::send(QByteArray method, QString path, RequestOptions options)
+{
+    const bool perCallToken = options.withToken.has_value();
+    RawReply reply = co_await raw(method, path, options, false);
+    const int status = reply.status;
+
+    if (status == 204 || (status >= 200 && status <= 299 && !reply.hasBody))
+        co_return ApiResult{};
+
+    QJsonObject envelope;
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &parseError);
+    if (parseError.error == QJsonParseError::NoError && doc.isObject())
+        envelope = doc.object();
+
+    if (status < 200 || status > 299) {
+        ApiError error = mapStatus(status, envelope, reply, *t());
+        if (error.kind() == ApiErrorKind::unauthorized && !perCallToken && !m_sessionFlag) {
+            const bool current = co_await sentWithCurrentToken(reply);
+            // Tested again after the await, and set with no suspension in between, so
+            // that several failing requests call back once.
+            if (current && !m_sessionFlag) {
+                m_sessionFlag = true;
+                if (m_sessionExpired)
+                    m_sessionExpired();
+            }
+        }
+        throw error;
+    }
+
+    ApiResult result;
+    result.data = envelope.contains(QStringLiteral("data")) ? envelope.value(QStringLiteral("data")) : QJsonValue(QJsonValue::Null);
+    const QJsonValue meta = envelope.value(QStringLiteral("meta"));
+    if (meta.isObject())
+        result.meta = meta.toObject();
+    co_return result;
+}
+
+QCoro::Task<QByteArray> ApiClient::bytes(const QString &path, RequestOptions options)
+{
+    RawReply reply = co_await raw("GET", path, options, true);
+    if (reply.status < 200 || reply.status > 299)
+        throw mapStatus(reply.status, QJsonObject{}, reply, *t());
+    co_return reply.body;
+}
+
+} // namespace sovra

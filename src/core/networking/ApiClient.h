@@ -1,0 +1,119 @@
+// The HTTP layer of the mail service: base address, time-outs, bearer token,
+// per-call token, the JSON envelope, and the mapping of every failure to ApiError.
+#pragma once
+
+#include "core/errors/ApiError.h"
+#include "core/networking/RequestBody.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace sovra {
+
+class L;
+
+/// The "data" and "meta" members of a successful answer.
+struct ApiResult {
+    QJsonValue data = QJsonValue::Null; ///< null when there was no body, 204, not an object, or no "data"
+    std::optional<QJsonObject> meta;    ///< the "meta" member when it is an object
+};
+
+using QueryParams = QList<QPair<QString, QString>>;
+using ExtraHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+/// Options of one request. `withToken` set (even to the empty text) replaces the stored
+/// token; empty means no "Authorization" header at all.
+struct RequestOptions {
+    QueryParams query;
+    ExtraHeaders headers;
+    RequestBody body;
+    std::optional<QString> withToken;
+};
+
+/// Percent-encodes one path segment so that it stays one segment ("/" becomes %2F,
+/// "." and ".." are encoded too).
+QString pathSegment(const QString &segment);
+/// Encodes query parameters so that every reserved character ("+" included) arrives as sent.
+QByteArray encodeQuery(const QueryParams &query);
+
+/// The message of a connection fault: TLS failure, a socket fault with its OS error
+/// number, or the plain offline text.
+QString networkErrorText(QNetworkReply::NetworkError error, bool tls, int osErrorNumber, const L &l);
+
+/// One transport call's outcome before judging.
+struct RawReply {
+    int status = 0;           ///< 0 when the reply carried no status
+    bool hasBody = false;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray header(const QByteArray &name) const;
+    QByteArray sentAuthorization; ///< the "Authorization" header the request went out with
+};
+
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    using SessionExpired = std::function<void()>;
+    using TokenSource = std::function<QCoro::Task<std::optional<QString>>()>;
+    using LanguageSource = std::function<std::shared_ptr<const L>()>;
+
+    ApiClient(SessionExpired sessionExpired, TokenSource tokenSource, LanguageSource languageSource,
+              QString baseUrl = defaultBaseUrl(), QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    /// The build's mail-service address followed by "/api/v1".
+    static QString defaultBaseUrl();
+    QString baseUrl() const { return m_baseUrl; }
+
+    QCoro::Task<ApiResult> get(const QString &path, RequestOptions options = {});
+    QCoro::Task<ApiResult> post(const QString &path, RequestOptions options = {});
+    QCoro::Task<ApiResult> del(const QString &path, RequestOptions options = {});
+    QCoro::Task<ApiResult> patch(const QString &path, RequestOptions options = {});
+    QCoro::Task<ApiResult> put(const QString &path, RequestOptions options = {});
+    /// A GET whose reply is taken as raw bytes; never reports an ended session.
+    QCoro::Task<QByteArray> bytes(const QString &path, RequestOptions options = {});
+
+    void resetSessionFlag() { m_sessionFlag = false; }
+    bool sessionFlag() const { return m_sessionFlag; }
+
+    /// Connect and receive time-outs (15 s and 45 s; tests shorten them).
+    void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+    /// Bodies above this size are refused instead of being read into memory.
+    void setMaxBodyBytes(qint64 max) { m_maxBodyBytes = max; }
+
+    /// Maps a status, the reply's envelope and headers to an ApiError (throws FormatError
+    /// when "message" or "error" is present but not text).
+    static ApiError mapStatus(int status, const QJsonObject &envelope, const RawReply &reply, const L &l);
+
+private:
+    QCoro::Task<ApiResult> send(QByteArray method, QString path, RequestOptions options);
+    QCoro::Task<RawReply> raw(QByteArray method, QString path, const RequestOptions &options, bool asBytes);
+    QCoro::Task<bool> sentWithCurrentToken(const RawReply &reply);
+    std::shared_ptr<const L> t() const;
+
+    SessionExpired m_sessionExpired;
+    TokenSource m_tokenSource;
+    LanguageSource m_languageSource;
+    QString m_baseUrl;
+    QByteArray m_userAgent;
+    QNetworkAccessManager *m_nam;
+    bool m_sessionFlag = false;
+    std::chrono::milliseconds m_connectTimeout{15000};
+    std::chrono::milliseconds m_receiveTimeout{45000};
+    qint64 m_maxBodyBytes = 64ll * 1024 * 1024;
+};
+
+} // namespace sovra

@@ -1,0 +1,63 @@
+// Bodies of requests to the services: JSON objects whose keys keep the order they
+// were written in, and multipart forms.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <variant>
+
+namespace sovra {
+
+/// A JSON object that serialises its members in the order they were added.
+class JsonBody {
+public:
+    JsonBody() = default;
+    JsonBody(std::initializer_list<QPair<QString, QJsonValue>> members) : m_members(members) {}
+    static JsonBody fromObject(const QJsonObject &object);
+
+    JsonBody &add(const QString &key, const QJsonValue &value);
+    bool isEmpty() const { return m_members.isEmpty(); }
+    const QList<QPair<QString, QJsonValue>> &members() const { return m_members; }
+    QJsonObject toObject() const;
+    QByteArray toJson() const;
+
+private:
+    QList<QPair<QString, QJsonValue>> m_members;
+};
+
+/// A multipart/form-data body. Field names and file names are written the way browsers
+/// write them: UTF-8, with '"', CR and LF percent-encoded so no name can break the form.
+class MultipartForm {
+public:
+    struct Part {
+        QString name;
+        QString fileName; // empty for a plain field
+        QString contentType;
+        QByteArray data;
+        bool isFile = false;
+    };
+
+    MultipartForm();
+    MultipartForm &addField(const QString &name, const QString &value);
+    MultipartForm &addFile(const QString &name, const QString &fileName, const QByteArray &data,
+                           const QString &contentType = QStringLiteral("application/octet-stream"));
+
+    const QList<Part> &parts() const { return m_parts; }
+    QByteArray boundary() const { return m_boundary; }
+    QByteArray contentType() const;
+    QByteArray encode() const;
+    static QByteArray escapeName(const QString &name);
+
+private:
+    QByteArray m_boundary;
+    QList<Part> m_parts;
+};
+
+using RequestBody = std::variant<std::monostate, JsonBody, MultipartForm>;
+
+} // namespace sovra

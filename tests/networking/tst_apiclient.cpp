@@ -1,0 +1,414 @@
+// The HTTP layer end to end against the stand-in's scripted mode.
+#include "L.h"
+#include "core/api/models/FormatError.h"
+#include "core/config/Env.h"
+#include "core/networking/ApiClient.h"
+
+#include "StandinServer.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTest>
+
+#include <QCoroTask>
+
+using namespace sovra;
+using standin::ScriptedReply;
+using standin::StandinServer;
+
+namespace {
+
+/// Runs a task to completion on the event loop (tests only).
+template<class T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            result = co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    runner();
+    QTest::qWaitFor([&] { return done; }, 20000);
+    if (!done)
+        throw std::runtime_error("task did not finish");
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+template<class T>
+ApiError failureOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const ApiError &e) {
+        return e;
+    }
+    throw std::runtime_error("expected an ApiError");
+}
+
+/// A TLS server with a certificate nobody trusts.
+class TlsServer : public QTcpServer {
+public:
+    TlsServer(QSslCertificate cert, QSslKey key) : m_cert(std::move(cert)), m_key(std::move(key)) {}
+protected:
+    void incomingConnection(qintptr fd) override
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(fd);
+        socket->setLocalCertificate(m_cert);
+        socket->setPrivateKey(m_key);
+        socket->startServerEncryption();
+    }
+private:
+    QSslCertificate m_cert;
+    QSslKey m_key;
+};
+
+struct Fixture {
+    StandinServer server;
+    QString storedToken = QStringLiteral("tok-A");
+    QString language = QStringLiteral("en");
+    int expiredCalls = 0;
+    std::unique_ptr<ApiClient> api;
+
+    Fixture()
+    {
+        server.listenLoopback(0);
+        api = std::make_unique<ApiClient>(
+            [this] { ++expiredCalls; },
+            [this]() -> QCoro::Task<std::optional<QString>> {
+                co_return storedToken.isNull() ? std::nullopt : std::optional<QString>(storedToken);
+            },
+            [this] { return lookupL(language); }, server.baseUrl().toString() + QStringLiteral("/api/v1"));
+    }
+    void reply(int status, const QByteArray &body, standin::HeaderList headers = {})
+    {
+        ScriptedReply r;
+        r.status = status;
+        r.body = body;
+        r.headers = headers;
+        server.enqueue(r);
+    }
+};
+
+} // namespace
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+private slots:
+    void envelope_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("data");   // compact JSON of data, or "null"
+        QTest::addColumn<bool>("hasMeta");
+        QTest::newRow("object with meta") << 200 << QByteArray(R"({"data":{"id":1},"meta":{"page":2}})") << QByteArray(R"({"id":1})") << true;
+        QTest::newRow("list data") << 201 << QByteArray(R"({"data":[1,2]})") << QByteArray("[1,2]") << false;
+        QTest::newRow("204") << 204 << QByteArray() << QByteArray("null") << false;
+        QTest::newRow("200 empty body") << 200 << QByteArray() << QByteArray("null") << false;
+        QTest::newRow("array body") << 200 << QByteArray("[1,2,3]") << QByteArray("null") << false;
+        QTest::newRow("meta is a list") << 200 << QByteArray(R"({"data":5,"meta":[1]})") << QByteArray("5") << false;
+        QTest::newRow("no data member") << 200 << QByteArray(R"({"ok":true})") << QByteArray("null") << false;
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>ok</html>") << QByteArray("null") << false;
+        QTest::newRow("truncated JSON") << 200 << QByteArray(R"({"data":{"id":)") << QByteArray("null") << false;
+    }
+    void envelope()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, data);
+        QFETCH(bool, hasMeta);
+        Fixture f;
+        f.reply(status, body);
+        const ApiResult r = await(f.api->get(QStringLiteral("/x")));
+        const QByteArray got = r.data.isNull() ? QByteArray("null")
+                                               : QJsonDocument(QJsonArray{r.data}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        QCOMPARE(got, data);
+        QCOMPARE(r.meta.has_value(), hasMeta);
+    }
+
+    void statusTable_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("en");
+        QTest::addColumn<QString>("az");
+        auto L_en = lookupL(QStringLiteral("en"));
+        auto L_az = lookupL(QStringLiteral("az"));
+        struct Row { int s; const char *kind; QString (L::*text)() const; };
+        const Row rows[] = {
+            {401, "unauthorized", &L::errSession}, {419, "unauthorized", &L::errSession},
+            {403, "forbidden", &L::errForbidden}, {404, "notFound", &L::errNotFound},
+            {422, "validation", &L::errValidation}, {429, "rateLimited", &L::errRateLimited},
+            {503, "server", &L::errUnavailable}, {500, "server", &L::errServer}, {502, "server", &L::errServer},
+            {504, "server", &L::errServer}, {400, "unknown", &L::errUnexpected}, {405, "unknown", &L::errUnexpected},
+            {302, "unknown", &L::errUnexpected}, {418, "unknown", &L::errUnexpected},
+        };
+        for (const Row &r : rows)
+            QTest::addRow("%d", r.s) << r.s << QByteArray("<html>error page</html>") << QString::fromLatin1(r.kind)
+                                     << (L_en.get()->*r.text)() << (L_az.get()->*r.text)();
+    }
+    void statusTable()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, kind);
+        QFETCH(QString, en);
+        QFETCH(QString, az);
+        Fixture f;
+        f.storedToken = QString(); // no token: the session rule stays out of this table
+        f.reply(status, body);
+        ApiError e = failureOf(f.api->get(QStringLiteral("/x")));
+        QCOMPARE(e.kindName(), kind);
+        QCOMPARE(e.message(), en);
+        QCOMPARE(e.status(), std::optional<int>(status));
+        f.language = QStringLiteral("az");
+        f.reply(status, body);
+        e = failureOf(f.api->post(QStringLiteral("/x")));
+        QCOMPARE(e.message(), az);
+    }
+
+    void serverMessageAndCode()
+    {
+        Fixture f;
+        f.reply(500, R"({"message":"  Disk   full  ","error":"disk_full"})");
+        const ApiError e = failureOf(f.api->get(QStringLiteral("/x")));
+        QCOMPARE(e.message(), QStringLiteral("Disk   full"));
+        QCOMPARE(e.code(), std::optional<QString>(QStringLiteral("disk_full")));
+        QCOMPARE(e.toString(), QStringLiteral("ApiError(ApiErrorKind.server, status=500, code=disk_full): Disk   full"));
+        // "message" that is not text is a format failure, not an ApiError.
+        f.reply(400, R"({"message":{"x":1}})");
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(f.api->get(QStringLiteral("/x"))));
+    }
+
+    void fieldErrors_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("emailField");
+        QTest::addColumn<int>("fieldCount");
+        QTest::newRow("errors object") << 422 << QByteArray(R"({"errors":{"email":["taken",5],"name":"plain"}})") << "taken" << 1;
+        QTest::newRow("field and message") << 422 << QByteArray(R"({"field":"email","message":"Bad address"})") << "Bad address" << 1;
+        QTest::newRow("field with blank message") << 422 << QByteArray(R"({"field":"email","message":"   "})") << QString() << 0;
+        QTest::newRow("401 keeps none") << 401 << QByteArray(R"({"errors":{"email":["x"]}})") << QString() << 0;
+        QTest::newRow("400 keeps them") << 400 << QByteArray(R"({"errors":{"email":["x"]}})") << "x" << 1;
+    }
+    void fieldErrors()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, emailField);
+        QFETCH(int, fieldCount);
+        Fixture f;
+        f.storedToken = QString();
+        f.reply(status, body);
+        const ApiError e = failureOf(f.api->post(QStringLiteral("/x")));
+        QCOMPARE(e.fieldErrors().size(), fieldCount);
+        QCOMPARE(e.field(QStringLiteral("email")).value_or(QString()), emailField);
+        if (QByteArray(QTest::currentDataTag()) == "errors object") {
+            QCOMPARE(e.fieldErrors().value(QStringLiteral("email")), (QStringList{QStringLiteral("taken"), QStringLiteral("5")}));
+            QVERIFY(e.shownAt({QStringLiteral("name"), QStringLiteral("email")}));
+            QVERIFY(!e.shownAt({QStringLiteral("name")}));
+        }
+    }
+
+    void retryAfter_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<int>("seconds"); // -1: none
+        QTest::newRow("seconds") << QByteArray("7") << 7;
+        QTest::newRow("http date") << QByteArray("Wed, 21 Oct 2026 07:28:00 GMT") << -1;
+        QTest::newRow("word") << QByteArray("soon") << -1;
+    }
+    void retryAfter()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(int, seconds);
+        Fixture f;
+        f.reply(429, "{}", {{"Retry-After", header}});
+        const ApiError e = failureOf(f.api->get(QStringLiteral("/x")));
+        QCOMPARE(e.kind(), ApiErrorKind::rateLimited);
+        QCOMPARE(e.retryAfter().has_value(), seconds >= 0);
+        if (seconds >= 0)
+            QCOMPARE(e.retryAfter()->count(), seconds);
+    }
+
+    void perCallToken()
+    {
+        Fixture f;
+        f.reply(200, "{}");
+        await(f.api->get(QStringLiteral("/a")));
+        QCOMPARE(f.server.lastRequest().header("Authorization"), QByteArray("Bearer tok-A"));
+        f.reply(200, "{}");
+        await(f.api->get(QStringLiteral("/a"), {.withToken = QStringLiteral("tok-B")}));
+        QCOMPARE(f.server.lastRequest().header("Authorization"), QByteArray("Bearer tok-B"));
+        // An empty per-call token sends no header and never ends the session.
+        f.reply(401, "{}");
+        failureOf(f.api->post(QStringLiteral("/login"), {.withToken = QString()}));
+        QVERIFY(!f.server.lastRequest().hasHeader("Authorization"));
+        QCOMPARE(f.expiredCalls, 0);
+        // The default headers.
+        QCOMPARE(f.server.lastRequest().header("Accept"), QByteArray("application/json"));
+        QCOMPARE(f.server.lastRequest().header("User-Agent"), Env::userAgent().toUtf8());
+    }
+
+    void sessionExpiresOnceForParallelFailures()
+    {
+        Fixture f;
+        f.reply(401, "{}");
+        f.reply(401, "{}");
+        auto a = f.api->get(QStringLiteral("/a"));
+        auto b = f.api->get(QStringLiteral("/b"));
+        QCOMPARE(failureOf(std::move(a)).kind(), ApiErrorKind::unauthorized);
+        QCOMPARE(failureOf(std::move(b)).kind(), ApiErrorKind::unauthorized);
+        QCOMPARE(f.expiredCalls, 1);
+        f.reply(401, "{}");
+        failureOf(f.api->get(QStringLiteral("/c")));
+        QCOMPARE(f.expiredCalls, 1);
+        f.api->resetSessionFlag();
+        f.reply(419, "{}");
+        failureOf(f.api->get(QStringLiteral("/d")));
+        QCOMPARE(f.expiredCalls, 2);
+    }
+
+    void staleTokenOrBytesNeverEndTheSession()
+    {
+        Fixture f;
+        ScriptedReply slow;
+        slow.status = 401;
+        slow.body = "{}";
+        slow.delayMs = 150;
+        f.server.enqueue(slow);
+        auto pending = f.api->get(QStringLiteral("/a"));
+        QTest::qWait(50);
+        f.storedToken = QStringLiteral("tok-other"); // another account became active meanwhile
+        failureOf(std::move(pending));
+        QCOMPARE(f.expiredCalls, 0);
+
+        f.reply(401, R"({"message":"gone"})");
+        const ApiError e = failureOf(f.api->bytes(QStringLiteral("/file")));
+        QCOMPARE(e.kind(), ApiErrorKind::unauthorized);
+        QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errSession()); // never the server's message
+        QCOMPARE(f.expiredCalls, 0);
+    }
+
+    void bytesRequest()
+    {
+        Fixture f;
+        const QByteArray payload("\x00\x01\xffPDF", 6);
+        f.reply(200, payload, {{"Content-Type", "application/pdf"}});
+        QCOMPARE(await(f.api->bytes(QStringLiteral("/f"), {.query = {{QStringLiteral("a"), QStringLiteral("1+2 3")}}})), payload);
+        QCOMPARE(f.server.lastRequest().rawQuery, QByteArray("a=1%2B2%203"));
+        QCOMPARE(f.server.lastRequest().queryValue(QStringLiteral("a")), QStringLiteral("1+2 3"));
+    }
+
+    void pathSegmentsStayOneSegment()
+    {
+        Fixture f;
+        f.reply(200, "{}");
+        await(f.api->get(QStringLiteral("/folders/") + pathSegment(QStringLiteral("a/b c"))));
+        QCOMPARE(f.server.lastRequest().rawPath, QByteArray("/api/v1/folders/a%2Fb%20c"));
+    }
+
+    void jsonBodyKeepsKeyOrder()
+    {
+        Fixture f;
+        f.reply(200, "{}");
+        await(f.api->post(QStringLiteral("/x"), {.body = JsonBody{{QStringLiteral("zeta"), 1}, {QStringLiteral("alpha"), QStringLiteral("ə")}}}));
+        QCOMPARE(f.server.lastRequest().body, QByteArray("{\"zeta\":1,\"alpha\":\"ə\"}"));
+        QCOMPARE(f.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
+        f.reply(200, "{}");
+        await(f.api->del(QStringLiteral("/x"), {.body = JsonBody{{QStringLiteral("ids"), QJsonArray{1, 2}}}}));
+        QCOMPARE(f.server.lastRequest().method, QByteArray("DELETE"));
+        QCOMPARE(f.server.lastRequest().body, QByteArray("{\"ids\":[1,2]}"));
+        f.reply(200, "{}");
+        await(f.api->patch(QStringLiteral("/x"), {.body = JsonBody{{QStringLiteral("a"), true}}}));
+        QCOMPARE(f.server.lastRequest().method, QByteArray("PATCH"));
+    }
+
+    void transportFailures()
+    {
+        Fixture f;
+        // A receive time-out is told apart from a cancellation.
+        f.api->setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(300));
+        ScriptedReply stall;
+        stall.stall = true;
+        f.server.enqueue(stall);
+        ApiError e = failureOf(f.api->get(QStringLiteral("/slow")));
+        QCOMPARE(e.kind(), ApiErrorKind::timeout);
+        QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errTimeout());
+        QCOMPARE(e.status(), std::nullopt);
+
+        // A dropped connection and a truncated body are network failures.
+        ScriptedReply drop;
+        drop.drop = true;
+        f.server.enqueue(drop);
+        QCOMPARE(failureOf(f.api->get(QStringLiteral("/drop"))).kind(), ApiErrorKind::network);
+        ScriptedReply cut;
+        cut.truncate = true;
+        cut.body = R"({"data":{"id":1)";
+        f.server.enqueue(cut);
+        QCOMPARE(failureOf(f.api->get(QStringLiteral("/cut"))).kind(), ApiErrorKind::network);
+
+        // A body over the cap is refused, not read into memory.
+        f.api->setMaxBodyBytes(1024);
+        f.reply(200, QByteArray(64 * 1024, 'x'));
+        QCOMPARE(failureOf(f.api->get(QStringLiteral("/huge"))).kind(), ApiErrorKind::unknown);
+    }
+
+    void refusedConnection()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        ApiClient api([] {}, []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+                      [] { return lookupL(QStringLiteral("en")); }, QStringLiteral("http://127.0.0.1:%1/api/v1").arg(port));
+        const ApiError e = failureOf(api.get(QStringLiteral("/x")));
+        QCOMPARE(e.kind(), ApiErrorKind::network);
+        QVERIFY2(e.message().startsWith(QStringLiteral("No internet connection. (")), qPrintable(e.message()));
+        QVERIFY(e.message().endsWith(QLatin1Char(')')));
+    }
+
+    void tlsFailures()
+    {
+        // TLS spoken to a plain HTTP port: a handshake failure.
+        Fixture f;
+        ApiClient api([] {}, []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+                      [] { return lookupL(QStringLiteral("en")); },
+                      QStringLiteral("https://127.0.0.1:%1/api/v1").arg(f.server.port()));
+        api.setTimeouts(std::chrono::milliseconds(3000), std::chrono::milliseconds(3000));
+        ApiError e = failureOf(api.get(QStringLiteral("/x")));
+        QCOMPARE(e.kind(), ApiErrorKind::network);
+        QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errCert() + QStringLiteral(" (TLS)"));
+
+        // A certificate nobody trusts: the bad-certificate text alone.
+        QFile certFile(QStringLiteral(SOVRA_TEST_DATA "/selfsigned.crt"));
+        QFile keyFile(QStringLiteral(SOVRA_TEST_DATA "/selfsigned.key"));
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        TlsServer tls(QSslCertificate(certFile.readAll()), QSslKey(keyFile.readAll(), QSsl::Rsa));
+        QVERIFY(tls.listen(QHostAddress::LocalHost, 0));
+        ApiClient api2([] {}, []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+                       [] { return lookupL(QStringLiteral("en")); },
+                       QStringLiteral("https://127.0.0.1:%1/api/v1").arg(tls.serverPort()));
+        e = failureOf(api2.get(QStringLiteral("/x")));
+        QCOMPARE(e.kind(), ApiErrorKind::network);
+        QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errCert());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_apiclient.moc"

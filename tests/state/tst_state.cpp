@@ -1,0 +1,265 @@
+// The state container: lazy creation, watch and rebuild with disposal, read, select,
+// controllers, asynchronous values, families, auto-disposal, invalidation, overrides.
+#include "core/state/Container.h"
+
+#include <QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace sovra::state;
+using namespace std::chrono_literals;
+
+namespace {
+
+int g_counterBuilds = 0;
+const Provider<int> counterSource(QStringLiteral("counterSource"), [](Ref) { ++g_counterBuilds; return 1; });
+
+int g_doubledBuilds = 0;
+int g_doubledDisposals = 0;
+const Provider<int> doubled(QStringLiteral("doubled"), [](Ref ref) {
+    ++g_doubledBuilds;
+    ref.onDispose([] { ++g_doubledDisposals; });
+    return ref.watch(counterSource) * 2;
+});
+const Provider<int> readOnce(QStringLiteral("readOnce"), [](Ref ref) { return ref.read(counterSource) + 100; });
+
+struct Person {
+    QString name;
+    int age = 0;
+    bool operator==(const Person &) const = default;
+};
+const Provider<Person> person(QStringLiteral("person"), [](Ref) { return Person{QStringLiteral("Aysel"), 30}; });
+int g_nameBuilds = 0;
+const Provider<QString> nameOnly(QStringLiteral("nameOnly"), [](Ref ref) {
+    ++g_nameBuilds;
+    return ref.select(person, [](const Person &p) { return p.name; });
+});
+
+struct CountState {
+    int count = 0;
+    bool operator==(const CountState &) const = default;
+};
+class CountController : public Notifier<CountState> {
+public:
+    explicit CountController(Ref ref) : Notifier(std::move(ref)) {}
+    void increment() { setState(CountState{state().count + 1}); }
+};
+const NotifierProvider<CountController> countProvider(QStringLiteral("countProvider"),
+                                                       [](Ref ref) { return std::make_shared<CountController>(ref); });
+const Provider<int> countTimesTen(QStringLiteral("countTimesTen"), [](Ref ref) { return ref.watch(countProvider).count * 10; });
+
+int g_sessionKey = 0;
+const Provider<int> sessionKey(QStringLiteral("sessionKey"), [](Ref) { return g_sessionKey; });
+int g_delayMs = 30;
+const FutureProvider<QString> remote(QStringLiteral("remote"), [](Ref ref) -> QCoro::Task<QString> {
+    const int key = ref.watch(sessionKey);
+    const int delay = g_delayMs;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(delay);
+    co_await timer;
+    if (key < 0)
+        throw std::runtime_error("refused");
+    co_return QStringLiteral("answer for %1").arg(key);
+});
+
+const Family<Provider<QString>, QString> greeting(QStringLiteral("greeting"), [](const QString &name, const QString &arg) {
+    return std::make_unique<Provider<QString>>(name, [arg](Ref) { return QStringLiteral("Salam, ") + arg; },
+                                               ProviderOptions{.autoDispose = true});
+});
+
+int g_timerOwnerBuilds = 0;
+QPointer<QTimer> g_lastTimer;
+const Provider<int> timerOwner(QStringLiteral("timerOwner"), [](Ref ref) {
+    ++g_timerOwnerBuilds;
+    auto *t = new QTimer(ref.scope());
+    t->start(1000);
+    g_lastTimer = t;
+    return ref.watch(sessionKey);
+});
+
+bool waitFor(const std::function<bool()> &cond, int ms = 2000)
+{
+    return QTest::qWaitFor(cond, ms);
+}
+
+} // namespace
+
+class TestState : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        g_counterBuilds = g_doubledBuilds = g_doubledDisposals = g_nameBuilds = g_timerOwnerBuilds = 0;
+        g_sessionKey = 0;
+        g_delayMs = 30;
+    }
+
+    void createdLazilyOnce()
+    {
+        Container c;
+        QVERIFY(!c.exists(counterSource));
+        QCOMPARE(c.read(doubled), 2);
+        QCOMPARE(c.read(doubled), 2);
+        QCOMPARE(g_counterBuilds, 1);
+        QCOMPARE(g_doubledBuilds, 1);
+    }
+
+    void watchRebuildsAndDisposesOldBuild()
+    {
+        Container c;
+        int heard = 0;
+        auto sub = c.listen(doubled, [&] { ++heard; });
+        c.set(counterSource, 5);
+        c.flush();
+        QCOMPARE(c.read(doubled), 10);
+        QCOMPARE(g_doubledBuilds, 2);
+        QCOMPARE(g_doubledDisposals, 1);
+        QCOMPARE(heard, 1);
+        // Setting the same value again changes nothing.
+        c.set(counterSource, 5);
+        c.flush();
+        QCOMPARE(g_doubledBuilds, 2);
+    }
+
+    void readRecordsNoDependency()
+    {
+        Container c;
+        auto sub = c.listen(readOnce, [] {});
+        QCOMPARE(c.read(readOnce), 101);
+        c.set(counterSource, 7);
+        c.flush();
+        QCOMPARE(c.read(readOnce), 101);
+    }
+
+    void selectNotifiesOnlyWhenProjectionChanges()
+    {
+        Container c;
+        auto sub = c.listen(nameOnly, [] {});
+        QCOMPARE(c.read(nameOnly), QStringLiteral("Aysel"));
+        c.set(person, Person{QStringLiteral("Aysel"), 31});
+        c.flush();
+        QCOMPARE(g_nameBuilds, 1);
+        c.set(person, Person{QStringLiteral("Murad"), 31});
+        c.flush();
+        QCOMPARE(g_nameBuilds, 2);
+        QCOMPARE(c.read(nameOnly), QStringLiteral("Murad"));
+    }
+
+    void controllerReplacesStateWhole()
+    {
+        Container c;
+        auto sub = c.listen(countTimesTen, [] {});
+        QCOMPARE(c.read(countTimesTen), 0);
+        auto controller = c.notifier(countProvider);
+        QSignalSpy spy(controller.get(), &NotifierBase::stateChanged);
+        controller->increment();
+        controller->increment();
+        c.flush();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(c.read(countProvider).count, 2);
+        QCOMPARE(c.read(countTimesTen), 20);
+    }
+
+    void asyncValueLoadsThenKeepsPreviousWhileReloading()
+    {
+        Container c;
+        auto sub = c.listen(remote, [] {});
+        QVERIFY(c.read(remote).isLoading);
+        QVERIFY(!c.read(remote).hasValue());
+        QVERIFY(waitFor([&] { return !c.read(remote).isLoading; }));
+        QCOMPARE(*c.read(remote).value, QStringLiteral("answer for 0"));
+
+        g_sessionKey = 1;
+        c.invalidate(sessionKey);
+        c.flush();
+        QVERIFY(c.read(remote).isLoading);
+        QCOMPARE(*c.read(remote).value, QStringLiteral("answer for 0")); // previous kept
+        QVERIFY(waitFor([&] { return !c.read(remote).isLoading; }));
+        QCOMPARE(*c.read(remote).value, QStringLiteral("answer for 1"));
+
+        g_sessionKey = -1;
+        c.invalidate(sessionKey);
+        c.flush();
+        QVERIFY(waitFor([&] { return !c.read(remote).isLoading; }));
+        QVERIFY(c.read(remote).hasError());
+        QCOMPARE(*c.read(remote).value, QStringLiteral("answer for 1"));
+    }
+
+    void lateCompletionAfterRebuildIsDropped()
+    {
+        Container c;
+        auto sub = c.listen(remote, [] {});
+        g_delayMs = 200; // the first (slow) answer belongs to key 0
+        c.read(remote);
+        g_sessionKey = 2;
+        g_delayMs = 10;
+        c.invalidate(sessionKey);
+        c.flush();
+        QVERIFY(waitFor([&] { return !c.read(remote).isLoading; }));
+        QCOMPARE(*c.read(remote).value, QStringLiteral("answer for 2"));
+        QTest::qWait(300); // the slow answer arrives now and must not win
+        QCOMPARE(*c.read(remote).value, QStringLiteral("answer for 2"));
+    }
+
+    void completionAfterContainerGoneIsDropped()
+    {
+        auto *c = new Container;
+        g_delayMs = 50;
+        c->read(remote);
+        delete c;
+        QTest::qWait(100); // must not crash
+    }
+
+    void familiesCompareArgumentsByValue()
+    {
+        Container c;
+        const QString a = QStringLiteral("Leyla");
+        QCOMPARE(&greeting(a), &greeting(QStringLiteral("Leyla")));
+        QVERIFY(&greeting(a) != &greeting(QStringLiteral("Orxan")));
+        QCOMPARE(c.read(greeting(a)), QStringLiteral("Salam, Leyla"));
+    }
+
+    void autoDisposeWhenUnwatched()
+    {
+        Container c;
+        const auto &p = greeting(QStringLiteral("Nigar"));
+        {
+            auto sub = c.listen(p, [] {});
+            QVERIFY(c.exists(p));
+        }
+        c.flush();
+        QVERIFY(!c.exists(p));
+    }
+
+    void timersDieWithTheirBuild()
+    {
+        Container c;
+        auto sub = c.listen(timerOwner, [] {});
+        QPointer<QTimer> first = g_lastTimer;
+        QVERIFY(first);
+        g_sessionKey = 3;
+        c.invalidate(sessionKey);
+        c.flush();
+        QCOMPARE(g_timerOwnerBuilds, 2);
+        QVERIFY(!first);
+        QVERIFY(g_lastTimer);
+    }
+
+    void overrides()
+    {
+        Container c;
+        c.overrideWithValue(counterSource, 21);
+        QCOMPARE(c.read(doubled), 42);
+        c.overrideWith(countProvider, [](Ref ref) {
+            auto ctl = std::make_shared<CountController>(ref);
+            ctl->increment();
+            return ctl;
+        });
+        QCOMPARE(c.read(countProvider).count, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestState)
+#include "tst_state.moc"
