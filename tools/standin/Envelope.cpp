@@ -67,7 +67,7 @@ ScriptedReply noContent()
 QJsonObject pageMeta(int page, int perPage, int total)
 {
     const int last = perPage > 0 ? qMax(1, (total + perPage - 1) / perPage) : 1;
-    return QJsonObject{{QStringLiteral("current_page"), page},
+    return QJsonObject{{QStringLiteral("page"), page},
                        {QStringLiteral("per_page"), perPage},
                        {QStringLiteral("total"), total},
                        {QStringLiteral("last_page"), last}};

@@ -3,6 +3,7 @@
 #include "DemoState.h"
 #include "Envelope.h"
 #include "Router.h"
+#include "Routes.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -188,6 +189,7 @@ StandinServer::StandinServer(QObject *parent)
     , m_state(std::make_unique<DemoState>())
     , m_router(std::make_unique<Router>())
 {
+    registerAllRoutes(*m_router, *m_state);
 }
 
 StandinServer::~StandinServer() = default;

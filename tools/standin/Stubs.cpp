@@ -1,0 +1,8 @@
+#include "Routes.h"
+namespace sovra::standin {
+void registerPeopleRoutes(Router &, DemoState &) {}
+void registerTaskRoutes(Router &, DemoState &) {}
+void registerCompanyRoutes(Router &, DemoState &) {}
+void registerHostingRoutes(Router &, DemoState &) {}
+void registerUpdateRoutes(Router &, DemoState &) {}
+}
