@@ -428,6 +428,15 @@ std::optional<QString> textOrNone(const QJsonValue &v, Key k)
     fail(k, "text");
 }
 
+QJsonObject objectOrFail(const QJsonValue &v, Key k)
+{
+    if (v.isObject())
+        return v.toObject();
+    if (isAbsent(v))
+        return {};
+    fail(k, "an object");
+}
+
 QJsonArray array(const QJsonValue &v, Key k)
 {
     if (v.isArray())

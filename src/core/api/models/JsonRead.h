@@ -110,6 +110,10 @@ inline QJsonObject object(const QJsonObject &o, Key k) { return objectOrEmpty(at
 std::optional<QString> textOrNone(const QJsonValue &v, Key k);
 inline std::optional<QString> textOrNone(const QJsonObject &o, Key k) { return textOrNone(at(o, k), k); }
 
+// Strict: an object; null or missing gives an empty object; another kind throws.
+QJsonObject objectOrFail(const QJsonValue &v, Key k);
+inline QJsonObject objectOrFail(const QJsonObject &o, Key k) { return objectOrFail(at(o, k), k); }
+
 // Strict: an array; null or missing gives the empty array; another kind throws.
 QJsonArray array(const QJsonValue &v, Key k);
 inline QJsonArray array(const QJsonObject &o, Key k) { return array(at(o, k), k); }

@@ -502,6 +502,7 @@ public:
     // The envelope's data (not kept) and its meta map, when there is one.
     static MailWriteResult parse(const QJsonValue &data, const std::optional<QJsonObject> &meta);
     static MailWriteResult parse(const QJsonValue &data, const QJsonValue &meta);
+    static MailWriteResult parse(const QJsonValue &data, const QJsonObject &meta) { return parse(data, std::optional<QJsonObject>(meta)); }
 
     // Writing this draft cancelled a pending scheduled send of it.
     bool scheduleCancelled() const { return m_scheduleCancelled; }
