@@ -1,6 +1,5 @@
 #include "Routes.h"
 namespace sovra::standin {
-void registerTaskRoutes(Router &, DemoState &) {}
 void registerCompanyRoutes(Router &, DemoState &) {}
 void registerHostingRoutes(Router &, DemoState &) {}
 void registerUpdateRoutes(Router &, DemoState &) {}
