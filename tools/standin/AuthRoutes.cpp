@@ -14,17 +14,6 @@ namespace {
 const int kMaxFailedLogins = 5;
 const int kMaxChallengeFailures = 5;
 
-bool sameSecret(const QString &a, const QString &b)
-{
-    // Constant-time comparison of two texts.
-    const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    unsigned diff = unsigned(x.size() ^ y.size());
-    const qsizetype n = qMax(x.size(), y.size());
-    for (qsizetype i = 0; i < n; ++i)
-        diff |= unsigned(quint8(i < x.size() ? x.at(i) : 0) ^ quint8(i < y.size() ? y.at(i) : 0));
-    return diff == 0;
-}
-
 QString deviceOf(const RouteContext &ctx)
 {
     const QString device = ctx.body().value(QStringLiteral("device_name")).toString().trimmed();

@@ -9,6 +9,16 @@ ScriptedReply unauthenticated()
     return envelope::error(401, QStringLiteral("Unauthenticated."), QStringLiteral("unauthenticated"));
 }
 
+bool sameSecret(const QString &a, const QString &b)
+{
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    unsigned diff = unsigned(x.size() ^ y.size());
+    const qsizetype n = qMax(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i)
+        diff |= unsigned(quint8(i < x.size() ? x.at(i) : 0) ^ quint8(i < y.size() ? y.at(i) : 0));
+    return diff == 0;
+}
+
 RouteHandler authed(DemoState &state, SessionHandler handler)
 {
     return [&state, handler](const RouteContext &ctx) {

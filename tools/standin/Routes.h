@@ -19,6 +19,8 @@ RouteHandler authed(DemoState &state, SessionHandler handler);
 RouteHandler withMailbox(DemoState &state, MailboxHandler handler);
 
 ScriptedReply unauthenticated();
+// Compares two secrets in constant time.
+bool sameSecret(const QString &a, const QString &b);
 
 // Sign-in answer of a mailbox: token, account, user and company.
 QJsonObject signInAnswer(DemoState &state, const Session &session);
