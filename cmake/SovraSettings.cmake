@@ -4,7 +4,7 @@
 set(SOVRA_STANDIN_PORT "18080" CACHE STRING "Port of the stand-in services used by the defaults below")
 set(SOVRA_MAIL_BASE "http://127.0.0.1:${SOVRA_STANDIN_PORT}" CACHE STRING "Mail service base address (\"/api/v1\" is appended)")
 set(SOVRA_CORVANA_BASE "http://127.0.0.1:${SOVRA_STANDIN_PORT}" CACHE STRING "Hosting API base address (\"/api/mobile\" is appended)")
-set(SOVRA_UPDATE_MANIFEST_URL "http://127.0.0.1:${SOVRA_STANDIN_PORT}/update/version.json" CACHE STRING "Address of the update manifest")
+set(SOVRA_UPDATE_MANIFEST_URL "http://127.0.0.1:${SOVRA_STANDIN_PORT}/desktop/version.json" CACHE STRING "Address of the update manifest")
 set(SOVRA_UPDATE_ALLOWED_HOSTS "" CACHE STRING "Hosts an installer may be downloaded from (comma separated; empty: the manifest's own host)")
 set(SOVRA_UPDATE_PUBLISHER "Sovra" CACHE STRING "Publisher whose code signature an installer must carry")
 set(SOVRA_SITE_HOME_URL "http://127.0.0.1:${SOVRA_STANDIN_PORT}/site/" CACHE STRING "Product site home page")

@@ -1,0 +1,39 @@
+#include "ProcessLauncher.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QProcess>
+
+namespace sovra {
+
+namespace {
+
+class QtProcessLauncher final : public ProcessLauncher {
+public:
+    bool startDetached(const QString &program, const QStringList &arguments) override
+    {
+        return QProcess::startDetached(program, arguments);
+    }
+    void exitApplication(int code) override { QCoreApplication::exit(code); }
+};
+
+/// This platform build has no code-signature check of installers: nothing downloaded is
+/// ever accepted for starting. (The Windows build checks the Authenticode signature.)
+class UnavailableSignatureVerifier final : public CodeSignatureVerifier {
+public:
+    QCoro::Task<bool> verify(const QString &, const QString &) override
+    {
+        qDebug() << "[sovra-update] no code-signature check on this platform; the installer is not started";
+        co_return false;
+    }
+};
+
+} // namespace
+
+const state::Provider<std::shared_ptr<ProcessLauncher>> processLauncherProvider(
+    QStringLiteral("processLauncherProvider"), [](state::Ref) { return std::make_shared<QtProcessLauncher>(); });
+
+const state::Provider<std::shared_ptr<CodeSignatureVerifier>> signatureVerifierProvider(
+    QStringLiteral("signatureVerifierProvider"), [](state::Ref) { return std::make_shared<UnavailableSignatureVerifier>(); });
+
+} // namespace sovra

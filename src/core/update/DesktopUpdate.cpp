@@ -1,0 +1,235 @@
+#include "DesktopUpdate.h"
+
+#include "BuildConfig.h"
+#include "core/api/models/FormatError.h"
+#include "core/api/models/JsonRead.h"
+#include "core/networking/HttpTransport.h"
+#include "core/platform/ProcessLauncher.h"
+#include "core/state/StateBridge.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <cmath>
+
+namespace sovra {
+
+using namespace std::chrono_literals;
+
+std::optional<DesktopUpdate> parseDesktopUpdate(const QJsonObject &document, qint64 installedBuild)
+{
+    const QJsonValue buildValue = document.value(QStringLiteral("build"));
+    qint64 build = 0;
+    if (!buildValue.isUndefined() && !buildValue.isNull()) {
+        if (!buildValue.isDouble())
+            throw FormatError("\"build\" of the version document is not a number");
+        build = json::truncateReal(buildValue.toDouble()).value_or(0);
+    }
+    const QJsonValue url = document.value(QStringLiteral("windows_url"));
+    if (installedBuild < build && url.isString() && !url.toString().isEmpty())
+        return DesktopUpdate(json::valueText(document.value(QStringLiteral("version"))), build, url.toString());
+    return std::nullopt;
+}
+
+qint64 installedBuildNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+std::optional<QString> refuseInstallerUrl(const QUrl &url, const UpdateConfig &config)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return QStringLiteral("not a valid address");
+    if (config.requireHttps && url.scheme() != QLatin1String("https"))
+        return QStringLiteral("not an https address");
+    if (!config.requireHttps && url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+        return QStringLiteral("not a web address");
+    const QStringList allowed = config.allowedHosts.isEmpty() ? QStringList{config.manifestUrl.host()} : config.allowedHosts;
+    if (!allowed.contains(url.host(), Qt::CaseInsensitive))
+        return QStringLiteral("host %1 is not allowed").arg(url.host());
+    return std::nullopt;
+}
+
+QString UpdateInstallState::stageName() const
+{
+    switch (stage) {
+    case UpdateStage::idle: return QStringLiteral("idle");
+    case UpdateStage::downloading: return QStringLiteral("downloading");
+    case UpdateStage::installing: return QStringLiteral("installing");
+    case UpdateStage::failed: return QStringLiteral("failed");
+    }
+    return QStringLiteral("idle");
+}
+
+// --- holders -----------------------------------------------------------------
+
+const state::Provider<UpdateConfig> updateConfigProvider(QStringLiteral("updateConfigProvider"), [](state::Ref) {
+    UpdateConfig c;
+    c.manifestUrl = QUrl(QString::fromUtf8(build::kUpdateManifestUrl));
+    const QString hosts = QString::fromUtf8(build::kUpdateAllowedHosts);
+    for (const QString &h : hosts.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        c.allowedHosts << h.trimmed();
+    c.publisher = QString::fromUtf8(build::kUpdatePublisher);
+    c.installedBuild = QString::fromUtf8(build::kAppBuild);
+    c.disabled = qEnvironmentVariableIsSet("SOVRA_TEST");
+    return c;
+});
+
+namespace {
+// The last result of the check, kept across its hourly runs.
+const state::Provider<std::shared_ptr<std::optional<DesktopUpdate>>> lastUpdateProvider(
+    QStringLiteral("lastUpdateProvider"), [](state::Ref) { return std::make_shared<std::optional<DesktopUpdate>>(); });
+} // namespace
+
+const state::FutureProvider<std::optional<DesktopUpdate>> desktopUpdateProvider(
+    QStringLiteral("desktopUpdateProvider"), [](state::Ref ref) -> QCoro::Task<std::optional<DesktopUpdate>> {
+        const UpdateConfig config = ref.read(updateConfigProvider);
+        auto last = ref.read(lastUpdateProvider);
+        if (config.disabled)
+            co_return std::nullopt;
+        // Check again in an hour; the timer dies with this build.
+        auto *timer = new QTimer(ref.scope());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [ref]() { ref.invalidateSelf(); });
+        timer->start(config.checkInterval);
+
+        auto *nam = new QNetworkAccessManager(ref.scope());
+        HttpExchange ex;
+        ex.url = config.manifestUrl;
+        ex.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+        ex.connectTimeout = 8s;
+        ex.sendTimeout = 8s;
+        ex.receiveTimeout = 8s;
+        ex.maxBodyBytes = 1024 * 1024;
+        const HttpOutcome outcome = co_await performHttp(nam, std::move(ex));
+        if (!ref.mounted())
+            co_return *last;
+        if (outcome.fault || outcome.status < 200 || outcome.status > 299)
+            co_return *last;
+        if (outcome.body.isEmpty())
+            co_return *last;
+        const QJsonDocument doc = QJsonDocument::fromJson(outcome.body);
+        if (!doc.isObject())
+            co_return *last;
+        try {
+            *last = parseDesktopUpdate(doc.object(), installedBuildNumber(config.installedBuild));
+        } catch (const FormatError &) {
+            co_return *last;
+        }
+        co_return *last;
+    });
+
+const state::NotifierProvider<UpdateInstallController> updateInstallProvider(
+    QStringLiteral("updateInstallProvider"),
+    [](state::Ref ref) { return std::make_shared<UpdateInstallController>(ref); });
+
+SOVRA_EXPOSE_HOLDER(desktopUpdateProvider);
+SOVRA_EXPOSE_HOLDER(updateInstallProvider);
+
+// --- the installer run -------------------------------------------------------------
+
+UpdateInstallController::UpdateInstallController(state::Ref ref) : Notifier(std::move(ref)) {}
+
+void UpdateInstallController::start(const QVariant &update)
+{
+    if (update.canConvert<DesktopUpdate>())
+        run(update.value<DesktopUpdate>());
+}
+
+void UpdateInstallController::fail(const QString &why)
+{
+    qDebug().noquote() << "[sovra-update] update failed:" << why;
+    setState(UpdateInstallState{UpdateStage::failed, 0});
+}
+
+QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
+{
+    if (state().stage == UpdateStage::downloading || state().stage == UpdateStage::installing)
+        co_return;
+    setState(UpdateInstallState{UpdateStage::downloading, 0});
+    const state::Ref r = ref();
+    const UpdateConfig config = r.read(updateConfigProvider);
+    const auto token = r.token();
+
+    const QUrl url(update.windowsUrl());
+    if (auto why = refuseInstallerUrl(url, config)) {
+        fail(*why);
+        co_return;
+    }
+
+    // A private folder of our own and a name we make: nothing in the address decides
+    // where the file lands.
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/sovra-update-XXXXXX"));
+    if (!dir.isValid()) {
+        fail(QStringLiteral("no temporary folder"));
+        co_return;
+    }
+    dir.setAutoRemove(false);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = dir.filePath(QStringLiteral("SovraSetup-%1.exe").arg(update.build()));
+    m_lastPath = path;
+
+    auto *nam = new QNetworkAccessManager(this);
+    HttpExchange ex;
+    ex.url = url;
+    ex.receiveTimeout = 60s;
+    ex.maxBodyBytes = 1024ll * 1024 * 1024;
+    QPointer<UpdateInstallController> self(this);
+    ex.onProgress = [self](qint64 got, qint64 total) {
+        if (self)
+            self->setState(UpdateInstallState{UpdateStage::downloading, total >= 1 ? double(got) / double(total) : -1.0});
+    };
+    const HttpOutcome outcome = co_await performHttp(nam, std::move(ex));
+    if (!self || token.expired())
+        co_return;
+    nam->deleteLater();
+    if (outcome.fault) {
+        fail(QStringLiteral("download failed"));
+        co_return;
+    }
+    if (outcome.status < 200 || outcome.status > 299) {
+        // Redirects are never followed, so a moved installer fails here too.
+        fail(QStringLiteral("download answered %1").arg(outcome.status));
+        co_return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(outcome.body) != outcome.body.size()) {
+        fail(QStringLiteral("could not save the installer"));
+        co_return;
+    }
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const bool signedByPublisher = co_await r.read(signatureVerifierProvider)->verify(path, config.publisher);
+    if (!self || token.expired())
+        co_return;
+    if (!signedByPublisher) {
+        QFile::remove(path);
+        fail(QStringLiteral("the installer's signature was not accepted"));
+        co_return;
+    }
+
+    setState(UpdateInstallState{UpdateStage::installing, 0});
+    auto launcher = r.read(processLauncherProvider);
+    if (!launcher->startDetached(path, {QStringLiteral("/S"), QStringLiteral("/UPDATE")})) {
+        fail(QStringLiteral("the installer did not start"));
+        co_return;
+    }
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.start(2s);
+    co_await wait;
+    launcher->exitApplication(0);
+}
+
+} // namespace sovra

@@ -1,0 +1,231 @@
+// The desktop update: the offer of a version document, the hourly check, and the
+// installer run with its safety checks.
+#include "core/api/models/FormatError.h"
+#include "core/platform/ProcessLauncher.h"
+#include "core/update/DesktopUpdate.h"
+
+#include "StandinServer.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace sovra;
+using namespace std::chrono_literals;
+using standin::ScriptedReply;
+using standin::StandinServer;
+
+namespace {
+
+struct FakeLauncher : ProcessLauncher {
+    QString program;
+    QStringList arguments;
+    int exitCode = -1;
+    bool startResult = true;
+    bool startDetached(const QString &p, const QStringList &a) override
+    {
+        program = p;
+        arguments = a;
+        return startResult;
+    }
+    void exitApplication(int code) override { exitCode = code; }
+};
+
+struct FakeVerifier : CodeSignatureVerifier {
+    bool accept = true;
+    QString checkedPath, checkedPublisher;
+    QCoro::Task<bool> verify(const QString &path, const QString &publisher) override
+    {
+        checkedPath = path;
+        checkedPublisher = publisher;
+        co_return accept;
+    }
+};
+
+struct Fixture {
+    StandinServer server;
+    state::Container c;
+    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
+    std::shared_ptr<FakeVerifier> verifier = std::make_shared<FakeVerifier>();
+    UpdateConfig config;
+
+    Fixture()
+    {
+        server.listenLoopback(0);
+        config.manifestUrl = QUrl(server.baseUrl().toString() + QStringLiteral("/desktop/version.json"));
+        config.requireHttps = false; // the stand-in speaks plain HTTP on loopback
+        config.publisher = QStringLiteral("Sovra");
+        config.installedBuild = QStringLiteral("41");
+        c.overrideWith(updateConfigProvider, [this](state::Ref) { return config; });
+        c.overrideWith(processLauncherProvider, [this](state::Ref) -> std::shared_ptr<ProcessLauncher> { return launcher; });
+        c.overrideWith(signatureVerifierProvider, [this](state::Ref) -> std::shared_ptr<CodeSignatureVerifier> { return verifier; });
+    }
+    void manifest(const QByteArray &body, int status = 200)
+    {
+        ScriptedReply r;
+        r.status = status;
+        r.body = body;
+        server.enqueue(r);
+    }
+    std::optional<DesktopUpdate> check()
+    {
+        c.invalidate(desktopUpdateProvider);
+        c.read(desktopUpdateProvider);
+        QTest::qWaitFor([&] { return !c.read(desktopUpdateProvider).isLoading; }, 5000);
+        return *c.read(desktopUpdateProvider).value;
+    }
+    QString url(const QString &path) const { return server.baseUrl().toString() + path; }
+};
+
+} // namespace
+
+class TestUpdate : public QObject {
+    Q_OBJECT
+private slots:
+    void offer_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<qint64>("installed");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("newer") << QByteArray("{\"version\":\"1.5.0\",\"build\":42,\"windows_url\":\"https://x/a.exe\"}") << 41ll << true;
+        QTest::newRow("same") << QByteArray("{\"version\":\"1.5.0\",\"build\":41,\"windows_url\":\"https://x/a.exe\"}") << 41ll << false;
+        QTest::newRow("older") << QByteArray("{\"build\":40,\"windows_url\":\"https://x/a.exe\"}") << 41ll << false;
+        QTest::newRow("no url") << QByteArray("{\"build\":42}") << 41ll << false;
+        QTest::newRow("empty url") << QByteArray("{\"build\":42,\"windows_url\":\"\"}") << 41ll << false;
+        QTest::newRow("installed unreadable counts as 0") << QByteArray("{\"build\":1,\"windows_url\":\"https://x/a.exe\"}") << installedBuildNumber(QStringLiteral("1.2b")) << true;
+    }
+    void offer()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(qint64, installed);
+        QFETCH(bool, offered);
+        const auto u = parseDesktopUpdate(QJsonDocument::fromJson(document).object(), installed);
+        QCOMPARE(u.has_value(), offered);
+        if (u && QByteArray(QTest::currentDataTag()) == "newer") {
+            QCOMPARE(u->version(), QStringLiteral("1.5.0"));
+            QCOMPARE(u->build(), 42);
+            QCOMPARE(u->fileName(), QStringLiteral("a.exe"));
+        }
+    }
+
+    void buildAsTextIsAFormatFailure()
+    {
+        QVERIFY_THROWS_EXCEPTION(FormatError, parseDesktopUpdate(QJsonDocument::fromJson("{\"build\":\"42\"}").object(), 1));
+    }
+
+    void checkKeepsLastOfferOnFailureAndClearsItOnNothing()
+    {
+        Fixture f;
+        f.manifest("{\"version\":\"2.0\",\"build\":42,\"windows_url\":\"https://dl.example/s.exe\",\"notes\":\"x\"}");
+        QCOMPARE(f.check()->build(), 42);
+        QCOMPARE(f.server.lastRequest().rawPath, QByteArray("/desktop/version.json"));
+        QVERIFY(!f.server.lastRequest().hasHeader("Authorization"));
+        f.manifest("<html>", 200);
+        QCOMPARE(f.check()->build(), 42); // not JSON: the offer stays
+        f.manifest("{\"build\":\"43\"}");
+        QCOMPARE(f.check()->build(), 42); // "build" as text: the offer stays
+        f.manifest("{}", 503);
+        QCOMPARE(f.check()->build(), 42);
+        f.manifest("{\"build\":41,\"windows_url\":\"https://dl.example/s.exe\"}");
+        QVERIFY(!f.check().has_value()); // nothing newer clears it
+    }
+
+    void checkRunsAgainAfterTheInterval()
+    {
+        Fixture f;
+        f.config.checkInterval = 200ms;
+        f.manifest("{\"build\":40}");
+        f.manifest("{\"build\":42,\"windows_url\":\"https://dl.example/s.exe\"}");
+        auto sub = f.c.listen(desktopUpdateProvider, [] {});
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto &v = f.c.read(desktopUpdateProvider);
+            return !v.isLoading && v.value && v.value->has_value();
+        }, 5000));
+        QCOMPARE(f.server.requests().size(), 2);
+    }
+
+    void installerRunStartsACheckedInstaller()
+    {
+        Fixture f;
+        f.config.allowedHosts = {QStringLiteral("127.0.0.1")};
+        ScriptedReply file;
+        file.body = QByteArray("MZ-installer-bytes");
+        f.server.enqueue(file);
+        auto controller = f.c.notifier(updateInstallProvider);
+        controller->run(DesktopUpdate(QStringLiteral("2.0"), 42, f.url(QStringLiteral("/dl/../../evil%2Fname.exe?x=1"))));
+        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::installing; }, 5000));
+        // Saved under a name of our own in a private folder, whatever the address holds.
+        const QString path = controller->lastInstallerPath();
+        QVERIFY(path.endsWith(QStringLiteral("/SovraSetup-42.exe")));
+        QVERIFY(path.startsWith(QDir::tempPath() + QStringLiteral("/sovra-update-")));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("MZ-installer-bytes"));
+        QCOMPARE(f.verifier->checkedPath, path);
+        QCOMPARE(f.verifier->checkedPublisher, QStringLiteral("Sovra"));
+        QCOMPARE(f.launcher->program, path);
+        QCOMPARE(f.launcher->arguments, (QStringList{QStringLiteral("/S"), QStringLiteral("/UPDATE")}));
+        QCOMPARE(f.launcher->exitCode, -1);
+        QVERIFY(QTest::qWaitFor([&] { return f.launcher->exitCode == 0; }, 4000));
+        QFile::remove(path);
+    }
+
+    void installerRunRefusals_data()
+    {
+        QTest::addColumn<bool>("requireHttps");
+        QTest::addColumn<QString>("allowedHost");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("signed_");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("plain http refused") << true << "127.0.0.1" << 200 << true << 0;
+        QTest::newRow("host not allowed") << false << "downloads.sovra.az" << 200 << true << 0;
+        QTest::newRow("download fails") << false << "127.0.0.1" << 404 << true << 1;
+        QTest::newRow("redirect not followed") << false << "127.0.0.1" << 302 << true << 1;
+        QTest::newRow("signature refused") << false << "127.0.0.1" << 200 << false << 1;
+    }
+    void installerRunRefusals()
+    {
+        QFETCH(bool, requireHttps);
+        QFETCH(QString, allowedHost);
+        QFETCH(int, status);
+        QFETCH(bool, signed_);
+        QFETCH(int, requests);
+        Fixture f;
+        f.config.requireHttps = requireHttps;
+        f.config.allowedHosts = {allowedHost};
+        f.verifier->accept = signed_;
+        ScriptedReply file;
+        file.status = status;
+        file.body = "bytes";
+        if (status == 302)
+            file.headers = {{"Location", "https://elsewhere.example/x.exe"}};
+        f.server.enqueue(file);
+        auto controller = f.c.notifier(updateInstallProvider);
+        controller->run(DesktopUpdate(QStringLiteral("2.0"), 42, f.url(QStringLiteral("/dl/setup.exe"))));
+        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::failed; }, 5000));
+        QCOMPARE(f.server.requests().size(), requests);
+        QVERIFY(f.launcher->program.isEmpty());
+        if (!signed_)
+            QVERIFY(!QFile::exists(controller->lastInstallerPath()));
+    }
+
+    void secondRunWhileDownloadingIsIgnored()
+    {
+        Fixture f;
+        ScriptedReply slow;
+        slow.body = "bytes";
+        slow.delayMs = 300;
+        f.server.enqueue(slow);
+        f.verifier->accept = false;
+        auto controller = f.c.notifier(updateInstallProvider);
+        const DesktopUpdate u(QStringLiteral("2.0"), 42, f.url(QStringLiteral("/dl/setup.exe")));
+        controller->run(u);
+        QCOMPARE(controller->state().stage, UpdateStage::downloading);
+        controller->run(u);
+        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::failed; }, 5000));
+        QCOMPARE(f.server.requests().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdate)
+#include "tst_update.moc"
