@@ -1,8 +1,11 @@
 #include "Blobs.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QtEndian>
 
 #include <cmath>
+#include <functional>
 
 namespace sovra::standin::blobs {
 
@@ -56,6 +59,9 @@ QByteArray chunk(const char *type, const QByteArray &data)
 
 } // namespace
 
+static QByteArray makePng(int size, quint32 rgb, int seed);
+static QByteArray makeWav(int durationMs, int seed);
+
 quint32 colourFor(const QString &text)
 {
     static const quint32 palette[] = {0x2E7D32, 0x1565C0, 0xAD1457, 0xEF6C00, 0x6A1B9A,
@@ -66,7 +72,35 @@ quint32 colourFor(const QString &text)
     return palette[h % (sizeof(palette) / sizeof(palette[0]))];
 }
 
+// Every demo server makes the same pictures and sounds; they are made once per process.
+static QByteArray cached(const QByteArray &key, const std::function<QByteArray()> &make)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, QByteArray> cache;
+    {
+        QMutexLocker lock(&mutex);
+        if (auto it = cache.constFind(key); it != cache.constEnd())
+            return it.value();
+    }
+    const QByteArray made = make();
+    QMutexLocker lock(&mutex);
+    cache.insert(key, made);
+    return made;
+}
+
 QByteArray png(int size, quint32 rgb, int seed)
+{
+    return cached("png/" + QByteArray::number(size) + '/' + QByteArray::number(rgb) + '/' + QByteArray::number(seed),
+                  [=] { return makePng(size, rgb, seed); });
+}
+
+QByteArray wav(int durationMs, int seed)
+{
+    return cached("wav/" + QByteArray::number(durationMs) + '/' + QByteArray::number(seed),
+                  [=] { return makeWav(durationMs, seed); });
+}
+
+static QByteArray makePng(int size, quint32 rgb, int seed)
 {
     const int r = int((rgb >> 16) & 0xff), g = int((rgb >> 8) & 0xff), b = int(rgb & 0xff);
     QByteArray raw;
@@ -137,7 +171,7 @@ QByteArray pdf(const QString &title, const QStringList &lines)
     return out;
 }
 
-QByteArray wav(int durationMs, int seed)
+static QByteArray makeWav(int durationMs, int seed)
 {
     const int rate = 8000;
     const int samples = qMax(1, rate * durationMs / 1000);

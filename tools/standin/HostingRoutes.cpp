@@ -218,8 +218,9 @@ void registerHostingRoutes(Router &r, DemoState &st)
         Invoice *i = invoiceOf(st, u, ctx.param(QStringLiteral("id")).toInt());
         if (!i)
             return fail(404, QStringLiteral("Invoice not found."));
+        // The provider refuses this one with a success status and "status": "error".
         if (i->status != QLatin1String("unpaid"))
-            return fail(422, QStringLiteral("Only unpaid invoices can be cancelled."), QJsonObject{{QStringLiteral("error"), QStringLiteral("invoice_not_unpaid")}});
+            return fail(200, QStringLiteral("Only unpaid invoices can be cancelled."), QJsonObject{{QStringLiteral("error"), QStringLiteral("invoice_not_unpaid")}});
         i->status = QStringLiteral("cancelled");
         return success(QJsonObject{{QStringLiteral("message"), QStringLiteral("The invoice was cancelled.")},
                                    {QStringLiteral("invoice"), invoiceJson(*i)}});

@@ -114,7 +114,7 @@ QJsonObject detailJson(const Mailbox &box, const MailMessage &m, bool inlinePart
     if (!html.isEmpty()) {
         if (!allowed) {
             static const QRegularExpression remote(QStringLiteral("src=\"(https?://[^\"]*)\""));
-            html.replace(remote, QStringLiteral("src=\"\" data-blocked-src=\"\\1\""));
+            html.replace(remote, QStringLiteral("src=\"\" data-blocked=\"\\1\""));
         }
         if (inlineParts && !isolated) {
             for (const MailAttachment &a : m.attachments) {
