@@ -39,8 +39,34 @@ void check(bool ok)
         std::abort();
 }
 
+bool sameSummary(const MessageSummary &a, const MessageSummary &b)
+{
+    return a.key() == b.key() && a.folder() == b.folder() && a.subject() == b.subject() && a.snippet() == b.snippet()
+        && a.date() == b.date() && a.size() == b.size() && a.isUnread() == b.isUnread() && a.isStarred() == b.isStarred()
+        && a.isAnswered() == b.isAnswered() && a.isDraft() == b.isDraft() && a.hasAttachments() == b.hasAttachments()
+        && a.attachmentCount() == b.attachmentCount() && a.threadCount() == b.threadCount()
+        && a.to().size() == b.to().size() && a.attachments().size() == b.attachments().size()
+        && (a.from() ? a.from()->email() : QString()) == (b.from() ? b.from()->email() : QString());
+}
+
+// A list row reads the same whether its keys are walked or looked up (a row
+// with more keys than the record knows is read by lookups).
+void summaryPathsAgree(const QJsonObject &o)
+{
+    QJsonObject wide = o;
+    for (int i = 0; i < 20; ++i)
+        wide.insert(QStringLiteral("~pad%1").arg(i), i);
+    std::optional<MessageSummary> narrow, padded;
+    guarded([&] { narrow = MessageSummary::parse(o); });
+    guarded([&] { padded = MessageSummary::parse(wide); });
+    check(bool(narrow) == bool(padded));
+    if (narrow)
+        check(sameSummary(*narrow, *padded));
+}
+
 void parseObject(const QJsonObject &o)
 {
+    summaryPathsAgree(o);
     guarded([&] { readAll(MessageSummary::parse(o)); });
     guarded([&] { readAll(MessageDetail::parse(o)); });
     guarded([&] { readAll(ThreadEntry::parse(o)); });

@@ -21,6 +21,7 @@ private slots:
     // mail
     void summaryFromServerRow();
     void emptyMapsGiveDefaults();
+    void summaryReadsAlikeWhateverItsWidth();
     void addresses_data();
     void addresses();
     void detailFieldsAndHeaders();
@@ -149,6 +150,29 @@ void TestMailRecords::emptyMapsGiveDefaults()
     const ScheduledMessage sm = ScheduledMessage::parse({});
     QCOMPARE(sm.status(), QString());
     QVERIFY(!sm.isOpen() && !sm.message() && !sm.sendAt());
+}
+
+void TestMailRecords::summaryReadsAlikeWhateverItsWidth()
+{
+    // Narrow rows (ids and flags) walk their keys, rows wider than the record
+    // are read by lookups: both give the same record.
+    const QJsonObject narrow = obj(R"({"uid": "17", "is_unread": true, "thread_count": 0.5, "to": ["a@x.az"]})");
+    QJsonObject wide = narrow;
+    for (int i = 0; i < 20; ++i)
+        wide.insert(QStringLiteral("extra_%1").arg(i), i);
+    for (const QJsonObject &o : {narrow, wide}) {
+        const MessageSummary s = MessageSummary::parse(o);
+        QCOMPARE(s.uid(), 17);
+        QVERIFY(s.isUnread() && !s.isStarred());
+        QCOMPARE(s.threadCount(), 0);
+        QCOMPARE(s.to().size(), 1);
+        QCOMPARE(s.attachmentCount(), 0);
+        QVERIFY(!s.date() && !s.from());
+    }
+    QJsonObject badWide = wide;
+    badWide.insert("attachments", "x");
+    QVERIFY_THROWS_EXCEPTION(FormatError, MessageSummary::parse(badWide));
+    QVERIFY_THROWS_EXCEPTION(FormatError, MessageSummary::parse(obj(R"({"attachments": 1})")));
 }
 
 void TestMailRecords::addresses_data()

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace sovra::json {
@@ -137,6 +139,76 @@ template <typename T>
 QList<T> list(const QJsonObject &o, Key k)
 {
     return records(at(o, k), k, [](const QJsonObject &e) { return T::parse(e); });
+}
+
+// ---- field tables ---------------------------------------------------------
+// A record with many optional keys can describe its fields as a table sorted
+// by key; readFields walks the object's keys once and dispatches each known
+// one, which is much cheaper than a lookup per field when most keys are missing
+// (a row of ids and flags) and no dearer for a full row; an object with more
+// keys than the table is read by lookups instead. Each reader must leave the
+// field's default for an undefined value, so that both ways give the same record.
+template <typename Fields>
+struct Field
+{
+    Key key;
+    void (*read)(Fields &, const QJsonValue &);
+};
+
+template <typename Fields, std::size_t N>
+constexpr bool sortedByKey(const std::array<Field<Fields>, N> &table)
+{
+    for (std::size_t i = 1; i < N; ++i) {
+        const QLatin1StringView a = table[i - 1].key.name;
+        const QLatin1StringView b = table[i].key.name;
+        qsizetype k = 0;
+        while (k < a.size() && k < b.size() && a[k] == b[k])
+            ++k;
+        const bool less = k < a.size() && k < b.size() ? a[k].unicode() < b[k].unicode() : a.size() < b.size();
+        if (!less)
+            return false;
+    }
+    return true;
+}
+
+// Inline comparisons of an ASCII key with a decoded key (code unit order).
+inline bool keyLess(QLatin1StringView a, QStringView b) noexcept
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = char16_t(uchar(a.data()[i]));
+        const char16_t y = b.utf16()[i];
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+inline bool keyEquals(QLatin1StringView a, QStringView b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (char16_t(uchar(a.data()[i])) != b.utf16()[i])
+            return false;
+    }
+    return true;
+}
+
+template <typename Fields, std::size_t N>
+void readFields(const QJsonObject &o, Fields &f, const std::array<Field<Fields>, N> &table)
+{
+    if (o.size() <= qsizetype(N)) {
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+            const QString key = it.key();
+            const auto pos = std::lower_bound(table.begin(), table.end(), QStringView(key),
+                                              [](const Field<Fields> &e, QStringView k) { return keyLess(e.key.name, k); });
+            if (pos != table.end() && keyEquals(pos->key.name, key))
+                pos->read(f, it.value());
+        }
+    } else {
+        for (const Field<Fields> &e : table)
+            e.read(f, o.value(e.key.name));
+    }
 }
 
 } // namespace sovra::json

@@ -114,26 +114,43 @@ Attachment Attachment::parse(const QJsonObject &json)
 
 // ---- MessageSummary --------------------------------------------------------
 
+namespace {
+
+using SummaryFields = MessageSummary::Fields;
+using SummaryField = json::Field<SummaryFields>;
+
+// List rows are the bulk of what the client parses (pages of 40, id lists of
+// up to 1000 with only a few keys each), so they are read through a table.
+constexpr std::array<SummaryField, 17> summaryFields{{
+    {"attachment_count", [](SummaryFields &f, const QJsonValue &v) { f.attachmentCount = json::toInt(v).value_or(0); }},
+    {"attachments",
+     [](SummaryFields &f, const QJsonValue &v) {
+         f.attachments = json::records(v, "attachments", [](const QJsonObject &o) { return Attachment::parse(o); });
+     }},
+    {"date", [](SummaryFields &f, const QJsonValue &v) { f.date = json::toDate(v); }},
+    {"folder", [](SummaryFields &f, const QJsonValue &v) { f.folder = json::valueText(v); }},
+    {"folder_id", [](SummaryFields &f, const QJsonValue &v) { f.folderId = json::valueText(v); }},
+    {"from", [](SummaryFields &f, const QJsonValue &v) { f.from = MailAddress::parse(v); }},
+    {"has_attachments", [](SummaryFields &f, const QJsonValue &v) { f.hasAttachments = json::flag(v); }},
+    {"is_answered", [](SummaryFields &f, const QJsonValue &v) { f.isAnswered = json::flag(v); }},
+    {"is_draft", [](SummaryFields &f, const QJsonValue &v) { f.isDraft = json::flag(v); }},
+    {"is_starred", [](SummaryFields &f, const QJsonValue &v) { f.isStarred = json::flag(v); }},
+    {"is_unread", [](SummaryFields &f, const QJsonValue &v) { f.isUnread = json::flag(v); }},
+    {"size", [](SummaryFields &f, const QJsonValue &v) { f.size = json::toInt(v); }},
+    {"snippet", [](SummaryFields &f, const QJsonValue &v) { f.snippet = json::valueText(v); }},
+    {"subject", [](SummaryFields &f, const QJsonValue &v) { f.subject = json::valueText(v); }},
+    {"thread_count", [](SummaryFields &f, const QJsonValue &v) { f.threadCount = json::toInt(v).value_or(1); }},
+    {"to", [](SummaryFields &f, const QJsonValue &v) { f.to = MailAddress::list(v); }},
+    {"uid", [](SummaryFields &f, const QJsonValue &v) { f.uid = json::toInt(v).value_or(0); }},
+}};
+static_assert(json::sortedByKey(summaryFields), "summaryFields must be sorted by key");
+
+} // namespace
+
 MessageSummary MessageSummary::parse(const QJsonObject &json)
 {
     Fields f;
-    f.uid = json::integer(json, "uid", 0);
-    f.folderId = json::text(json, "folder_id");
-    f.folder = json::text(json, "folder");
-    f.subject = json::text(json, "subject");
-    f.snippet = json::text(json, "snippet");
-    f.from = MailAddress::parse(json::at(json, "from"));
-    f.to = MailAddress::list(json::at(json, "to"));
-    f.date = json::date(json, "date");
-    f.size = json::integer(json, "size");
-    f.isUnread = json::flag(json, "is_unread");
-    f.isStarred = json::flag(json, "is_starred");
-    f.isAnswered = json::flag(json, "is_answered");
-    f.isDraft = json::flag(json, "is_draft");
-    f.hasAttachments = json::flag(json, "has_attachments");
-    f.attachmentCount = json::integer(json, "attachment_count", 0);
-    f.threadCount = json::integer(json, "thread_count", 1);
-    f.attachments = json::list<Attachment>(json, "attachments");
+    json::readFields(json, f, summaryFields);
     return MessageSummary(std::move(f));
 }
 
