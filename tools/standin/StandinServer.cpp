@@ -266,6 +266,11 @@ DemoState &StandinServer::state()
     return *m_state;
 }
 
+QStringList StandinServer::routes() const
+{
+    return m_router->describe();
+}
+
 ReceivedRequest StandinServer::record(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     ReceivedRequest r;

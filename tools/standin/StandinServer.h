@@ -98,6 +98,8 @@ public:
 
     // The demo data and its state (for tests that want to look or to preset).
     DemoState &state();
+    // "METHOD /path/{param}" of every route served.
+    QStringList routes() const;
 
 signals:
     void requestReceived();

@@ -17,7 +17,17 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Port to listen on (default 18080)."),
                                         QStringLiteral("N"), QStringLiteral("18080"));
     parser.addOption(portOption);
+    const QCommandLineOption routesOption(QStringLiteral("routes"), QStringLiteral("List the routes served and exit."));
+    parser.addOption(routesOption);
     parser.process(app);
+
+    if (parser.isSet(routesOption)) {
+        sovra::standin::StandinServer server;
+        QTextStream out(stdout);
+        for (const QString &route : server.routes())
+            out << route << '\n';
+        return 0;
+    }
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
