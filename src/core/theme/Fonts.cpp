@@ -1,0 +1,80 @@
+#include "Fonts.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace sovra {
+
+namespace {
+
+const QString kAssets = QStringLiteral(":/Sovra/assets/");
+
+QString readAsset(const QString &path)
+{
+    QFile f(kAssets + path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+bool addFont(const QString &path)
+{
+    const int id = QFontDatabase::addApplicationFont(kAssets + path);
+    if (id < 0) {
+        qWarning().noquote() << "[sovra-theme] cannot register the bundled font" << path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool registerBundledFonts()
+{
+    static bool done = false;
+    static bool ok = false;
+    if (done)
+        return ok;
+    done = true;
+    ok = addFont(QStringLiteral("fonts/DMMono-Medium.ttf"));
+    ok = addFont(QStringLiteral("icons/MaterialIcons-Regular.ttf")) && ok;
+    ok = addFont(QStringLiteral("icons/MaterialIconsOutlined-Regular.otf")) && ok;
+    ok = addFont(QStringLiteral("icons/MaterialIconsRound-Regular.otf")) && ok;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QFont f = QGuiApplication::font();
+        f.setFamilies({interfaceFontFamily()});
+        QGuiApplication::setFont(f);
+    }
+    return ok;
+}
+
+QString interfaceFontFamily()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Segoe UI");
+#else
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char *candidate : {"Segoe UI", "Noto Sans", "DejaVu Sans", "Liberation Sans"}) {
+            const QString name = QString::fromLatin1(candidate);
+            if (installed.contains(name))
+                return name;
+        }
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+#endif
+}
+
+QString monoFontFamily() { return QStringLiteral("DM Mono"); }
+QString iconFontFamily() { return QStringLiteral("Material Icons"); }
+QString iconFontFamilyOutlined() { return QStringLiteral("Material Icons Outlined"); }
+QString iconFontFamilyRounded() { return QStringLiteral("Material Icons Round"); }
+
+QString monoFontLicence() { return readAsset(QStringLiteral("fonts/DMMono-OFL.txt")); }
+QString iconFontLicence() { return readAsset(QStringLiteral("icons/MaterialIcons-LICENSE.txt")); }
+
+} // namespace sovra

@@ -1,0 +1,86 @@
+import QtQuick
+import Sovra
+
+// The update button of the credit note: accentSoft, radius 8, a row (12 left and right,
+// 8 above and below) of an icon at 18 in accent, 8 of space and the label (meta, 700,
+// accent, two lines); while downloading a 3 px progress bar under the row.
+Rectangle {
+    id: button
+    property var update
+    /// "idle", "downloading", "installing" or "failed"
+    property string stage: "idle"
+    /// Download progress 0..1, negative when the total size is unknown.
+    property real progress: -1
+    signal run()
+
+    readonly property bool downloading: stage === "downloading"
+    readonly property bool tappable: stage === "idle" || stage === "failed"
+    readonly property int percent: ViewLogic.progressPercent(progress)
+    readonly property string label: {
+        switch (stage) {
+        case "downloading":
+            return percent >= 0 ? I18n.l.updateDownloading + " " + percent + "%" : I18n.l.updateDownloading
+        case "installing":
+            return I18n.l.updateInstalling
+        case "failed":
+            return I18n.l.updateRetry
+        default:
+            return I18n.l.updateTo(update && update.version !== undefined ? String(update.version) : "")
+        }
+    }
+
+    implicitWidth: 232
+    implicitHeight: row.implicitHeight + 16 + (downloading ? 3 : 0)
+    radius: 8
+    color: AppColors.accentSoft
+    clip: true
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    Ink {
+        radius: parent.radius
+        enabled: button.tappable
+        hovered: mouse.containsMouse
+        pressed: mouse.pressed
+    }
+    Row {
+        id: row
+        x: 12
+        y: 8
+        width: parent.width - 24
+        spacing: 8
+        AppIcon {
+            name: button.tappable ? "refresh" : "download"
+            size: 18
+            color: AppColors.accent
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        StyledText {
+            objectName: "label"
+            width: row.width - 26
+            anchors.verticalCenter: parent.verticalCenter
+            textStyle: AppTypography.adjust(AppTypography.meta, { weight: 700, color: AppColors.accent })
+            text: button.label
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+    }
+    SovraProgressBar {
+        visible: button.downloading
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 3
+        indeterminate: button.percent < 0
+        value: Math.max(0, button.progress)
+        color: AppColors.accent
+        trackColor: AppColors.accentSoft
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        enabled: button.tappable
+        hoverEnabled: true
+        onClicked: button.run()
+    }
+}

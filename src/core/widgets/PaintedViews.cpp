@@ -1,0 +1,273 @@
+#include "PaintedViews.h"
+
+#include "ViewLogic.h"
+#include "core/theme/AppColors.h"
+#include "core/theme/Fonts.h"
+#include "core/theme/IconCatalog.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace sovra {
+
+// --- Avatar -------------------------------------------------------------------------
+
+AvatarItem::AvatarItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setImplicitSize(m_size, m_size);
+    connect(this, &AvatarItem::changed, this, [this]() { update(); });
+}
+
+void AvatarItem::setName(const QString &v)
+{
+    if (v == m_name)
+        return;
+    m_name = v;
+    emit changed();
+}
+
+void AvatarItem::setColorKey(const QString &v)
+{
+    if (v == m_colorKey)
+        return;
+    m_colorKey = v;
+    emit changed();
+}
+
+void AvatarItem::setSize(double v)
+{
+    if (qFuzzyCompare(v, m_size))
+        return;
+    m_size = v;
+    setImplicitSize(v, v);
+    emit changed();
+}
+
+void AvatarItem::setPhoto(const QByteArray &v)
+{
+    if (v == m_photo)
+        return;
+    m_photo = v;
+    m_image = v.isEmpty() ? QImage() : QImage::fromData(v);
+    emit changed();
+}
+
+QString AvatarItem::initials() const { return Avatar::initialsOf(m_name); }
+QColor AvatarItem::discColor() const { return Avatar::colorFor(m_colorKey); }
+
+void AvatarItem::paint(QPainter *p)
+{
+    const double d = std::min(width(), height());
+    if (d <= 0)
+        return;
+    const QRectF box((width() - d) / 2, (height() - d) / 2, d, d);
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setRenderHint(QPainter::SmoothPixmapTransform);
+    p->setPen(Qt::NoPen);
+    p->setBrush(discColor());
+    p->drawEllipse(box);
+    if (!m_image.isNull()) {
+        // Scaled to cover the disc, cropped to the circle.
+        QPainterPath clip;
+        clip.addEllipse(box);
+        p->save();
+        p->setClipPath(clip);
+        const QSizeF img = m_image.size();
+        const double scale = std::max(d / img.width(), d / img.height());
+        const QSizeF drawn = img * scale;
+        p->drawImage(QRectF(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2, drawn.width(),
+                            drawn.height()),
+                     m_image);
+        p->restore();
+        return;
+    }
+    QFont f(interfaceFontFamily());
+    f.setPixelSize(std::max(1, int(std::lround(0.34 * m_size))));
+    f.setWeight(QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+    p->setFont(f);
+    p->setPen(Qt::white);
+    p->drawText(box, Qt::AlignCenter, initials());
+}
+
+// --- Logo mark ----------------------------------------------------------------------
+
+LogoMarkItem::LogoMarkItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setImplicitSize(40, 40);
+}
+
+void LogoMarkItem::paint(QPainter *p) { paintMark(p, width()); }
+
+void LogoMarkItem::paintMark(QPainter *p, double side)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const double s = side / 32.0;
+    p->scale(s, s);
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor(0xC6, 0xFB, 0x4B));
+    p->drawRoundedRect(QRectF(0, 0, 32, 32), 10.4, 10.4);
+
+    QPen pen(QColor(0x08, 0x26, 0x15), 2.0);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+
+    // Envelope: square top corners, bottom corners rounded with radius 1.8.
+    QPainterPath outline;
+    outline.moveTo(8, 11.6);
+    outline.lineTo(24, 11.6);
+    outline.lineTo(24, 20.8);
+    outline.arcTo(QRectF(22.2 - 1.8, 20.8 - 1.8, 3.6, 3.6), 0, -90); // to (22.2, 22.6)
+    outline.lineTo(9.8, 22.6);
+    outline.arcTo(QRectF(9.8 - 1.8, 20.8 - 1.8, 3.6, 3.6), -90, -90); // to (8, 20.8)
+    outline.closeSubpath();
+    p->drawPath(outline);
+
+    // Flap: a V whose bottom is an arc of radius 2 bulging downwards.
+    const double cx = 16.0;
+    const double cy = 16.6 - std::sqrt(4.0 - 1.1 * 1.1);
+    const double startDeg = std::atan2(16.6 - cy, 14.9 - cx) * 180.0 / M_PI; // below-left
+    const double endDeg = std::atan2(16.6 - cy, 17.1 - cx) * 180.0 / M_PI;   // below-right
+    QPainterPath flap;
+    flap.moveTo(8.7, 12.3);
+    flap.lineTo(14.9, 16.6);
+    // Qt's angles run counter-clockwise with y up, so negate the y-down angles.
+    flap.arcTo(QRectF(cx - 2, cy - 2, 4, 4), -startDeg, -(endDeg - startDeg));
+    flap.lineTo(23.3, 12.3);
+    p->drawPath(flap);
+    p->restore();
+}
+
+// --- Gradient icon ------------------------------------------------------------------
+
+GradientIconItem::GradientIconItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setImplicitSize(m_size, m_size);
+    connect(this, &GradientIconItem::changed, this, [this]() { update(); });
+}
+
+void GradientIconItem::setName(const QString &v)
+{
+    if (v == m_name)
+        return;
+    m_name = v;
+    emit changed();
+}
+
+void GradientIconItem::setSize(double v)
+{
+    if (qFuzzyCompare(v, m_size))
+        return;
+    m_size = v;
+    setImplicitSize(v, v);
+    emit changed();
+}
+
+void GradientIconItem::paint(QPainter *p)
+{
+    const QString glyph = IconCatalog::glyph(m_name);
+    if (glyph.isEmpty())
+        return;
+    QFont f(IconCatalog::family(m_name));
+    f.setPixelSize(std::max(1, int(std::lround(m_size))));
+    const QFontMetricsF fm(f);
+    const QRectF box(0, 0, width(), height());
+    const double advance = fm.horizontalAdvance(glyph);
+    const double x = (box.width() - advance) / 2;
+    const double baseline = (box.height() - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+    QPainterPath path;
+    path.addText(QPointF(x, baseline), f, glyph);
+    p->setRenderHint(QPainter::Antialiasing);
+    p->fillPath(path, AppColors::dark().ctaGradient(box));
+}
+
+// --- Call-to-action surface ---------------------------------------------------------
+
+CtaSurfaceItem::CtaSurfaceItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    connect(this, &CtaSurfaceItem::changed, this, [this]() { update(); });
+}
+
+void CtaSurfaceItem::setRadius(double v)
+{
+    if (qFuzzyCompare(v, m_radius))
+        return;
+    m_radius = v;
+    emit changed();
+}
+
+void CtaSurfaceItem::paint(QPainter *p)
+{
+    const QRectF box(0, 0, width(), height());
+    const double r = std::min({m_radius, box.width() / 2, box.height() / 2});
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    p->setBrush(AppColors::dark().ctaGradient(box));
+    p->drawRoundedRect(box, r, r);
+}
+
+// --- Progress arc -------------------------------------------------------------------
+
+ProgressArcItem::ProgressArcItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    connect(this, &ProgressArcItem::changed, this, [this]() { update(); });
+}
+
+void ProgressArcItem::setColor(const QColor &v)
+{
+    if (v == m_color)
+        return;
+    m_color = v;
+    emit changed();
+}
+
+void ProgressArcItem::setStrokeWidth(double v)
+{
+    if (qFuzzyCompare(v, m_stroke))
+        return;
+    m_stroke = v;
+    emit changed();
+}
+
+void ProgressArcItem::setStartAngle(double v)
+{
+    if (qFuzzyCompare(v, m_start))
+        return;
+    m_start = v;
+    emit changed();
+}
+
+void ProgressArcItem::setSpanAngle(double v)
+{
+    if (qFuzzyCompare(v, m_span))
+        return;
+    m_span = v;
+    emit changed();
+}
+
+void ProgressArcItem::paint(QPainter *p)
+{
+    const double inset = m_stroke / 2;
+    const QRectF r(inset, inset, width() - m_stroke, height() - m_stroke);
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    QPen pen(m_color, m_stroke);
+    pen.setCapStyle(Qt::RoundCap);
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(pen);
+    // QPainter: 0 at 3 o'clock, counter-clockwise, in 1/16 degrees.
+    p->drawArc(r, int(std::lround((90 - m_start) * 16)), int(std::lround(-m_span * 16)));
+}
+
+} // namespace sovra

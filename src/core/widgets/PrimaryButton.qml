@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Templates as T
+import Sovra
+
+// The main action of a form or sheet: full width, the call-to-action gradient with
+// radius 12, label and icon in #0A1616, at least 48 high. With `busy` only an 18 px
+// spinner (stroke 2) shows and taps are ignored; without an onClicked handler the
+// button ignores taps too. A disabled primary button keeps its look.
+T.Button {
+    id: control
+    property string label: ""
+    property bool busy: false
+    /// Icon name (T.Button's own `icon` is a grouped property).
+    property string iconName: ""
+
+    property bool _hasAction: false
+    Component.onCompleted: _hasAction = ViewLogic.hasHandler(control, "clicked")
+
+    readonly property bool reacting: _hasAction && !busy && enabled
+    text: label
+    width: parent ? parent.width : implicitWidth
+    implicitWidth: Math.max(Theme.filledMinWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(Theme.filledMinHeight, implicitContentHeight + topPadding + bottomPadding)
+    leftPadding: 24
+    rightPadding: 24
+    topPadding: 8
+    bottomPadding: 8
+    hoverEnabled: reacting
+    // Taps reach the button only while it reacts.
+    focusPolicy: reacting ? Qt.StrongFocus : Qt.NoFocus
+    Accessible.name: label
+
+    contentItem: Item {
+        implicitWidth: busy.visible ? 18 : content.implicitWidth
+        implicitHeight: Math.max(18, content.implicitHeight)
+        SovraSpinner {
+            id: busy
+            visible: control.busy
+            anchors.centerIn: parent
+            width: 18
+            height: 18
+            strokeWidth: 2
+            color: "#0A1616"
+        }
+        Row {
+            id: content
+            visible: !control.busy
+            anchors.centerIn: parent
+            spacing: 8
+            AppIcon {
+                visible: control.iconName !== ""
+                name: control.iconName
+                size: 20
+                color: "#0A1616"
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            StyledText {
+                textStyle: AppTypography.buttonLabel
+                color: "#0A1616"
+                text: control.label
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+    background: CtaSurface {
+        radius: 12
+        Ink {
+            radius: parent.radius
+            enabled: control.reacting
+            hovered: control.hovered
+            pressed: control.down
+        }
+    }
+    // Swallow taps while the button does not react.
+    MouseArea {
+        anchors.fill: parent
+        enabled: !control.reacting
+        visible: enabled
+        acceptedButtons: Qt.AllButtons
+    }
+}

@@ -1,0 +1,25 @@
+import QtQuick
+import Sovra
+
+// A group caption: the title in upper case in groupLabel, 16 left and right, 8 below
+// and `topSpace` above (Item's own `top` cannot be redeclared).
+Item {
+    id: header
+    property string title: ""
+    property real topSpace: 16
+
+    implicitWidth: 360
+    implicitHeight: topSpace + label.implicitHeight + 8
+    Accessible.role: Accessible.Heading
+    Accessible.name: title
+
+    StyledText {
+        id: label
+        x: 16
+        y: header.topSpace
+        width: header.width - 32
+        textStyle: AppTypography.groupLabel
+        text: header.title.toUpperCase()
+        elide: Text.ElideRight
+    }
+}

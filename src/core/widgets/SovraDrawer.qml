@@ -1,0 +1,17 @@
+import QtQuick
+import QtQuick.Templates as T
+import Sovra
+
+// The side drawer: surface, square corners, 292 wide.
+T.Drawer {
+    id: control
+    parent: T.Overlay.overlay
+    width: Theme.drawerWidth
+    height: parent ? parent.height : 600
+    edge: Qt.LeftEdge
+    modal: true
+    enter: Transition { SmoothedAnimation { velocity: 5; duration: (Theme.animate ? 250 : 0) } }
+    exit: Transition { SmoothedAnimation { velocity: 5; duration: (Theme.animate ? 200 : 0) } }
+    background: Rectangle { color: Theme.drawerBackground }
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+}

@@ -1,0 +1,202 @@
+import QtQuick
+import QtTest
+import Sovra
+
+Item {
+    id: root
+    width: 420
+    height: 800
+
+    AppColorsScope { id: scope; mode: "dark" }
+
+    Component { id: badgeComp; UnreadBadge {} }
+    Component {
+        id: busyButtonComp
+        PrimaryButton {
+            property int clicks: 0
+            label: "Send"
+            onClicked: clicks++
+        }
+    }
+    Component { id: idleButtonComp; PrimaryButton { label: "Send" } }
+    Component {
+        id: settingsRowComp
+        SettingsRow { title: "Row"; icon: "person" }
+    }
+    Component {
+        id: tappableRowComp
+        SettingsRow {
+            property int taps: 0
+            title: "Row"
+            onTap: taps++
+        }
+    }
+    Component {
+        id: trailingRowComp
+        SettingsRow {
+            title: "Row"
+            trailing: Component { SovraSwitch {} }
+            onTap: {}
+        }
+    }
+    Component {
+        id: filterComp
+        FilterControl {
+            property var seen: []
+            width: 300
+            values: ["all", "unread", "starred", "attachments", "mentions", "later", "archive"]
+            selected: "all"
+            onChanged: function (v) { seen.push(v) }
+        }
+    }
+    Component { id: searchComp; SearchField { width: 300; hint: "Search" } }
+    Component {
+        id: segmentComp
+        SegmentSwitch {
+            width: 300
+            values: ["a", "b", "c"]
+            selected: "b"
+        }
+    }
+
+    TestCase {
+        name: "Controls"
+        when: windowShown
+
+        function findNamed(item, name) {
+            if (!item) return null
+            if (item.objectName === name) return item
+            for (var i = 0; i < item.children.length; ++i) {
+                var r = findNamed(item.children[i], name)
+                if (r) return r
+            }
+            return null
+        }
+        function findText(item, text) {
+            if (!item) return null
+            if (item.text === text && item.visible) return item
+            for (var i = 0; i < item.children.length; ++i) {
+                var r = findText(item.children[i], text)
+                if (r) return r
+            }
+            return null
+        }
+
+        function test_badge_data() {
+            return [
+                { tag: "zero", count: 0, shown: false, text: "" },
+                { tag: "negative", count: -3, shown: false, text: "" },
+                { tag: "one", count: 1, shown: true, text: "1" },
+                { tag: "999", count: 999, shown: true, text: "999" },
+                { tag: "1000", count: 1000, shown: true, text: "999+" }
+            ]
+        }
+        function test_badge(data) {
+            var b = createTemporaryObject(badgeComp, root, { count: data.count, tone: "accent" })
+            compare(b.visible, data.shown)
+            compare(b.shownText, data.text)
+            if (!data.shown) {
+                compare(b.width, 0)
+                compare(b.height, 0)
+            } else {
+                verify(b.width >= 26)
+            }
+        }
+        function test_badgeTones() {
+            var text = createTemporaryObject(badgeComp, root, { count: 5, tone: "text", active: true })
+            verify(!text.pill)
+            compare(text.labelStyle.color, AppColors.accent)
+            text.active = false
+            compare(text.labelStyle.color, AppColors.textMuted)
+            var neutral = createTemporaryObject(badgeComp, root, { count: 5, tone: "neutral" })
+            verify(neutral.pill)
+            compare(neutral.labelStyle.color, AppColors.onNeutralBadge)
+            compare(neutral.labelStyle.weight, 600)
+        }
+
+        function test_primaryBusyShowsOnlySpinner() {
+            var b = createTemporaryObject(busyButtonComp, root, { busy: true })
+            waitForRendering(b)
+            verify(b.width === root.width) // full width
+            verify(b.height >= 48)
+            verify(findText(b, "Send") === null)
+            mouseClick(b)
+            compare(b.clicks, 0)
+            b.busy = false
+            verify(findText(b, "Send") !== null)
+            mouseClick(b)
+            compare(b.clicks, 1)
+        }
+        function test_primaryWithoutActionIgnoresTaps() {
+            var b = createTemporaryObject(idleButtonComp, root)
+            verify(!b.reacting)
+            verify(findText(b, "Send") !== null) // looks unchanged
+            var spy = createTemporaryObject(Qt.createComponent("qrc:/qt-project.org/imports/QtTest/SignalSpy.qml"), root)
+            if (spy) {
+                spy.target = b
+                spy.signalName = "clicked"
+                mouseClick(b)
+                compare(spy.count, 0)
+            }
+        }
+
+        function test_settingsRowColours() {
+            var r = createTemporaryObject(settingsRowComp, root, { width: 360, destructive: true, selected: true })
+            compare(r.titleColor, AppColors.danger)
+            compare(r.iconColor, AppColors.danger)
+            verify(r.height >= 52)
+            verify(!r.showsChevron) // no tap action
+            r.destructive = false
+            compare(r.titleColor, AppColors.accent)
+            r.selected = false
+            compare(r.titleColor, AppColors.text)
+            compare(r.iconColor, AppColors.textSecondary)
+        }
+        function test_settingsRowChevron() {
+            var tappable = createTemporaryObject(tappableRowComp, root, { width: 360 })
+            verify(tappable.showsChevron)
+            mouseClick(tappable)
+            compare(tappable.taps, 1)
+            var withTrailing = createTemporaryObject(trailingRowComp, root, { width: 360 })
+            verify(!withTrailing.showsChevron)
+        }
+
+        function test_filterTapsReportEveryTab() {
+            var f = createTemporaryObject(filterComp, root)
+            waitForRendering(f)
+            compare(f.height, 42)
+            var flick = f.children[1]
+            verify(flick.contentWidth > f.width) // more tabs than fit: it scrolls
+            var allTab = findText(f, "all")
+            mouseClick(allTab)
+            compare(f.seen, ["all"])
+            mouseClick(findText(f, "unread"))
+            compare(f.seen, ["all", "unread"])
+            compare(f.selected, "all") // the caller decides
+        }
+
+        function test_searchClearFollowsText() {
+            var s = createTemporaryObject(searchComp, root)
+            var cleared = 0
+            s.clear.connect(function () { cleared++ })
+            var clearButton = null
+            for (var i = 0; i < s.children.length; ++i)
+                if (s.children[i].iconName === "close") clearButton = s.children[i]
+            verify(clearButton)
+            verify(!clearButton.visible)
+            s.text = "bob"
+            verify(clearButton.visible)
+            mouseClick(clearButton)
+            compare(cleared, 1)
+            s.text = ""
+            verify(!clearButton.visible)
+        }
+
+        function test_segmentSwitchHeights() {
+            var s = createTemporaryObject(segmentComp, root)
+            compare(s.height, 40)
+            s.sublabelOf = function (v) { return v + "!" }
+            compare(s.height, 52)
+        }
+    }
+}

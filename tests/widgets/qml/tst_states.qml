@@ -1,0 +1,137 @@
+import QtQuick
+import QtTest
+import Sovra
+
+Item {
+    id: root
+    width: 420
+    height: 800
+
+    AppColorsScope { id: scope; mode: "light" }
+
+    Component { id: errorComp; ErrorState { width: 420; height: 500 } }
+    Component { id: emptyComp; EmptyState { width: 420; height: 400; title: "Nothing here" } }
+    Component { id: rowsComp; RowsSkeleton { width: 420 } }
+    Component { id: mailComp; MailListSkeleton { width: 392 } }
+    Component { id: bannerComp; ErrorBanner { width: 400 } }
+    Component { id: noteComp; MadeByNote { width: 264 } }
+    Component { id: updateComp; MadeByUpdateButton { width: 232; update: ({ version: "2.1.0" }) } }
+
+    TestCase {
+        name: "States"
+        when: windowShown
+
+        function findNamed(item, name) {
+            if (!item) return null
+            if (item.objectName === name) return item
+            for (var i = 0; i < item.children.length; ++i) {
+                var r = findNamed(item.children[i], name)
+                if (r) return r
+            }
+            return null
+        }
+
+        function test_errorStateByKind_data() {
+            return [
+                { tag: "network", kind: "network", offline: true },
+                { tag: "timeout", kind: "timeout", offline: false },
+                { tag: "server", kind: "server", offline: false }
+            ]
+        }
+        function test_errorStateByKind(data) {
+            var s = createTemporaryObject(errorComp, root, { error: { kind: data.kind, message: "Server said <b>no</b>" } })
+            compare(s.title, data.offline ? I18n.l.stateNoConnection : I18n.l.stateFailed)
+            compare(s.icon, data.offline ? "cloud_off_rounded" : "error_outline_rounded")
+            var message = findNamed(s, "message")
+            compare(message.text, "Server said <b>no</b>")
+            compare(message.textFormat, Text.PlainText)
+            var retried = 0
+            s.retry.connect(function () { retried++ })
+            var button = findNamed(s, "action").item
+            verify(button.width >= 140 && button.height >= 42)
+            compare(button.text, I18n.l.commonTryAgain)
+            mouseClick(button)
+            compare(retried, 1)
+        }
+
+        function test_emptyStateTitleOnly() {
+            var s = createTemporaryObject(emptyComp, root)
+            verify(!findNamed(s, "emblem").parent.visible)
+            verify(!findNamed(s, "message").parent.visible)
+            verify(!findNamed(s, "action").parent.visible)
+            var title = findNamed(s, "title")
+            verify(title.visible)
+            compare(title.horizontalAlignment, Text.AlignHCenter)
+            compare(title.textStyle.weight, 700)
+        }
+
+        function test_rowsSkeleton() {
+            var none = createTemporaryObject(rowsComp, root, { rows: 0 })
+            compare(none.height, 0)
+            var four = createTemporaryObject(rowsComp, root, { rows: 4 })
+            compare(four.height, 200)
+            var widths = []
+            for (var i = 0; i < four.children.length; ++i) {
+                var bar = findNamed(four.children[i], "bar")
+                if (bar) widths.push(bar.width)
+            }
+            compare(widths, [130, 170, 210, 130])
+            compare(four.barColor, AppColors.surfaceSunken) // light palette
+        }
+
+        function test_mailListSkeletonIsClipped() {
+            var s = createTemporaryObject(mailComp, root, { rows: 9 })
+            var rowHeight = s.implicitHeight / 9
+            s.height = rowHeight * 3
+            verify(s.clip)
+            // Not a Flickable: nothing to scroll.
+            verify(!s.hasOwnProperty("contentY"))
+            ThemeEnv.animationsEnabled = false
+            compare(s.barColor, AppColors.surfaceSunken)
+            ThemeEnv.animationsEnabled = true
+        }
+
+        function test_bannerTones() {
+            var b = createTemporaryObject(bannerComp, root, { message: "<i>x</i>", tone: "danger" })
+            compare(b.color, AppColors.dangerSoft)
+            compare(b.toneText, AppColors.danger)
+            compare(b.border.color, AppColors.withOpacity(AppColors.danger, 35))
+            b.tone = "warning"
+            compare(b.toneIconColor, AppColors.warning)
+            compare(b.toneText, AppColors.textSecondary)
+            b.tone = "info"
+            compare(b.color, AppColors.surfaceSunken)
+            compare(b.toneIcon, "info_outline")
+            compare(b.Accessible.name, "<i>x</i>")
+        }
+
+        function test_madeByNoteWithoutUpdateOrVersion() {
+            var n = createTemporaryObject(noteComp, root)
+            var credit = findNamed(n, "credit")
+            verify(credit.visible)
+            verify(credit.text.indexOf("Quillmeran") >= 0)
+            verify(!findNamed(n, "version").parent.visible)
+            n.version = "1.2.3"
+            verify(findNamed(n, "version").parent.visible)
+            compare(findNamed(n, "version").text, I18n.l.aboutVersion("1.2.3"))
+        }
+
+        function test_updateButtonLabels() {
+            var b = createTemporaryObject(updateComp, root)
+            compare(b.label, I18n.l.updateTo("2.1.0"))
+            b.stage = "downloading"
+            b.progress = 0.456
+            compare(b.label, I18n.l.updateDownloading + " 46%")
+            b.progress = 1.0
+            compare(b.label, I18n.l.updateDownloading + " 100%")
+            b.progress = -1
+            compare(b.label, I18n.l.updateDownloading)
+            b.stage = "installing"
+            compare(b.label, I18n.l.updateInstalling)
+            verify(!b.tappable)
+            b.stage = "failed"
+            compare(b.label, I18n.l.updateRetry)
+            verify(b.tappable)
+        }
+    }
+}

@@ -1,0 +1,286 @@
+// Palettes, colour helpers, avatar logic, badge texts, credit splitting and balanced
+// captions.
+#include "core/theme/AppColors.h"
+#include "core/theme/Fonts.h"
+#include "core/theme/IconCatalog.h"
+#include "core/theme/ThemeEnvironment.h"
+#include "core/widgets/PaintedViews.h"
+#include "core/widgets/ViewLogic.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+using namespace sovra;
+
+class TstTheme : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(registerBundledFonts()); }
+
+    void palettesHoldTheirColours()
+    {
+        const AppColors &d = AppColors::dark();
+        const AppColors &l = AppColors::light();
+        QVERIFY(d.isDark);
+        QVERIFY(!l.isDark);
+        QCOMPARE(&AppColors::of(true), &d);
+        QCOMPARE(d.background, QColor(0x1B, 0x1B, 0x1D));
+        QCOMPARE(l.text, QColor(0x0B, 0x1F, 0x17));
+        // #AARRGGBB entries keep their alpha.
+        QCOMPARE(d.accentSoft, QColor(0x2D, 0xD0, 0x7F, 0x1F));
+        QCOMPARE(l.hover, QColor(0x0B, 0x1F, 0x17, 0x0A));
+        QCOMPARE(l.dangerSoft.alpha(), 0x14);
+        // The call to action is the same in both palettes.
+        QCOMPARE(d.ctaStart, l.ctaStart);
+        QCOMPARE(d.ctaEnd, l.ctaEnd);
+        QCOMPARE(d.onCta, QColor(0x0A, 0x16, 0x16));
+        QCOMPARE(l.onCta, d.onCta);
+        const QLinearGradient g = l.ctaGradient(QRectF(10, 20, 100, 50));
+        QCOMPARE(g.start(), QPointF(10, 20));
+        QCOMPARE(g.finalStop(), QPointF(110, 70));
+        QCOMPARE(g.stops().first().second, QColor(0x46, 0xFD, 0xAE));
+        QCOMPARE(g.stops().last().second, QColor(0xC6, 0xFB, 0x4B));
+    }
+
+    void fileBadge_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("pdf") << "pdf" << "#e5484d";
+        QTest::newRow("PDF capitals") << "PDF" << "#e5484d";
+        QTest::newRow("docx") << "docx" << "#3b82f6";
+        QTest::newRow("pages") << "Pages" << "#3b82f6";
+        QTest::newRow("csv") << "csv" << "#2f9e5b";
+        QTest::newRow("key") << "key" << "#f0803c";
+        QTest::newRow("heic") << "HEIC" << "#8a63e6";
+        QTest::newRow("m4a") << "m4a" << "#2fbfa6";
+        QTest::newRow("tar") << "tar" << "#7e8fa8";
+        QTest::newRow("empty") << "" << "#7e8fa8";
+        QTest::newRow("dotted") << ".pdf" << "#7e8fa8";
+    }
+    void fileBadge()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QString, colour);
+        QCOMPARE(AppColors::fileBadge(ext).name(), colour);
+    }
+
+    void opacityReplacesAlpha()
+    {
+        // accentSoft already has alpha 0x1F: 50 % replaces it, never multiplies.
+        QCOMPARE(AppColors::withOpacity(AppColors::dark().accentSoft, 50).alpha(), 128);
+        QCOMPARE(AppColors::withOpacity(AppColors::dark().danger, 35).alpha(), 89);
+        QCOMPARE(AppColors::withOpacity(AppColors::dark().danger, 35).rgb() & 0xFFFFFF, 0xF2635Au);
+        const AppElevation::Shadow s = AppElevation::card(QColor(Qt::black));
+        QCOMPARE(s.color.alpha(), 13);
+        QCOMPARE(s.dy, 1.0);
+        QCOMPARE(s.blur, 2.0);
+        QCOMPARE(s.spread, 0.0);
+        QCOMPARE(AppColors::lerp(QColor(0, 0, 0), QColor(100, 200, 50), 0.7), QColor(70, 140, 35));
+    }
+
+    void bridgeComparesByIdentity()
+    {
+        AppColorsBridge bridge;
+        QSignalSpy spy(&bridge, &AppColorsBridge::currentChanged);
+        QVERIFY(bridge.isDark()); // the initial theme mode is dark
+        bridge.setCurrent(bridge.dark());
+        QCOMPARE(spy.count(), 0);
+        bridge.setCurrent(bridge.light());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(bridge.background(), QColor(Qt::white));
+        // Another bridge's palette stands for the same palette.
+        AppColorsBridge other;
+        bridge.setCurrent(other.light());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(bridge.current(), bridge.light());
+    }
+
+    void initials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("empty") << "" << "?";
+        QTest::newRow("blanks") << "   " << "?";
+        QTest::newRow("separators") << "@@" << "?";
+        QTest::newRow("one word") << "anna" << "AN";
+        QTest::newRow("one letter") << "a" << "A";
+        QTest::newRow("dotted") << "john.doe" << "JD";
+        QTest::newRow("three parts") << "blue-sky team" << "BS";
+        QTest::newRow("digits") << "42 street" << "4S";
+        QTest::newRow("emoji dropped") << QString::fromUtf8("\xF0\x9F\x98\x80 bob") << "BO";
+        QTest::newRow("address") << "ali_veli@corp.az" << "AV";
+        QTest::newRow("cyrillic") << QString::fromUtf8("иван петров") << QString::fromUtf8("ИП");
+        QTest::newRow("azerbaijani") << QString::fromUtf8("əli") << QString::fromUtf8("ƏL");
+        // A combining accent stays with its letter (one user-perceived character).
+        QTest::newRow("grapheme") << QString::fromUtf8("e\xCC\x81mile") << QString::fromUtf8("E\xCC\x81M");
+    }
+    void initials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(Avatar::initialsOf(name), initials);
+    }
+
+    void avatarColour_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("empty h=0") << "" << "#f2b33a";
+        QTest::newRow("a h=97") << "a" << "#7e8fa8";
+        QTest::newRow("A same as a") << "A" << "#7e8fa8";
+        QTest::newRow("Ali h=96670") << "Ali" << "#3b82f6";
+        QTest::newRow("ALI") << "ALI" << "#3b82f6";
+    }
+    void avatarColour()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, colour);
+        QCOMPARE(Avatar::colorFor(key).name(), colour);
+    }
+    void avatarColourKeepsLow31Bits()
+    {
+        // A long key overflows 32 bits many times over; the hash must stay in 31 bits.
+        const QString key = QString(200, QLatin1Char('z'));
+        quint32 h = 0;
+        for (const QChar c : key)
+            h = (h * 31u + c.unicode()) & 0x7FFFFFFFu;
+        QCOMPARE(Avatar::colorFor(key), Avatar::palette().at(int(h % 8)));
+    }
+
+    void badge_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "";
+        QTest::newRow("-3") << -3 << "";
+        QTest::newRow("1") << 1 << "1";
+        QTest::newRow("999") << 999 << "999";
+        QTest::newRow("1000") << 1000 << "999+";
+    }
+    void badge()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(badgeText(count), text);
+    }
+
+    void creditMarkupEscapesItsParts()
+    {
+        const QString marker = QStringLiteral("\u0001");
+        const CreditParts p = splitCredit(QStringLiteral("Bu tətbiq %1 tərəfindən hazırlanmışdır.").arg(marker), marker);
+        QCOMPARE(p.before, QStringLiteral("Bu tətbiq "));
+        QCOMPARE(p.after, QStringLiteral(" tərəfindən hazırlanmışdır."));
+        const QString html = ViewLogic::creditMarkup(QStringLiteral("<i>a</i> %1.").arg(marker), marker, QColor("#A9A9B1"));
+        QCOMPARE(html, QStringLiteral("&lt;i&gt;a&lt;/i&gt; <b><font color=\"#a9a9b1\">Quillmeran</font></b>."));
+        // A sentence without the place keeps its text and still names the maker.
+        QVERIFY(ViewLogic::creditMarkup(QStringLiteral("x"), marker, Qt::red).startsWith(QStringLiteral("x<b>")));
+    }
+
+    void progressPercent()
+    {
+        QCOMPARE(ViewLogic::progressPercent(0.456), 46);
+        QCOMPARE(ViewLogic::progressPercent(1.0), 100);
+        QCOMPARE(ViewLogic::progressPercent(0.0), 0);
+        QCOMPARE(ViewLogic::progressPercent(-1), -1);
+    }
+
+    void balancedCaption()
+    {
+        QFont f(interfaceFontFamily());
+        f.setPixelSize(18);
+        const QString caption = QStringLiteral("Sovra. Your mail on your server.");
+        const double full = QFontMetricsF(f).horizontalAdvance(caption);
+        QVERIFY2(full > 165 && full < 330, qPrintable(QString::number(full)));
+        // Fits on one line at W = 330: stays one line at the narrowest such width.
+        const int oneLine = balancedWidth(caption, f, 400, 330);
+        QCOMPARE(lineCount(caption, f, oneLine), 1);
+        QVERIFY2(oneLine >= full - 1 && oneLine <= std::ceil(full) + 1, qPrintable(QString::number(oneLine)));
+        // Never below half of W.
+        QCOMPARE(balancedWidth(QStringLiteral("ab"), f, 400, 330), 166);
+        // Two lines at 330: the box shrinks but keeps two lines of even length.
+        const double w = full * 0.8;
+        const int two = balancedWidth(caption, f, 1000, w);
+        QCOMPARE(lineCount(caption, f, w), 2);
+        QCOMPARE(lineCount(caption, f, two), 2);
+        QVERIFY(two < w);
+        QVERIFY(lineCount(caption, f, two - 2) > 2);
+        QCOMPARE(balancedWidth(caption, f, 0, 330), 0);
+    }
+
+    void textScaleIsClamped()
+    {
+        QCOMPARE(ThemeEnvironment::clampTextScale(2.0), 1.6);
+        QCOMPARE(ThemeEnvironment::clampTextScale(0.8), 0.9);
+        QCOMPARE(ThemeEnvironment::clampTextScale(1.2), 1.2);
+    }
+
+    void bundledFontsAndIcons()
+    {
+        QVERIFY(QFontDatabase::families().contains(monoFontFamily()));
+        QVERIFY(QFontDatabase::families().contains(iconFontFamilyRounded()));
+        QVERIFY(QFontDatabase::isSmoothlyScalable(monoFontFamily(), QStringLiteral("Medium"))
+                || QFontDatabase::styles(monoFontFamily()).size() > 0);
+        QVERIFY(monoFontLicence().contains(QStringLiteral("SIL Open Font License")));
+        QVERIFY(iconFontLicence().contains(QStringLiteral("Apache License")));
+        QCOMPARE(IconCatalog::codePoint(QStringLiteral("search")), char32_t(0xE8B6));
+        QCOMPARE(IconCatalog::codePoint(QStringLiteral("cloud_off_rounded")), char32_t(0xE2C1));
+        QCOMPARE(IconCatalog::family(QStringLiteral("dark_mode_outlined")), iconFontFamilyOutlined());
+        QCOMPARE(IconCatalog::family(QStringLiteral("mail_outline")), iconFontFamily());
+        QCOMPARE(IconCatalog::glyph(QStringLiteral("no_such_icon_at_all")), QString());
+        // The glyph is really in the font.
+        QFont f(iconFontFamilyRounded());
+        QVERIFY(QFontMetrics(f).inFontUcs4(IconCatalog::codePoint(QStringLiteral("mail_outline_rounded"))));
+    }
+
+    void avatarPaintsPhotoOrInitials()
+    {
+        AvatarItem item;
+        item.setSize(40);
+        item.setName(QStringLiteral("john.doe"));
+        item.setColorKey(QStringLiteral("Ali"));
+        QCOMPARE(item.initials(), QStringLiteral("JD"));
+        QCOMPARE(item.discColor(), QColor(0x3B, 0x82, 0xF6));
+        QVERIFY(!item.showsPhoto());
+
+        QImage red(8, 8, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        red.save(&buf, "PNG");
+        item.setPhoto(png);
+        QVERIFY(item.showsPhoto());
+        item.setWidth(40);
+        item.setHeight(40);
+        QImage canvas(40, 40, QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        item.paint(&p);
+        p.end();
+        QCOMPARE(canvas.pixelColor(20, 20), QColor(Qt::red)); // photo covers the disc
+        QCOMPARE(canvas.pixelColor(1, 1).alpha(), 0);         // cropped to the circle
+        item.setPhoto(QByteArray("not an image"));
+        QVERIFY(!item.showsPhoto());
+    }
+
+    void logoMarkPaintsTheMark()
+    {
+        QImage canvas(40, 40, QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        LogoMarkItem::paintMark(&p, 40);
+        p.end();
+        QCOMPARE(canvas.pixelColor(20, 4), QColor(0xC6, 0xFB, 0x4B)); // the square
+        QCOMPARE(canvas.pixelColor(0, 0).alpha(), 0);                  // rounded corner
+        // The envelope's top edge at y = 11.6 design units = 14.5 px.
+        const QColor edge = canvas.pixelColor(20, 14);
+        QVERIFY(edge.green() < 0x80);
+    }
+};
+
+QTEST_MAIN(TstTheme)
+#include "tst_theme.moc"

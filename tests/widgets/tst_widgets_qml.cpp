@@ -1,0 +1,31 @@
+// Qt Quick tests of the shared views (qml/tst_*.qml).
+#include "core/state/Container.h"
+#include "core/theme/Fonts.h"
+
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include <memory>
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable()
+    {
+        m_container = std::make_unique<sovra::state::Container>();
+        sovra::state::Container::setApp(m_container.get());
+        sovra::registerBundledFonts();
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void cleanupTestCase()
+    {
+        sovra::state::Container::setApp(nullptr);
+        m_container.reset();
+    }
+
+private:
+    std::unique_ptr<sovra::state::Container> m_container;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(widgets, Setup)
+#include "tst_widgets_qml.moc"

@@ -1,0 +1,95 @@
+// sovra-gallery: renders the shared views into PNG files so that they can be looked at.
+//
+//   sovra-gallery [output folder]
+//
+// For every sheet, in the light and the dark palette, at 1280 and 420 logical pixels
+// wide, it writes <sheet>-<palette>-<width>.png. Animations are off, so the pictures are
+// the static state of every view.
+#include "core/state/Container.h"
+#include "core/theme/Fonts.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QQmlContext>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlProperty>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+/// A made-up photo for the avatar specimen: a striped gradient as PNG bytes.
+QByteArray samplePhoto()
+{
+    QImage image(96, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor::fromHsv((x * 3 + y) % 360, 120, ((x / 8) % 2) ? 230 : 180));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(SOVRA_GALLERY_OUT);
+    QDir().mkpath(out);
+
+    sovra::registerBundledFonts();
+    sovra::state::Container container;
+    sovra::state::Container::setApp(&container);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.rootContext()->setContextProperty(QStringLiteral("galleryPhoto"), samplePhoto());
+    engine.load(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+
+    const QStringList sheets = window->property("sheets").toStringList();
+    int written = 0;
+    for (const QString &sheet : sheets) {
+        for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            for (const int width : {1280, 420}) {
+                window->setProperty("sheet", sheet);
+                window->setProperty("mode", mode);
+                window->setWidth(width);
+                settle(60);
+                const int height = std::max(200, window->property("contentHeight").toInt());
+                window->setHeight(height);
+                settle(120);
+                const QImage image = window->grabWindow();
+                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, sheet, mode).arg(width);
+                if (image.isNull() || !image.save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+            }
+        }
+    }
+    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    sovra::state::Container::setApp(nullptr);
+    return 0;
+}
