@@ -170,6 +170,25 @@ private slots:
         QCOMPARE(call("GET", "/api/v1/auth/me", third).status, 401);
     }
 
+    void passwordChangeEndsOtherSessions()
+    {
+        const QByteArray other = login(kOwner);
+        const QByteArray current = login(kOwner);
+        const QJsonObject change{{"current_password", "sovra-demo-1"}, {"new_password", "new-pass-123"},
+                                 {"new_password_confirmation", "new-pass-123"}};
+        QJsonObject mismatch = change;
+        mismatch["new_password_confirmation"] = "other-pass-123";
+        QCOMPARE(call("POST", "/api/v1/password", current, mismatch).field(), QStringLiteral("new_password_confirmation"));
+        QJsonObject wrongCurrent = change;
+        wrongCurrent["current_password"] = "nope";
+        QCOMPARE(call("POST", "/api/v1/password", current, wrongCurrent).field(), QStringLiteral("current_password"));
+        QCOMPARE(call("POST", "/api/v1/password", current, change).data()["sessions_closed"].toInt(), 1);
+        QCOMPARE(call("GET", "/api/v1/auth/me", current).status, 200);
+        QCOMPARE(call("GET", "/api/v1/auth/me", other).status, 401);
+        QVERIFY(login(kOwner).isEmpty());
+        QVERIFY(!login(kOwner, "new-pass-123").isEmpty());
+    }
+
     void refusedSignIn_data()
     {
         QTest::addColumn<QString>("email");

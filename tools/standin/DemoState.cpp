@@ -802,17 +802,20 @@ QList<Session *> DemoState::sessionsOf(const QString &email, Session::Kind kind)
 
 int DemoState::endSessionsOf(const QString &email, const QString &keepToken)
 {
+    // Copies: the arguments may live inside the list that is being changed.
     const QString key = lower(email);
+    const QString keep = keepToken;
     const auto before = sessions.size();
     sessions.removeIf([&](const Session &s) {
-        return s.kind == Session::Kind::Mailbox && s.email == key && s.token != keepToken;
+        return s.kind == Session::Kind::Mailbox && s.email == key && s.token != keep;
     });
     return int(before - sessions.size());
 }
 
 void DemoState::endSession(const QString &token)
 {
-    sessions.removeIf([&](const Session &s) { return s.token == token; });
+    const QString copy = token; // the argument may live inside the list
+    sessions.removeIf([&](const Session &s) { return s.token == copy; });
 }
 
 Session *DemoState::authenticate(const ReceivedRequest &request)
@@ -845,7 +848,8 @@ Challenge *DemoState::challenge(const QString &token)
 
 void DemoState::dropChallenge(const QString &token)
 {
-    challenges.removeIf([&](const Challenge &c) { return c.token == token; });
+    const QString copy = token; // the argument may live inside the list
+    challenges.removeIf([&](const Challenge &c) { return c.token == copy; });
 }
 
 void DemoState::expireChallenges()
@@ -882,9 +886,10 @@ HostingUser *DemoState::hostingUserByToken(const QString &jwt)
 
 void DemoState::expireToken(const QString &token)
 {
-    endSession(token);
-    hostingTokens.removeIf([&](const HostingToken &t) { return t.jwt == token; });
-    dropChallenge(token);
+    const QString copy = token;
+    endSession(copy);
+    hostingTokens.removeIf([&](const HostingToken &t) { return t.jwt == copy; });
+    dropChallenge(copy);
 }
 
 void DemoState::expireAllTokens()
