@@ -321,7 +321,7 @@ void registerCompanyRoutes(Router &r, DemoState &st)
             const QString a = qMin(m.from, m.to), b = qMax(m.from, m.to);
             auto it = std::find_if(pairs.begin(), pairs.end(), [&](const Pair &p) { return p.a == a && p.b == b; });
             if (it == pairs.end()) {
-                pairs << Pair{a, b};
+                pairs << Pair{a, b, 0, QDateTime()};
                 it = pairs.end() - 1;
             }
             ++it->count;

@@ -1,4 +1,5 @@
-// The desktop update manifest and its installer, and the signature icons on the service's host.
+// The desktop update manifest and its installer, the signature icons on the service's host and
+// the few web pages of the product site that the sign-in screen links to.
 #include "Blobs.h"
 #include "Json.h"
 #include "Routes.h"
@@ -23,6 +24,19 @@ void registerUpdateRoutes(Router &r, DemoState &st)
                                {qMakePair(QByteArray("Content-Disposition"),
                                           "attachment; filename=\"" + ctx.param(QStringLiteral("file")).toUtf8() + '"')});
     });
+
+    auto page = [](const QString &title, const QString &text) {
+        const QString html = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                                            "<body style=\"font-family:sans-serif;max-width:640px;margin:48px auto\">"
+                                            "<h1>%1</h1><p>%2</p><p><small>Sovra stand-in (demo)</small></p></body></html>")
+                                 .arg(title.toHtmlEscaped(), text.toHtmlEscaped());
+        return [html](const RouteContext &) { return envelope::bytes(html.toUtf8(), "text/html; charset=utf-8"); };
+    };
+    r.get(QStringLiteral("/site"), page(QStringLiteral("Sovra"), QStringLiteral("Mail, chat and tasks for your company.")));
+    r.get(QStringLiteral("/site/get-mailbox"), page(QStringLiteral("Get a mailbox"),
+                                                    QStringLiteral("Order a hosting package with mail for your domain.")));
+    r.get(QStringLiteral("/site/privacy"), page(QStringLiteral("Privacy"),
+                                                QStringLiteral("This demo keeps everything in memory on your computer.")));
 
     // "/sig/<theme>/<icon>.png": small round icons in the theme's colour.
     r.get(QStringLiteral("/sig/{theme}/{icon}"), [](const RouteContext &ctx) {
