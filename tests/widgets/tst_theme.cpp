@@ -84,7 +84,7 @@ private slots:
 
     void bridgeComparesByIdentity()
     {
-        AppColorsBridge bridge;
+        AppColorsBridge bridge(nullptr);
         QSignalSpy spy(&bridge, &AppColorsBridge::currentChanged);
         QVERIFY(bridge.isDark()); // the initial theme mode is dark
         bridge.setCurrent(bridge.dark());
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(bridge.background(), QColor(Qt::white));
         // Another bridge's palette stands for the same palette.
-        AppColorsBridge other;
+        AppColorsBridge other(nullptr);
         bridge.setCurrent(other.light());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(bridge.current(), bridge.light());

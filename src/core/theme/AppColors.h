@@ -195,7 +195,7 @@ class AppColorsBridge : public QObject {
     Q_PROPERTY(QColor readTick READ readTick NOTIFY currentChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY currentChanged)
 public:
-    explicit AppColorsBridge(QObject *parent = nullptr);
+    explicit AppColorsBridge(QObject *parent);
     /// The one instance QML engines share (the palette scope sets its palette).
     static AppColorsBridge *instance();
     static AppColorsBridge *create(QQmlEngine *, QJSEngine *);

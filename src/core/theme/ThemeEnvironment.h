@@ -28,7 +28,7 @@ class ThemeEnvironment : public QObject {
     Q_PROPERTY(QString uiFamily READ uiFamily CONSTANT)
     Q_PROPERTY(QString monoFamily READ monoFamily CONSTANT)
 public:
-    explicit ThemeEnvironment(QObject *parent = nullptr);
+    explicit ThemeEnvironment(QObject *parent);
     static ThemeEnvironment *instance();
     static ThemeEnvironment *create(QQmlEngine *, QJSEngine *);
 

@@ -25,7 +25,7 @@ bool ToolkitTheme::animate() const { return ThemeEnvironment::instance()->animat
 
 QColor ToolkitTheme::colorOf(const AppColors &palette, const char *name)
 {
-    AppColorsBridge bridge;
+    AppColorsBridge bridge(nullptr);
     bridge.setCurrent(palette.isDark ? bridge.dark() : bridge.light());
     ToolkitTheme theme(&bridge);
     return theme.property(name).value<QColor>();

@@ -16,7 +16,7 @@ T.Button {
     property bool _hasAction: false
     Component.onCompleted: _hasAction = ViewLogic.hasHandler(control, "clicked")
 
-    readonly property bool reacting: _hasAction && !busy && enabled
+    readonly property bool reacting: control._hasAction && !control.busy && control.enabled
     text: label
     width: parent ? parent.width : implicitWidth
     implicitWidth: Math.max(Theme.filledMinWidth, implicitContentWidth + leftPadding + rightPadding)
@@ -31,10 +31,10 @@ T.Button {
     Accessible.name: label
 
     contentItem: Item {
-        implicitWidth: busy.visible ? 18 : content.implicitWidth
+        implicitWidth: control.busy ? 18 : content.implicitWidth
         implicitHeight: Math.max(18, content.implicitHeight)
         SovraSpinner {
-            id: busy
+            id: spinner
             visible: control.busy
             anchors.centerIn: parent
             width: 18

@@ -74,7 +74,7 @@ Item {
         }
         function findText(item, text) {
             if (!item) return null
-            if (item.text === text && item.visible) return item
+            if (item.text === text && item.visible && item.textFormat !== undefined) return item
             for (var i = 0; i < item.children.length; ++i) {
                 var r = findText(item.children[i], text)
                 if (r) return r
@@ -117,13 +117,15 @@ Item {
         function test_primaryBusyShowsOnlySpinner() {
             var b = createTemporaryObject(busyButtonComp, root, { busy: true })
             waitForRendering(b)
-            verify(b.width === root.width) // full width
+            compare(b.width, root.width) // full width
             verify(b.height >= 48)
             verify(findText(b, "Send") === null)
             mouseClick(b)
             compare(b.clicks, 0)
             b.busy = false
+            verify(b.reacting)
             verify(findText(b, "Send") !== null)
+            wait(Qt.styleHints.mouseDoubleClickInterval + 50)
             mouseClick(b)
             compare(b.clicks, 1)
         }
