@@ -1,0 +1,910 @@
+#include "MailStore.h"
+
+#include "core/api/models/FormatError.h"
+#include "core/api/models/JsonRead.h"
+#include "core/storage/AsyncGuards.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <cmath>
+#include <map>
+
+namespace sovra {
+
+namespace {
+
+const char *const kCreateStatements[] = {
+    "CREATE TABLE folders (account TEXT NOT NULL, id TEXT NOT NULL, position INTEGER NOT NULL, json TEXT NOT NULL, "
+    "PRIMARY KEY (account, id))",
+    "CREATE TABLE messages (account TEXT NOT NULL, folder TEXT NOT NULL, uid INTEGER NOT NULL, date_ms INTEGER NOT NULL, "
+    "json TEXT NOT NULL, PRIMARY KEY (account, folder, uid))",
+    "CREATE INDEX messages_order ON messages (account, folder, date_ms DESC, uid DESC)",
+    "CREATE TABLE bodies (account TEXT NOT NULL, folder TEXT NOT NULL, uid INTEGER NOT NULL, fetched_ms INTEGER NOT NULL, "
+    "json TEXT NOT NULL, PRIMARY KEY (account, folder, uid))",
+    "CREATE INDEX bodies_age ON bodies (account, fetched_ms)",
+};
+
+// JSON texts travel to and from SQLite as UTF-8 bytes: bound as a blob and cast to TEXT
+// on the way in, read back cast to a blob, so no text is converted twice.
+enum Statement {
+    sFolders,
+    sDeleteFolders,
+    sInsertFolder,
+    sMessages,
+    sPutMessage,
+    sMessageJson,
+    sUpdateMessageJson,
+    sUids,
+    sBody,
+    sPutBody,
+    sHasBody,
+    sPruneMessages,
+    sPruneBodies,
+    sClearFolders,
+    sClearMessages,
+    sClearBodies,
+    sBegin,
+    sCommit,
+    sRollback,
+    statementCount,
+};
+
+const char *sqlOf(Statement s)
+{
+    switch (s) {
+    case sFolders: return "SELECT CAST(json AS BLOB) FROM folders WHERE account = ? ORDER BY position";
+    case sDeleteFolders: return "DELETE FROM folders WHERE account = ?";
+    case sInsertFolder: return "INSERT INTO folders (account, id, position, json) VALUES (?, ?, ?, CAST(? AS TEXT))";
+    case sMessages:
+        return "SELECT CAST(json AS BLOB) FROM messages WHERE account = ? AND folder = ? "
+               "ORDER BY date_ms DESC, uid DESC LIMIT ?";
+    case sPutMessage:
+        return "INSERT OR REPLACE INTO messages (account, folder, uid, date_ms, json) VALUES (?, ?, ?, ?, CAST(? AS TEXT))";
+    case sMessageJson: return "SELECT CAST(json AS BLOB) FROM messages WHERE account = ? AND folder = ? AND uid = ?";
+    case sUpdateMessageJson: return "UPDATE messages SET json = CAST(? AS TEXT) WHERE account = ? AND folder = ? AND uid = ?";
+    case sUids: return "SELECT uid FROM messages WHERE account = ? AND folder = ?";
+    case sBody: return "SELECT CAST(json AS BLOB) FROM bodies WHERE account = ? AND folder = ? AND uid = ?";
+    case sPutBody:
+        return "INSERT OR REPLACE INTO bodies (account, folder, uid, fetched_ms, json) VALUES (?, ?, ?, ?, CAST(? AS TEXT))";
+    case sHasBody: return "SELECT 1 FROM bodies WHERE account = ? AND folder = ? AND uid = ? LIMIT 1";
+    case sPruneMessages:
+        return "DELETE FROM messages WHERE account = ? AND folder = ? AND uid IN (SELECT uid FROM messages "
+               "WHERE account = ? AND folder = ? ORDER BY date_ms DESC, uid DESC LIMIT -1 OFFSET ?)";
+    case sPruneBodies:
+        return "DELETE FROM bodies WHERE account = ? AND rowid IN (SELECT rowid FROM bodies WHERE account = ? "
+               "ORDER BY fetched_ms DESC LIMIT -1 OFFSET ?)";
+    case sClearFolders: return "DELETE FROM folders WHERE account = ?";
+    case sClearMessages: return "DELETE FROM messages WHERE account = ?";
+    case sClearBodies: return "DELETE FROM bodies WHERE account = ?";
+    case sBegin: return "BEGIN";
+    case sCommit: return "COMMIT";
+    case sRollback: return "ROLLBACK";
+    case statementCount: break;
+    }
+    return "";
+}
+
+QByteArray encode(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+/// A stored JSON text as an object; a text that is not a JSON object fails the read.
+struct DecodeError {};
+QJsonObject decode(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw DecodeError{};
+    return doc.object();
+}
+
+std::atomic<int> g_connectionSerial{0};
+
+/// Texts are bound as TEXT, never as NULL (a null QString would bind NULL).
+QString text(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The worker: owns the connection; everything below runs on the store's thread.
+
+class MailStoreWorker : public QObject {
+public:
+    explicit MailStoreWorker(QString path) : m_path(std::move(path)) {}
+
+    bool usable() const { return m_usable; }
+
+    void open()
+    {
+        m_usable = openOnce(true);
+        if (!m_usable)
+            qDebug().noquote() << "[sovra-cache] the cache is unavailable this run; mail is read from the service";
+    }
+
+    void close()
+    {
+        m_statements.clear();
+        m_chunkStatements.clear();
+        if (!m_connection.isEmpty()) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(m_connection);
+            m_connection.clear();
+        }
+        m_usable = false;
+    }
+
+    // --- Operations ------------------------------------------------------------------
+
+    QList<QJsonObject> folders(const QString &account)
+    {
+        QList<QJsonObject> out;
+        QSqlQuery *q = statement(sFolders);
+        if (!q)
+            return out;
+        q->bindValue(0, text(account));
+        if (!run(*q, "reading folders"))
+            return out;
+        return readObjects(*q, "reading folders");
+    }
+
+    bool putFolders(const QString &account, const QList<QJsonObject> &folders)
+    {
+        return transaction("writing folders", [&]() {
+            QSqlQuery *del = statement(sDeleteFolders);
+            QSqlQuery *ins = statement(sInsertFolder);
+            if (!del || !ins)
+                return false;
+            del->bindValue(0, text(account));
+            if (!run(*del, "writing folders"))
+                return false;
+            for (qsizetype i = 0; i < folders.size(); ++i) {
+                const QJsonObject &f = folders[i];
+                ins->bindValue(0, text(account));
+                ins->bindValue(1, text(json::textForm(f.value(QLatin1String("id"))).value_or(QString())));
+                ins->bindValue(2, qint64(i));
+                ins->bindValue(3, encode(f));
+                if (!run(*ins, "writing folders"))
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    QList<QJsonObject> messages(const QString &account, const QString &folder, int limit)
+    {
+        QList<QJsonObject> out;
+        QSqlQuery *q = statement(sMessages);
+        if (!q || limit <= 0)
+            return out;
+        q->bindValue(0, text(account));
+        q->bindValue(1, text(folder));
+        q->bindValue(2, limit);
+        if (!run(*q, "reading messages"))
+            return out;
+        return readObjects(*q, "reading messages");
+    }
+
+    bool putMessages(const QString &account, const QString &folder, const QList<QJsonObject> &rows)
+    {
+        return transaction("writing messages", [&]() {
+            QSqlQuery *q = statement(sPutMessage);
+            if (!q)
+                return false;
+            for (const QJsonObject &row : rows) {
+                q->bindValue(0, text(account));
+                q->bindValue(1, text(folder));
+                q->bindValue(2, MailStore::uidOf(row));
+                q->bindValue(3, MailStore::dateMsOf(row));
+                q->bindValue(4, encode(row));
+                if (!run(*q, "writing messages"))
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    bool patchMessage(const QString &account, const QString &folder, qint64 uid, const QJsonObject &patch)
+    {
+        QSqlQuery *read = statement(sMessageJson);
+        QSqlQuery *write = statement(sUpdateMessageJson);
+        if (!read || !write)
+            return false;
+        read->bindValue(0, text(account));
+        read->bindValue(1, text(folder));
+        read->bindValue(2, uid);
+        if (!run(*read, "patching a message"))
+            return false;
+        const QList<QJsonObject> found = readObjects(*read, "patching a message");
+        if (found.isEmpty())
+            return false;
+        QJsonObject merged = found.first();
+        for (auto it = patch.begin(); it != patch.end(); ++it)
+            merged.insert(it.key(), it.value());
+        write->bindValue(0, encode(merged));
+        write->bindValue(1, text(account));
+        write->bindValue(2, text(folder));
+        write->bindValue(3, uid);
+        return run(*write, "patching a message");
+    }
+
+    bool removeMessages(const QString &account, const QString &folder, const QList<qint64> &uids)
+    {
+        for (qsizetype at = 0; at < uids.size(); at += MailStore::uidChunkSize) {
+            const qsizetype n = qMin<qsizetype>(MailStore::uidChunkSize, uids.size() - at);
+            for (const char *table : {"messages", "bodies"}) {
+                QSqlQuery *q = chunkStatement(table, int(n));
+                if (!q)
+                    return false;
+                q->bindValue(0, text(account));
+                q->bindValue(1, text(folder));
+                for (qsizetype i = 0; i < n; ++i)
+                    q->bindValue(int(2 + i), uids[at + i]);
+                if (!run(*q, "removing messages"))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    QSet<qint64> uids(const QString &account, const QString &folder)
+    {
+        QSet<qint64> out;
+        QSqlQuery *q = statement(sUids);
+        if (!q)
+            return out;
+        q->bindValue(0, text(account));
+        q->bindValue(1, text(folder));
+        if (!run(*q, "reading uids"))
+            return out;
+        while (q->next())
+            out.insert(q->value(0).toLongLong());
+        q->finish();
+        return out;
+    }
+
+    std::optional<QJsonObject> body(const QString &account, const QString &folder, qint64 uid)
+    {
+        QSqlQuery *q = statement(sBody);
+        if (!q)
+            return std::nullopt;
+        q->bindValue(0, text(account));
+        q->bindValue(1, text(folder));
+        q->bindValue(2, uid);
+        if (!run(*q, "reading a body"))
+            return std::nullopt;
+        const QList<QJsonObject> found = readObjects(*q, "reading a body");
+        if (found.isEmpty())
+            return std::nullopt;
+        return found.first();
+    }
+
+    bool putBody(const QString &account, const QString &folder, qint64 uid, qint64 fetchedMs, const QJsonObject &body)
+    {
+        QSqlQuery *q = statement(sPutBody);
+        if (!q)
+            return false;
+        q->bindValue(0, text(account));
+        q->bindValue(1, text(folder));
+        q->bindValue(2, uid);
+        q->bindValue(3, fetchedMs);
+        q->bindValue(4, encode(body));
+        return run(*q, "writing a body");
+    }
+
+    bool hasBody(const QString &account, const QString &folder, qint64 uid)
+    {
+        QSqlQuery *q = statement(sHasBody);
+        if (!q)
+            return false;
+        q->bindValue(0, text(account));
+        q->bindValue(1, text(folder));
+        q->bindValue(2, uid);
+        if (!run(*q, "looking up a body"))
+            return false;
+        const bool found = q->next();
+        q->finish();
+        return found;
+    }
+
+    bool prune(const QString &account, const QString &folder)
+    {
+        QSqlQuery *rows = statement(sPruneMessages);
+        QSqlQuery *bodies = statement(sPruneBodies);
+        if (!rows || !bodies)
+            return false;
+        rows->bindValue(0, text(account));
+        rows->bindValue(1, text(folder));
+        rows->bindValue(2, text(account));
+        rows->bindValue(3, text(folder));
+        rows->bindValue(4, MailStore::maxMessagesPerFolder);
+        if (!run(*rows, "pruning messages"))
+            return false;
+        bodies->bindValue(0, text(account));
+        bodies->bindValue(1, text(account));
+        bodies->bindValue(2, MailStore::maxBodiesPerAccount);
+        return run(*bodies, "pruning bodies");
+    }
+
+    bool clearAccount(const QString &account)
+    {
+        for (Statement s : {sClearFolders, sClearMessages, sClearBodies}) {
+            QSqlQuery *q = statement(s);
+            if (!q)
+                return false;
+            q->bindValue(0, text(account));
+            if (!run(*q, "clearing an account"))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // --- Opening, checking and recovering the file ---------------------------------
+
+    bool openOnce(bool mayRecover)
+    {
+        if (!prepareFile())
+            return false;
+        m_connection = QStringLiteral("sovra-cache-%1").arg(++g_connectionSerial);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+            db.setDatabaseName(m_path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!db.open()) {
+                qDebug().noquote() << "[sovra-cache] cannot open the cache file:" << db.lastError().text();
+                close();
+                return false;
+            }
+        }
+        QString problem;
+        switch (checkSchema(problem)) {
+        case Check::good:
+            break;
+        case Check::unusable:
+            qDebug().noquote() << "[sovra-cache] cannot use the cache file:" << problem;
+            close();
+            return false;
+        case Check::bad:
+            close();
+            if (!mayRecover) {
+                qDebug().noquote() << "[sovra-cache] the new cache file is unusable:" << problem;
+                return false;
+            }
+            if (!moveAside(problem))
+                return false;
+            return openOnce(false);
+        }
+        m_usable = true;
+        return true;
+    }
+
+    /// Creates the file readable by its user only, and narrows an existing one to that.
+    bool prepareFile()
+    {
+        const QFileInfo info(m_path);
+        if (!QDir().mkpath(info.absolutePath())) {
+            qDebug().noquote() << "[sovra-cache] cannot create the directory of the cache file";
+            return false;
+        }
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (!info.exists()) {
+            QFile file(m_path);
+            if (!file.open(QIODevice::WriteOnly, owner)) {
+                qDebug().noquote() << "[sovra-cache] cannot create the cache file:" << file.errorString();
+                return false;
+            }
+            file.close();
+        }
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            if (QFile::exists(m_path + suffix))
+                QFile::setPermissions(m_path + suffix, owner);
+        }
+        return true;
+    }
+
+    enum class Check { good, bad, unusable };
+
+    Check checkSchema(QString &problem)
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlQuery q(db);
+        // The first statement reads the header: a file that is not a database fails here.
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+            problem = q.lastError().text();
+            return isCorruption(q.lastError()) ? Check::bad : Check::unusable;
+        }
+        const int version = q.value(0).toInt();
+        q.finish();
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')"))) {
+            problem = q.lastError().text();
+            return isCorruption(q.lastError()) ? Check::bad : Check::unusable;
+        }
+        QSet<QString> names;
+        while (q.next())
+            names.insert(q.value(0).toString());
+        q.finish();
+
+        if (version == 0 && names.isEmpty()) {
+            if (!createSchema(problem))
+                return Check::unusable;
+        } else if (version != MailStore::schemaVersion) {
+            problem = QStringLiteral("schema version %1").arg(version);
+            return Check::bad;
+        } else {
+            for (const char *name : {"folders", "messages", "bodies", "messages_order", "bodies_age"}) {
+                if (!names.contains(QLatin1String(name))) {
+                    problem = QStringLiteral("%1 is missing").arg(QLatin1String(name));
+                    return Check::bad;
+                }
+            }
+        }
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
+            problem = q.lastError().text();
+            return isCorruption(q.lastError()) ? Check::bad : Check::unusable;
+        }
+        q.finish();
+        // Preparing every statement also proves the tables have the expected columns.
+        m_statements.clear();
+        for (int s = 0; s < statementCount; ++s) {
+            auto stmt = std::make_unique<QSqlQuery>(db);
+            stmt->setForwardOnly(true);
+            if (!stmt->prepare(QString::fromLatin1(sqlOf(Statement(s))))) {
+                problem = stmt->lastError().text();
+                m_statements.clear();
+                return Check::bad;
+            }
+            m_statements.emplace(s, std::move(stmt));
+        }
+        return Check::good;
+    }
+
+    bool createSchema(QString &problem)
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!db.transaction()) {
+            problem = db.lastError().text();
+            return false;
+        }
+        QSqlQuery q(db);
+        for (const char *sql : kCreateStatements) {
+            if (!q.exec(QString::fromLatin1(sql))) {
+                problem = q.lastError().text();
+                db.rollback();
+                return false;
+            }
+        }
+        if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(MailStore::schemaVersion)) || !db.commit()) {
+            problem = q.lastError().text();
+            db.rollback();
+            return false;
+        }
+        return true;
+    }
+
+    bool moveAside(const QString &problem)
+    {
+        const QString aside = m_path + QStringLiteral(".broken");
+        bool moved = true;
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            const QString from = m_path + suffix;
+            if (!QFile::exists(from))
+                continue;
+            QFile::remove(aside + suffix);
+            if (!QFile::rename(from, aside + suffix) && !QFile::remove(from))
+                moved = false;
+        }
+        if (!moved) {
+            qDebug().noquote() << "[sovra-cache] the cache file is unusable (" + problem + ") and cannot be moved aside";
+            return false;
+        }
+        qDebug().noquote() << "[sovra-cache] the cache file was unusable (" + problem
+                + "); moved aside to" << QFileInfo(aside).fileName() << "and starting with an empty cache";
+        return true;
+    }
+
+    static bool isCorruption(const QSqlError &error)
+    {
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+        return ok && (code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */);
+    }
+
+    /// A failure found while working: a damaged file is replaced by an empty one.
+    void recoverIfDamaged(const QSqlError &error)
+    {
+        if (!isCorruption(error))
+            return;
+        close();
+        m_usable = moveAside(error.text()) && openOnce(false);
+    }
+
+    // --- Running statements ---------------------------------------------------------
+
+    QSqlQuery *statement(Statement s)
+    {
+        if (!m_usable)
+            return nullptr;
+        auto it = m_statements.find(s);
+        return it == m_statements.end() ? nullptr : it->second.get();
+    }
+
+    /// "DELETE FROM <table> ... uid IN (?, ...)" with `n` placeholders; the text depends
+    /// only on the count, the uids are bound.
+    QSqlQuery *chunkStatement(const char *table, int n)
+    {
+        if (!m_usable)
+            return nullptr;
+        const QString key = QStringLiteral("%1/%2").arg(QLatin1String(table)).arg(n);
+        auto it = m_chunkStatements.find(key);
+        if (it != m_chunkStatements.end())
+            return it->second.get();
+        QString sql = QStringLiteral("DELETE FROM %1 WHERE account = ? AND folder = ? AND uid IN (").arg(QLatin1String(table));
+        for (int i = 0; i < n; ++i)
+            sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        sql += QLatin1Char(')');
+        auto stmt = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
+        if (!stmt->prepare(sql)) {
+            fail(stmt->lastError(), "removing messages");
+            return nullptr;
+        }
+        if (m_chunkStatements.size() > 8)
+            m_chunkStatements.clear();
+        return m_chunkStatements.emplace(key, std::move(stmt)).first->second.get();
+    }
+
+    bool run(QSqlQuery &q, const char *what)
+    {
+        if (q.exec())
+            return true;
+        const QSqlError error = q.lastError();
+        q.finish();
+        fail(error, what);
+        return false;
+    }
+
+    void fail(const QSqlError &error, const char *what)
+    {
+        qDebug().noquote() << "[sovra-cache]" << what << "failed:" << error.text();
+        recoverIfDamaged(error);
+    }
+
+    QList<QJsonObject> readObjects(QSqlQuery &q, const char *what)
+    {
+        QList<QJsonObject> out;
+        try {
+            while (q.next())
+                out.append(decode(q.value(0).toByteArray()));
+        } catch (const DecodeError &) {
+            qDebug().noquote() << "[sovra-cache]" << what << "found a row that is not a JSON object";
+            out.clear();
+        }
+        const QSqlError error = q.lastError();
+        q.finish();
+        if (error.isValid()) {
+            fail(error, what);
+            out.clear();
+        }
+        return out;
+    }
+
+    template<class F>
+    bool transaction(const char *what, F &&body)
+    {
+        QSqlQuery *begin = statement(sBegin);
+        if (!begin || !run(*begin, what))
+            return false;
+        if (body()) {
+            if (QSqlQuery *commit = statement(sCommit); commit && run(*commit, what))
+                return true;
+        }
+        if (QSqlQuery *rollback = statement(sRollback))
+            rollback->exec();
+        return false;
+    }
+
+    QString m_path;
+    QString m_connection;
+    bool m_usable = false;
+    std::map<int, std::unique_ptr<QSqlQuery>> m_statements;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_chunkStatements;
+};
+
+// ---------------------------------------------------------------------------------------
+// Posting jobs to the worker and resuming the caller on its own thread.
+
+template<class R>
+struct MailStore::Job {
+    MailStoreWorker *worker;
+    QObject *context;
+    std::function<R(MailStoreWorker &)> work;
+    R result{};
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        QMetaObject::invokeMethod(
+            worker,
+            [this, h]() {
+                try {
+                    result = work(*worker);
+                } catch (const std::exception &e) {
+                    qDebug().noquote() << "[sovra-cache] unexpected failure:" << e.what();
+                } catch (...) {
+                    qDebug().noquote() << "[sovra-cache] unexpected failure";
+                }
+                QMetaObject::invokeMethod(context, [h]() { h.resume(); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+    R await_resume() { return std::move(result); }
+};
+
+// Jobs are awaited as named locals: GCC 12 destroys the captures of a lambda that is a
+// temporary inside a co_await expression twice.
+// Jobs are awaited as named locals: GCC 12 destroys the captures of a lambda that is a
+// temporary inside a co_await expression twice.
+template<class R>
+MailStore::Job<R> MailStore::post(std::function<R(MailStoreWorker &)> work)
+{
+    return Job<R>{m_worker, m_context.get(), std::move(work)};
+}
+
+namespace {
+QString &defaultPathOverride()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+MailStore::MailStore(const QString &path)
+    : m_path(path), m_context(std::make_unique<QObject>()),
+      m_clock([]() { return QDateTime::currentMSecsSinceEpoch(); })
+{
+    m_thread.setObjectName(QStringLiteral("sovra-cache"));
+    m_worker = new MailStoreWorker(path);
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+    QMetaObject::invokeMethod(m_worker, [w = m_worker]() { w->open(); }, Qt::QueuedConnection);
+}
+
+MailStore::~MailStore()
+{
+    // Jobs asked before run first; then the connection closes and the thread ends.
+    QMetaObject::invokeMethod(
+        m_worker,
+        [w = m_worker]() {
+            w->close();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    m_thread.wait();
+    delete m_worker;
+}
+
+QString MailStore::defaultPath()
+{
+    if (!defaultPathOverride().isEmpty())
+        return defaultPathOverride();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
+        + QStringLiteral("sovra_mail_cache.db");
+}
+
+void MailStore::setDefaultPath(const QString &path)
+{
+    defaultPathOverride() = path;
+}
+
+QCoro::Task<std::shared_ptr<MailStore>> MailStore::open()
+{
+    static std::shared_ptr<MailStore> shared;
+    if (!shared) {
+        // Opened once per process and kept until it ends; when the event loop quits, the
+        // connection is closed so that the file is left checkpointed.
+        auto *store = new MailStore(defaultPath());
+        shared = std::shared_ptr<MailStore>(store, [](MailStore *) {});
+        if (auto *app = QCoreApplication::instance()) {
+            QObject::connect(app, &QCoreApplication::aboutToQuit, store->m_context.get(), [store]() {
+                QMetaObject::invokeMethod(
+                    store->m_worker,
+                    [w = store->m_worker]() {
+                        w->close();
+                        QThread::currentThread()->quit();
+                    },
+                    Qt::QueuedConnection);
+                store->m_thread.wait();
+            });
+        }
+    }
+    std::shared_ptr<MailStore> store = shared;
+    co_await store->ready();
+    co_return store;
+}
+
+QCoro::Task<bool> MailStore::ready()
+{
+    auto job = post<bool>([](MailStoreWorker &w) { return w.usable(); });
+    co_return co_await job;
+}
+
+QCoro::Task<QList<QJsonObject>> MailStore::folders(QString account)
+{
+    auto job = post<QList<QJsonObject>>([account](MailStoreWorker &w) { return w.folders(account); });
+    co_return co_await job;
+}
+
+QCoro::Task<bool> MailStore::putFolders(QString account, QList<QJsonObject> folders)
+{
+    auto job = post<bool>([account, folders](MailStoreWorker &w) { return w.putFolders(account, folders); });
+    co_return co_await job;
+}
+
+QCoro::Task<QList<QJsonObject>> MailStore::messages(QString account, QString folder, int limit)
+{
+    auto job = post<QList<QJsonObject>>(
+        [account, folder, limit](MailStoreWorker &w) { return w.messages(account, folder, limit); });
+    co_return co_await job;
+}
+
+QCoro::Task<bool> MailStore::putMessages(QString account, QString folder, QList<QJsonObject> rows)
+{
+    auto job = post<bool>(
+        [account, folder, rows](MailStoreWorker &w) { return w.putMessages(account, folder, rows); });
+    co_return co_await job;
+}
+
+QCoro::Task<bool> MailStore::patchMessage(QString account, QString folder, qint64 uid, QJsonObject patch)
+{
+    auto job = post<bool>(
+        [account, folder, uid, patch](MailStoreWorker &w) { return w.patchMessage(account, folder, uid, patch); });
+    co_return co_await job;
+}
+
+QCoro::Task<bool> MailStore::removeMessages(QString account, QString folder, QList<qint64> uids)
+{
+    if (uids.isEmpty())
+        co_return true;
+    auto job = post<bool>(
+        [account, folder, uids](MailStoreWorker &w) { return w.removeMessages(account, folder, uids); });
+    co_return co_await job;
+}
+
+QCoro::Task<QSet<qint64>> MailStore::uids(QString account, QString folder)
+{
+    auto job = post<QSet<qint64>>([account, folder](MailStoreWorker &w) { return w.uids(account, folder); });
+    co_return co_await job;
+}
+
+QCoro::Task<std::optional<QJsonObject>> MailStore::body(QString account, QString folder, qint64 uid)
+{
+    auto job = post<std::optional<QJsonObject>>(
+        [account, folder, uid](MailStoreWorker &w) { return w.body(account, folder, uid); });
+    co_return co_await job;
+}
+
+QCoro::Task<bool> MailStore::putBody(QString account, QString folder, qint64 uid, QJsonObject body)
+{
+    const qint64 now = m_clock();
+    auto job = post<bool>(
+        [account, folder, uid, now, body](MailStoreWorker &w) { return w.putBody(account, folder, uid, now, body); });
+    co_return co_await job;
+}
+
+QCoro::Task<bool> MailStore::hasBody(QString account, QString folder, qint64 uid)
+{
+    auto job = post<bool>([account, folder, uid](MailStoreWorker &w) { return w.hasBody(account, folder, uid); });
+    co_return co_await job;
+}
+
+QCoro::Task<bool> MailStore::prune(QString account, QString folder)
+{
+    auto job = post<bool>([account, folder](MailStoreWorker &w) { return w.prune(account, folder); });
+    co_return co_await job;
+}
+
+QCoro::Task<bool> MailStore::clearAccount(QString account)
+{
+    auto job = post<bool>([account](MailStoreWorker &w) { return w.clearAccount(account); });
+    co_return co_await job;
+}
+
+// --- Typed readers -----------------------------------------------------------------------
+
+QCoro::Task<QList<Folder>> MailStore::folderRecords(QString account)
+{
+    const QList<QJsonObject> rows = co_await folders(std::move(account));
+    QList<Folder> out;
+    try {
+        for (const QJsonObject &row : rows)
+            out.append(Folder::parse(row));
+    } catch (const FormatError &e) {
+        qDebug().noquote() << "[sovra-cache] a cached folder does not parse:" << e.what();
+        out.clear();
+    }
+    co_return out;
+}
+
+QCoro::Task<QList<MessageSummary>> MailStore::messageRecords(QString account, QString folder, int limit)
+{
+    const QList<QJsonObject> rows = co_await messages(std::move(account), std::move(folder), limit);
+    QList<MessageSummary> out;
+    try {
+        out.reserve(rows.size());
+        for (const QJsonObject &row : rows)
+            out.append(MessageSummary::parse(row));
+    } catch (const FormatError &e) {
+        qDebug().noquote() << "[sovra-cache] a cached message does not parse:" << e.what();
+        out.clear();
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<MessageDetail>> MailStore::bodyRecord(QString account, QString folder, qint64 uid)
+{
+    const std::optional<QJsonObject> row = co_await body(std::move(account), std::move(folder), uid);
+    if (!row)
+        co_return std::nullopt;
+    try {
+        co_return MessageDetail::parse(*row);
+    } catch (const FormatError &e) {
+        qDebug().noquote() << "[sovra-cache] a cached body does not parse:" << e.what();
+        co_return std::nullopt;
+    }
+}
+
+// --- Keys of a row -----------------------------------------------------------------------
+
+qint64 MailStore::uidOf(const QJsonObject &row)
+{
+    const QJsonValue v = row.value(QLatin1String("uid"));
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
+            return qint64(d);
+        return 0;
+    }
+    if (v.isString())
+        return json::parseInt(v.toString()).value_or(0);
+    return 0;
+}
+
+qint64 MailStore::dateMsOf(const QJsonObject &row)
+{
+    const QJsonValue v = row.value(QLatin1String("date"));
+    if (!v.isString())
+        return 0;
+    const std::optional<QDateTime> date = json::parseIsoDate(v.toString(), json::Zone::AsParsed);
+    return date ? date->toMSecsSinceEpoch() : 0;
+}
+
+// --- The state holder ----------------------------------------------------------------------
+
+const state::FutureProvider<std::shared_ptr<MailStore>> mailStoreProvider(
+    QStringLiteral("mailStoreProvider"), [](state::Ref) -> QCoro::Task<std::shared_ptr<MailStore>> {
+        using namespace std::chrono_literals;
+        std::optional<std::shared_ptr<MailStore>> store = co_await withTimeout(MailStore::open(), 8000ms);
+        if (!store)
+            throw std::runtime_error("opening the mail cache timed out");
+        co_return *store;
+    });
+
+} // namespace sovra

@@ -1,0 +1,114 @@
+// The local mail cache: each signed-in mailbox's folder list, message-list rows and
+// message bodies in one SQLite file, so that lists show at once and stay readable
+// without a connection. Rows keep the mail service's JSON objects as received; the
+// callers parse them with the record parsers (or use the typed readers below).
+//
+// One worker thread owns the database connection and runs the jobs one at a time, in
+// the order they were asked; every operation is a job, so a read-modify-write of one row
+// (patchMessage) never loses a concurrent patch. The cache never stops the client: a
+// failing operation logs a "[sovra-cache]" line and completes with an empty result
+// (writes give false), and a file that is corrupt, of another schema version or not a
+// database is moved aside and recreated empty.
+#pragma once
+
+#include "core/api/models/MailRecords.h"
+#include "core/state/Container.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThread>
+
+#include <QCoroTask>
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace sovra {
+
+class MailStoreWorker;
+
+class MailStore {
+public:
+    static constexpr int schemaVersion = 1;
+    static constexpr int maxMessagesPerFolder = 1000;
+    static constexpr int maxBodiesPerAccount = 3000;
+    static constexpr int uidChunkSize = 500;
+
+    /// The store of the process, over the default path: the first call starts opening it
+    /// and every call (also one made while it opens) gets the same store once it is open.
+    static QCoro::Task<std::shared_ptr<MailStore>> open();
+    /// "sovra_mail_cache.db" in the application-data directory, unless set before the
+    /// first open().
+    static QString defaultPath();
+    static void setDefaultPath(const QString &path);
+
+    /// A store of its own over `path` (tests, benchmarks); it starts opening at once.
+    explicit MailStore(const QString &path);
+    ~MailStore();
+    MailStore(const MailStore &) = delete;
+    MailStore &operator=(const MailStore &) = delete;
+
+    /// Completes once the file is open; false when the cache is unusable this run.
+    QCoro::Task<bool> ready();
+    QString path() const { return m_path; }
+
+    /// The account's folder maps by position.
+    QCoro::Task<QList<QJsonObject>> folders(QString account);
+    /// Replaces the account's folders in one transaction; false (old rows kept) when it
+    /// fails, e.g. for two folders with one id.
+    QCoro::Task<bool> putFolders(QString account, QList<QJsonObject> folders);
+    /// At most `limit` message maps of the folder, newest first (date, then uid).
+    QCoro::Task<QList<QJsonObject>> messages(QString account, QString folder, int limit);
+    /// Inserts or replaces the rows in one transaction.
+    QCoro::Task<bool> putMessages(QString account, QString folder, QList<QJsonObject> rows);
+    /// Writes the patch's members over the cached row; nothing when the row is not cached.
+    QCoro::Task<bool> patchMessage(QString account, QString folder, qint64 uid, QJsonObject patch);
+    /// Deletes the rows and bodies of these uids, in chunks of at most 500 uids.
+    QCoro::Task<bool> removeMessages(QString account, QString folder, QList<qint64> uids);
+    QCoro::Task<QSet<qint64>> uids(QString account, QString folder);
+    QCoro::Task<std::optional<QJsonObject>> body(QString account, QString folder, qint64 uid);
+    QCoro::Task<bool> putBody(QString account, QString folder, qint64 uid, QJsonObject body);
+    QCoro::Task<bool> hasBody(QString account, QString folder, qint64 uid);
+    /// Keeps the newest 1000 rows of the folder and the 3000 most recently fetched bodies
+    /// of the account.
+    QCoro::Task<bool> prune(QString account, QString folder);
+    /// Deletes every row of the account (addresses compared exactly).
+    QCoro::Task<bool> clearAccount(QString account);
+
+    /// The typed readers: the rows parsed by the record parsers; a row that does not
+    /// parse makes the read count as an empty cache.
+    QCoro::Task<QList<Folder>> folderRecords(QString account);
+    QCoro::Task<QList<MessageSummary>> messageRecords(QString account, QString folder, int limit);
+    QCoro::Task<std::optional<MessageDetail>> bodyRecord(QString account, QString folder, qint64 uid);
+
+    /// The clock that stamps stored bodies, in ms since the epoch (tests set it).
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    /// How a message map is keyed: its "uid" (an integer, or text that parses as one;
+    /// else 0) and its "date" in ms since the epoch (0 when absent or unparseable).
+    static qint64 uidOf(const QJsonObject &row);
+    static qint64 dateMsOf(const QJsonObject &row);
+
+private:
+    template<class R>
+    struct Job;
+    template<class R>
+    Job<R> post(std::function<R(MailStoreWorker &)> work);
+
+    QString m_path;
+    QThread m_thread;
+    MailStoreWorker *m_worker = nullptr;
+    std::unique_ptr<QObject> m_context; ///< lives on the calling thread; completions resume there
+    std::function<qint64()> m_clock;
+};
+
+/// The shared store, opened on first use and limited to 8 s: when opening takes longer
+/// the holder fails and its users work without the cache for the rest of the run.
+extern const state::FutureProvider<std::shared_ptr<MailStore>> mailStoreProvider;
+
+} // namespace sovra

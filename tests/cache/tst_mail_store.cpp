@@ -1,0 +1,431 @@
+// The local mail cache: schema and file permissions, row keys and list order, patches
+// (also two at once on one row), pruning, chunked removal, folders, clearing an account,
+// recovery from a damaged file, an unusable location, the shared store, and that no
+// credential ever reaches the cache or the preferences file.
+#include "core/cache/MailStore.h"
+#include "core/storage/PreferencesStore.h"
+#include "core/storage/SecureStore.h"
+#include "core/theme/ThemeController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../storage/RunTask.h"
+
+using namespace sovra;
+using sovra::test::run;
+
+namespace {
+
+const QString kAcc = QStringLiteral("aysel@firma.az");
+
+QJsonObject row(QJsonValue uid, QJsonValue date, const QString &subject = QString())
+{
+    QJsonObject o{{"uid", uid}, {"subject", subject.isEmpty() ? QStringLiteral("Mövzu %1").arg(uid.toVariant().toString()) : subject},
+                  {"from", QJsonObject{{"name", "Orxan"}, {"email", "orxan@firma.az"}}},
+                  {"seen", false}};
+    if (!date.isUndefined())
+        o.insert(QLatin1String("date"), date);
+    return o;
+}
+
+QJsonObject dated(qint64 uid, qint64 minutes)
+{
+    return row(uid, QDateTime::fromMSecsSinceEpoch(1700000000000 + minutes * 60000, Qt::UTC).toString(Qt::ISODate));
+}
+
+QList<qint64> uidsOf(const QList<QJsonObject> &rows)
+{
+    QList<qint64> out;
+    for (const QJsonObject &r : rows)
+        out.append(MailStore::uidOf(r));
+    return out;
+}
+
+/// Runs a query on the file through a connection of its own.
+QVariantList queryFile(const QString &path, const QString &sql)
+{
+    QVariantList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql))
+                while (q.next())
+                    out.append(q.value(0));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+    return out;
+}
+
+bool ownerOnly(const QString &path)
+{
+    const QFileDevice::Permissions p = QFile::permissions(path);
+    return (p & (QFileDevice::ReadOwner | QFileDevice::WriteOwner)) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && !(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+}
+
+} // namespace
+
+class TestMailStore : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MailStore> store;
+    QString path;
+
+    void reopen()
+    {
+        store.reset();
+        store = std::make_unique<MailStore>(path);
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        path = dir->filePath(QStringLiteral("sovra_mail_cache.db"));
+        store = std::make_unique<MailStore>(path);
+    }
+    void cleanup() { store.reset(); }
+
+    void schemaAndPermissions()
+    {
+        QVERIFY(run(store->ready()));
+        QVERIFY(run(store->putMessages(kAcc, QStringLiteral("inbox"), {dated(1, 1)})));
+        QVERIFY(ownerOnly(path));
+        if (QFile::exists(path + QStringLiteral("-wal")))
+            QVERIFY(ownerOnly(path + QStringLiteral("-wal")));
+        store.reset();
+        QCOMPARE(queryFile(path, QStringLiteral("PRAGMA user_version")), QVariantList{1});
+        QCOMPARE(queryFile(path, QStringLiteral("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid")),
+                 (QVariantList{"folders", "messages", "messages_order", "bodies", "bodies_age"}));
+        QCOMPARE(queryFile(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'messages_order'")),
+                 QVariantList{"CREATE INDEX messages_order ON messages (account, folder, date_ms DESC, uid DESC)"});
+        QCOMPARE(queryFile(path, QStringLiteral("SELECT typeof(json) FROM messages")), QVariantList{"text"});
+        // A file that exists with wider permissions is narrowed when opened.
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther);
+        reopen();
+        QVERIFY(run(store->ready()));
+        QVERIFY(ownerOnly(path));
+    }
+
+    void rowKeys_data()
+    {
+        QTest::addColumn<QJsonValue>("uid");
+        QTest::addColumn<QJsonValue>("date");
+        QTest::addColumn<qint64>("expectedUid");
+        QTest::addColumn<qint64>("expectedMs");
+        const qint64 utc10 = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("integer, Z") << QJsonValue(42) << QJsonValue("2024-05-01T10:00:00Z") << qint64(42) << utc10;
+        QTest::newRow("numeric text, offset") << QJsonValue("42") << QJsonValue("2024-05-01T14:00:00+04:00") << qint64(42) << utc10;
+        QTest::newRow("local time (Baku)") << QJsonValue(7) << QJsonValue("2024-05-01 14:00:00") << qint64(7) << utc10;
+        QTest::newRow("milliseconds") << QJsonValue(7) << QJsonValue("2024-05-01T10:00:00.123456Z") << qint64(7) << utc10 + 123;
+        QTest::newRow("other text") << QJsonValue("abc") << QJsonValue("yesterday") << qint64(0) << qint64(0);
+        QTest::newRow("fraction") << QJsonValue(4.5) << QJsonValue(1714557600000.0) << qint64(0) << qint64(0);
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QJsonValue::Undefined) << qint64(0) << qint64(0);
+    }
+    void rowKeys()
+    {
+        QFETCH(QJsonValue, uid);
+        QFETCH(QJsonValue, date);
+        QFETCH(qint64, expectedUid);
+        QFETCH(qint64, expectedMs);
+        QJsonObject r;
+        if (!uid.isUndefined())
+            r.insert(QLatin1String("uid"), uid);
+        if (!date.isUndefined())
+            r.insert(QLatin1String("date"), date);
+        QCOMPARE(MailStore::uidOf(r), expectedUid);
+        QCOMPARE(MailStore::dateMsOf(r), expectedMs);
+    }
+
+    void listOrderAndRoundTrip()
+    {
+        const QString inbox = QStringLiteral("inbox");
+        const QJsonObject special{{"uid", 9}, {"date", "2023-11-14T22:20:00Z"}, {"subject", "Ünvan \"dırnaq\" 😀"},
+                                  {"to", QJsonArray{QJsonObject{{"email", "a@b.az"}}}}, {"size", 12345}};
+        QVERIFY(run(store->putMessages(kAcc, inbox,
+                                       {dated(5, 10), row(20, QJsonValue(QJsonValue::Undefined)), dated(6, 10), special,
+                                        dated(1, 30), row("bad", "not a date")})));
+        // Newest first; equal dates by uid descending; undated rows last.
+        const QList<QJsonObject> rows = run(store->messages(kAcc, inbox, 120));
+        QCOMPARE(uidsOf(rows), (QList<qint64>{1, 6, 5, 9, 20, 0}));
+        QCOMPARE(rows[3], special); // exactly the map that was stored
+        QCOMPARE(uidsOf(run(store->messages(kAcc, inbox, 2))), (QList<qint64>{1, 6}));
+        QCOMPARE(run(store->uids(kAcc, inbox)), (QSet<qint64>{0, 1, 5, 6, 9, 20}));
+        // Rows whose uid does not parse share uid 0 and overwrite each other.
+        QVERIFY(run(store->putMessages(kAcc, inbox, {row(QJsonValue(true), QJsonValue(QJsonValue::Undefined), "last")})));
+        QCOMPARE(run(store->messages(kAcc, inbox, 120)).last().value("subject").toString(), QStringLiteral("last"));
+        // Other folders and accounts do not see these rows.
+        QVERIFY(run(store->messages(kAcc, QStringLiteral("sent"), 120)).isEmpty());
+        QVERIFY(run(store->messages(QStringLiteral("Aysel@firma.az"), inbox, 120)).isEmpty());
+
+        const QList<MessageSummary> records = run(store->messageRecords(kAcc, inbox, 3));
+        QCOMPARE(records.size(), 3);
+        QCOMPARE(records[0].uid(), 1);
+        QCOMPARE(records[0].subject(), QStringLiteral("Mövzu 1"));
+    }
+
+    void patches()
+    {
+        const QString inbox = QStringLiteral("inbox");
+        QVERIFY(run(store->putMessages(kAcc, inbox, {dated(1, 1), dated(2, 2)})));
+        QVERIFY(run(store->patchMessage(kAcc, inbox, 1, {{"seen", true}, {"flagged", true}, {"date", "2099-01-01T00:00:00Z"}})));
+        const QList<QJsonObject> rows = run(store->messages(kAcc, inbox, 10));
+        QCOMPARE(uidsOf(rows), (QList<qint64>{2, 1})); // the stored date_ms is kept
+        QCOMPARE(rows[1].value("seen"), QJsonValue(true));
+        QCOMPARE(rows[1].value("flagged"), QJsonValue(true));
+        QCOMPARE(rows[1].value("subject").toString(), QStringLiteral("Mövzu 1"));
+        // A row that is not cached is not created.
+        QVERIFY(!run(store->patchMessage(kAcc, inbox, 99, {{"seen", true}})));
+        QCOMPARE(run(store->uids(kAcc, inbox)).size(), 2);
+    }
+
+    void concurrentPatchesOfOneRowAreAllKept()
+    {
+        const QString inbox = QStringLiteral("inbox");
+        QVERIFY(run(store->putMessages(kAcc, inbox, {dated(1, 1)})));
+        // Asked together, as a list action and the reader would.
+        std::vector<QCoro::Task<bool>> pending;
+        pending.push_back(store->patchMessage(kAcc, inbox, 1, {{"seen", true}}));
+        pending.push_back(store->patchMessage(kAcc, inbox, 1, {{"flagged", true}}));
+        for (int i = 0; i < 20; ++i)
+            pending.push_back(store->patchMessage(kAcc, inbox, 1, {{QStringLiteral("k%1").arg(i), i}}));
+        for (auto &task : pending)
+            QVERIFY(run(std::move(task)));
+        const QJsonObject merged = run(store->messages(kAcc, inbox, 1)).first();
+        QCOMPARE(merged.value("seen"), QJsonValue(true));
+        QCOMPARE(merged.value("flagged"), QJsonValue(true));
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(merged.value(QStringLiteral("k%1").arg(i)).toInt(), i);
+    }
+
+    void pruneMessages()
+    {
+        const QString inbox = QStringLiteral("inbox");
+        QList<QJsonObject> rows;
+        for (int i = 0; i < 1200; ++i)
+            rows.append(dated(i + 1, (i * 7919) % 1200)); // dates in scrambled order
+        QVERIFY(run(store->putMessages(kAcc, inbox, rows)));
+        QVERIFY(run(store->putMessages(kAcc, QStringLiteral("sent"), {dated(1, 0)})));
+        QVERIFY(run(store->prune(kAcc, inbox)));
+        const QList<QJsonObject> kept = run(store->messages(kAcc, inbox, 5000));
+        QCOMPARE(kept.size(), 1000);
+        // Exactly the newest 1000: every kept row is newer than every dropped one.
+        QSet<qint64> expected;
+        for (const QJsonObject &r : rows)
+            if (MailStore::dateMsOf(r) >= 1700000000000 + 200 * 60000)
+                expected.insert(MailStore::uidOf(r));
+        QCOMPARE(run(store->uids(kAcc, inbox)), expected);
+        QCOMPARE(run(store->uids(kAcc, QStringLiteral("sent"))).size(), 1);
+    }
+
+    void pruneBodiesAcrossFolders()
+    {
+        qint64 clock = 1000;
+        store->setClock([&clock] { return clock++; });
+        std::vector<QCoro::Task<bool>> pending;
+        for (int i = 0; i < 3005; ++i)
+            pending.push_back(store->putBody(kAcc, i % 2 ? QStringLiteral("inbox") : QStringLiteral("sent"), i,
+                                             {{"uid", i}, {"html", "<p>salam</p>"}}));
+        pending.push_back(store->putBody(QStringLiteral("other@firma.az"), QStringLiteral("inbox"), 1, {{"uid", 1}}));
+        for (auto &task : pending)
+            QVERIFY(run(std::move(task)));
+        QVERIFY(run(store->prune(kAcc, QStringLiteral("inbox"))));
+        // The five bodies fetched first are gone, from both folders.
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!run(store->hasBody(kAcc, i % 2 ? QStringLiteral("inbox") : QStringLiteral("sent"), i)));
+        QVERIFY(run(store->hasBody(kAcc, QStringLiteral("inbox"), 5)));
+        QVERIFY(run(store->hasBody(kAcc, QStringLiteral("sent"), 3004)));
+        QCOMPARE(queryFile(path, QStringLiteral("SELECT count(*) FROM bodies WHERE account = 'aysel@firma.az'")),
+                 QVariantList{3000});
+        QVERIFY(run(store->hasBody(QStringLiteral("other@firma.az"), QStringLiteral("inbox"), 1)));
+        QCOMPARE(run(store->body(kAcc, QStringLiteral("sent"), 3004))->value("html").toString(), QStringLiteral("<p>salam</p>"));
+        QVERIFY(!run(store->body(kAcc, QStringLiteral("sent"), 1)));
+    }
+
+    void removeInChunks()
+    {
+        const QString inbox = QStringLiteral("inbox");
+        QList<QJsonObject> rows;
+        for (int i = 1; i <= 1300; ++i)
+            rows.append(dated(i, i));
+        QVERIFY(run(store->putMessages(kAcc, inbox, rows)));
+        QVERIFY(run(store->putBody(kAcc, inbox, 1000, {{"uid", 1000}})));
+        QVERIFY(run(store->putBody(kAcc, inbox, 1250, {{"uid", 1250}})));
+        QList<qint64> gone;
+        for (int i = 1300; i >= 100; --i) // 1201 uids: chunks of 500, 500 and 201
+            gone.append(i);
+        QVERIFY(run(store->removeMessages(kAcc, inbox, gone)));
+        QSet<qint64> left;
+        for (int i = 1; i < 100; ++i)
+            left.insert(i);
+        QCOMPARE(run(store->uids(kAcc, inbox)), left);
+        QVERIFY(!run(store->hasBody(kAcc, inbox, 1000)));
+        QVERIFY(!run(store->hasBody(kAcc, inbox, 1250)));
+        QVERIFY(run(store->removeMessages(kAcc, inbox, {})));
+        QCOMPARE(run(store->uids(kAcc, inbox)).size(), 99);
+    }
+
+    void folders()
+    {
+        const QList<QJsonObject> first{{{"id", "inbox"}, {"name", "Gələnlər"}}, {{"id", 7}, {"name", "Layihə"}}, {{"name", "id yoxdur"}}};
+        QVERIFY(run(store->putFolders(kAcc, first)));
+        QCOMPARE(run(store->folders(kAcc)), first);
+        QCOMPARE(queryFile(path, QStringLiteral("SELECT id FROM folders ORDER BY position")), (QVariantList{"inbox", "7", ""}));
+        // Two folders with one id: the transaction fails and the old rows stay.
+        QVERIFY(!run(store->putFolders(kAcc, {{{"id", "x"}}, {{"id", "x"}}})));
+        QCOMPARE(run(store->folders(kAcc)), first);
+        QVERIFY(run(store->putFolders(kAcc, {{{"id", "sent"}}})));
+        QCOMPARE(run(store->folders(kAcc)).size(), 1);
+        QCOMPARE(run(store->folderRecords(kAcc)).first().id(), QStringLiteral("sent"));
+    }
+
+    void clearAccount()
+    {
+        const QString other = QStringLiteral("Aysel@firma.az"); // another letter case is another account
+        for (const QString &acc : {kAcc, other}) {
+            QVERIFY(run(store->putFolders(acc, {{{"id", "inbox"}}})));
+            QVERIFY(run(store->putMessages(acc, QStringLiteral("inbox"), {dated(1, 1)})));
+            QVERIFY(run(store->putBody(acc, QStringLiteral("inbox"), 1, {{"uid", 1}})));
+        }
+        QVERIFY(run(store->clearAccount(kAcc)));
+        QVERIFY(run(store->folders(kAcc)).isEmpty());
+        QVERIFY(run(store->messages(kAcc, QStringLiteral("inbox"), 10)).isEmpty());
+        QVERIFY(!run(store->hasBody(kAcc, QStringLiteral("inbox"), 1)));
+        QCOMPARE(run(store->folders(other)).size(), 1);
+        QCOMPARE(run(store->messages(other, QStringLiteral("inbox"), 10)).size(), 1);
+        QVERIFY(run(store->hasBody(other, QStringLiteral("inbox"), 1)));
+    }
+
+    void damagedFileIsReplaced_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("not a database") << "text";
+        QTest::newRow("other schema version") << "version";
+        QTest::newRow("damaged pages") << "pages";
+        QTest::newRow("row that is not JSON") << "json";
+    }
+    void damagedFileIsReplaced()
+    {
+        QFETCH(QString, damage);
+        QList<QJsonObject> rows;
+        for (int i = 1; i <= 400; ++i)
+            rows.append(row(i, "2024-01-01T00:00:00Z", QString(800, QChar(u'a' + i % 26))));
+        QVERIFY(run(store->putMessages(kAcc, QStringLiteral("inbox"), rows)));
+        store.reset(); // closes the file (and folds the log back into it)
+
+        if (damage == QLatin1String("text")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("This is not a database, only some text left behind.\n");
+        } else if (damage == QLatin1String("version")) {
+            queryFile(path, QStringLiteral("PRAGMA user_version = 2"));
+        } else if (damage == QLatin1String("pages")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 40 * 4096);
+            f.seek(8 * 4096);
+            f.write(QByteArray(16 * 4096, '\x55'));
+        } else {
+            queryFile(path, QStringLiteral("UPDATE messages SET json = '{not json' WHERE uid = 3"));
+        }
+
+        if (damage != QLatin1String("json"))
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\[sovra-cache\\] .*moved aside")));
+        if (damage == QLatin1String("json"))
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\[sovra-cache\\] reading messages found a row")));
+        store = std::make_unique<MailStore>(path);
+        // The client goes on: the damaged rows read as an empty cache, and writing works.
+        QVERIFY(run(store->messages(kAcc, QStringLiteral("inbox"), 1000)).isEmpty());
+        QVERIFY(run(store->putMessages(kAcc, QStringLiteral("inbox"), {dated(1, 1)})));
+        if (damage != QLatin1String("json")) {
+            QCOMPARE(run(store->messages(kAcc, QStringLiteral("inbox"), 1000)).size(), 1);
+            QVERIFY(QFile::exists(path + QStringLiteral(".broken")));
+            QVERIFY(ownerOnly(path));
+        }
+    }
+
+    void unusableLocation()
+    {
+        // The directory of the file cannot be made: the cache is off, the client goes on.
+        QFile blocker(dir->filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\[sovra-cache\\] cannot create")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\[sovra-cache\\] the cache is unavailable")));
+        MailStore off(dir->filePath(QStringLiteral("blocker/sub/sovra_mail_cache.db")));
+        QVERIFY(!run(off.ready()));
+        QVERIFY(!run(off.putMessages(kAcc, QStringLiteral("inbox"), {dated(1, 1)})));
+        QVERIFY(run(off.messages(kAcc, QStringLiteral("inbox"), 10)).isEmpty());
+        QVERIFY(!run(off.body(kAcc, QStringLiteral("inbox"), 1)));
+        QVERIFY(run(off.uids(kAcc, QStringLiteral("inbox"))).isEmpty());
+    }
+
+    void sharedStore()
+    {
+        MailStore::setDefaultPath(dir->filePath(QStringLiteral("shared/sovra_mail_cache.db")));
+        auto first = MailStore::open();
+        auto second = MailStore::open(); // asked while the first is still opening
+        const std::shared_ptr<MailStore> a = run(std::move(first));
+        const std::shared_ptr<MailStore> b = run(std::move(second));
+        QVERIFY(a);
+        QCOMPARE(a.get(), b.get());
+        QCOMPARE(a->path(), dir->filePath(QStringLiteral("shared/sovra_mail_cache.db")));
+
+        state::Container c;
+        auto sub = c.listen(mailStoreProvider, [] {});
+        QVERIFY(QTest::qWaitFor([&] { return !c.read(mailStoreProvider).isLoading; }));
+        QCOMPARE(c.read(mailStoreProvider).value->get(), a.get());
+    }
+
+    void noCredentialInTheFiles()
+    {
+        const QString token = QStringLiteral("tok-8f3a9c1e5b7d2f4a6c8e0b1d3f5a7c9e");
+        const QString companyToken = QStringLiteral("cmp-1d3f5a7c9e8f3a9c1e5b7d2f4a6c8e0b");
+        SecureStore secure(std::make_shared<MemoryProtectedStore>());
+        run(secure.upsert(StoredAccount(kAcc, token, QStringLiteral("Aysel"))));
+        CompanySession::Fields f;
+        f.jwt = QStringLiteral("jwt-") + companyToken;
+        f.token = companyToken;
+        f.email = kAcc;
+        run(secure.writeCompany(CompanySession(f)));
+
+        const QString iniPath = dir->filePath(QStringLiteral("prefs.ini"));
+        {
+            state::Container c;
+            c.overrideWithValue(preferencesStoreProvider,
+                                std::shared_ptr<PreferencesStore>(std::make_shared<SettingsPreferencesStore>(iniPath)));
+            run(c.notifier(themeModeProvider)->setMode(ThemeMode::light));
+        }
+        // What the client caches for the signed-in account.
+        QVERIFY(run(store->putFolders(kAcc, {{{"id", "inbox"}}})));
+        QVERIFY(run(store->putMessages(kAcc, QStringLiteral("inbox"), {dated(1, 1), dated(2, 2)})));
+        QVERIFY(run(store->putBody(kAcc, QStringLiteral("inbox"), 1, {{"uid", 1}, {"html", "<p>salam</p>"}})));
+        QVERIFY(run(store->patchMessage(kAcc, QStringLiteral("inbox"), 2, {{"seen", true}})));
+        QVERIFY(QFile::exists(iniPath));
+
+        for (const QString &file : QDir(dir->path()).entryList(QDir::Files)) {
+            QFile in(dir->filePath(file));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            const QByteArray bytes = in.readAll();
+            for (const QString &secret : {token, companyToken}) {
+                QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(file));
+                QVERIFY2(!bytes.contains(QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2)),
+                         qPrintable(file));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMailStore)
+#include "tst_mail_store.moc"
