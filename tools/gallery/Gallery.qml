@@ -6,7 +6,7 @@ Window {
     id: win
     property string sheet: "controls"
     property string mode: "light"
-    readonly property var sheets: ["controls", "states", "identity", "toolkit", "popups"]
+    readonly property var sheets: ["controls", "states", "identity", "toolkit", "menu", "dialog", "sheet"]
     readonly property int contentHeight: Math.ceil(page.height)
     readonly property int columns: width >= 1000 ? 3 : 1
     readonly property real columnWidth: (width - 32 - (columns - 1) * 24) / columns
@@ -46,7 +46,9 @@ Window {
                 sourceComponent: win.sheet === "controls" ? controls
                                : win.sheet === "states" ? states
                                : win.sheet === "identity" ? identity
-                               : win.sheet === "toolkit" ? toolkit : popups
+                               : win.sheet === "toolkit" ? toolkit
+                               : win.sheet === "menu" ? menuSheet
+                               : win.sheet === "dialog" ? dialogSheet : bottomSheet
             }
         }
     }
@@ -323,11 +325,11 @@ Window {
             Specimen {
                 caption: "MadeByNote: credit only, with version, update idle"
                 width: win.columnWidth
-                Row {
+                Column {
                     spacing: 8
                     Rectangle { width: 264; height: n1.height; color: AppColors.surface
                         MadeByNote { id: n1; width: 264; height: implicitHeight; update: null; version: "" } }
-                    Rectangle { width: 264; height: n2.height; color: AppColors.surface; visible: win.width > 600
+                    Rectangle { width: 264; height: n2.height; color: AppColors.surface
                         MadeByNote { id: n2; width: 264; height: implicitHeight; update: ({ version: "1.4.0" }); version: "1.3.2+118" } }
                 }
             }
@@ -486,20 +488,28 @@ Window {
 
     // ---------------------------------------------------------------- popups
     Component {
-        id: popups
+        id: menuSheet
         Item {
             width: flow.width
-            height: 560
-            SovraButton { id: menuAnchor; text: "Menu"; x: 0; y: 0 }
+            height: 320
+            SovraButton { id: menuAnchor; text: "Menu" }
             SovraMenu {
                 id: menu
                 y: menuAnchor.height + 4
                 parent: menuAnchor
                 SovraMenuItem { text: "Reply"; iconName: "reply" }
                 SovraMenuItem { text: "Forward"; iconName: "forward" }
-                SovraMenuItem { text: "Mark as unread"; checkable: true; checked: true }
+                SovraMenuItem { text: "Mark as unread"; iconName: "mark_email_unread_outlined"; checkable: true; checked: true }
                 SovraMenuItem { text: "Delete"; iconName: "delete_outline"; destructive: true }
             }
+            Component.onCompleted: menu.open()
+        }
+    }
+    Component {
+        id: dialogSheet
+        Item {
+            width: flow.width
+            height: 360
             SovraDialog {
                 id: dialog
                 title: "Delete this message?"
@@ -512,6 +522,14 @@ Window {
                     SovraTextButton { text: "Cancel" }
                 }
             }
+            Component.onCompleted: dialog.open()
+        }
+    }
+    Component {
+        id: bottomSheet
+        Item {
+            width: flow.width
+            height: 360
             SovraBottomSheet {
                 id: sheet
                 Row {
@@ -519,10 +537,11 @@ Window {
                     spacing: 8
                     SheetOption { icon: "photo_camera_outlined"; label: "Camera" }
                     SheetOption { icon: "photo_library_outlined"; label: "Gallery" }
+                    SheetOption { icon: "attach_file"; label: "File" }
                     SheetOption { icon: "delete_outline"; label: "Remove"; destructive: true }
                 }
             }
-            Component.onCompleted: { menu.open(); dialog.open(); sheet.open() }
+            Component.onCompleted: sheet.open()
         }
     }
 }

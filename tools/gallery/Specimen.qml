@@ -11,6 +11,8 @@ Item {
     height: label.height + 8 + contentHeight + 16
     StyledText {
         id: label
+        width: specimen.width
+        elide: Text.ElideRight
         textStyle: AppTypography.groupLabel
         text: specimen.caption.toUpperCase()
     }

@@ -38,13 +38,18 @@ Item {
                 Accessible.name: mainLabel.text
 
                 Rectangle {
+                    objectName: "segmentFill"
                     anchors.fill: parent
                     radius: 8
-                    color: option.isSelected ? AppColors.surfaceRaised : AppColors.withOpacity(AppColors.surfaceRaised, 0)
-                    Behavior on color { ColorAnimation { duration: (Theme.animate ? 120 : 0) } }
-                    clip: true
+                    color: AppColors.surfaceRaised
+                    // The fill fades in and out; a change of palette is not animated.
+                    opacity: option.isSelected ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: (Theme.animate ? 120 : 0) } }
+                }
+                Item {
+                    anchors.fill: parent
                     Ink {
-                        radius: parent.radius
+                        radius: 8
                         hovered: tapArea.containsMouse
                         pressed: tapArea.pressed
                     }

@@ -16,7 +16,7 @@ T.TextField {
     readonly property real errorHeight: hasError ? errorLabel.implicitHeight + 6 : 0
 
     implicitWidth: 280
-    implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding) + errorHeight
+    implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding - errorHeight) + errorHeight
     leftPadding: Theme.fieldPaddingH
     rightPadding: Theme.fieldPaddingH
     topPadding: label !== "" ? Theme.fieldPaddingV + 8 : Theme.fieldPaddingV
@@ -24,6 +24,7 @@ T.TextField {
     bottomInset: errorHeight
     verticalAlignment: TextInput.AlignVCenter
     hoverEnabled: true
+    passwordCharacter: "\u2022"
 
     font: AppTypography.fieldInput.font
     color: enabled ? AppColors.text : AppColors.textMuted
