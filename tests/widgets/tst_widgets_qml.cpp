@@ -1,5 +1,6 @@
 // Qt Quick tests of the shared views (qml/tst_*.qml).
 #include "core/state/Container.h"
+#include "core/storage/PreferencesStore.h"
 #include "core/theme/Fonts.h"
 
 #include <QQmlEngine>
@@ -13,6 +14,10 @@ public slots:
     void applicationAvailable()
     {
         m_container = std::make_unique<sovra::state::Container>();
+        // Preferences stay in memory: the theme mode holder must not touch the user's.
+        m_container->overrideWithValue(sovra::preferencesStoreProvider,
+                                       std::shared_ptr<sovra::PreferencesStore>(
+                                           std::make_shared<sovra::MemoryPreferencesStore>()));
         sovra::state::Container::setApp(m_container.get());
         sovra::registerBundledFonts();
     }

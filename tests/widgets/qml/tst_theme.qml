@@ -26,6 +26,23 @@ Item {
             verify(AppColors.isDark)
         }
 
+        function test_scopeFollowsStoredMode() {
+            var s = createTemporaryObject(scopeComp, root)
+            var handle = s.themeHandle
+            verify(handle !== null)
+            tryCompare(handle.value, "mode", "dark")
+            verify(AppColors.isDark)
+            handle.controller.set("light")
+            tryCompare(AppColors, "isDark", false)
+            ThemeEnv.systemDark = true
+            handle.controller.set("system")
+            tryCompare(AppColors, "isDark", true)
+            ThemeEnv.systemDark = false
+            verify(!AppColors.isDark)
+            handle.controller.set("dark")
+            tryCompare(AppColors, "isDark", true)
+        }
+
         function test_toolkitThemeFollowsPalette() {
             var s = createTemporaryObject(scopeComp, root, { mode: "light" })
             compare(Theme.snackBackground, "#232935")
