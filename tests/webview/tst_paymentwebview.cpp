@@ -1,0 +1,324 @@
+// The payment hand-off: browser or clipboard, and the dialog that waits for the user.
+#include "L.h"
+#include "core/errors/ApiError.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/platform/Clipboard.h"
+#include "core/platform/UrlOpener.h"
+#include "core/state/Container.h"
+#include "core/webview/PaymentWebView.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <QCoroTask>
+
+using namespace sovra;
+
+namespace {
+
+class FakeOpener : public UrlOpener {
+public:
+    bool answer = true;
+    bool raise = false;
+    QList<QUrl> opened;
+    bool open(const QUrl &url) override
+    {
+        opened << url;
+        if (raise)
+            throw std::runtime_error("launcher failed");
+        return answer;
+    }
+};
+
+class FakeClipboard : public Clipboard {
+public:
+    QStringList sets;
+    void setText(const QString &text) override { sets << text; }
+    QString text() const override { return sets.isEmpty() ? QString() : sets.last(); }
+};
+
+class FakeHost : public PaymentDialogHost {
+public:
+    bool isMounted = true;
+    std::optional<PaymentResult> answer = PaymentResult::unknown;
+    QList<bool> shown; // browserOpened of each dialog
+    std::function<void()> openAgain;
+    bool mounted() const override { return isMounted; }
+    QCoro::Task<std::optional<PaymentResult>> showDialog(bool browserOpened, std::function<void()> again) override
+    {
+        shown << browserOpened;
+        openAgain = std::move(again);
+        co_return answer;
+    }
+};
+
+/// A task run in the background; `done` once it has finished.
+template<class T>
+struct Running {
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template<class T>
+std::shared_ptr<Running<T>> start(QCoro::Task<T> task)
+{
+    auto state = std::make_shared<Running<T>>();
+    [](QCoro::Task<T> task, std::shared_ptr<Running<T>> state) -> QCoro::Task<void> {
+        try {
+            state->result = co_await std::move(task);
+        } catch (...) {
+            state->error = std::current_exception();
+        }
+        state->done = true;
+    }(std::move(task), state);
+    return state;
+}
+
+template<class T>
+T await(QCoro::Task<T> task)
+{
+    auto run = start(std::move(task));
+    if (!QTest::qWaitFor([&] { return run->done; }, 10000))
+        throw std::runtime_error("task did not finish");
+    if (run->error)
+        std::rethrow_exception(run->error);
+    return std::move(*run->result);
+}
+
+const QUrl kPage(QStringLiteral("https://pay.epoint.example/checkout?id=a%2Bb&x=1"));
+
+struct Fixture {
+    state::Container container;
+    std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
+    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+    std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
+
+    Fixture()
+    {
+        container.overrideWithValue<std::shared_ptr<UrlOpener>>(urlOpenerProvider, opener);
+        container.overrideWithValue<std::shared_ptr<Clipboard>>(clipboardProvider, clipboard);
+        container.overrideWithValue(lProvider, lookupL(QStringLiteral("en")));
+    }
+    QCoro::Task<std::optional<PaymentResult>> open(bool watch, const QUrl &url = kPage)
+    {
+        return PaymentWebView::open(host, url, {.watchCallbacks = watch}, &container);
+    }
+};
+
+QQuickItem *findItem(QObject *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (auto *item = root->findChild<QQuickItem *>(name))
+        return item;
+    if (auto *w = qobject_cast<QQuickWindow *>(root))
+        return findItem(w->contentItem(), name);
+    return nullptr;
+}
+
+} // namespace
+
+class TestPaymentWebView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+    void handOff_data()
+    {
+        QTest::addColumn<bool>("browserOpens");
+        QTest::addColumn<bool>("watch");
+        QTest::addColumn<bool>("mounted");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("opened, not watching") << true << false << true << false << false;
+        QTest::newRow("not opened, not watching") << false << false << true << true << false;
+        QTest::newRow("opened, watching") << true << true << true << false << true;
+        QTest::newRow("not opened, watching") << false << true << true << true << true;
+        QTest::newRow("not opened, view gone") << false << true << false << true << false;
+        QTest::newRow("opened, view gone") << true << true << false << false << false;
+    }
+    void handOff()
+    {
+        QFETCH(bool, browserOpens);
+        QFETCH(bool, watch);
+        QFETCH(bool, mounted);
+        QFETCH(bool, copied);
+        QFETCH(bool, dialog);
+        Fixture f;
+        f.opener->answer = browserOpens;
+        f.host->isMounted = mounted;
+        const std::optional<PaymentResult> result = await(f.open(watch));
+
+        QCOMPARE(f.opener->opened, QList<QUrl>{kPage});
+        QCOMPARE(f.clipboard->sets, copied ? QStringList{kPage.toString(QUrl::FullyEncoded)} : QStringList{});
+        QCOMPARE(f.host->shown, dialog ? QList<bool>{browserOpens} : QList<bool>{});
+        QCOMPARE(result, dialog ? std::optional<PaymentResult>(PaymentResult::unknown) : std::nullopt);
+    }
+
+    void openAgainNeverCopies()
+    {
+        Fixture f;
+        f.opener->answer = false;
+        f.host->answer = PaymentResult::cancel;
+        QCOMPARE(await(f.open(true)), std::optional<PaymentResult>(PaymentResult::cancel));
+        QVERIFY(f.host->openAgain);
+        f.host->openAgain();
+        f.host->openAgain();
+        QCOMPARE(f.opener->opened.size(), 3);
+        QCOMPARE(f.clipboard->sets.size(), 1);
+    }
+
+    void onlyHttpsLeavesTheClient_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("http") << QUrl(QStringLiteral("http://pay.epoint.example/c"));
+        QTest::newRow("javascript") << QUrl(QStringLiteral("javascript:alert(1)"));
+        QTest::newRow("file") << QUrl(QStringLiteral("file:///C:/Windows/system32/calc.exe"));
+        QTest::newRow("empty") << QUrl();
+    }
+    void onlyHttpsLeavesTheClient()
+    {
+        QFETCH(QUrl, url);
+        Fixture f;
+        ApiError error;
+        try {
+            await(f.open(true, url));
+            QFAIL("expected an ApiError");
+        } catch (const ApiError &e) {
+            error = e;
+        }
+        QCOMPARE(error.kind(), ApiErrorKind::unknown);
+        QCOMPARE(error.message(), lookupL(QStringLiteral("en"))->errBadResponse());
+        QVERIFY(f.opener->opened.isEmpty());
+        QVERIFY(f.clipboard->sets.isEmpty());
+        QVERIFY(f.host->shown.isEmpty());
+    }
+
+    void launcherFailurePassesToTheCaller()
+    {
+        Fixture f;
+        f.opener->raise = true;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(f.open(true)));
+        QVERIFY(f.host->shown.isEmpty());
+    }
+
+    void resultTexts()
+    {
+        QCOMPARE(paymentResultText(PaymentResult::cancel), QStringLiteral("PaymentResult.cancel"));
+        QCOMPARE(paymentResultText(PaymentResult::unknown), QStringLiteral("PaymentResult.unknown"));
+        QCOMPARE(paymentResultText(PaymentResult::success), QStringLiteral("PaymentResult.success"));
+        QCOMPARE(paymentResultText(PaymentResult::fail), QStringLiteral("PaymentResult.fail"));
+    }
+
+    // What QML views call: the answer comes to a callback, failures as ApiError values.
+    void fromQml()
+    {
+        Fixture f;
+        f.opener->answer = false;
+        state::Container::setApp(&f.container);
+        auto resetApp = qScopeGuard([] { state::Container::setApp(nullptr); });
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Sovra\n"
+                          "Item {\n"
+                          "  property string got: ''\n"
+                          "  function go(address) {\n"
+                          "    PaymentWebView.open(this, address, { watchCallbacks: false }, function (result, error) {\n"
+                          "      got = (result === null ? 'null' : result) + '/' + (error === undefined ? '-' : error.kind + ':' + error.message)\n"
+                          "    })\n"
+                          "  }\n"
+                          "}\n",
+                          QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+
+        QMetaObject::invokeMethod(view.get(), "go", Q_ARG(QVariant, kPage.toString()));
+        QTRY_COMPARE(view->property("got").toString(), QStringLiteral("null/-"));
+        QCOMPARE(f.clipboard->sets, QStringList{kPage.toString(QUrl::FullyEncoded)});
+
+        QMetaObject::invokeMethod(view.get(), "go", Q_ARG(QVariant, QStringLiteral("http://pay.epoint.example/c")));
+        QTRY_COMPARE(view->property("got").toString(),
+                     QStringLiteral("null/unknown:") + lookupL(QStringLiteral("en"))->errBadResponse());
+        QCOMPARE(f.opener->opened.size(), 1);
+    }
+
+    // The real dialog in a window.
+    void dialog_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("result"); // "" for none
+        QTest::newRow("I have paid") << "paymentDoneButton" << "unknown";
+        QTest::newRow("cancel") << "paymentCancelButton" << "cancel";
+        QTest::newRow("escape") << "escape" << "";
+        QTest::newRow("view gone") << "destroy view" << "";
+    }
+    void dialog()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, result);
+        Fixture f;
+        f.opener->answer = false;
+        state::Container::setApp(&f.container);
+        auto resetApp = qScopeGuard([] { state::Container::setApp(nullptr); });
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow window;
+        window.resize(800, 600);
+        QQmlComponent viewComponent(&engine);
+        viewComponent.setData("import QtQuick\nItem { anchors.fill: parent }", QUrl());
+        QPointer<QQuickItem> view(qobject_cast<QQuickItem *>(viewComponent.create()));
+        QVERIFY2(view, qPrintable(viewComponent.errorString()));
+        view->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto run = start(PaymentWebView::open(view.data(), kPage, {}, &f.container));
+        QQuickItem *body = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (body = findItem(&window, QStringLiteral("paymentDialogBody"))) != nullptr; }, 5000));
+        QObject *dialog = window.contentItem()->findChild<QObject *>(QStringLiteral("paymentDialog"));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+        const auto en = lookupL(QStringLiteral("en"));
+        QCOMPARE(body->property("text").toString(), en->payCopiedBody());
+        QCOMPARE(findItem(&window, QStringLiteral("paymentDialogTitle"))->property("text").toString(), en->payOpenedTitle());
+        QCOMPARE(f.clipboard->sets, QStringList{kPage.toString(QUrl::FullyEncoded)});
+
+        auto click = [&](const QString &name) {
+            QQuickItem *button = findItem(&window, name);
+            QVERIFY2(button, qPrintable(name));
+            QTest::mouseClick(&window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        };
+
+        // A tap outside does not close it; "Open again" tries the browser and stays.
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(5, 5));
+        click(QStringLiteral("paymentOpenAgainButton"));
+        QTRY_COMPARE(f.opener->opened.size(), 2);
+        QCOMPARE(f.clipboard->sets.size(), 1);
+        QVERIFY(dialog->property("opened").toBool());
+        QVERIFY(!run->done);
+
+        if (action == u"escape")
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else if (action == u"destroy view")
+            delete view.data();
+        else
+            click(action);
+        QTRY_VERIFY(run->done);
+        QVERIFY(!run->error);
+        QCOMPARE(run->result->has_value() ? paymentResultName(**run->result) : QString(), result);
+        QTRY_VERIFY(!findItem(&window, QStringLiteral("paymentDialogBody")));
+    }
+};
+
+QTEST_MAIN(TestPaymentWebView)
+#include "tst_paymentwebview.moc"
