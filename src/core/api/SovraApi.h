@@ -1,0 +1,306 @@
+// The typed client of the Sovra mail service: one operation per endpoint, each one
+// request through ApiClient, turning the envelope's "data" (and "meta" where needed)
+// into records or plain values.
+//
+// Conventions of every operation:
+// - Failures of the request reach the caller as the ApiError of the HTTP layer. An
+//   operation that needs "data" to be an object (or a list) and gets something else
+//   throws FormatError instead; in a list, elements that are not objects are skipped.
+// - `token` parameters are per-call tokens: none uses the stored token, an empty text
+//   sends no "Authorization" header; a request with a per-call token never ends the
+//   session. The per-call token is always the last parameter.
+// - Text ids in paths (folders, addresses, session and attachment ids) are encoded so
+//   that they stay one path segment; integer ids are written in decimal. An id that
+//   cannot stay one segment (empty, "." or "..") fails with std::invalid_argument
+//   instead of reaching another address.
+// - The client keeps no state between calls; it is created once by `apiProvider`.
+// - The option records below (SearchParams, NewTodo, TodoChanges, NewMember) have a
+//   declared constructor on purpose: GCC 12 destroys an aggregate temporary twice when
+//   it is an argument inside a co_await expression, so `co_await api.f({.x = 1})` would
+//   free its members twice. Fill a named value instead: `TodoChanges ch; ch.status = s;`.
+//   (The same holds for ApiClient's RequestOptions: start a request in its own
+//   statement, then await it.)
+#pragma once
+
+#include "core/api/models/AccountRecords.h"
+#include "core/api/models/CompanyRecords.h"
+#include "core/api/models/MailRecords.h"
+#include "core/api/models/Paging.h"
+#include "core/api/models/PeopleRecords.h"
+#include "core/api/models/TaskRecords.h"
+#include "core/networking/ApiClient.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace sovra {
+
+using Token = std::optional<QString>;
+
+/// The arguments of a mail search. `query` is sent unchanged (not trimmed).
+struct SearchParams {
+    SearchParams() = default;
+    QString query;
+    std::optional<QString> folder;
+    std::optional<QString> scope;
+    bool attachments = false;
+    bool unread = false;
+    bool starred = false;
+    int page = 1;
+};
+
+/// The chat partners with the unread total of the list.
+struct ChatPeerList {
+    QList<ChatPeer> peers;
+    qint64 unreadTotal = 0;
+};
+
+/// One chat thread and the user's own address as the service names it ("" when none).
+struct ChatThread {
+    QList<ChatMessage> messages;
+    QString me;
+};
+
+/// The boards with the domains the user manages and the number of open personal tasks.
+struct BoardsOverview {
+    QList<TaskBoard> boards;
+    QStringList managed;
+    qint64 personalOpen = 0;
+};
+
+/// A new task. Title and status are always sent; the rest only when given (the
+/// assignees only when the list is not empty).
+struct NewTodo {
+    NewTodo() = default;
+    explicit NewTodo(QString t) : title(std::move(t)) {}
+    QString title;
+    TaskStatus status = TaskStatus::todo;
+    std::optional<QString> note;
+    std::optional<QDateTime> startAt;
+    std::optional<QDateTime> dueAt;
+    std::optional<qint64> boardId;
+    std::optional<qint64> groupId;
+    QStringList assigneeEmails;
+    std::optional<TaskPriority> priority;
+};
+
+/// The changes of `updateTodo`: only the given fields are sent; a clear switch sends
+/// null for its key whatever value is given with it; an empty assignee list is sent
+/// (it clears the assignees).
+struct TodoChanges {
+    TodoChanges() = default;
+    std::optional<QString> title;
+    std::optional<QString> note;
+    std::optional<TaskStatus> status;
+    std::optional<TaskPriority> priority;
+    std::optional<QDateTime> startAt;
+    std::optional<QDateTime> dueAt;
+    std::optional<qint64> groupId;
+    std::optional<QStringList> assigneeEmails;
+    bool clearPriority = false;
+    bool clearStart = false;
+    bool clearDue = false;
+};
+
+/// A new company mailbox. "quota_mb" is sent only above 0, name and position only
+/// when not empty.
+struct NewMember {
+    NewMember() = default;
+    QString domain;
+    QString localPart;
+    QString password;
+    QString name;
+    QString position;
+    qint64 quotaMb = 0;
+};
+
+/// One page of a read-only company chat, oldest first, and whether older messages exist.
+struct CompanyThreadPage {
+    QList<ChatMessage> messages;
+    bool hasMore = false;
+};
+
+/// The staff's tasks with the boards and the people that the overview shows.
+struct CompanyTaskOverview {
+    QList<TodoItem> todos;
+    QList<TaskBoard> boards;
+    QList<PersonLoad> people;
+};
+
+/// A time as the task endpoints take it: UTC, ISO 8601 with milliseconds and "Z".
+QString taskTimeText(const QDateTime &time);
+
+/// A text id as one path segment. An empty id, "." and ".." cannot be sent as one
+/// segment (the HTTP stack resolves dot segments even when they are percent-encoded),
+/// so they throw std::invalid_argument and no request goes out.
+QString idSegment(const QString &id);
+
+class SovraApi {
+public:
+    explicit SovraApi(std::shared_ptr<ApiClient> client);
+
+    ApiClient &client() const { return *m_client; }
+
+    // ---- account, security, profile, settings, signatures ----------------------
+    // The sign-ins go out without any "Authorization" header, so that one account's
+    // token never travels with another sign-in and a refused one never ends the session.
+    QCoro::Task<QJsonObject> login(QString deviceName, QString email, QString password);
+    QCoro::Task<QJsonObject> corvanaLogin(QString deviceName, QString corvanaToken);
+    QCoro::Task<QJsonObject> twoFactorChallenge(QString challengeToken, QString code, QString recoveryCode);
+    QCoro::Task<AccountInfo> me();
+    QCoro::Task<void> logout(Token token = {});
+    QCoro::Task<void> changePassword(JsonBody body);
+    QCoro::Task<TwoFactorStatus> twoFactor();
+    QCoro::Task<TwoFactorEnrollment> enroll2fa();
+    QCoro::Task<void> confirm2fa(QString code);
+    QCoro::Task<void> disable2fa(QString password);
+    QCoro::Task<QList<QJsonObject>> sessions();
+    QCoro::Task<void> revokeSession(QString sessionId);
+    QCoro::Task<void> revokeOtherSessions();
+    /// True when the deleted account was also a hosting account.
+    QCoro::Task<bool> deleteAccount(Token token = {});
+    QCoro::Task<QByteArray> avatarBytes(Token token = {});
+    QCoro::Task<std::optional<QString>> uploadAvatar(MultipartForm form);
+    QCoro::Task<void> deleteAvatar();
+    QCoro::Task<QByteArray> logoBytes();
+    QCoro::Task<std::optional<QString>> uploadLogo(MultipartForm form);
+    QCoro::Task<void> deleteLogo();
+    /// The settings document: the data's "payload" object, else the data object, else empty.
+    QCoro::Task<QJsonObject> settings();
+    QCoro::Task<void> saveSettings(QJsonObject document);
+    QCoro::Task<QJsonObject> stats();
+    QCoro::Task<QList<Signature>> signatures();
+    QCoro::Task<Signature> saveSignature(QString body, std::optional<qint64> id = {});
+    QCoro::Task<void> deleteSignature(qint64 id);
+
+    // ---- mail, folders, drafts, scheduled sending, attachments, search ----------
+    QCoro::Task<QList<QJsonObject>> foldersRaw();
+    QCoro::Task<QList<Folder>> foldersWithToken(Token token);
+    QCoro::Task<QList<QJsonObject>> folderUids(QString folderId, int limit = 1000);
+    QCoro::Task<void> clearFolder(QString folderId);
+    QCoro::Task<Paged<QJsonObject>> messagesRaw(QString filter, QString folder, int page, int perPage);
+    QCoro::Task<QList<MessageSummary>> inboxHead(Token token);
+    QCoro::Task<QJsonObject> messageRaw(qint64 uid, QString folder, bool inlineParts, bool isolated,
+                                        bool remoteImages);
+    /// Sends only the flags that are given.
+    QCoro::Task<void> setFlags(qint64 uid, QString folder, std::optional<bool> unread,
+                               std::optional<bool> starred = std::nullopt);
+    QCoro::Task<std::optional<QJsonObject>> move(QString folder, QList<qint64> uids, QString target);
+    QCoro::Task<std::optional<QJsonObject>> bulk(QString folder, QList<qint64> uids, QString action);
+    QCoro::Task<MailWriteResult> send(MultipartForm form);
+    QCoro::Task<MailWriteResult> saveDraft(MultipartForm form);
+    QCoro::Task<MailWriteResult> storeDraft(MultipartForm form);
+    QCoro::Task<DraftDetail> draft(qint64 uid);
+    QCoro::Task<void> deleteDraft(qint64 uid);
+    QCoro::Task<ScheduledMessage> scheduleMessage(MultipartForm form);
+    QCoro::Task<QList<ScheduledMessage>> scheduled();
+    QCoro::Task<ScheduledMessage> reschedule(qint64 id, QString sendAt);
+    QCoro::Task<ScheduledMessage> cancelScheduled(qint64 id);
+    QCoro::Task<ScheduledMessage> sendScheduledNow(qint64 id);
+    QCoro::Task<QByteArray> attachment(qint64 uid, QString attachmentId, QString folder);
+    QCoro::Task<Paged<MessageSummary>> search(SearchParams params);
+
+    // ---- contacts, people, staff, chat ---------------------------------------------
+    QCoro::Task<QList<Contact>> contacts();
+    QCoro::Task<void> createContact(JsonBody body);
+    QCoro::Task<void> updateContact(qint64 id, JsonBody body);
+    QCoro::Task<void> deleteContact(qint64 id);
+    /// A blank query yields an empty list without a request.
+    QCoro::Task<QList<MailAddress>> autocomplete(QString query);
+    /// Lower-cased address to photo version.
+    QCoro::Task<QHash<QString, QString>> peopleAvatars(QStringList emails, Token token = {});
+    QCoro::Task<QByteArray> personAvatar(QString email, QString version, Token token = {});
+    QCoro::Task<QList<StaffMember>> staff(Token token = {});
+    QCoro::Task<ChatPeerList> chatPeers(Token token = {});
+    QCoro::Task<ChatThread> chat(QString email, Token token = {});
+    QCoro::Task<ChatMessage> sendChat(QString email, QString text, Token token = {});
+    QCoro::Task<ChatMessage> sendVoice(QString email, MultipartForm form, Token token = {});
+    /// The recording of a voice message, by the chat message's id.
+    QCoro::Task<QByteArray> chatFile(qint64 messageId, Token token = {});
+
+    // ---- tasks and boards ------------------------------------------------------------
+    /// `scope` "assigned": the tasks assigned to the user.
+    QCoro::Task<QList<TodoItem>> todos(std::optional<qint64> board = std::nullopt,
+                                       std::optional<QString> scope = std::nullopt, Token token = {});
+    QCoro::Task<BoardsOverview> boards(Token token = {});
+    QCoro::Task<TodoItem> createTodo(NewTodo todo, Token token = {});
+    QCoro::Task<TodoItem> updateTodo(qint64 id, TodoChanges changes, Token token = {});
+    QCoro::Task<void> deleteTodo(qint64 id, Token token = {});
+    QCoro::Task<TodoItem> addChecklistItem(qint64 taskId, QString title, Token token = {});
+    QCoro::Task<TodoItem> updateChecklistItem(qint64 taskId, qint64 itemId, bool done, Token token = {});
+    QCoro::Task<TodoItem> removeChecklistItem(qint64 taskId, qint64 itemId, Token token = {});
+    QCoro::Task<TodoItem> uploadTaskAttachment(qint64 taskId, MultipartForm form, Token token = {});
+    /// Always with the stored token, also in the company view.
+    QCoro::Task<QByteArray> taskAttachmentBytes(qint64 taskId, qint64 attachmentId);
+    QCoro::Task<TodoItem> removeAttachment(qint64 taskId, qint64 attachmentId, Token token = {});
+    QCoro::Task<QList<TaskUpdate>> taskUpdates(qint64 taskId, Token token = {});
+    QCoro::Task<TaskUpdate> addTaskUpdate(qint64 taskId, QString text, Token token = {});
+    QCoro::Task<void> deleteTaskUpdate(qint64 taskId, qint64 updateId, Token token = {});
+    QCoro::Task<TaskBoard> createBoard(QString name, std::optional<QString> domain = {}, Token token = {});
+    QCoro::Task<TaskBoard> updateBoard(qint64 id, QString name, Token token = {});
+    QCoro::Task<void> deleteBoard(qint64 id, Token token = {});
+    QCoro::Task<TaskGroup> createGroup(qint64 boardId, QString name, QString color, Token token = {});
+    QCoro::Task<TaskGroup> updateGroup(qint64 id, std::optional<QString> name, std::optional<QString> color,
+                                       Token token = {});
+    QCoro::Task<void> deleteGroup(qint64 id, Token token = {});
+
+    // ---- company views and member administration -----------------------------------
+    // `token` is the company session's mail-service token; `corvanaToken` its hosting
+    // token, sent as "X-Corvana-Token".
+    QCoro::Task<QList<CompanyDomain>> companyDomains(bool sync, Token token = {});
+    /// Sends "X-Corvana-Token" only when the hosting token is not empty.
+    QCoro::Task<CompanyMembers> companyMembers(QString domain, QString corvanaToken, Token token = {});
+    QCoro::Task<void> createMember(NewMember member, QString corvanaToken, Token token = {});
+    /// True when the mailbox itself was deleted (not only the staff entry).
+    QCoro::Task<bool> removeMember(QString email, QString corvanaToken, Token token = {});
+    /// The number of closed sessions.
+    QCoro::Task<qint64> memberSignOut(QString email, Token token = {});
+    /// The number of closed sessions.
+    QCoro::Task<qint64> memberPassword(QString email, QString password, QString corvanaToken, Token token = {});
+    QCoro::Task<QJsonObject> openMemberMailbox(QString email, Token token = {});
+    QCoro::Task<StaffMember> upsertStaff(QString domain, QString email, QString name, QString position,
+                                         Token token = {});
+    QCoro::Task<QList<ChatPair>> companyChats(QString domain, Token token = {});
+    QCoro::Task<CompanyThreadPage> companyThread(QString a, QString b, std::optional<qint64> before, QString domain,
+                                                 Token token = {});
+    QCoro::Task<QByteArray> companyChatFile(qint64 messageId, Token token = {});
+    /// `status` is the overview filter's name ("open", "overdue", "done", "all").
+    QCoro::Task<CompanyTaskOverview> companyTasks(QString assignee, QString domain, QString status, Token token = {});
+    QCoro::Task<CompanyAnalytics> companyAnalytics(int days, QString domain, bool fresh, Token token = {});
+
+private:
+    // "data" as an object or a list, else FormatError.
+    static QJsonObject dataObject(const ApiResult &result);
+    static QJsonArray dataList(const ApiResult &result);
+    // The object elements of a list, in order.
+    static QList<QJsonObject> objectsOf(const QJsonArray &list);
+    template<class T>
+    static QList<T> recordsOf(const QJsonArray &list)
+    {
+        QList<T> out;
+        out.reserve(list.size());
+        for (const QJsonValue &e : list)
+            if (e.isObject())
+                out.append(T::parse(e.toObject()));
+        return out;
+    }
+    static QJsonValue metaValue(const ApiResult &result);
+    // The extra header that carries the company session's hosting token.
+    static ExtraHeaders corvanaHeader(const QString &corvanaToken);
+
+    // Each operation keeps its own reference to the client for the length of its request.
+    std::shared_ptr<ApiClient> m_client;
+};
+
+} // namespace sovra
