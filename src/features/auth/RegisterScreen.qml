@@ -1,0 +1,10 @@
+import QtQuick
+import Sovra
+
+Rectangle {
+    color: AppColors.background
+    StyledText {
+        anchors.centerIn: parent
+        text: "RegisterScreen"
+    }
+}
