@@ -1,0 +1,94 @@
+// The state of the session: its stage, the stored mailboxes, the active one, the
+// company session, a pending two-step challenge, and the session key.
+#pragma once
+
+#include "core/api/models/AccountRecords.h"
+#include "core/api/models/QmlRecords.h"
+#include "core/errors/ApiError.h"
+#include "core/storage/StoredAccount.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace sovra {
+
+enum class AuthStage { checking, loggedOut, twoFactor, loggedIn };
+QString authStageName(AuthStage stage);
+
+/// Changes for AuthState::copyWith: a missing value keeps the old one; a clear flag
+/// sets its field to none and wins over a value given for it.
+struct AuthChanges {
+    std::optional<CompanySession> company;
+    std::optional<AuthStage> stage;
+    std::optional<AccountInfo> account;
+    std::optional<QList<StoredAccount>> accounts;
+    std::optional<QString> activeEmail;
+    std::optional<TwoFactorChallenge> challenge;
+    std::optional<QString> notice;
+    std::optional<bool> busy;
+    std::optional<ApiError> error;
+    std::optional<bool> addingAccount;
+    std::optional<qint64> sessionKey;
+    bool clearChallenge = false;
+    bool clearCompany = false;
+    bool clearError = false;
+    bool clearNotice = false;
+};
+
+class AuthState {
+    Q_GADGET
+    Q_PROPERTY(QString stage READ stageName CONSTANT)
+    Q_PROPERTY(QVariant company READ qmlCompany CONSTANT)
+    Q_PROPERTY(QVariant account READ qmlAccount CONSTANT)
+    Q_PROPERTY(QVariantList accounts READ qmlAccounts CONSTANT)
+    Q_PROPERTY(QString activeEmail READ activeEmailOrEmpty CONSTANT)
+    Q_PROPERTY(bool hasActiveMailbox READ hasActiveMailbox CONSTANT)
+    Q_PROPERTY(QVariant challenge READ qmlChallenge CONSTANT)
+    Q_PROPERTY(QString notice READ noticeOrEmpty CONSTANT)
+    Q_PROPERTY(bool busy MEMBER busy CONSTANT)
+    Q_PROPERTY(QVariant error READ qmlError CONSTANT)
+    Q_PROPERTY(bool hasError READ hasError CONSTANT)
+    Q_PROPERTY(bool addingAccount MEMBER addingAccount CONSTANT)
+    Q_PROPERTY(qint64 sessionKey MEMBER sessionKey CONSTANT)
+    Q_PROPERTY(bool isManagerView READ isManagerView CONSTANT)
+public:
+    std::optional<CompanySession> company;
+    AuthStage stage = AuthStage::checking;
+    std::optional<AccountInfo> account;
+    QList<StoredAccount> accounts;
+    std::optional<QString> activeEmail;
+    std::optional<TwoFactorChallenge> challenge;
+    std::optional<QString> notice;
+    bool busy = false;
+    std::optional<ApiError> error;
+    bool addingAccount = false;
+    qint64 sessionKey = 0;
+
+    AuthState copyWith(const AuthChanges &c) const;
+    /// True when the active mailbox is stored with the manager-view flag.
+    bool isManagerView() const;
+
+    QString stageName() const { return authStageName(stage); }
+    QString activeEmailOrEmpty() const { return activeEmail.value_or(QString()); }
+    bool hasActiveMailbox() const { return activeEmail.has_value(); }
+    QString noticeOrEmpty() const { return notice.value_or(QString()); }
+    bool hasError() const { return error.has_value(); }
+
+private:
+    QVariant qmlCompany() const { return toVariant(company); }
+    QVariant qmlAccount() const { return toVariant(account); }
+    QVariantList qmlAccounts() const { return toVariantList(accounts); }
+    QVariant qmlChallenge() const { return toVariant(challenge); }
+    QVariant qmlError() const { return error ? QVariant::fromValue(*error) : QVariant(); }
+};
+
+/// An AccountInfo holding only an address and a stored name.
+AccountInfo accountInfoOf(const QString &email, const std::optional<QString> &name);
+
+} // namespace sovra
+
+Q_DECLARE_METATYPE(sovra::AuthState)
