@@ -113,6 +113,33 @@ QJsonObject decode(const QByteArray &text)
 
 std::atomic<int> g_connectionSerial{0};
 
+} // namespace
+
+/// A row as the worker writes it: its keys and its JSON text, made on the calling thread
+/// (the maps never cross threads; only compact texts do).
+/// JSON texts read by the worker, end to end in one buffer: one allocation crosses the
+/// threads instead of one per row.
+struct TextRows {
+    QByteArray data;
+    QList<qsizetype> ends;
+    qsizetype size() const { return ends.size(); }
+    bool isEmpty() const { return ends.isEmpty(); }
+    QByteArray at(qsizetype i) const
+    {
+        const qsizetype begin = i ? ends[i - 1] : 0;
+        return QByteArray::fromRawData(data.constData() + begin, ends[i] - begin);
+    }
+};
+
+struct EncodedRow {
+    qint64 uid = 0;
+    qint64 dateMs = 0;
+    QString id; ///< folders only
+    QByteArray json;
+};
+
+namespace {
+
 /// Texts are bound as TEXT, never as NULL (a null QString would bind NULL).
 QString text(const QString &s)
 {
@@ -154,19 +181,18 @@ public:
 
     // --- Operations ------------------------------------------------------------------
 
-    QList<QJsonObject> folders(const QString &account)
+    TextRows folders(const QString &account)
     {
-        QList<QJsonObject> out;
         QSqlQuery *q = statement(sFolders);
         if (!q)
-            return out;
+            return {};
         q->bindValue(0, text(account));
         if (!run(*q, "reading folders"))
-            return out;
-        return readObjects(*q, "reading folders");
+            return {};
+        return readTexts(*q, "reading folders");
     }
 
-    bool putFolders(const QString &account, const QList<QJsonObject> &folders)
+    bool putFolders(const QString &account, const QList<EncodedRow> &folders)
     {
         return transaction("writing folders", [&]() {
             QSqlQuery *del = statement(sDeleteFolders);
@@ -177,11 +203,10 @@ public:
             if (!run(*del, "writing folders"))
                 return false;
             for (qsizetype i = 0; i < folders.size(); ++i) {
-                const QJsonObject &f = folders[i];
                 ins->bindValue(0, text(account));
-                ins->bindValue(1, text(json::textForm(f.value(QLatin1String("id"))).value_or(QString())));
+                ins->bindValue(1, text(folders[i].id));
                 ins->bindValue(2, qint64(i));
-                ins->bindValue(3, encode(f));
+                ins->bindValue(3, folders[i].json);
                 if (!run(*ins, "writing folders"))
                     return false;
             }
@@ -189,32 +214,31 @@ public:
         });
     }
 
-    QList<QJsonObject> messages(const QString &account, const QString &folder, int limit)
+    TextRows messages(const QString &account, const QString &folder, int limit)
     {
-        QList<QJsonObject> out;
         QSqlQuery *q = statement(sMessages);
         if (!q || limit <= 0)
-            return out;
+            return {};
         q->bindValue(0, text(account));
         q->bindValue(1, text(folder));
         q->bindValue(2, limit);
         if (!run(*q, "reading messages"))
-            return out;
-        return readObjects(*q, "reading messages");
+            return {};
+        return readTexts(*q, "reading messages");
     }
 
-    bool putMessages(const QString &account, const QString &folder, const QList<QJsonObject> &rows)
+    bool putMessages(const QString &account, const QString &folder, const QList<EncodedRow> &rows)
     {
         return transaction("writing messages", [&]() {
             QSqlQuery *q = statement(sPutMessage);
             if (!q)
                 return false;
-            for (const QJsonObject &row : rows) {
+            for (const EncodedRow &row : rows) {
                 q->bindValue(0, text(account));
                 q->bindValue(1, text(folder));
-                q->bindValue(2, MailStore::uidOf(row));
-                q->bindValue(3, MailStore::dateMsOf(row));
-                q->bindValue(4, encode(row));
+                q->bindValue(2, row.uid);
+                q->bindValue(3, row.dateMs);
+                q->bindValue(4, row.json);
                 if (!run(*q, "writing messages"))
                     return false;
             }
@@ -233,10 +257,16 @@ public:
         read->bindValue(2, uid);
         if (!run(*read, "patching a message"))
             return false;
-        const QList<QJsonObject> found = readObjects(*read, "patching a message");
+        const TextRows found = readTexts(*read, "patching a message");
         if (found.isEmpty())
             return false;
-        QJsonObject merged = found.first();
+        QJsonObject merged;
+        try {
+            merged = decode(found.at(0));
+        } catch (const DecodeError &) {
+            qDebug().noquote() << "[sovra-cache] patching a message found a row that is not a JSON object";
+            return false;
+        }
         for (auto it = patch.begin(); it != patch.end(); ++it)
             merged.insert(it.key(), it.value());
         write->bindValue(0, encode(merged));
@@ -281,7 +311,7 @@ public:
         return out;
     }
 
-    std::optional<QJsonObject> body(const QString &account, const QString &folder, qint64 uid)
+    std::optional<QByteArray> body(const QString &account, const QString &folder, qint64 uid)
     {
         QSqlQuery *q = statement(sBody);
         if (!q)
@@ -291,13 +321,13 @@ public:
         q->bindValue(2, uid);
         if (!run(*q, "reading a body"))
             return std::nullopt;
-        const QList<QJsonObject> found = readObjects(*q, "reading a body");
+        const TextRows found = readTexts(*q, "reading a body");
         if (found.isEmpty())
             return std::nullopt;
-        return found.first();
+        return QByteArray(found.at(0).constData(), found.at(0).size());
     }
 
-    bool putBody(const QString &account, const QString &folder, qint64 uid, qint64 fetchedMs, const QJsonObject &body)
+    bool putBody(const QString &account, const QString &folder, qint64 uid, qint64 fetchedMs, const QByteArray &body)
     {
         QSqlQuery *q = statement(sPutBody);
         if (!q)
@@ -306,7 +336,7 @@ public:
         q->bindValue(1, text(folder));
         q->bindValue(2, uid);
         q->bindValue(3, fetchedMs);
-        q->bindValue(4, encode(body));
+        q->bindValue(4, body);
         return run(*q, "writing a body");
     }
 
@@ -327,21 +357,24 @@ public:
 
     bool prune(const QString &account, const QString &folder)
     {
-        QSqlQuery *rows = statement(sPruneMessages);
-        QSqlQuery *bodies = statement(sPruneBodies);
-        if (!rows || !bodies)
-            return false;
-        rows->bindValue(0, text(account));
-        rows->bindValue(1, text(folder));
-        rows->bindValue(2, text(account));
-        rows->bindValue(3, text(folder));
-        rows->bindValue(4, MailStore::maxMessagesPerFolder);
-        if (!run(*rows, "pruning messages"))
-            return false;
-        bodies->bindValue(0, text(account));
-        bodies->bindValue(1, text(account));
-        bodies->bindValue(2, MailStore::maxBodiesPerAccount);
-        return run(*bodies, "pruning bodies");
+        // Both statements in one transaction: one commit instead of two.
+        return transaction("pruning", [&]() {
+            QSqlQuery *rows = statement(sPruneMessages);
+            QSqlQuery *bodies = statement(sPruneBodies);
+            if (!rows || !bodies)
+                return false;
+            rows->bindValue(0, text(account));
+            rows->bindValue(1, text(folder));
+            rows->bindValue(2, text(account));
+            rows->bindValue(3, text(folder));
+            rows->bindValue(4, MailStore::maxMessagesPerFolder);
+            if (!run(*rows, "pruning messages"))
+                return false;
+            bodies->bindValue(0, text(account));
+            bodies->bindValue(1, text(account));
+            bodies->bindValue(2, MailStore::maxBodiesPerAccount);
+            return run(*bodies, "pruning bodies");
+        });
     }
 
     bool clearAccount(const QString &account)
@@ -587,21 +620,18 @@ private:
         recoverIfDamaged(error);
     }
 
-    QList<QJsonObject> readObjects(QSqlQuery &q, const char *what)
+    TextRows readTexts(QSqlQuery &q, const char *what)
     {
-        QList<QJsonObject> out;
-        try {
-            while (q.next())
-                out.append(decode(q.value(0).toByteArray()));
-        } catch (const DecodeError &) {
-            qDebug().noquote() << "[sovra-cache]" << what << "found a row that is not a JSON object";
-            out.clear();
+        TextRows out;
+        while (q.next()) {
+            out.data.append(q.value(0).toByteArray());
+            out.ends.append(out.data.size());
         }
         const QSqlError error = q.lastError();
         q.finish();
         if (error.isValid()) {
             fail(error, what);
-            out.clear();
+            out = TextRows();
         }
         return out;
     }
@@ -746,29 +776,60 @@ QCoro::Task<bool> MailStore::ready()
     co_return co_await job;
 }
 
+namespace {
+
+/// The stored texts as maps; one that is not a JSON object makes the whole read count
+/// as an empty cache.
+QList<QJsonObject> decodeAll(const TextRows &texts, const char *what)
+{
+    QList<QJsonObject> out;
+    out.reserve(texts.size());
+    try {
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            out.append(decode(texts.at(i)));
+    } catch (const DecodeError &) {
+        qDebug().noquote() << "[sovra-cache]" << what << "found a row that is not a JSON object";
+        out.clear();
+    }
+    return out;
+}
+
+} // namespace
+
 QCoro::Task<QList<QJsonObject>> MailStore::folders(QString account)
 {
-    auto job = post<QList<QJsonObject>>([account](MailStoreWorker &w) { return w.folders(account); });
-    co_return co_await job;
+    auto job = post<TextRows>([account](MailStoreWorker &w) { return w.folders(account); });
+    const TextRows texts = co_await job;
+    co_return decodeAll(texts, "reading folders");
 }
 
 QCoro::Task<bool> MailStore::putFolders(QString account, QList<QJsonObject> folders)
 {
-    auto job = post<bool>([account, folders](MailStoreWorker &w) { return w.putFolders(account, folders); });
+    QList<EncodedRow> rows;
+    rows.reserve(folders.size());
+    for (const QJsonObject &f : std::as_const(folders))
+        rows.append({0, 0, json::textForm(f.value(QLatin1String("id"))).value_or(QString()), encode(f)});
+    auto job = post<bool>([account, rows](MailStoreWorker &w) { return w.putFolders(account, rows); });
     co_return co_await job;
 }
 
 QCoro::Task<QList<QJsonObject>> MailStore::messages(QString account, QString folder, int limit)
 {
-    auto job = post<QList<QJsonObject>>(
+    auto job = post<TextRows>(
         [account, folder, limit](MailStoreWorker &w) { return w.messages(account, folder, limit); });
-    co_return co_await job;
+    const TextRows texts = co_await job;
+    co_return decodeAll(texts, "reading messages");
 }
 
 QCoro::Task<bool> MailStore::putMessages(QString account, QString folder, QList<QJsonObject> rows)
 {
+    QList<EncodedRow> encoded;
+    encoded.reserve(rows.size());
+    for (const QJsonObject &row : std::as_const(rows))
+        encoded.append({uidOf(row), dateMsOf(row), QString(), encode(row)});
+    rows.clear();
     auto job = post<bool>(
-        [account, folder, rows](MailStoreWorker &w) { return w.putMessages(account, folder, rows); });
+        [account, folder, encoded](MailStoreWorker &w) { return w.putMessages(account, folder, encoded); });
     co_return co_await job;
 }
 
@@ -796,16 +857,26 @@ QCoro::Task<QSet<qint64>> MailStore::uids(QString account, QString folder)
 
 QCoro::Task<std::optional<QJsonObject>> MailStore::body(QString account, QString folder, qint64 uid)
 {
-    auto job = post<std::optional<QJsonObject>>(
+    auto job = post<std::optional<QByteArray>>(
         [account, folder, uid](MailStoreWorker &w) { return w.body(account, folder, uid); });
-    co_return co_await job;
+    const std::optional<QByteArray> text = co_await job;
+    if (!text)
+        co_return std::nullopt;
+    TextRows one;
+    one.data = *text;
+    one.ends.append(text->size());
+    const QList<QJsonObject> decoded = decodeAll(one, "reading a body");
+    if (decoded.isEmpty())
+        co_return std::nullopt;
+    co_return decoded.first();
 }
 
 QCoro::Task<bool> MailStore::putBody(QString account, QString folder, qint64 uid, QJsonObject body)
 {
     const qint64 now = m_clock();
+    const QByteArray json = encode(body);
     auto job = post<bool>(
-        [account, folder, uid, now, body](MailStoreWorker &w) { return w.putBody(account, folder, uid, now, body); });
+        [account, folder, uid, now, json](MailStoreWorker &w) { return w.putBody(account, folder, uid, now, json); });
     co_return co_await job;
 }
 
