@@ -1,0 +1,345 @@
+// The session controller against the real stand-in services: mailbox and hosting
+// sign-ins, two-step verification, several mailboxes, restore, ended sessions,
+// co-manager and manager-view sessions, and late answers after a switch.
+#include "L.h"
+#include "core/api/ApiProviders.h"
+#include "core/api/CorvanaApi.h"
+#include "core/api/SovraApi.h"
+#include "core/auth/AuthController.h"
+#include "core/config/ServiceAddresses.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/storage/ProtectedStore.h"
+#include "core/storage/SecureStore.h"
+
+#include "StandinServer.h"
+#include "Totp.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+
+using namespace sovra;
+using standin::StandinServer;
+
+namespace {
+
+const QString kPassword = QStringLiteral("sovra-demo-1");
+const QString kNurlan = QStringLiteral("nurlan@nurlan-tikinti.az");
+const QString kLeyla = QStringLiteral("leyla@nurlan-tikinti.az");
+const QString kRashad = QStringLiteral("rashad@nurlan-tikinti.az");
+const QString kAysel = QStringLiteral("aysel@nurlan-tikinti.az");
+const QString kLeylaSecret = QStringLiteral("SOVRADEMOLEYLA2FA3TOTP4KEY5ABCDE");
+
+template<class T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    [&]() -> QCoro::Task<void> {
+        try {
+            result = co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    }();
+    if (!QTest::qWaitFor([&] { return done; }, 20000))
+        throw std::runtime_error("task did not finish");
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+void await(QCoro::Task<void> task)
+{
+    await([](QCoro::Task<void> t) -> QCoro::Task<bool> {
+        co_await std::move(t);
+        co_return true;
+    }(std::move(task)));
+}
+
+/// One run of the application over a protected store that outlives it.
+struct App {
+    state::Container c;
+    QStringList forgotten;
+    App(StandinServer &server, std::shared_ptr<MemoryProtectedStore> keychain)
+    {
+        const QString base = server.baseUrl().toString();
+        c.overrideWith(secureStoreProvider, [keychain](state::Ref) { return std::make_shared<SecureStore>(keychain); });
+        c.overrideWithValue(mailApiBaseProvider, base + QStringLiteral("/api/v1"));
+        c.overrideWith(corvanaApiProvider, [base, this](state::Ref) {
+            return std::make_shared<CorvanaApi>([this] { return c.read(lProvider); }, base + QStringLiteral("/api/mobile"));
+        });
+        c.overrideWith(cacheForgetterProvider, [this](state::Ref) {
+            return CacheForgetter([this](const QString &e) { forgotten << e; });
+        });
+        c.notifier(localeProvider)->set(QStringLiteral("en"));
+    }
+    std::shared_ptr<AuthController> auth() { return c.notifier(authControllerProvider); }
+    const AuthState &s() { return c.read(authControllerProvider); }
+    bool restored()
+    {
+        auth();
+        return QTest::qWaitFor([&] { return s().stage != AuthStage::checking; }, 5000);
+    }
+    void signIn(const QString &email, const QString &password = kPassword)
+    {
+        await(auth()->login(email, password, QStringLiteral("Test")));
+    }
+    QString tokenOf(const QString &email)
+    {
+        for (const StoredAccount &a : await(c.read(secureStoreProvider)->readAccounts()))
+            if (a.email() == email)
+                return a.token();
+        return {};
+    }
+};
+
+struct Fixture {
+    StandinServer server;
+    std::shared_ptr<MemoryProtectedStore> keychain = std::make_shared<MemoryProtectedStore>();
+    std::unique_ptr<App> app;
+    Fixture()
+    {
+        server.listenLoopback(0);
+        restart();
+    }
+    void restart()
+    {
+        app.reset();
+        app = std::make_unique<App>(server, keychain);
+        QVERIFY(app->restored());
+    }
+};
+
+} // namespace
+
+class TestAuth : public QObject {
+    Q_OBJECT
+private slots:
+    void restoreFromAnEmptyStore()
+    {
+        Fixture f;
+        QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
+        QCOMPARE(f.app->s().sessionKey, 0);
+        QVERIFY(f.keychain->values.contains(QStringLiteral("sovra.install")));
+    }
+
+    void signInStoresAndSurvivesARestart()
+    {
+        Fixture f;
+        f.app->signIn(kNurlan);
+        const AuthState &s = f.app->s();
+        QCOMPARE(s.stage, AuthStage::loggedIn);
+        QCOMPARE(s.activeEmail, std::optional<QString>(kNurlan));
+        QCOMPARE(s.accounts.size(), 1);
+        QCOMPARE(s.sessionKey, 1);
+        QVERIFY(!f.app->tokenOf(kNurlan).isEmpty());
+        QCOMPARE(f.keychain->values.value(QStringLiteral("sovra.email")), kNurlan);
+
+        f.restart();
+        QCOMPARE(f.app->s().stage, AuthStage::loggedIn);
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kNurlan));
+        QCOMPARE(f.app->s().sessionKey, 0);
+        // The restored token works for requests.
+        const AccountInfo me = await(f.app->c.read(apiProvider)->me());
+        QCOMPARE(me.email(), kNurlan);
+    }
+
+    void refusedSignInKeepsTheActiveMailbox()
+    {
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->auth()->beginAddAccount();
+        QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
+        f.app->signIn(kAysel, QStringLiteral("wrong"));
+        QVERIFY(f.app->s().error.has_value());
+        QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kNurlan));
+        // The refused sign-in carried no token and ended no session.
+        QVERIFY(!f.server.lastRequest().hasHeader("Authorization"));
+        f.app->auth()->cancelAddAccount();
+        QCOMPARE(f.app->s().stage, AuthStage::loggedIn);
+        QCOMPARE(f.app->s().sessionKey, 1);
+    }
+
+    void twoStepSignIn()
+    {
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->auth()->beginAddAccount();
+        f.app->signIn(kLeyla);
+        QCOMPARE(f.app->s().stage, AuthStage::twoFactor);
+        QVERIFY(f.app->s().challenge.has_value());
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kNurlan)); // unchanged until answered
+
+        await(f.app->auth()->submitTwoFactor(QStringLiteral("000000"), std::nullopt));
+        QCOMPARE(f.app->s().stage, AuthStage::twoFactor);
+        QVERIFY(f.app->s().error.has_value());
+        QVERIFY(f.app->s().challenge.has_value());
+
+        const QString code = standin::totp::code(kLeylaSecret, QDateTime::currentSecsSinceEpoch());
+        await(f.app->auth()->submitTwoFactor(code, std::nullopt));
+        QCOMPARE(f.app->s().stage, AuthStage::loggedIn);
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kLeyla));
+        QCOMPARE(f.app->s().accounts.size(), 2);
+        QCOMPARE(f.app->s().sessionKey, 2);
+        // Stored under the address typed at the sign-in it answered.
+        QVERIFY(!f.app->tokenOf(kLeyla).isEmpty());
+        QVERIFY(f.app->tokenOf(kLeyla) != f.app->tokenOf(kNurlan));
+    }
+
+    void switchingAndRemoving()
+    {
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->signIn(kAysel);
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kAysel));
+        const qint64 key = f.app->s().sessionKey;
+        await(f.app->auth()->switchTo(kAysel)); // already active: nothing
+        await(f.app->auth()->switchTo(QStringLiteral("nobody@x.az")));
+        QCOMPARE(f.app->s().sessionKey, key);
+        await(f.app->auth()->switchTo(kNurlan.toUpper()));
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kNurlan));
+        QCOMPARE(f.app->s().sessionKey, key + 1);
+        QCOMPARE(f.keychain->values.value(QStringLiteral("sovra.active")), kNurlan);
+        // Requests now carry the other mailbox's token.
+        QCOMPARE(await(f.app->c.read(apiProvider)->me()).email(), kNurlan);
+
+        await(f.app->auth()->removeAccount(kAysel));
+        QCOMPARE(f.app->s().accounts.size(), 1);
+        QCOMPARE(f.app->s().sessionKey, key + 1);
+        QCOMPARE(f.app->forgotten, QStringList{kAysel});
+    }
+
+    void endedSessionDropsTheActiveMailbox()
+    {
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->signIn(kAysel);
+        f.server.expireToken(f.app->tokenOf(kAysel));
+        try {
+            await(f.app->c.read(apiProvider)->me());
+            QFAIL("expected the ended session to fail");
+        } catch (const ApiError &e) {
+            QCOMPARE(e.kind(), ApiErrorKind::unauthorized);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return f.app->s().activeEmail == std::optional<QString>(kNurlan); }, 5000));
+        QCOMPARE(f.app->s().accounts.size(), 1);
+        QCOMPARE(f.app->forgotten, QStringList{kAysel});
+        // Re-armed: a later ended session is handled again, down to the sign-in screen.
+        f.server.expireToken(f.app->tokenOf(kNurlan));
+        QVERIFY_THROWS_EXCEPTION(ApiError, await(f.app->c.read(apiProvider)->me()));
+        QVERIFY(QTest::qWaitFor([&] { return f.app->s().stage == AuthStage::loggedOut; }, 5000));
+        QVERIFY(!f.keychain->values.contains(QStringLiteral("sovra.accounts")));
+    }
+
+    void companySessionSignInRefreshAndExpiry()
+    {
+        Fixture f;
+        QVERIFY(await(f.app->auth()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
+        const AuthState &s = f.app->s();
+        QCOMPARE(s.stage, AuthStage::loggedIn);
+        QVERIFY(!s.activeEmail);
+        QVERIFY(s.company.has_value());
+        QVERIFY(!s.company->coManager());
+        QCOMPARE(s.company->domains().size(), 2);
+        QCOMPARE(s.sessionKey, 1);
+
+        await(f.app->auth()->refreshCompany(true));
+        QCOMPARE(f.app->s().company->domains().size(), 2);
+        QCOMPARE(f.server.lastRequest().queryValue(QStringLiteral("sync")), QStringLiteral("1"));
+
+        f.restart();
+        QCOMPARE(f.app->s().stage, AuthStage::loggedIn);
+        QVERIFY(f.app->s().company.has_value());
+
+        // Requests without a mailbox use the company session's token; its end shows the sign-in.
+        f.server.expireToken(f.app->s().company->token());
+        QVERIFY_THROWS_EXCEPTION(ApiError, await(f.app->c.read(apiProvider)->me()));
+        QVERIFY(QTest::qWaitFor([&] { return f.app->s().stage == AuthStage::loggedOut; }, 5000));
+        QVERIFY(!f.keychain->values.contains(QStringLiteral("sovra.company")));
+        QVERIFY(f.app->s().sessionKey > 0); // keys never go back
+    }
+
+    void refusedHostingSignIn()
+    {
+        Fixture f;
+        QVERIFY(!await(f.app->auth()->loginWithCorvana(kNurlan, QStringLiteral("nope"))));
+        QVERIFY(f.app->s().error.has_value());
+        QCOMPARE(f.app->s().error->message(), lookupL(QStringLiteral("en"))->corvanaBadCredentials());
+        QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
+    }
+
+    void coManagerAndManagerView()
+    {
+        Fixture f;
+        f.app->signIn(kRashad);
+        QVERIFY(f.app->s().company.has_value());
+        QVERIFY(f.app->s().company->coManager());
+        QCOMPARE(f.app->s().company->email(), kRashad);
+
+        // A hosting session is never replaced by a co-manager session.
+        QVERIFY(await(f.app->auth()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
+        QVERIFY(!f.app->s().company->coManager());
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kRashad));
+
+        const qint64 key = f.app->s().sessionKey;
+        const std::optional<ApiError> failure = await(f.app->auth()->openAsManager(kAysel));
+        QVERIFY2(!failure, failure ? qPrintable(failure->toString()) : "");
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kAysel));
+        QVERIFY(f.app->s().isManagerView());
+        QCOMPARE(f.app->s().sessionKey, key + 1);
+        QCOMPARE(f.keychain->values.value(QStringLiteral("sovra.email")), kRashad); // not remembered
+
+        // Signing out of the co-manager's mailbox keeps the hosting session.
+        await(f.app->auth()->switchTo(kRashad));
+        await(f.app->auth()->logout());
+        QVERIFY(f.app->s().company.has_value());
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kAysel));
+    }
+
+    void lateAnswerAfterASwitchIsDropped()
+    {
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->signIn(kAysel);
+        static const state::FutureProvider<QString> whoAmI(QStringLiteral("whoAmI"), [](state::Ref ref) -> QCoro::Task<QString> {
+            ref.watch(sessionKeyProvider);
+            auto api = ref.read(apiProvider);
+            co_return (co_await api->me()).email();
+        });
+        QStringList seen;
+        auto sub = f.app->c.listen(whoAmI, [&] {
+            const auto &v = f.app->c.read(whoAmI);
+            if (v.value)
+                seen << *v.value;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return !f.app->c.read(whoAmI).isLoading; }, 5000));
+        QCOMPARE(*f.app->c.read(whoAmI).value, kAysel);
+        // Aysel's profile again, answered late; meanwhile the user switches to Nurlan.
+        QNetworkAccessManager nam;
+        QNetworkRequest req(QUrl(f.server.baseUrl().toString() + QStringLiteral("/api/v1/auth/me")));
+        req.setRawHeader("Authorization", "Bearer " + f.app->tokenOf(kAysel).toUtf8());
+        QNetworkReply *reply = nam.get(req);
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 5000));
+        standin::ScriptedReply late;
+        late.body = reply->readAll();
+        late.delayMs = 400;
+        f.server.enqueue(late);
+        seen.clear();
+        f.app->c.invalidate(whoAmI);
+        f.app->c.flush();
+        QTest::qWait(50);
+        await(f.app->auth()->switchTo(kNurlan));
+        QVERIFY(QTest::qWaitFor([&] { return !f.app->c.read(whoAmI).isLoading; }, 5000));
+        QTest::qWait(600); // the late answer arrives now and must not win
+        QCOMPARE(*f.app->c.read(whoAmI).value, kNurlan);
+        QVERIFY(!seen.contains(kAysel));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAuth)
+#include "tst_auth.moc"
