@@ -47,7 +47,7 @@ T await(QCoro::Task<T> task)
         done = true;
     };
     runner();
-    QTest::qWaitFor([&] { return done; }, 20000);
+    (void)QTest::qWaitFor([&] { return done; }, 20000);
     if (!done)
         throw std::runtime_error("task did not finish");
     if (error)
