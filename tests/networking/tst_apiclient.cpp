@@ -321,6 +321,8 @@ private slots:
         f.reply(200, "{}");
         await(f.api->get(QStringLiteral("/folders/") + pathSegment(QStringLiteral("a/b c"))));
         QCOMPARE(f.server.lastRequest().rawPath, QByteArray("/api/v1/folders/a%2Fb%20c"));
+        for (const QString &bad : {QString(), QStringLiteral("."), QStringLiteral("..")})
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, pathSegment(bad));
     }
 
     void jsonBodyKeepsKeyOrder()

@@ -44,8 +44,6 @@ QList<QJsonObject> SovraApi::objectsOf(const QJsonArray &list)
 
 QString idSegment(const QString &id)
 {
-    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
-        throw std::invalid_argument("an id that cannot be one path segment");
     return pathSegment(id);
 }
 

@@ -10,14 +10,16 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace sovra {
 
 QString pathSegment(const QString &segment)
 {
-    if (segment == QLatin1String("."))
-        return QStringLiteral("%2E");
-    if (segment == QLatin1String(".."))
-        return QStringLiteral("%2E%2E");
+    // The HTTP stack resolves dot segments even when they are percent-encoded, so these
+    // could never travel as one segment: refuse them before anything is sent.
+    if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+        throw std::invalid_argument("an id that cannot be one path segment");
     return QString::fromLatin1(QUrl::toPercentEncoding(segment));
 }
 

@@ -43,8 +43,9 @@ struct RequestOptions {
     std::optional<QString> withToken;
 };
 
-/// Percent-encodes one path segment so that it stays one segment ("/" becomes %2F,
-/// "." and ".." are encoded too).
+/// Percent-encodes one path segment so that it stays one segment ("/" becomes %2F).
+/// An empty text, "." and ".." can never stay one segment: they throw
+/// std::invalid_argument, so no request goes out.
 QString pathSegment(const QString &segment);
 /// Encodes query parameters so that every reserved character ("+" included) arrives as sent.
 QByteArray encodeQuery(const QueryParams &query);
