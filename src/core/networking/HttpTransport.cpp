@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 
 #include <cerrno>
 
@@ -135,8 +136,14 @@ QCoro::Task<HttpOutcome> performHttp(QNetworkAccessManager *nam, HttpExchange ex
     });
     arm(ex.connectTimeout);
 
-    if (!reply->isFinished())
-        co_await qCoro(reply).waitForFinished();
+    // Wait for the end of the reply, or for the reply itself to go away (its access
+    // manager was deleted): either way the exchange is over.
+    if (!reply->isFinished()) {
+        detail::ExchangeEnd ended;
+        QObject::connect(reply, &QNetworkReply::finished, &ended, &detail::ExchangeEnd::ended);
+        QObject::connect(reply, &QObject::destroyed, &ended, &detail::ExchangeEnd::ended);
+        co_await qCoro(&ended, &detail::ExchangeEnd::ended);
+    }
     timer.stop();
     if (guard)
         QObject::disconnect(reply, nullptr, nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPair>
+#include <QObject>
 #include <QUrl>
 
 #include <QCoroTask>
@@ -53,6 +54,15 @@ struct HttpOutcome {
     std::optional<TransportFault> fault;
     QByteArray header(const QByteArray &name) const;
 };
+
+namespace detail {
+/// Signals the end of one exchange: its reply finished or was deleted.
+class ExchangeEnd : public QObject {
+    Q_OBJECT
+signals:
+    void ended();
+};
+} // namespace detail
 
 /// Sends one request and waits for its whole answer. Never throws.
 QCoro::Task<HttpOutcome> performHttp(QNetworkAccessManager *nam, HttpExchange exchange);
