@@ -14,6 +14,7 @@ function(sovra_add_test)
   if(T_QUICK)
     target_link_libraries(${T_NAME} PRIVATE Qt6::QuickTest)
   endif()
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${T_NAME} PRIVATE SOVRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     SOVRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include "TaskRunner.h"
 #include <QTimeZone>
 
 #include <QCoroTask>
@@ -19,53 +21,13 @@
 #include <functional>
 
 using namespace sovra;
+using sovra::testing::await;
+using sovra::testing::failureOf;
 using standin::ReceivedRequest;
 using standin::ScriptedReply;
 using standin::StandinServer;
 
 namespace {
-
-/// Runs a task to completion on the event loop (tests only).
-template<class T>
-T await(QCoro::Task<T> task)
-{
-    using Slot = std::conditional_t<std::is_void_v<T>, bool, T>;
-    std::optional<Slot> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                result = true;
-            } else {
-                result = co_await std::move(task);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    runner();
-    (void)QTest::qWaitFor([&] { return done; }, 20000);
-    if (!done)
-        throw std::runtime_error("task did not finish");
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
-
-template<class T>
-ApiError failureOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const ApiError &e) {
-        return e;
-    }
-    throw std::runtime_error("expected an ApiError");
-}
 
 const QString kStoredToken = QStringLiteral("stored-tok");
 const QByteArray kStored = "Bearer stored-tok";

@@ -19,7 +19,11 @@
 #include <QNetworkReply>
 #include <QTest>
 
+#include "TaskRunner.h"
+
 using namespace sovra;
+using sovra::testing::await;
+using sovra::testing::failureOf;
 using standin::StandinServer;
 
 namespace {
@@ -30,35 +34,6 @@ const QString kLeyla = QStringLiteral("leyla@nurlan-tikinti.az");
 const QString kRashad = QStringLiteral("rashad@nurlan-tikinti.az");
 const QString kAysel = QStringLiteral("aysel@nurlan-tikinti.az");
 const QString kLeylaSecret = QStringLiteral("SOVRADEMOLEYLA2FA3TOTP4KEY5ABCDE");
-
-template<class T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    [&]() -> QCoro::Task<void> {
-        try {
-            result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    }();
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        throw std::runtime_error("task did not finish");
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-void await(QCoro::Task<void> task)
-{
-    await([](QCoro::Task<void> t) -> QCoro::Task<bool> {
-        co_await std::move(t);
-        co_return true;
-    }(std::move(task)));
-}
 
 /// One run of the application over a protected store that outlives it.
 struct App {

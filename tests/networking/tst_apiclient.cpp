@@ -15,48 +15,17 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include "TaskRunner.h"
+
 #include <QCoroTask>
 
 using namespace sovra;
+using sovra::testing::await;
+using sovra::testing::failureOf;
 using standin::ScriptedReply;
 using standin::StandinServer;
 
 namespace {
-
-/// Runs a task to completion on the event loop (tests only).
-template<class T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    runner();
-    QTest::qWaitFor([&] { return done; }, 20000);
-    if (!done)
-        throw std::runtime_error("task did not finish");
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-template<class T>
-ApiError failureOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const ApiError &e) {
-        return e;
-    }
-    throw std::runtime_error("expected an ApiError");
-}
 
 /// A TLS server with a certificate nobody trusts.
 class TlsServer : public QTcpServer {

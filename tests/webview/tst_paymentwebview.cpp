@@ -14,9 +14,13 @@
 #include <QSGRendererInterface>
 #include <QTest>
 
+#include "TaskRunner.h"
+
 #include <QCoroTask>
 
 using namespace sovra;
+using sovra::testing::await;
+using sovra::testing::failureOf;
 
 namespace {
 
@@ -77,17 +81,6 @@ std::shared_ptr<Running<T>> start(QCoro::Task<T> task)
         state->done = true;
     }(std::move(task), state);
     return state;
-}
-
-template<class T>
-T await(QCoro::Task<T> task)
-{
-    auto run = start(std::move(task));
-    if (!QTest::qWaitFor([&] { return run->done; }, 10000))
-        throw std::runtime_error("task did not finish");
-    if (run->error)
-        std::rethrow_exception(run->error);
-    return std::move(*run->result);
 }
 
 const QUrl kPage(QStringLiteral("https://pay.epoint.example/checkout?id=a%2Bb&x=1"));

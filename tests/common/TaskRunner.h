@@ -1,0 +1,60 @@
+// Runs asynchronous client work to completion inside a test, on the event loop.
+#pragma once
+
+#include "core/errors/ApiError.h"
+
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace sovra::testing {
+
+/// The task's result, or its failure rethrown; fails after 20 s.
+template<class T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            result = co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    runner();
+    QTest::qWaitFor([&] { return done; }, 20000);
+    if (!done)
+        throw std::runtime_error("task did not finish");
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+inline void await(QCoro::Task<void> task)
+{
+    await([](QCoro::Task<void> t) -> QCoro::Task<bool> {
+        co_await std::move(t);
+        co_return true;
+    }(std::move(task)));
+}
+
+/// The ApiError the task fails with; throws when it succeeds or fails otherwise.
+template<class T>
+ApiError failureOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const ApiError &e) {
+        return e;
+    }
+    throw std::runtime_error("expected an ApiError");
+}
+
+} // namespace sovra::testing
