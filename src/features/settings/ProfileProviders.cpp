@@ -1,0 +1,80 @@
+#include "ProfileProviders.h"
+
+#include "core/api/ApiProviders.h"
+#include "core/api/SovraApi.h"
+#include "core/auth/AuthController.h"
+#include "core/state/StateBridge.h"
+
+#include <QDebug>
+
+#include <QCoroSignal>
+
+#include <exception>
+
+namespace sovra {
+
+namespace {
+
+/// Fires when the build that created it is disposed.
+class BuildEnd : public QObject {
+    Q_OBJECT
+signals:
+    void ended();
+};
+
+/// Thrown inside a build that was disposed while it waited; its outcome is dropped.
+struct Superseded {};
+
+/// The settled outcome of another asynchronous holder, watched: the calling build is
+/// redone whenever that holder yields a new outcome. While the holder is still loading,
+/// this waits until the calling build is disposed (which the holder's next outcome
+/// causes) and then throws `Superseded`.
+template<class T>
+QCoro::Task<T> settledOutcome(state::Ref ref, const state::FutureProvider<T> &provider)
+{
+    const state::AsyncValue<T> outcome = ref.watch(provider);
+    if (!outcome.isLoading) {
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+        if (outcome.value)
+            co_return *outcome.value;
+    }
+    auto end = std::make_shared<BuildEnd>();
+    ref.onDispose([end] { emit end->ended(); });
+    co_await qCoro(end.get(), &BuildEnd::ended);
+    throw Superseded{};
+}
+
+} // namespace
+
+const state::FutureProvider<AccountInfo> meProvider(
+    QStringLiteral("meProvider"), [](state::Ref ref) -> QCoro::Task<AccountInfo> {
+        ref.watch(sessionKeyProvider);
+        const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
+        co_return co_await api->me();
+    });
+
+const state::FutureProvider<std::optional<QByteArray>> myAvatarProvider(
+    QStringLiteral("myAvatarProvider"), [](state::Ref ref) -> QCoro::Task<std::optional<QByteArray>> {
+        ref.watch(sessionKeyProvider);
+        const std::shared_ptr<SovraApi> api = ref.read(apiProvider);
+        const AccountInfo profile = co_await settledOutcome(ref, meProvider);
+        // The address itself is never fetched: it only tells that a photo exists.
+        if (!profile.avatarUrl())
+            co_return std::nullopt;
+        try {
+            co_return co_await api->avatarBytes();
+        } catch (const std::exception &e) {
+            qDebug().noquote() << "[sovra-profile] own photo not fetched:" << e.what();
+        } catch (...) {
+            qDebug().noquote() << "[sovra-profile] own photo not fetched";
+        }
+        co_return std::nullopt;
+    });
+
+SOVRA_EXPOSE_HOLDER(meProvider);
+SOVRA_EXPOSE_HOLDER(myAvatarProvider);
+
+} // namespace sovra
+
+#include "ProfileProviders.moc"
