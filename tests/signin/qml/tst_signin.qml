@@ -1,0 +1,536 @@
+import QtQuick
+import QtTest
+import Sovra
+
+// The sign-in, registration and two-step screens as the root view shows them, against
+// the stand-in services (see SignInHarness).
+Item {
+    id: root
+    width: 1280
+    height: 880
+
+    AppColorsScope { id: scope }
+
+    readonly property var auth: AppState.watch("authControllerProvider")
+    readonly property string stage: auth.value ? auth.value.stage : "checking"
+
+    Loader {
+        id: view
+        anchors.fill: parent
+        sourceComponent: root.stage === "loggedOut" ? loginComponent
+                       : root.stage === "twoFactor" ? twoStepComponent
+                       : root.stage === "loggedIn" ? signedInComponent : null
+    }
+    Component { id: loginComponent; LoginScreen {} }
+    Component { id: twoStepComponent; TwoFactorScreen {} }
+    Component { id: signedInComponent; Item { objectName: "signedIn" } }
+
+    TestCase {
+        id: test
+        name: "SignIn"
+        when: windowShown
+
+        readonly property string nurlan: "nurlan@nurlan-tikinti.az"
+        readonly property string leyla: "leyla@nurlan-tikinti.az"
+        readonly property string password: "sovra-demo-1"
+
+        function find(name, from) {
+            var item = findChild(from || view.item, name)
+            verify(item !== null, "no item " + name)
+            return item
+        }
+        function screenOf(objectName) {
+            tryVerify(function () { return view.item !== null && view.item.objectName === objectName }, 10000,
+                      "the root view shows " + objectName)
+            return view.item
+        }
+        function textOf(item) {
+            // The first text drawn inside an item (labels, banners).
+            if (item.text !== undefined && item.textFormat !== undefined && item.text !== "")
+                return item.text
+            for (var i = 0; i < item.children.length; ++i) {
+                var t = textOf(item.children[i])
+                if (t !== "")
+                    return t
+            }
+            return ""
+        }
+        function plainTextItemOf(item, text) {
+            if (item.text === text && item.textFormat !== undefined)
+                return item
+            for (var i = 0; i < item.children.length; ++i) {
+                var found = plainTextItemOf(item.children[i], text)
+                if (found)
+                    return found
+            }
+            return null
+        }
+        function waitIdle() {
+            tryVerify(function () { return root.auth.value && !root.auth.value.busy }, 10000, "controller idle")
+        }
+        function type(field, text) {
+            field.forceActiveFocus()
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text.charAt(i))
+        }
+        function signInForm(email, pass) {
+            var screen = screenOf("loginScreen")
+            find("emailField").text = email
+            find("passwordField").text = pass
+            mouseClick(find("submitButton"))
+            return screen
+        }
+        function freshLogin() {
+            view.active = false
+            view.active = true
+            var screen = screenOf("loginScreen")
+            // The remembered address replaces whatever was typed before it arrived.
+            tryVerify(function () { return !screen.prefillPending }, 5000, "prefill settled")
+            return screen
+        }
+
+        function initTestCase() {
+            tryVerify(function () { return root.stage === "loggedOut" }, 10000)
+        }
+
+        function init() {
+            harness.clearScripted()
+            harness.resetSession()
+            tryVerify(function () { return harness.sessionIsClean() }, 10000, "clean session")
+            I18n.setLanguage("en")
+            var mode = AppState.watch("themeModeProvider")
+            mode.controller.set("dark")
+            tryVerify(function () { return AppColors.isDark })
+            freshLogin()
+            harness.clearRequests()
+        }
+
+        // --- sign-in ------------------------------------------------------------------
+
+        function test_mailboxSignInSucceeds() {
+            var screen = signInForm("  " + nurlan + " ", password)
+            // Busy while the request runs: the button shows its spinner.
+            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            compare(harness.lastBodyValue("/auth/login", "email"), nurlan, "sent without the blanks")
+            compare(harness.lastBodyValue("/auth/login", "password"), password)
+            compare(root.auth.value.activeEmail, nurlan)
+            screenOf("signedIn")
+        }
+
+        function test_refusedSignInShowsTheFieldError() {
+            var screen = signInForm(nurlan, "wrong-password")
+            waitIdle()
+            tryVerify(function () { return root.auth.value.hasError })
+            compare(root.stage, "loggedOut")
+            // A validation error naming "email" stands under the field, not in the banner.
+            compare(find("emailField").errorText, "These credentials do not match our records.")
+            compare(find("errorBanner").visible, false)
+            compare(find("passwordField").text, "", "the password is emptied after the attempt")
+            compare(find("emailField").text, nurlan)
+            verify(plainTextItemOf(find("emailField"), "These credentials do not match our records.") !== null)
+        }
+
+        function test_localChecks_data() {
+            return [
+                { tag: "empty address", email: "", pass: "x", emailError: "Enter your email address.", passError: "", sent: false },
+                { tag: "one-letter ending", email: "a@b.c", pass: "x", emailError: "Enter a valid email address.", passError: "", sent: false },
+                { tag: "empty password", email: "a@b.az", pass: "", emailError: "", passError: "Enter your password.", sent: false },
+                { tag: "blank password is sent", email: "a@b.az", pass: "   ", emailError: "", passError: "", sent: true }
+            ]
+        }
+        function test_localChecks(data) {
+            signInForm(data.email, data.pass)
+            waitIdle()
+            if (!data.sent) {
+                compare(find("emailField").errorText, data.emailError)
+                compare(find("passwordField").errorText, data.passError)
+                compare(harness.requestsTo("/auth/login"), 0, "nothing reaches the service")
+            } else {
+                tryVerify(function () { return harness.requestsTo("/auth/login") === 1 })
+                compare(harness.lastBodyValue("/auth/login", "password"), data.pass)
+            }
+        }
+
+        function test_bannerForErrorsNotAtTheFields() {
+            // An answer whose message is markup is shown as it stands.
+            harness.scriptJson(500, '{"message": "<b>Down</b> for <i>maintenance</i>"}')
+            signInForm(nurlan, password)
+            waitIdle()
+            var banner = find("errorBanner")
+            verify(banner.visible)
+            compare(banner.message, "<b>Down</b> for <i>maintenance</i>")
+            var shown = plainTextItemOf(banner, banner.message)
+            verify(shown !== null)
+            compare(shown.textFormat, Text.PlainText)
+            compare(find("emailField").errorText, "")
+        }
+
+        function test_modeSwitch() {
+            var screen = screenOf("loginScreen")
+            signInForm(nurlan, "wrong-password")
+            waitIdle()
+            verify(root.auth.value.hasError)
+            find("emailField").text = nurlan
+            find("passwordField").text = "typed"
+            // The selected mode changes nothing and keeps the error.
+            mouseClick(find("mode_mailbox"))
+            verify(root.auth.value.hasError)
+            compare(find("passwordField").placeholderText, "Your mailbox password")
+            // The other mode drops the error and keeps both texts.
+            mouseClick(find("mode_corvana"))
+            verify(!root.auth.value.hasError)
+            compare(screen.mode, "corvana")
+            compare(find("emailField").text, nurlan)
+            compare(find("passwordField").text, "typed")
+            compare(find("passwordField").placeholderText, "Your Corvana password")
+            compare(find("cardSubtitle").text, "For the manager: your Corvana e-mail and password.")
+            // The hosting account refuses: its message stands in the banner.
+            mouseClick(find("submitButton"))
+            waitIdle()
+            tryVerify(function () { return harness.requestsTo("/api/mobile/login") === 1 })
+            verify(find("errorBanner").visible)
+            compare(root.stage, "loggedOut")
+        }
+
+        function test_hostingSignIn() {
+            mouseClick(find("mode_corvana"))
+            signInForm(nurlan, "corvana-demo-1")
+            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            verify(root.auth.value.company !== undefined && root.auth.value.company !== null)
+        }
+
+        function test_busyButtonIgnoresTaps() {
+            // The answer is held back for a while, so the busy state can be looked at.
+            harness.scriptJson(422, '{"message": "No.", "errors": {"email": ["No."]}}', "", 600)
+            var screen = screenOf("loginScreen")
+            find("emailField").text = nurlan
+            find("passwordField").text = password
+            mouseClick(find("submitButton"))
+            verify(root.auth.value.busy)
+            verify(find("submitSpinner").visible)
+            mouseClick(find("submitButton"))
+            keyClick(Qt.Key_Return)
+            waitIdle()
+            compare(harness.requestsTo("/auth/login"), 1)
+        }
+
+        function test_prefillWithTheRememberedAddress() {
+            harness.rememberEmail("aysel@nurlan-tikinti.az")
+            freshLogin()
+            tryCompare(find("emailField"), "text", "aysel@nurlan-tikinti.az", 5000)
+        }
+
+        function test_addingAMailbox() {
+            signInForm(nurlan, password)
+            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            root.auth.controller.addAccount()
+            var screen = screenOf("loginScreen")
+            verify(screen.adding)
+            compare(find("cardTitle").text, "New mailbox")
+            compare(find("cardSubtitle").text, "With another mailbox's address and password.")
+            compare(find("modeSwitch").visible, false)
+            compare(find("topBar").visible, false)
+            compare(find("footer").visible, false)
+            compare(find("signUpLine").visible, false)
+            verify(find("addAccountBar").visible)
+            wait(300)
+            compare(find("emailField").text, "", "no prefill while adding")
+            // Escape leaves like the close button does.
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return root.stage === "loggedIn" })
+            // And a second mailbox signs in from the same screen.
+            root.auth.controller.addAccount()
+            screenOf("loginScreen")
+            signInForm("aysel@nurlan-tikinti.az", password)
+            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            compare(root.auth.value.accounts.length, 2)
+            compare(root.auth.value.activeEmail, "aysel@nurlan-tikinti.az")
+        }
+
+        // --- keyboard ----------------------------------------------------------------------
+
+        function test_keyboard() {
+            var screen = screenOf("loginScreen")
+            var email = find("emailField")
+            var pass = find("passwordField")
+            // Tab reaches the fields in order.
+            tryVerify(function () { return find("focusSink").activeFocus })
+            var seen = []
+            for (var i = 0; i < 12 && !email.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(email.activeFocus, "Tab reaches the e-mail field")
+            keyClick(Qt.Key_Tab)
+            verify(pass.activeFocus, "then the password field")
+            // Enter in the e-mail field goes on to the password; Enter there submits.
+            email.forceActiveFocus()
+            type(email, nurlan)
+            keyClick(Qt.Key_Return)
+            verify(pass.activeFocus)
+            type(pass, password)
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+        }
+
+        // --- language and appearance ------------------------------------------------------
+
+        function test_languageMenu() {
+            var screen = screenOf("loginScreen")
+            var chip = find("languageChip")
+            compare(chip.label, "EN")
+            compare(find("cardTitle").text, "Sign in")
+            mouseClick(chip)
+            var menu = find("languageMenu", chip)
+            tryVerify(function () { return menu.opened })
+            var russian = menu.itemAt(2)
+            compare(russian.text, "Русский")
+            verify(menu.itemAt(3).checked, "English is checked")
+            mouseClick(russian)
+            tryCompare(find("cardTitle"), "text", "Вход")
+            compare(chip.label, "RU")
+            compare(find("submitButton").label, "Войти")
+            compare(find("passwordField").placeholderText, "Пароль от ящика")
+            verify(menu.itemAt(2).checked)
+            verify(!menu.itemAt(3).checked)
+            compare(AppState.watch("localeProvider").value.code, "ru", "an explicit choice is stored")
+            // Following the system: the chip shows the language the interface resolved to.
+            I18n.setLanguage("system")
+            tryVerify(function () { return AppState.watch("localeProvider").value.followsSystem })
+            compare(chip.label, I18n.language.toUpperCase())
+        }
+
+        function test_appearanceToggle() {
+            var screen = screenOf("loginScreen")
+            var page = find("signInPage")
+            compare(page.color, "#07120b")
+            mouseClick(find("appearanceChip"))
+            tryVerify(function () { return !AppColors.isDark })
+            compare(AppState.watch("themeModeProvider").value.mode, "light")
+            compare(page.color, "#f3f8ef")
+            mouseClick(find("appearanceChip"))
+            tryVerify(function () { return AppColors.isDark })
+            compare(AppState.watch("themeModeProvider").value.mode, "dark")
+        }
+
+        function test_footerLinks() {
+            var screen = screenOf("loginScreen")
+            var before = harness.openedUrls().length
+            var links = []
+            var flow = find("footLinks")
+            for (var i = 0; i < flow.children.length; ++i)
+                if (flow.children[i].objectName === "footLink")
+                    links.push(flow.children[i])
+            compare(links.length, 3)
+            compare(links[0].text, SignIn.siteHomeLabel)
+            mouseClick(links[2])
+            compare(harness.openedUrls().length, before + 1)
+            compare(harness.openedUrls()[before], SignIn.privacyUrl)
+        }
+
+        function test_helpToggle() {
+            var toggle = find("helpToggle")
+            compare(find("helpSign").text, "+")
+            compare(find("helpText").visible, false)
+            mouseClick(toggle)
+            compare(find("helpSign").text, "\u2212")
+            verify(find("helpText").visible)
+            compare(toggle.Accessible.checked, true)
+        }
+
+        function test_layouts_data() {
+            return [
+                { tag: "wide", width: 1280, hero: true, mail: true, footRow: true },
+                { tag: "medium", width: 800, hero: false, mail: true, footRow: false },
+                { tag: "compact", width: 420, hero: false, mail: false, footRow: false }
+            ]
+        }
+        function test_layouts(data) {
+            root.width = data.width
+            var screen = freshLogin()
+            compare(find("hero").visible, data.hero)
+            compare(find("wordmarkMail").visible, data.mail)
+            compare(find("footer").oneRow, data.footRow)
+            verify(find("signInCard").width <= 440)
+            root.width = 1280
+        }
+
+        // --- two-step verification ----------------------------------------------------------
+
+        function test_twoStepWrongThenRightCode() {
+            signInForm(leyla, password)
+            var screen = screenOf("twoFactorScreen")
+            verify(find("tfaCountdown").visible)
+            verify(find("tfaClock").text.indexOf("Code expires in 0") === 0, find("tfaClock").text)
+            var input = find("codeInput")
+            tryVerify(function () { return input.activeFocus }, 2000, "the code input takes the focus")
+            // Letters cannot be typed; the sixth digit sends the code.
+            type(input, "12a345")
+            compare(input.text, "12345")
+            compare(harness.requestsTo("/2fa/challenge"), 0, "five digits send nothing")
+            keyClick(Qt.Key_Return)
+            compare(harness.requestsTo("/2fa/challenge"), 0, "Enter with five digits does nothing")
+            var wrong = harness.totpNow() === "000000" ? "111111" : "000000"
+            input.text = ""
+            type(input, wrong)
+            waitIdle()
+            tryVerify(function () { return root.auth.value.hasError })
+            compare(root.stage, "twoFactor")
+            verify(find("tfaError").visible)
+            compare(find("tfaError").message, "The code is not valid.")
+            compare(find("codeField").hasError, true)
+            compare(input.text, "", "emptied for the next try")
+            verify(input.activeFocus)
+            type(input, harness.totpNow())
+            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            compare(root.auth.value.activeEmail, leyla)
+        }
+
+        function test_twoStepEscapeGoesBack() {
+            signInForm(leyla, password)
+            screenOf("twoFactorScreen")
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return root.stage === "loggedOut" })
+            screenOf("loginScreen")
+        }
+
+        function test_twoStepRecoveryCode() {
+            signInForm(leyla, password)
+            var screen = screenOf("twoFactorScreen")
+            var switcher = find("switchInput")
+            compare(switcher.text, "Use a recovery code")
+            mouseClick(switcher)
+            verify(screen.recoveryMode)
+            compare(find("tfaInstruction").text, "Enter one of your recovery codes. Each code works only once.")
+            var field = find("recoveryField")
+            verify(field.visible)
+            // Blanks only send nothing.
+            type(field, "   ")
+            keyClick(Qt.Key_Return)
+            compare(harness.requestsTo("/2fa/challenge"), 0)
+            field.text = ""
+            type(field, "n5zm-6jra")
+            compare(field.text, "N5ZM-6JRA", "letters are written in capitals")
+            mouseClick(find("verifyButton"))
+            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            compare(harness.lastBodyValue("/2fa/challenge", "recovery_code"), "N5ZM-6JRA")
+        }
+
+        function test_twoStepTooManyAttempts() {
+            signInForm(leyla, password)
+            var screen = screenOf("twoFactorScreen")
+            var input = find("codeInput")
+            var wrong = harness.totpNow() === "000000" ? "111111" : "000000"
+            for (var i = 0; i < 6; ++i) {
+                waitIdle()
+                input.text = wrong
+                waitIdle()
+            }
+            tryCompare(find("tfaError"), "message", "Too many wrong codes. Wait 30 seconds.")
+            compare(root.stage, "twoFactor")
+        }
+
+        function test_twoStepNetworkFailureKeepsTheBoxes() {
+            signInForm(leyla, password)
+            screenOf("twoFactorScreen")
+            harness.scriptDrop()
+            find("codeInput").text = "123456"
+            waitIdle()
+            tryVerify(function () { return root.auth.value.hasError })
+            compare(root.auth.value.error.kind, "network")
+            verify(find("tfaError").visible)
+            compare(find("codeField").hasError, false)
+        }
+
+        function test_twoStepCountdown_data() {
+            return [
+                { tag: "expires in 90, no time", expiresIn: 90, atOffset: NaN, clock: "Code expires in 01:30", expired: false },
+                { tag: "time wins over seconds", expiresIn: 90, atOffset: 600.5, clock: "Code expires in 10:00", expired: false },
+                { tag: "no lifetime", expiresIn: 0, atOffset: NaN, clock: "", expired: true },
+                { tag: "time passed", expiresIn: 300, atOffset: -5, clock: "", expired: true }
+            ]
+        }
+        function test_twoStepCountdown(data) {
+            harness.scriptChallenge(data.expiresIn, data.atOffset, false)
+            signInForm(leyla, password)
+            var screen = screenOf("twoFactorScreen")
+            compare(screen.expired, data.expired)
+            compare(find("tfaExpired").visible, data.expired)
+            compare(find("tfaCountdown").visible, !data.expired)
+            if (!data.expired)
+                compare(find("tfaClock").text, data.clock)
+            compare(find("codeField").inputEnabled, !data.expired)
+            compare(find("verifyButton").enabled, !data.expired)
+            compare(find("switchInput").visible, false, "no recovery offered")
+            if (data.expired) {
+                find("codeInput").text = "123456"
+                compare(harness.requestsTo("/2fa/challenge"), 0)
+            }
+            screen.back()
+            tryVerify(function () { return root.stage === "loggedOut" })
+        }
+
+        // --- registration -------------------------------------------------------------------
+
+        function openRegistration() {
+            mouseClick(find("signUpLink"))
+            var stack = find("loginStack")
+            tryVerify(function () { return stack.depth === 2 && !stack.busy })
+            return stack.currentItem
+        }
+
+        function test_registrationChecks() {
+            var page = openRegistration()
+            compare(page.objectName, "registerScreen")
+            mouseClick(find("registerSubmit", page))
+            compare(find("firstNameField", page).errorText, "This field is required.")
+            compare(find("lastNameField", page).errorText, "This field is required.")
+            compare(find("registerEmailField", page).errorText, "Enter your email address.")
+            compare(find("registerPasswordField", page).errorText, "At least 8 characters")
+            verify(!find("registerSnack", page).open, "the terms are looked at only after the fields")
+            // Valid fields without the terms: the snack bar, no request.
+            find("firstNameField", page).text = "Aynur"
+            find("lastNameField", page).text = "Rzayeva"
+            find("registerEmailField", page).text = "aynur@example.az"
+            find("registerPasswordField", page).text = "        "
+            mouseClick(find("registerSubmit", page))
+            compare(find("registerPasswordField", page).errorText, "", "eight blanks pass")
+            verify(find("registerSnack", page).open)
+            compare(find("registerSnack", page).message, "I accept the Corvana terms of use")
+            compare(harness.requestsTo("/register"), 0)
+            // The service refuses an address that is taken: shown at the field, no banner.
+            find("registerEmailField", page).text = "  " + nurlan + " "
+            find("phoneField", page).text = " +994 50 123 45 67 "
+            mouseClick(find("termsBox", page))
+            mouseClick(find("registerSubmit", page))
+            waitIdle()
+            tryVerify(function () { return root.auth.value.hasError })
+            compare(find("registerEmailField", page).errorText, "The email has already been taken.")
+            compare(find("registerError", page).visible, false)
+            compare(harness.lastBodyValue("/register", "email"), nurlan)
+            compare(harness.lastBodyValue("/register", "phone"), "+994 50 123 45 67")
+            compare(find("firstNameField", page).text, "Aynur", "the values stay for a correction")
+            // Back to the sign-in screen with the sign-in button.
+            mouseClick(find("backToSignIn", page))
+            tryVerify(function () { return find("loginStack").depth === 1 })
+        }
+
+        function test_registrationSucceeds() {
+            var page = openRegistration()
+            find("firstNameField", page).text = "Aynur"
+            find("lastNameField", page).text = "Rzayeva"
+            find("registerEmailField", page).text = "aynur" + Date.now() + "@example.az"
+            find("companyField", page).text = "Aynur Dizayn"
+            find("registerPasswordField", page).text = "long-enough-1"
+            mouseClick(find("termsBox", page))
+            mouseClick(find("registerSubmit", page))
+            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            verify(root.auth.value.company !== undefined && root.auth.value.company !== null)
+            screenOf("signedIn")
+        }
+
+        function test_registrationEscapeGoesBack() {
+            var page = openRegistration()
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return find("loginStack").depth === 1 })
+        }
+    }
+}

@@ -1,0 +1,246 @@
+// signin-shots: renders the sign-in, registration and two-step screens into PNG files so
+// that they can be looked at, driven through the stand-in services like a user would.
+//
+//   signin-shots [output folder]
+//
+// For every scene, in the dark and the light palette, wide (1280) and narrow (420), it
+// writes <scene>-<palette>-<width>.png.
+#include "SignInHarness.h"
+
+#include "core/auth/AuthController.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/theme/Fonts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+using sovra::test::SignInHarness;
+
+namespace {
+
+class Shots {
+public:
+    Shots(SignInHarness &harness, QQuickWindow *window) : h(harness), win(window) {}
+
+    QObject *find(const char *name) const { return findIn(win->contentItem(), QString::fromLatin1(name)); }
+    static QObject *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QObject *found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+    QString stage() const { return win->property("stage").toString(); }
+    bool waitFor(const std::function<bool()> &cond, int ms = 10000) { return QTest::qWaitFor(cond, ms); }
+    bool idle()
+    {
+        return waitFor([&] {
+            const QVariant s = win->property("auth").value<QObject *>()->property("value");
+            return !s.value<sovra::AuthState>().busy;
+        });
+    }
+    void set(const char *name, const char *property, const QVariant &value)
+    {
+        if (QObject *o = find(name))
+            o->setProperty(property, value);
+        else
+            std::fprintf(stderr, "no item %s\n", name);
+    }
+    void call(const char *name, const char *method)
+    {
+        if (QObject *o = find(name))
+            QMetaObject::invokeMethod(o, method);
+        else
+            std::fprintf(stderr, "no item %s\n", name);
+    }
+    std::shared_ptr<sovra::AuthController> auth() { return h.container().notifier(sovra::authControllerProvider); }
+
+    void reset()
+    {
+        h.clearScripted();
+        h.resetSession();
+        waitFor([&] { return h.sessionIsClean(); });
+        win->setProperty("generation", win->property("generation").toInt() + 1);
+        waitFor([&] { return find("loginScreen") != nullptr; });
+        QTest::qWait(50);
+    }
+    void signIn(const QString &email, const QString &password)
+    {
+        set("emailField", "text", email);
+        set("passwordField", "text", password);
+        call("loginScreen", "submit");
+        idle();
+    }
+
+    SignInHarness &h;
+    QQuickWindow *win;
+};
+
+struct Scene {
+    const char *name;
+    std::function<void(Shots &)> prepare;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(SIGNIN_SHOTS_OUT);
+    QDir().mkpath(out);
+
+    SignInHarness harness;
+    sovra::registerBundledFonts();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/signin-shots/ShotsWindow.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+    Shots s(harness, window);
+    s.waitFor([&] { return s.stage() == QLatin1String("loggedOut"); });
+    sovra::state::Container &c = harness.container();
+    auto language = [&](const char *code) { c.notifier(sovra::localeProvider)->set(QString::fromLatin1(code)); };
+
+    const QList<Scene> scenes = {
+        {"signin", [&](Shots &s) {
+             language("az");
+             harness.rememberEmail(QStringLiteral("nurlan@nurlan-tikinti.az"));
+             s.reset();
+         }},
+        {"signin-field-error", [&](Shots &s) {
+             language("en");
+             s.reset();
+             s.signIn(QStringLiteral("nurlan@nurlan-tikinti.az"), QStringLiteral("wrong"));
+         }},
+        {"signin-manager-error", [&](Shots &s) {
+             language("ru");
+             s.reset();
+             QMetaObject::invokeMethod(s.find("loginScreen"), "setMode", Q_ARG(QVariant, QStringLiteral("corvana")));
+             s.signIn(QStringLiteral("samir@xezer-dizayn.az"), QStringLiteral("wrong"));
+             s.set("loginScreen", "helpOpen", true);
+         }},
+        {"signin-local-checks", [&](Shots &s) {
+             language("tr");
+             s.reset();
+             s.signIn(QStringLiteral("a@b.c"), QString());
+         }},
+        {"signin-adding", [&](Shots &s) {
+             language("en");
+             s.reset();
+             s.signIn(QStringLiteral("nurlan@nurlan-tikinti.az"), QStringLiteral("sovra-demo-1"));
+             s.waitFor([&] { return s.stage() == QLatin1String("loggedIn"); });
+             s.auth()->beginAddAccount();
+             s.waitFor([&] { return s.find("loginScreen") != nullptr; });
+         }},
+        {"register", [&](Shots &s) {
+             language("en");
+             s.reset();
+             s.call("loginScreen", "openRegistration");
+             QTest::qWait(100);
+             s.set("firstNameField", "text", QStringLiteral("Aynur"));
+             s.set("registerEmailField", "text", QStringLiteral("nurlan@nurlan-tikinti.az"));
+             s.set("phoneField", "text", QStringLiteral("+994 50 123 45 67"));
+             s.set("registerPasswordField", "text", QStringLiteral("short"));
+             s.call("registerScreen", "submit");
+         }},
+        {"register-server-error", [&](Shots &s) {
+             language("az");
+             s.reset();
+             s.call("loginScreen", "openRegistration");
+             QTest::qWait(100);
+             s.set("firstNameField", "text", QStringLiteral("Aynur"));
+             s.set("lastNameField", "text", QStringLiteral("Rzayeva"));
+             s.set("registerEmailField", "text", QStringLiteral("aynur@example.az"));
+             s.set("phoneField", "text", QStringLiteral("+994 50 123 45 67"));
+             s.set("registerPasswordField", "text", QStringLiteral("long-enough"));
+             s.set("termsBox", "checked", true);
+             harness.scriptJson(503, QStringLiteral("{\"status\":\"error\",\"message\":\"The service is being updated.\"}"));
+             s.call("registerScreen", "submit");
+             s.idle();
+         }},
+        {"twostep", [&](Shots &s) {
+             language("en");
+             s.reset();
+             s.signIn(QStringLiteral("leyla@nurlan-tikinti.az"), QStringLiteral("sovra-demo-1"));
+             s.waitFor([&] { return s.find("twoFactorScreen") != nullptr; });
+             s.set("codeInput", "text", QStringLiteral("482"));
+         }},
+        {"twostep-wrong-code", [&](Shots &s) {
+             language("az");
+             s.reset();
+             s.signIn(QStringLiteral("leyla@nurlan-tikinti.az"), QStringLiteral("sovra-demo-1"));
+             s.waitFor([&] { return s.find("twoFactorScreen") != nullptr; });
+             s.set("codeInput", "text", harness.totpNow() == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000"));
+             s.idle();
+         }},
+        {"twostep-wait", [&](Shots &s) {
+             language("en");
+             s.reset();
+             s.signIn(QStringLiteral("leyla@nurlan-tikinti.az"), QStringLiteral("sovra-demo-1"));
+             s.waitFor([&] { return s.find("twoFactorScreen") != nullptr; });
+             const QString wrong = harness.totpNow() == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+             for (int i = 0; i < 6; ++i) {
+                 s.set("codeInput", "text", wrong);
+                 s.idle();
+             }
+         }},
+        {"twostep-recovery", [&](Shots &s) {
+             language("ru");
+             s.reset();
+             s.signIn(QStringLiteral("leyla@nurlan-tikinti.az"), QStringLiteral("sovra-demo-1"));
+             s.waitFor([&] { return s.find("twoFactorScreen") != nullptr; });
+             s.call("twoFactorScreen", "switchInput");
+             s.set("recoveryField", "text", QStringLiteral("7KQ2-M9"));
+         }},
+        {"twostep-expired", [&](Shots &s) {
+             language("tr");
+             s.reset();
+             harness.scriptChallenge(0, std::nan(""), true);
+             s.signIn(QStringLiteral("leyla@nurlan-tikinti.az"), QStringLiteral("sovra-demo-1"));
+             s.waitFor([&] { return s.find("twoFactorScreen") != nullptr; });
+         }},
+    };
+
+    int written = 0;
+    for (const Scene &scene : scenes) {
+        for (const char *mode : {"dark", "light"}) {
+            for (const int width : {1280, 420}) {
+                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setWidth(width);
+                window->setHeight(width > 900 ? 900 : 1000);
+                QTest::qWait(50);
+                scene.prepare(s);
+                QTest::qWait(300);
+                const QImage image = window->grabWindow();
+                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
+                                                                          QString::fromLatin1(mode)).arg(width);
+                if (image.isNull() || !image.save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+            }
+        }
+    }
+    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    harness.resetSession();
+    s.waitFor([&] { return harness.sessionIsClean(); });
+    return 0;
+}
