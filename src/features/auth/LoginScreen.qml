@@ -89,7 +89,10 @@ Item {
 
     Component.onCompleted: {
         // Keys (Tab, Escape) reach the screen at once; no field takes the focus.
-        Qt.callLater(function () { focusSink.forceActiveFocus() })
+        Qt.callLater(function () {
+            if (focusSink)
+                focusSink.forceActiveFocus()
+        })
         if (adding)
             return
         prefillPending = true
@@ -161,6 +164,8 @@ Item {
         id: page
         objectName: "signInPage"
         color: screen.scheme.background
+        // Back from the registration page: keys reach the screen again.
+        T.StackView.onActivated: focusSink.forceActiveFocus()
 
         // The app bar while a mailbox is being added.
         Rectangle {

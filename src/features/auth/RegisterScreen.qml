@@ -74,7 +74,10 @@ Rectangle {
     }
 
     T.StackView.onActivated: focusSink.forceActiveFocus()
-    Component.onCompleted: Qt.callLater(function () { focusSink.forceActiveFocus() })
+    Component.onCompleted: Qt.callLater(function () {
+        if (focusSink)
+            focusSink.forceActiveFocus()
+    })
 
     Item {
         id: focusSink

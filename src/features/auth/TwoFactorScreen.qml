@@ -53,12 +53,15 @@ Rectangle {
                 return
             pendingKind = "recovery"
             awaitingAnswer = true
+            // The verify button stops taking the focus while busy.
+            screen.forceActiveFocus()
             auth.controller.submitRecoveryCode(code)
         } else {
             if (codeField.text.length !== 6)
                 return
             pendingKind = "code"
             awaitingAnswer = true
+            screen.forceActiveFocus()
             auth.controller.submitCode(codeField.text)
         }
         if (!busy)
@@ -69,6 +72,8 @@ Rectangle {
         awaitingAnswer = false
         if (pendingKind === "recovery") {
             recoveryField.clear()
+            if (recoveryMode)
+                recoveryField.forceActiveFocus()
         } else if (error !== null) {
             codeField.clear()
             codeField.focusInput()
@@ -94,16 +99,19 @@ Rectangle {
     Component.onCompleted: {
         var c = challenge
         if (c !== null) {
+            var now = Date.now()
             var at = c.expiresAt
             if (at instanceof Date && !isNaN(at.getTime()))
                 deadline = at.getTime()
             else
-                deadline = Date.now() + Number(c.expiresIn) * 1000
-            tick()
+                deadline = now + Number(c.expiresIn) * 1000
+            // The first reading uses the same instant, so 90 seconds start at 01:30.
+            remaining = Math.max(0, deadline - now)
             ticker.start()
         }
+        // After the first frame, the code input takes the focus.
         Qt.callLater(function () {
-            if (!screen.recoveryMode)
+            if (screen && codeField && !screen.recoveryMode)
                 codeField.focusInput()
         })
     }

@@ -531,6 +531,8 @@ Item {
             var page = openRegistration()
             keyClick(Qt.Key_Escape)
             tryVerify(function () { return find("loginStack").depth === 1 })
+            // Keys reach the sign-in screen again.
+            tryVerify(function () { return find("focusSink").activeFocus })
         }
     }
 }
