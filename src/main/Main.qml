@@ -1,9 +1,90 @@
 import QtQuick
 import QtQuick.Window
+import Sovra
 
+// The application view: the window titled "Sovra" around the root view, inside the
+// palette scope of the stored theme mode, the clamped text scale and the keyboard guard.
 Window {
+    id: window
+
+    /// The platform's text scale; the interface uses it clamped to 0.9–1.6.
+    property real systemTextScale: 1.0
+    /// Theme changes cross-fade over 200 ms once the stored mode has settled at start.
+    property bool animateTheme: false
+
+    readonly property var themeHandle: AppState.watch("themeModeProvider")
+    readonly property string storedMode: themeHandle && themeHandle.value && themeHandle.value.mode
+                                         ? String(themeHandle.value.mode) : "dark"
+    /// The mode in effect; follows `storedMode`, after a snapshot of the old look when animated.
+    property string appliedMode: ""
+
     width: 1200
     height: 800
+    minimumWidth: 360
+    minimumHeight: 520
     visible: true
     title: "Sovra"
+    color: AppColors.background
+
+    Binding {
+        target: ThemeEnv
+        property: "textScale"
+        value: window.systemTextScale
+    }
+
+    onStoredModeChanged: {
+        var target = storedMode
+        if (!animateTheme || !ThemeEnv.animationsEnabled || !window.visible) {
+            appliedMode = target
+            return
+        }
+        // The old look fades out over the new one.
+        var grabbing = content.grabToImage(function (result) {
+            themeFade.source = result.url
+            themeFade.opacity = 1
+            window.appliedMode = window.storedMode
+            themeFadeOut.restart()
+        })
+        if (!grabbing)
+            appliedMode = target
+    }
+
+    Component.onCompleted: appliedMode = storedMode
+
+    Timer {
+        interval: 400
+        running: true
+        onTriggered: window.animateTheme = true
+    }
+
+    AppColorsScope {
+        id: palette
+        objectName: "paletteScope"
+        anchors.fill: parent
+        mode: window.appliedMode
+
+        KeyboardGuard {
+            id: content
+            anchors.fill: parent
+            Root {
+                objectName: "root"
+                anchors.fill: parent
+            }
+        }
+    }
+
+    Image {
+        id: themeFade
+        anchors.fill: parent
+        visible: opacity > 0
+        opacity: 0
+        cache: false
+        NumberAnimation on opacity {
+            id: themeFadeOut
+            running: false
+            to: 0
+            duration: 200
+            onFinished: themeFade.source = ""
+        }
+    }
 }

@@ -13,13 +13,12 @@
 #include "core/storage/SecureStore.h"
 
 #include "StandinServer.h"
+#include "TaskRunner.h"
 
 #include <QTest>
 
-#include <exception>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace frame {
 
@@ -31,35 +30,7 @@ inline const QString kAysel = QStringLiteral("aysel@nurlan-tikinti.az");
 inline const QString kKamran = QStringLiteral("kamran@nt-layihe.az");
 inline const QString kAvatarsPath = QStringLiteral("/api/v1/people/avatars");
 
-/// Runs a task to its end inside the event loop.
-template<class T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    [](QCoro::Task<T> t, std::optional<T> &r, std::exception_ptr &e, bool &d) -> QCoro::Task<void> {
-        try {
-            r = co_await std::move(t);
-        } catch (...) {
-            e = std::current_exception();
-        }
-        d = true;
-    }(std::move(task), result, error, done);
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        throw std::runtime_error("task did not finish");
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-inline void await(QCoro::Task<void> task)
-{
-    await([](QCoro::Task<void> t) -> QCoro::Task<bool> {
-        co_await std::move(t);
-        co_return true;
-    }(std::move(task)));
-}
+using sovra::testing::await;
 
 struct App {
     sovra::standin::StandinServer server;

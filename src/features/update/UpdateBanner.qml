@@ -1,0 +1,214 @@
+import QtQuick
+import Sovra
+
+// Sits above every screen. While the update check offers a build that the user has not
+// put off in this run, a card announces it, starts the installer on request and follows
+// its progress; otherwise the banner takes no space.
+Item {
+    id: banner
+
+    readonly property var updateHandle: AppState.watch("desktopUpdateProvider")
+    readonly property var installHandle: AppState.watch("updateInstallProvider")
+
+    /// The offered DesktopUpdate, or null. A later check that is still running keeps
+    /// the previous offer.
+    readonly property var offer: updateHandle && updateHandle.hasValue && updateHandle.value
+                                 ? updateHandle.value : null
+    /// The build the user put off; it lasts for the whole run.
+    property var putOffBuild: null
+    readonly property bool shown: offer !== null && (putOffBuild === null || Number(offer.build) !== putOffBuild)
+
+    readonly property var install: installHandle && installHandle.value ? installHandle.value : null
+    readonly property string stage: install ? String(install.stage) : "idle"
+    readonly property real progress: install ? Number(install.progress) : 0
+    readonly property bool settled: stage === "idle" || stage === "failed"
+
+    readonly property string subtitle: {
+        switch (stage) {
+        case "downloading": return I18n.l.updateDownloading
+        case "installing": return I18n.l.updateInstalling
+        case "failed": return I18n.l.updateFailed
+        default: return I18n.l.updateReady(offer ? String(offer.version) : "")
+        }
+    }
+
+    function putOff() {
+        if (offer)
+            putOffBuild = Number(offer.build)
+    }
+    function runInstaller() {
+        if (offer && installHandle && installHandle.controller)
+            installHandle.controller.start(offer)
+    }
+
+    implicitHeight: shown ? strip.implicitHeight : 0
+    height: implicitHeight
+    visible: shown
+    clip: true
+
+    // A pill filled with the call-to-action gradient, its label bold in #0A1616.
+    component GradientPill: Item {
+        id: pill
+        property string label: ""
+        signal tap()
+
+        implicitWidth: pillLabel.implicitWidth + 36
+        implicitHeight: 40
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+
+        CtaSurface {
+            anchors.fill: parent
+            radius: height / 2
+            Ink {
+                radius: parent.radius
+                hovered: pillMouse.containsMouse
+                pressed: pillMouse.pressed
+            }
+        }
+        StyledText {
+            id: pillLabel
+            anchors.centerIn: parent
+            textStyle: AppTypography.adjust(AppTypography.buttonLabel, { size: 14.5, weight: 700, color: "#0A1616" })
+            text: pill.label
+        }
+        MouseArea {
+            id: pillMouse
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: pill.tap()
+        }
+    }
+
+    Rectangle {
+        id: strip
+        width: banner.width
+        implicitHeight: card.height + 8 + 4
+        height: implicitHeight
+        color: AppColors.background
+
+        Item {
+            id: card
+            objectName: "updateCard"
+            width: Math.min(460, strip.width - 24)
+            height: content.implicitHeight + 28
+            x: Math.round((strip.width - width) / 2)
+            y: 8
+
+            SoftShadow {
+                radius: 14
+                elevation: 6
+                color: AppColors.withOpacity(AppColors.shadow, 60)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 14
+                color: AppColors.surface
+                border.width: 1
+                border.color: AppColors.withOpacity(AppColors.accent, 28)
+            }
+
+            Column {
+                id: content
+                x: 14
+                y: 14
+                width: card.width - 28
+                spacing: 12
+
+                Item {
+                    id: headRow
+                    width: parent.width
+                    height: Math.max(badge.height, texts.implicitHeight, closeButton.visible ? 32 : 0)
+
+                    CtaSurface {
+                        id: badge
+                        width: 40
+                        height: 40
+                        radius: 20
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: "download_rounded"
+                            size: 22
+                            color: "#0A1616"
+                        }
+                    }
+                    Column {
+                        id: texts
+                        x: badge.width + 12
+                        width: headRow.width - x - (closeButton.visible ? closeButton.width + 4 : 0)
+                        spacing: 2
+                        StyledText {
+                            objectName: "updateTitle"
+                            width: parent.width
+                            textStyle: AppTypography.navTitle
+                            text: I18n.l.updateAvailable
+                            elide: Text.ElideRight
+                        }
+                        StyledText {
+                            objectName: "updateSubtitle"
+                            width: parent.width
+                            textStyle: AppTypography.rowSubtitle
+                            text: banner.subtitle
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                    }
+                    SovraIconButton {
+                        id: closeButton
+                        objectName: "updateClose"
+                        visible: banner.settled
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.topMargin: -6
+                        anchors.rightMargin: -6
+                        implicitWidth: 36
+                        implicitHeight: 36
+                        iconName: "close_rounded"
+                        iconSize: 20
+                        iconColor: AppColors.textMuted
+                        tooltip: I18n.l.updateLater
+                        onClicked: banner.putOff()
+                    }
+                }
+
+                SovraProgressBar {
+                    objectName: "updateProgress"
+                    visible: banner.stage === "downloading"
+                    width: parent.width
+                    height: 3
+                    indeterminate: banner.progress < 0
+                    value: Math.max(0, banner.progress)
+                    color: AppColors.accent
+                    trackColor: AppColors.surfaceSunken
+                }
+
+                Item {
+                    visible: banner.settled
+                    width: parent.width
+                    height: actions.implicitHeight
+                    Row {
+                        id: actions
+                        anchors.right: parent.right
+                        spacing: 8
+                        SovraTextButton {
+                            objectName: "updateLater"
+                            visible: banner.stage === "idle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: I18n.l.updateLater
+                            labelColor: AppColors.textSecondary
+                            onClicked: banner.putOff()
+                        }
+                        GradientPill {
+                            objectName: "updatePill"
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: banner.stage === "failed" ? I18n.l.updateRetry : I18n.l.updateNow
+                            onTap: banner.runInstaller()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,131 @@
+import QtQuick
+import Sovra
+
+// The root view: the update banner at its own height, and below it the view of the
+// session's stage, cross-faded over 200 ms whenever the view's key changes. A change
+// that keeps the key keeps the view and its state.
+Item {
+    id: root
+
+    readonly property var session: AppState.watch("authControllerProvider")
+
+    /// The key of the view the session asks for (read from one state record, so that a
+    /// change of stage and mailbox together never shows a view in between).
+    readonly property string viewKey: {
+        var s = session ? session.value : null
+        switch (s ? String(s.stage) : "checking") {
+        case "loggedOut": return "login"
+        case "twoFactor": return "2fa"
+        case "loggedIn": return s.hasActiveMailbox ? "inbox" : "company"
+        default: return "splash"
+        }
+    }
+    /// The view shown (the one coming in during a cross-fade) and its key.
+    property Item currentView: null
+    readonly property string currentKey: currentView ? currentView.key : ""
+
+    readonly property int fadeMs: 200
+
+    function componentFor(key) {
+        switch (key) {
+        case "login": return loginView
+        case "2fa": return twoFactorView
+        case "company": return companyView
+        case "inbox": return inboxView
+        default: return splashView
+        }
+    }
+
+    function show(key, animate) {
+        if (currentView && currentView.key === key)
+            return
+        var fade = animate && currentView !== null && ThemeEnv.animationsEnabled
+        var incoming = slotComponent.createObject(stageArea, {
+            key: key,
+            sourceComponent: componentFor(key),
+            opacity: fade ? 0 : 1
+        })
+        var outgoing = currentView
+        currentView = incoming
+        if (outgoing)
+            outgoing.leave(fade)
+        if (fade)
+            incoming.enter()
+    }
+
+    onViewKeyChanged: show(viewKey, true)
+    Component.onCompleted: show(viewKey, false)
+
+    Component { id: splashView; SplashScreen {} }
+    Component { id: loginView; LoginScreen {} }
+    Component { id: twoFactorView; TwoFactorScreen {} }
+    Component { id: companyView; CompanyShell {} }
+    Component { id: inboxView; InboxShell {} }
+
+    // One view of the cross-fade: comes in along the cubic (0.2, 0.7, 0.3, 1.0), goes
+    // out linearly and is then destroyed.
+    Component {
+        id: slotComponent
+        Loader {
+            id: slot
+            property string key
+            property bool leaving: false
+            objectName: "stageView:" + key
+            anchors.fill: parent
+
+            function enter() {
+                fadeIn.start()
+            }
+            function leave(fade) {
+                leaving = true
+                enabled = false
+                fadeIn.stop()
+                if (fade) {
+                    fadeOut.from = opacity
+                    fadeOut.start()
+                } else {
+                    drop()
+                }
+            }
+            function drop() {
+                visible = false
+                parent = null
+                destroy()
+            }
+
+            NumberAnimation {
+                id: fadeIn
+                target: slot
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: root.fadeMs
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0.2, 0.7, 0.3, 1.0, 1.0, 1.0]
+            }
+            NumberAnimation {
+                id: fadeOut
+                target: slot
+                property: "opacity"
+                to: 0
+                duration: root.fadeMs
+                onFinished: slot.drop()
+            }
+        }
+    }
+
+    UpdateBanner {
+        id: banner
+        objectName: "updateBanner"
+        width: root.width
+    }
+    Item {
+        id: stageArea
+        objectName: "stageArea"
+        anchors.top: banner.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtTest
+import Sovra
+
+Item {
+    id: page
+    width: 200
+    height: 200
+
+    Component {
+        id: mainComp
+        Main { visible: true }
+    }
+
+    TestCase {
+        name: "Main"
+        when: windowShown
+
+        function test_textScaleIsClamped_data() {
+            return [
+                { tag: "2.0 shows at 1.6", system: 2.0, used: 1.6 },
+                { tag: "0.8 shows at 0.9", system: 0.8, used: 0.9 },
+                { tag: "1.2 as it is", system: 1.2, used: 1.2 }
+            ]
+        }
+        function test_textScaleIsClamped(data) {
+            var window = createTemporaryObject(mainComp, page, { systemTextScale: data.system })
+            fuzzyCompare(ThemeEnv.textScale, data.used, 0.0001)
+            window.systemTextScale = 1.0
+            fuzzyCompare(ThemeEnv.textScale, 1.0, 0.0001)
+        }
+
+        function test_themeChangeKeepsTheStageView() {
+            Frame.setStage("loggedOut", "")
+            var window = createTemporaryObject(mainComp, page)
+            compare(window.title, "Sovra")
+            var root = findChild(window.contentItem, "root")
+            var view = root.currentView
+            compare(root.currentKey, "login")
+            var theme = AppState.watch("themeModeProvider")
+            theme.controller.set("light")
+            tryCompare(AppColors, "isDark", false)
+            theme.controller.set("dark")
+            tryCompare(AppColors, "isDark", true)
+            compare(root.currentView, view)
+            compare(window.color, AppColors.dark.background)
+        }
+    }
+}

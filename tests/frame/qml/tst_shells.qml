@@ -1,0 +1,62 @@
+import QtQuick
+import QtTest
+import Sovra
+
+Item {
+    id: page
+    width: 1200
+    height: 800
+
+    Component {
+        id: companyComp
+        CompanyShell { height: page.height }
+    }
+    Component {
+        id: inboxComp
+        InboxShell { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "Shells"
+        when: windowShown
+
+        function init() {
+            Frame.resetCounts()
+        }
+
+        function test_companyShellRailOrBottomBar() {
+            var shell = createTemporaryObject(companyComp, page, { width: 1000 })
+            verify(findChild(shell, "rail").visible)
+            compare(findChild(shell, "rail").width, 248)
+            verify(!findChild(shell, "bottomBar").active)
+            compare(shell.tab, 0)
+            compare(findChild(shell, "appBar").title, I18n.l.profileManagerPanel)
+            mouseClick(findChild(shell, "railRow4"))
+            compare(shell.tab, 4)
+            compare(findChild(shell, "appBar").title, I18n.l.navProfile)
+
+            shell.width = 999
+            waitForRendering(shell)
+            verify(!findChild(shell, "rail").visible)
+            verify(findChild(shell, "bottomBar").active)
+            compare(shell.tab, 4)
+            verify(findChild(shell, "navItem4").selected)
+            compare(findChild(shell, "navItem0").label, I18n.l.navPanel)
+            mouseClick(findChild(shell, "navItem3"))
+            compare(shell.tab, 3)
+            compare(findChild(shell, "appBar").title, I18n.l.statsTitle)
+            // Every tab page stays alive; only the selected one shows.
+            for (var i = 0; i < 5; ++i)
+                compare(findChild(shell, "page" + i).visible, i === 3)
+        }
+
+        function test_inboxPlaceholderSignsOut() {
+            Frame.setStage("loggedIn", "ali@corp.az")
+            var shell = createTemporaryObject(inboxComp, page)
+            compare(findChild(shell, "address").text, "ali@corp.az")
+            compare(findChild(shell, "title").text, I18n.l.folderInbox)
+            mouseClick(findChild(shell, "signOut"))
+            compare(Frame.signOuts, 1)
+        }
+    }
+}
