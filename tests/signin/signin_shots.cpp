@@ -1,10 +1,10 @@
 // signin-shots: renders the sign-in, registration and two-step screens into PNG files so
 // that they can be looked at, driven through the stand-in services like a user would.
 //
-//   signin-shots [output folder]
+//   signin-shots [output folder [width ...]]
 //
-// For every scene, in the dark and the light palette, wide (1280) and narrow (420), it
-// writes <scene>-<palette>-<width>.png.
+// For every scene, in the dark and the light palette, wide (1280) and narrow (420) or at
+// the widths given, it writes <scene>-<palette>-<width>.png.
 #include "SignInHarness.h"
 
 #include "core/auth/AuthController.h"
@@ -101,6 +101,12 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(SIGNIN_SHOTS_OUT);
     QDir().mkpath(out);
+    QList<int> widths;
+    for (int i = 2; i < argc; ++i)
+        if (const int w = QString::fromLocal8Bit(argv[i]).toInt(); w > 0)
+            widths << w;
+    if (widths.isEmpty())
+        widths = {1280, 420};
 
     SignInHarness harness;
     sovra::registerBundledFonts();
@@ -221,7 +227,7 @@ int main(int argc, char *argv[])
     int written = 0;
     for (const Scene &scene : scenes) {
         for (const char *mode : {"dark", "light"}) {
-            for (const int width : {1280, 420}) {
+            for (const int width : widths) {
                 window->setProperty("mode", QString::fromLatin1(mode));
                 window->setWidth(width);
                 window->setHeight(width > 900 ? 900 : 1000);
