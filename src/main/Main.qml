@@ -75,6 +75,7 @@ Window {
 
     Image {
         id: themeFade
+        objectName: "themeFade"
         anchors.fill: parent
         visible: opacity > 0
         opacity: 0

@@ -79,7 +79,8 @@ private slots:
             wanted << QStringLiteral("person%1@corp.az").arg(i, 2, 10, QLatin1Char('0'));
         for (const QString &e : wanted)
             app.cache->want(e);
-        QTest::qWait(200);
+        QTRY_COMPARE(app.requestsTo(kAvatarsPath).size(), 1);
+        QTest::qWait(150);
         QCOMPARE(app.requestsTo(kAvatarsPath).size(), 1);
         QTRY_COMPARE(app.requestsTo(kAvatarsPath).size(), 2);
         QVERIFY(app.settle());

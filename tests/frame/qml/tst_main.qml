@@ -44,6 +44,18 @@ Item {
             tryCompare(AppColors, "isDark", true)
             compare(root.currentView, view)
             compare(window.color, AppColors.dark.background)
+
+            // Once settled, a change fades the old look out over the new one.
+            tryCompare(window, "animateTheme", true)
+            var fade = findChild(window.contentItem, "themeFade")
+            theme.controller.set("light")
+            tryVerify(function () { return fade.opacity > 0 }, 1000)
+            tryCompare(AppColors, "isDark", false)
+            tryCompare(fade, "opacity", 0, 1000)
+            compare(root.currentView, view)
+            compare(window.color, AppColors.light.background)
+            theme.controller.set("dark")
+            tryCompare(AppColors, "isDark", true)
         }
     }
 }

@@ -31,6 +31,8 @@ Item {
             verify(!findChild(shell, "bottomBar").active)
             compare(shell.tab, 0)
             compare(findChild(shell, "appBar").title, I18n.l.profileManagerPanel)
+            waitForRendering(shell)
+            grabImage(shell).save(Frame.buildDir + "/company-wide.png")
             mouseClick(findChild(shell, "railRow4"))
             compare(shell.tab, 4)
             compare(findChild(shell, "appBar").title, I18n.l.navProfile)
@@ -48,6 +50,8 @@ Item {
             // Every tab page stays alive; only the selected one shows.
             for (var i = 0; i < 5; ++i)
                 compare(findChild(shell, "page" + i).visible, i === 3)
+            waitForRendering(shell)
+            grabImage(shell).save(Frame.buildDir + "/company-narrow.png")
         }
 
         function test_inboxPlaceholderSignsOut() {
@@ -55,6 +59,8 @@ Item {
             var shell = createTemporaryObject(inboxComp, page)
             compare(findChild(shell, "address").text, "ali@corp.az")
             compare(findChild(shell, "title").text, I18n.l.folderInbox)
+            waitForRendering(shell)
+            grabImage(shell).save(Frame.buildDir + "/inbox-placeholder.png")
             mouseClick(findChild(shell, "signOut"))
             compare(Frame.signOuts, 1)
         }
