@@ -43,7 +43,8 @@ Item {
         var incoming = slotComponent.createObject(stageArea, {
             key: key,
             sourceComponent: componentFor(key),
-            opacity: fade ? 0 : 1
+            opacity: fade ? 0 : 1,
+            focus: true
         })
         var outgoing = currentView
         currentView = incoming
@@ -78,6 +79,7 @@ Item {
             }
             function leave(fade) {
                 leaving = true
+                focus = false
                 enabled = false
                 fadeIn.stop()
                 if (fade) {
