@@ -33,7 +33,7 @@ Item {
 
     onRunInstaller: function (u) {
         if (installHandle && installHandle.controller && installHandle.controller.run)
-            installHandle.controller.run(u)
+            installHandle.controller.start(u)
     }
 
     Column {
