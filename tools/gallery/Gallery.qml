@@ -59,7 +59,7 @@ Window {
         Flow {
             spacing: 24
             width: flow.width
-            Specimen {
+            SampleCard {
                 caption: "RailRow"
                 width: win.columnWidth
                 Column {
@@ -78,7 +78,7 @@ Window {
                     }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "NavBarItem in the bottom bar"
                 width: win.columnWidth
                 SovraBottomBar {
@@ -90,7 +90,7 @@ Window {
                     NavBarItem { icon: "person_outline"; label: "Profile" }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "UnreadBadge: text, accent, neutral; 0, 7, 999, 1000"
                 width: win.columnWidth
                 Column {
@@ -112,7 +112,7 @@ Window {
                     }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "FilterControl"
                 width: win.columnWidth
                 FilterControl {
@@ -122,7 +122,7 @@ Window {
                     labelOf: function (v) { return v.charAt(0).toUpperCase() + v.slice(1) }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "SegmentSwitch"
                 width: win.columnWidth
                 Column {
@@ -143,7 +143,7 @@ Window {
                     }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "SearchField: empty, with text"
                 width: win.columnWidth
                 Column {
@@ -153,7 +153,7 @@ Window {
                     SearchField { width: parent.width; hint: "Search mail"; text: "invoice 2024" }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "PrimaryButton: label, icon, busy, no action"
                 width: win.columnWidth
                 Column {
@@ -165,7 +165,7 @@ Window {
                     PrimaryButton { label: "Not available" }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "SecondaryButton: plain, icon, destructive"
                 width: win.columnWidth
                 Column {
@@ -176,7 +176,7 @@ Window {
                     SecondaryButton { label: "Delete account"; destructive: true; iconName: "delete_outline"; onClicked: {} }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "CtaPill, ComposeFab"
                 width: win.columnWidth
                 Row {
@@ -185,7 +185,7 @@ Window {
                     ComposeFab { tooltip: "New message"; iconName: "edit_outlined" }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "SheetOption"
                 width: win.columnWidth
                 Row {
@@ -196,7 +196,7 @@ Window {
                     SheetOption { icon: "delete_outline"; label: "Remove"; destructive: true }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "SectionHeader, SettingsGroup, SettingsRow, AppDivider"
                 width: win.columnWidth
                 Column {
@@ -231,7 +231,7 @@ Window {
         Flow {
             spacing: 24
             width: flow.width
-            Specimen {
+            SampleCard {
                 caption: "ErrorBanner: danger, warning, info"
                 width: win.columnWidth
                 Column {
@@ -242,7 +242,7 @@ Window {
                     ErrorBanner { tone: "info"; message: "Short note." }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "EmptyState: full, title only"
                 width: win.columnWidth
                 Column {
@@ -259,7 +259,7 @@ Window {
                     EmptyState { width: parent.width; height: implicitHeight; title: "Nothing found" }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "ErrorState: network, timeout"
                 width: win.columnWidth
                 Column {
@@ -276,12 +276,12 @@ Window {
                     }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "RowsSkeleton (4 rows)"
                 width: win.columnWidth
                 RowsSkeleton { width: parent.width; rows: 4 }
             }
-            Specimen {
+            SampleCard {
                 caption: "MailListSkeleton (9 rows in 3 rows' space)"
                 width: win.columnWidth
                 MailListSkeleton { width: parent.width; rows: 9; height: 3 * 69 }
@@ -295,7 +295,7 @@ Window {
         Flow {
             spacing: 24
             width: flow.width
-            Specimen {
+            SampleCard {
                 caption: "Avatar: sizes, keys, photo"
                 width: win.columnWidth
                 Row {
@@ -308,7 +308,7 @@ Window {
                     Avatar { size: 64; name: "Photo"; colorKey: "photo"; photo: galleryPhoto }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "LogoMark"
                 width: win.columnWidth
                 Row {
@@ -322,7 +322,7 @@ Window {
                     }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "MadeByNote: credit only, with version, update idle"
                 width: win.columnWidth
                 Column {
@@ -333,7 +333,7 @@ Window {
                         MadeByNote { id: n2; width: 264; height: implicitHeight; update: ({ version: "1.4.0" }); version: "1.3.2+118" } }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "Update button: downloading 45 %, unknown size, installing, failed"
                 width: win.columnWidth
                 Column {
@@ -345,7 +345,7 @@ Window {
                     MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: "failed" }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "KeyboardGuard (content unchanged)"
                 width: win.columnWidth
                 KeyboardGuard {
@@ -354,7 +354,7 @@ Window {
                     StyledText { textStyle: AppTypography.body; text: "Inside the guard" }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "AppTypography"
                 width: win.columnWidth
                 Column {
@@ -391,7 +391,7 @@ Window {
         Flow {
             spacing: 24
             width: flow.width
-            Specimen {
+            SampleCard {
                 caption: "Buttons: filled, disabled, outlined, text, icon"
                 width: win.columnWidth
                 Column {
@@ -412,7 +412,7 @@ Window {
                     }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "Text fields: hint, label, focused, error"
                 width: win.columnWidth
                 Column {
@@ -425,7 +425,7 @@ Window {
                     SovraTextField { width: parent.width; label: "E-mail"; text: "bad@address"; errorText: "Enter a valid e-mail address" }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "Switch, check box, chips"
                 width: win.columnWidth
                 Column {
@@ -442,7 +442,7 @@ Window {
                     }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "App bar, card, list tile"
                 width: win.columnWidth
                 Column {
@@ -461,7 +461,7 @@ Window {
                     }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "Progress: linear 40 %, indeterminate (static), spinner"
                 width: win.columnWidth
                 Column {
@@ -472,7 +472,7 @@ Window {
                     Row { spacing: 16; SovraSpinner {} SovraSpinner { width: 36; height: 36; strokeWidth: 3 } }
                 }
             }
-            Specimen {
+            SampleCard {
                 caption: "Snack bar"
                 width: win.columnWidth
                 Item {

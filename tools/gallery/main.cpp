@@ -30,7 +30,7 @@ void settle(int ms)
     loop.exec();
 }
 
-/// A made-up photo for the avatar specimen: a striped gradient as PNG bytes.
+/// A made-up photo for the avatar sample: a striped gradient as PNG bytes.
 QByteArray samplePhoto()
 {
     QImage image(96, 64, QImage::Format_ARGB32);

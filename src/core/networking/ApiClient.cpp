@@ -86,7 +86,7 @@ QCoro::Task<ApiResult> ApiClient::del(const QString &path, RequestOptions o) { r
 QCoro::Task<ApiResult> ApiClient::patch(const QString &path, RequestOptions o) { return send("PATCH", path, std::move(o)); }
 QCoro::Task<ApiResult> ApiClient::put(const QString &path, RequestOptions o) { return send("PUT", path, std::move(o)); }
 
-QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const RequestOptions &options, bool asBytes)
+QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const RequestOptions &options)
 {
     HttpExchange ex;
     ex.method = method;
@@ -99,7 +99,6 @@ QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const Requ
     ex.maxBodyBytes = m_maxBodyBytes;
     ex.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
     ex.headers.append(qMakePair(QByteArray("User-Agent"), m_userAgent));
-    Q_UNUSED(asBytes);
 
     if (std::holds_alternative<JsonBody>(options.body)) {
         ex.body = std::get<JsonBody>(options.body).toJson();
@@ -229,7 +228,7 @@ QCoro::Task<bool> ApiClient::sentWithCurrentToken(const RawReply &reply)
 QCoro::Task<ApiResult> ApiClient::send(QByteArray method, QString path, RequestOptions options)
 {
     const bool perCallToken = options.withToken.has_value();
-    RawReply reply = co_await raw(method, path, options, false);
+    RawReply reply = co_await raw(method, path, options);
     const int status = reply.status;
 
     if (status == 204 || (status >= 200 && status <= 299 && !reply.hasBody))
@@ -266,7 +265,7 @@ QCoro::Task<ApiResult> ApiClient::send(QByteArray method, QString path, RequestO
 
 QCoro::Task<QByteArray> ApiClient::bytes(const QString &path, RequestOptions options)
 {
-    RawReply reply = co_await raw("GET", path, options, true);
+    RawReply reply = co_await raw("GET", path, options);
     if (reply.status < 200 || reply.status > 299)
         throw mapStatus(reply.status, QJsonObject{}, reply, *t());
     co_return reply.body;

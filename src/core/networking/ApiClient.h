@@ -101,7 +101,7 @@ public:
 
 private:
     QCoro::Task<ApiResult> send(QByteArray method, QString path, RequestOptions options);
-    QCoro::Task<RawReply> raw(QByteArray method, QString path, const RequestOptions &options, bool asBytes);
+    QCoro::Task<RawReply> raw(QByteArray method, QString path, const RequestOptions &options);
     QCoro::Task<bool> sentWithCurrentToken(const RawReply &reply);
     std::shared_ptr<const L> t() const;
 

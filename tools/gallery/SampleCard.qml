@@ -1,9 +1,9 @@
 import QtQuick
 import Sovra
 
-// One labelled specimen of the gallery.
+// One labelled sample of the gallery.
 Item {
-    id: specimen
+    id: sample
     property string caption
     default property alias content: holder.data
     property real contentHeight: holder.childrenRect.height
@@ -11,15 +11,15 @@ Item {
     height: label.height + 8 + contentHeight + 16
     StyledText {
         id: label
-        width: specimen.width
+        width: sample.width
         elide: Text.ElideRight
         textStyle: AppTypography.groupLabel
-        text: specimen.caption.toUpperCase()
+        text: sample.caption.toUpperCase()
     }
     Item {
         id: holder
         y: label.height + 8
         width: parent.width
-        height: specimen.contentHeight
+        height: sample.contentHeight
     }
 }
