@@ -3,7 +3,9 @@
 
 #include "core/errors/ApiError.h"
 
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <QCoroTask>
 
@@ -20,16 +22,22 @@ T await(QCoro::Task<T> task)
     std::optional<T> result;
     std::exception_ptr error;
     bool done = false;
+    QEventLoop loop;
     auto runner = [&]() -> QCoro::Task<void> {
         try {
-            result = co_await std::move(task);
+            result.emplace(co_await std::move(task));
         } catch (...) {
             error = std::current_exception();
         }
         done = true;
+        loop.quit();
     };
     runner();
-    QTest::qWaitFor([&] { return done; }, 20000);
+    if (!done) {
+        // A loop of its own (tests only) wakes as soon as the task ends.
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     if (!done)
         throw std::runtime_error("task did not finish");
     if (error)
