@@ -26,4 +26,9 @@ function(sovra_add_test)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
+  if("view" IN_LIST T_LABELS)
+    # View tests share one X display: a second test's window would take the keyboard
+    # focus from the first one's, so they take turns.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK sovra_display)
+  endif()
 endfunction()

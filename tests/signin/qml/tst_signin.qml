@@ -94,6 +94,10 @@ Item {
         }
 
         function init() {
+            // Keys go to the active window only.
+            if (!root.Window.active)
+                root.Window.window.requestActivate()
+            tryVerify(function () { return root.Window.active }, 5000, "the test window is active")
             harness.clearScripted()
             harness.resetSession()
             tryVerify(function () { return harness.sessionIsClean() }, 10000, "clean session")
