@@ -65,6 +65,19 @@ Item {
             }
             return null
         }
+        /// True when the keyboard focus lies inside the item.
+        function focusWithin(item) {
+            for (var f = root.Window.activeFocusItem; f; f = f.parent)
+                if (f === item)
+                    return true
+            return false
+        }
+        /// Waits until keys typed now reach the item: the window is active and the focus
+        /// lies inside it (focus is set from the event loop after a view is made).
+        function awaitKeys(item) {
+            tryVerify(function () { return root.Window.active && focusWithin(item) }, 5000,
+                      "keys reach " + item.objectName)
+        }
         function waitIdle() {
             tryVerify(function () { return root.auth.value && !root.auth.value.busy }, 10000, "controller idle")
         }
@@ -237,9 +250,22 @@ Item {
             compare(find("footer").visible, false)
             compare(find("signUpLine").visible, false)
             verify(find("addAccountBar").visible)
-            wait(300)
-            compare(find("emailField").text, "", "no prefill while adding")
-            // Escape leaves like the close button does.
+            // No prefill while adding: the remembered address is never asked for.
+            verify(!screen.prefillPending)
+            compare(screen.rememberedHandle, null)
+            compare(find("emailField").text, "")
+            // Escape leaves like the close button does, also from inside a field.
+            var email = find("emailField")
+            email.forceActiveFocus()
+            awaitKeys(email)
+            keyClick(Qt.Key_A)
+            compare(email.text, "a")
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return root.stage === "loggedIn" })
+            // Escape with the focus on the screen itself.
+            root.auth.controller.addAccount()
+            screen = screenOf("loginScreen")
+            awaitKeys(screen)
             keyClick(Qt.Key_Escape)
             tryVerify(function () { return root.stage === "loggedIn" })
             // And a second mailbox signs in from the same screen.
@@ -390,7 +416,8 @@ Item {
 
         function test_twoStepEscapeGoesBack() {
             signInForm(leyla, password)
-            screenOf("twoFactorScreen")
+            var screen = screenOf("twoFactorScreen")
+            awaitKeys(screen)
             keyClick(Qt.Key_Escape)
             tryVerify(function () { return root.stage === "loggedOut" })
             screenOf("loginScreen")
@@ -533,6 +560,7 @@ Item {
 
         function test_registrationEscapeGoesBack() {
             var page = openRegistration()
+            awaitKeys(page)
             keyClick(Qt.Key_Escape)
             tryVerify(function () { return find("loginStack").depth === 1 })
             // Keys reach the sign-in screen again.
