@@ -6,7 +6,9 @@
 
 #include "StandinServer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -71,7 +73,8 @@ struct Fixture {
     {
         c.invalidate(desktopUpdateProvider);
         c.read(desktopUpdateProvider);
-        QTest::qWaitFor([&] { return !c.read(desktopUpdateProvider).isLoading; }, 5000);
+        if (!QTest::qWaitFor([&] { return !c.read(desktopUpdateProvider).isLoading; }, 5000))
+            qFatal("the update check did not settle");
         return *c.read(desktopUpdateProvider).value;
     }
     QString url(const QString &path) const { return server.baseUrl().toString() + path; }
@@ -167,7 +170,7 @@ private slots:
         QCOMPARE(f.launcher->arguments, (QStringList{QStringLiteral("/S"), QStringLiteral("/UPDATE")}));
         QCOMPARE(f.launcher->exitCode, -1);
         QVERIFY(QTest::qWaitFor([&] { return f.launcher->exitCode == 0; }, 4000));
-        QFile::remove(path);
+        QFileInfo(path).dir().removeRecursively();
     }
 
     void installerRunRefusals_data()
@@ -205,8 +208,25 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::failed; }, 5000));
         QCOMPARE(f.server.requests().size(), requests);
         QVERIFY(f.launcher->program.isEmpty());
-        if (!signed_)
-            QVERIFY(!QFile::exists(controller->lastInstallerPath()));
+        // A run that starts nothing leaves no folder behind.
+        if (requests > 0)
+            QVERIFY(!QFileInfo(controller->lastInstallerPath()).dir().exists());
+    }
+
+    void installerNotStartedLeavesNoFolder()
+    {
+        Fixture f;
+        f.config.allowedHosts = {QStringLiteral("127.0.0.1")};
+        f.launcher->startResult = false;
+        ScriptedReply file;
+        file.body = "bytes";
+        f.server.enqueue(file);
+        auto controller = f.c.notifier(updateInstallProvider);
+        controller->run(DesktopUpdate(QStringLiteral("2.0"), 42, f.url(QStringLiteral("/dl/setup.exe"))));
+        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::failed; }, 5000));
+        QCOMPARE(f.launcher->program, controller->lastInstallerPath());
+        QVERIFY(!QFileInfo(controller->lastInstallerPath()).dir().exists());
+        QCOMPARE(f.launcher->exitCode, -1);
     }
 
     void secondRunWhileDownloadingIsIgnored()

@@ -168,13 +168,13 @@ QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
     }
 
     // A private folder of our own and a name we make: nothing in the address decides
-    // where the file lands.
+    // where the file lands. The folder goes away with a run that does not start the
+    // installer.
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/sovra-update-XXXXXX"));
     if (!dir.isValid()) {
         fail(QStringLiteral("no temporary folder"));
         co_return;
     }
-    dir.setAutoRemove(false);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString path = dir.filePath(QStringLiteral("SovraSetup-%1.exe").arg(update.build()));
     m_lastPath = path;
@@ -225,6 +225,8 @@ QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
         fail(QStringLiteral("the installer did not start"));
         co_return;
     }
+    // The installer runs from the folder: it stays.
+    dir.setAutoRemove(false);
     QTimer wait;
     wait.setSingleShot(true);
     wait.start(2s);
