@@ -2,6 +2,9 @@
 #include "core/state/Container.h"
 #include "core/storage/PreferencesStore.h"
 #include "core/theme/Fonts.h"
+#include "core/update/DesktopUpdate.h"
+
+#include <QQmlContext>
 
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -21,7 +24,16 @@ public slots:
         sovra::state::Container::setApp(m_container.get());
         sovra::registerBundledFonts();
     }
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        // An offer whose installer address the run refuses at once (not https), so the
+        // credit note's update button can be pressed without any download.
+        engine->rootContext()->setContextProperty(
+            QStringLiteral("refusedUpdate"),
+            QVariant::fromValue(sovra::DesktopUpdate(QStringLiteral("9.9.9"), 999,
+                                                     QStringLiteral("http://updates.invalid/SovraSetup.exe"))));
+    }
     void cleanupTestCase()
     {
         sovra::state::Container::setApp(nullptr);

@@ -32,7 +32,7 @@ Item {
     implicitHeight: column.implicitHeight + 12 + 16
 
     onRunInstaller: function (u) {
-        if (installHandle && installHandle.controller && installHandle.controller.run)
+        if (installHandle && installHandle.controller && installHandle.controller.start)
             installHandle.controller.start(u)
     }
 

@@ -116,6 +116,16 @@ Item {
             compare(findNamed(n, "version").text, I18n.l.aboutVersion("1.2.3"))
         }
 
+        function test_madeByNoteUpdateButtonRunsTheInstaller() {
+            var n = createTemporaryObject(noteComp, root, { update: refusedUpdate })
+            var label = findNamed(n, "label")
+            compare(label.text, I18n.l.updateTo("9.9.9"))
+            mouseClick(label)
+            // The run refuses the plain-http address and reports the failure.
+            tryCompare(n.install, "stage", "failed")
+            compare(label.text, I18n.l.updateRetry)
+        }
+
         function test_updateButtonLabels() {
             var b = createTemporaryObject(updateComp, root)
             compare(b.label, I18n.l.updateTo("2.1.0"))
