@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace sovra;
 using namespace std::chrono_literals;
@@ -227,6 +230,66 @@ private slots:
         QCOMPARE(f.launcher->program, controller->lastInstallerPath());
         QVERIFY(!QFileInfo(controller->lastInstallerPath()).dir().exists());
         QCOMPARE(f.launcher->exitCode, -1);
+    }
+
+    void downloadProgress_data()
+    {
+        QTest::addColumn<bool>("sized");
+        QTest::newRow("size announced: fractions") << true;
+        QTest::newRow("no size: indeterminate") << false;
+    }
+    void downloadProgress()
+    {
+        QFETCH(bool, sized);
+        Fixture f;
+        f.verifier->accept = false;
+        // The installer comes in three parts a while apart, so that progress is reported
+        // on the way; without a Content-Length the closing connection ends the body.
+        const QByteArray part(100 * 1024, 'x');
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, part, sized] {
+            QTcpSocket *s = server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, part, sized] {
+                s->readAll();
+                if (s->property("answered").toBool())
+                    return;
+                s->setProperty("answered", true);
+                QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+                if (sized)
+                    head += "Content-Length: " + QByteArray::number(3 * part.size()) + "\r\n";
+                s->write(head + "\r\n" + part);
+                QTimer::singleShot(400, s, [s, part] { s->write(part); });
+                QTimer::singleShot(800, s, [s, part] {
+                    s->write(part);
+                    s->disconnectFromHost();
+                });
+            });
+        });
+        QUrl url = f.url(QStringLiteral("/dl/setup.exe"));
+        url.setPort(server.serverPort());
+        auto controller = f.c.notifier(updateInstallProvider);
+        QList<double> seen;
+        auto sub = f.c.listen(updateInstallProvider, [&] {
+            const UpdateInstallState s = controller->state();
+            if (s.stage == UpdateStage::downloading)
+                seen << s.progress();
+        });
+        controller->run(DesktopUpdate(QStringLiteral("2.0"), 42, url.toString()));
+        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::failed; }, 5000));
+        // The run starts at 0; every report after that follows the announced size.
+        QVERIFY2(seen.size() >= 2, qPrintable(QString::number(seen.size())));
+        QCOMPARE(seen.takeFirst(), 0.0);
+        for (double p : std::as_const(seen)) {
+            if (sized)
+                QVERIFY2(p >= 0 && p <= 1, qPrintable(QString::number(p)));
+            else
+                QVERIFY2(p == -1, qPrintable(QString::number(p)));
+        }
+        if (sized) {
+            QVERIFY(std::any_of(seen.cbegin(), seen.cend(), [](double p) { return p > 0 && p < 1; }));
+            QCOMPARE(seen.last(), 1.0);
+        }
     }
 
     void secondRunWhileDownloadingIsIgnored()

@@ -185,9 +185,15 @@ QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
     ex.receiveTimeout = 60s;
     ex.maxBodyBytes = 1024ll * 1024 * 1024;
     QPointer<UpdateInstallController> self(this);
-    ex.onProgress = [self](qint64 got, qint64 total) {
+    // The network layer reports the received size as the total once a body of unknown
+    // size has ended: a download that started without a size stays indeterminate.
+    auto sizeUnknown = std::make_shared<bool>(false);
+    ex.onProgress = [self, sizeUnknown](qint64 got, qint64 total) {
+        if (total < 1)
+            *sizeUnknown = true;
         if (self)
-            self->setState(UpdateInstallState{UpdateStage::downloading, total >= 1 ? double(got) / double(total) : -1.0});
+            self->setState(UpdateInstallState{UpdateStage::downloading,
+                                              *sizeUnknown ? -1.0 : double(got) / double(total)});
     };
     const HttpOutcome outcome = co_await performHttp(nam, std::move(ex));
     if (!self || token.expired())

@@ -26,8 +26,15 @@ T.Button {
     topPadding: 8
     bottomPadding: 8
     hoverEnabled: reacting
-    // Taps reach the button only while it reacts.
-    focusPolicy: reacting ? Qt.StrongFocus : Qt.NoFocus
+    // A busy button keeps the focus it has (a keyboard submit leaves it there); only a
+    // button without action leaves the tab chain.
+    focusPolicy: control._hasAction && control.enabled ? Qt.StrongFocus : Qt.NoFocus
+    // Keys reach the button only while it reacts.
+    Keys.onPressed: function (event) {
+        if (!control.reacting && (event.key === Qt.Key_Space || event.key === Qt.Key_Select
+                                  || event.key === Qt.Key_Return || event.key === Qt.Key_Enter))
+            event.accepted = true
+    }
     Accessible.name: label
 
     contentItem: Item {
