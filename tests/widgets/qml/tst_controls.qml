@@ -129,6 +129,21 @@ Item {
             mouseClick(b)
             compare(b.clicks, 1)
         }
+        function test_primaryBusyIgnoresKeys() {
+            var b = createTemporaryObject(busyButtonComp, root)
+            b.forceActiveFocus()
+            verify(b.activeFocus)
+            keyClick(Qt.Key_Space)
+            compare(b.clicks, 1)
+            // Busy after a keyboard submit: the focus stays, further keys do nothing.
+            b.busy = true
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(b.clicks, 1)
+            b.busy = false
+            keyClick(Qt.Key_Space)
+            compare(b.clicks, 2)
+        }
         function test_primaryWithoutActionIgnoresTaps() {
             var b = createTemporaryObject(idleButtonComp, root)
             verify(!b.reacting)
