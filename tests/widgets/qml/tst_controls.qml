@@ -59,6 +59,28 @@ Item {
         }
     }
 
+    Component {
+        id: bottomBarComp
+        SovraBottomBar {
+            width: 400
+            NavBarItem { objectName: "mail"; icon: "mail"; label: "Mail" }
+            NavBarItem { objectName: "chat"; icon: "chat"; label: "Chat" }
+            NavBarItem { objectName: "tasks"; icon: "task_alt"; label: "Tasks"; visible: false }
+            NavBarItem { objectName: "profile"; icon: "person"; label: "Profile" }
+        }
+    }
+
+    Component {
+        id: repeatedBarComp
+        SovraBottomBar {
+            width: 300
+            Repeater {
+                model: 3
+                NavBarItem { icon: "mail"; label: "Item " + index }
+            }
+        }
+    }
+
     TestCase {
         name: "Controls"
         when: windowShown
@@ -209,6 +231,37 @@ Item {
             verify(!clearButton.visible)
         }
 
+        function test_bottomBarSharesWidthAmongShownItems() {
+            var bar = createTemporaryObject(bottomBarComp, root)
+            var mail = findNamed(bar, "mail")
+            var tasks = findNamed(bar, "tasks")
+            var profile = findNamed(bar, "profile")
+            compare(bar.height, 64)
+            compare(mail.width, 400 / 3)
+            compare(mail.height, 64)
+            // An item shown or hidden later takes or gives back its share.
+            tasks.visible = true
+            compare(mail.width, 100)
+            compare(tasks.width, 100)
+            tryCompare(profile, "x", 300) // the row places its items on the next polish
+            mail.visible = false
+            compare(tasks.width, 400 / 3)
+            // The bar's height reaches its items too.
+            bar.height = 72
+            compare(tasks.height, 72)
+            bar.width = 300
+            compare(profile.width, 100)
+
+            // Items made by a Repeater share the width the same way.
+            var repeated = createTemporaryObject(repeatedBarComp, root)
+            var shown = []
+            for (var i = 0; i < repeated.children[1].children.length; ++i) {
+                var child = repeated.children[1].children[i]
+                if (child.label !== undefined)
+                    shown.push(child.width)
+            }
+            compare(shown, [100, 100, 100])
+        }
         function test_segmentSwitchHeights() {
             var s = createTemporaryObject(segmentComp, root)
             compare(s.height, 40)
