@@ -544,6 +544,45 @@ Item {
             tryVerify(function () { return find("loginStack").depth === 1 })
         }
 
+        function test_registrationErrorPlacement_data() {
+            return [
+                { tag: "surname at its field", name: "surname", field: "lastNameField", banner: false },
+                { tag: "phone at its field", name: "phone", field: "phoneField", banner: false },
+                { tag: "company only: banner", name: "company_name", field: "", banner: true }
+            ]
+        }
+        function test_registrationErrorPlacement(data) {
+            var page = openRegistration()
+            find("firstNameField", page).text = "Aynur"
+            find("lastNameField", page).text = "Rzayeva"
+            find("registerEmailField", page).text = "aynur@example.az"
+            find("companyField", page).text = "AD"
+            find("registerPasswordField", page).text = "long-enough-1"
+            mouseClick(find("termsBox", page))
+            // The hosting API names the one field its message is about.
+            harness.scriptJson(422, '{"message": "Too short.", "field": "' + data.name + '"}')
+            mouseClick(find("registerSubmit", page))
+            waitIdle()
+            tryVerify(function () { return root.auth.value.hasError })
+            compare(find("registerError", page).visible, data.banner)
+            if (data.banner)
+                compare(find("registerError", page).message, "Too short.")
+            var names = ["firstNameField", "lastNameField", "registerEmailField", "phoneField", "companyField", "registerPasswordField"]
+            for (var i = 0; i < names.length; ++i)
+                compare(find(names[i], page).errorText, names[i] === data.field ? "Too short." : "", names[i])
+        }
+
+        function test_registrationKeepsTheSignInError() {
+            // An error left by the sign-in screen stands in the page's banner until the next submit.
+            harness.scriptJson(500, '{"message": "Down for maintenance."}')
+            signInForm(nurlan, password)
+            waitIdle()
+            verify(find("errorBanner").visible)
+            var page = openRegistration()
+            verify(find("registerError", page).visible)
+            compare(find("registerError", page).message, "Down for maintenance.")
+        }
+
         function test_registrationSucceeds() {
             var page = openRegistration()
             find("firstNameField", page).text = "Aynur"
