@@ -21,9 +21,16 @@ Item {
         when: windowShown
 
         function test_bothPalettes_data() {
-            return [ { tag: "light", mode: "light" }, { tag: "dark", mode: "dark" } ]
+            return [
+                { tag: "light wide", mode: "light", layout: "wide", width: 800, height: 600 },
+                { tag: "dark wide", mode: "dark", layout: "wide", width: 800, height: 600 },
+                { tag: "light narrow", mode: "light", layout: "narrow", width: 360, height: 640 },
+                { tag: "dark narrow", mode: "dark", layout: "narrow", width: 360, height: 640 }
+            ]
         }
         function test_bothPalettes(data) {
+            page.width = data.width
+            page.height = data.height
             var scope = createTemporaryObject(splashComp, page, { mode: data.mode })
             var palette = data.mode === "dark" ? AppColors.dark : AppColors.light
             compare(AppColors.current, palette)
@@ -50,7 +57,7 @@ Item {
 
             waitForRendering(scope)
             var image = grabImage(scope)
-            var path = Frame.buildDir + "/splash-" + data.mode + ".png"
+            var path = Frame.buildDir + "/splash-" + data.mode + "-" + data.layout + ".png"
             image.save(path)
             verify(Frame.fileSize(path) > 0, path)
             var centre = mark.mapToItem(scope, 4, 34)
