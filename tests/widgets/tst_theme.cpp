@@ -113,6 +113,9 @@ private slots:
         QTest::newRow("digits") << "42 street" << "4S";
         QTest::newRow("emoji dropped") << QString::fromUtf8("\xF0\x9F\x98\x80 bob") << "BO";
         QTest::newRow("address") << "ali_veli@corp.az" << "AV";
+        // Any white space separates, not only the ASCII blanks.
+        QTest::newRow("no-break space") << QString::fromUtf8("anna\xC2\xA0smith") << "AS";
+        QTest::newRow("ideographic space") << QString::fromUtf8("anna\xE3\x80\x80smith") << "AS";
         QTest::newRow("cyrillic") << QString::fromUtf8("иван петров") << QString::fromUtf8("ИП");
         QTest::newRow("azerbaijani") << QString::fromUtf8("əli") << QString::fromUtf8("ƏL");
         // A combining accent stays with its letter (one user-perceived character).

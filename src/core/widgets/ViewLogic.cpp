@@ -46,7 +46,9 @@ const QList<QColor> &Avatar::palette()
 
 QString Avatar::initialsOf(const QString &name)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s._@-]+"));
+    // \s with Unicode properties: every white space of any script separates.
+    static const QRegularExpression separators(QStringLiteral("[\\s._@-]+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     QStringList parts;
     for (const QString &p : name.trimmed().split(separators, Qt::SkipEmptyParts))
         if (hasLetterOrDigit(p))
