@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJSEngine>
 #include <QJsonDocument>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -213,6 +214,9 @@ private slots:
         QCOMPARE(e.retryAfter().has_value(), seconds >= 0);
         if (seconds >= 0)
             QCOMPARE(e.retryAfter()->count(), seconds);
+        // Views read the same wait (-1 for none) as a property of the error.
+        QJSEngine engine;
+        QCOMPARE(engine.toScriptValue(e).property(QStringLiteral("retryAfter")).toInt(), seconds);
     }
 
     void perCallToken()

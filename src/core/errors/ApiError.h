@@ -28,6 +28,7 @@ class ApiError : public std::exception {
     Q_PROPERTY(QString code READ codeOrEmpty)
     Q_PROPERTY(int status READ statusOrMinusOne)
     Q_PROPERTY(QVariantMap fieldErrors READ fieldErrorsVariant)
+    Q_PROPERTY(int retryAfter READ retryAfterSecondsOrMinusOne)
 public:
     using FieldErrors = QMap<QString, QStringList>;
 
@@ -54,6 +55,8 @@ public:
     QString kindName() const { return apiErrorKindName(m_kind); }
     QString codeOrEmpty() const { return m_code.value_or(QString()); }
     int statusOrMinusOne() const { return m_status.value_or(-1); }
+    /// The wait a 429 reply asked for, in whole seconds; -1 when none.
+    int retryAfterSecondsOrMinusOne() const { return m_retryAfter ? int(m_retryAfter->count()) : -1; }
     QVariantMap fieldErrorsVariant() const;
 
     bool operator==(const ApiError &o) const;
