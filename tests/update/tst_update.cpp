@@ -60,6 +60,7 @@ struct Fixture {
         config.manifestUrl = QUrl(server.baseUrl().toString() + QStringLiteral("/desktop/version.json"));
         config.requireHttps = false; // the stand-in speaks plain HTTP on loopback
         config.publisher = QStringLiteral("Sovra");
+        config.installedVersion = QStringLiteral("1.4.2");
         config.installedBuild = QStringLiteral("41");
         c.overrideWith(updateConfigProvider, [this](state::Ref) { return config; });
         c.overrideWith(processLauncherProvider, [this](state::Ref) -> std::shared_ptr<ProcessLauncher> { return launcher; });
@@ -134,6 +135,15 @@ private slots:
         QCOMPARE(f.check()->build(), 42);
         f.manifest("{\"build\":41,\"windows_url\":\"https://dl.example/s.exe\"}");
         QVERIFY(!f.check().has_value()); // nothing newer clears it
+    }
+
+    void appVersionIsTheInstalledVersion()
+    {
+        Fixture f;
+        f.c.read(appVersionProvider);
+        QVERIFY(QTest::qWaitFor([&] { return !f.c.read(appVersionProvider).isLoading; }, 5000));
+        QCOMPARE(*f.c.read(appVersionProvider).value, QStringLiteral("1.4.2"));
+        QCOMPARE(f.server.requests().size(), 0);
     }
 
     void checkRunsAgainAfterTheInterval()

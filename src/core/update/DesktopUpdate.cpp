@@ -80,6 +80,7 @@ const state::Provider<UpdateConfig> updateConfigProvider(QStringLiteral("updateC
     for (const QString &h : hosts.split(QLatin1Char(','), Qt::SkipEmptyParts))
         c.allowedHosts << h.trimmed();
     c.publisher = QString::fromUtf8(build::kUpdatePublisher);
+    c.installedVersion = QString::fromUtf8(build::kAppVersion);
     c.installedBuild = QString::fromUtf8(build::kAppBuild);
     c.disabled = qEnvironmentVariableIsSet("SOVRA_TEST");
     return c;
@@ -129,11 +130,17 @@ const state::FutureProvider<std::optional<DesktopUpdate>> desktopUpdateProvider(
         co_return *last;
     });
 
+const state::FutureProvider<QString> appVersionProvider(
+    QStringLiteral("appVersionProvider"), [](state::Ref ref) -> QCoro::Task<QString> {
+        co_return ref.read(updateConfigProvider).installedVersion;
+    });
+
 const state::NotifierProvider<UpdateInstallController> updateInstallProvider(
     QStringLiteral("updateInstallProvider"),
     [](state::Ref ref) { return std::make_shared<UpdateInstallController>(ref); });
 
 SOVRA_EXPOSE_HOLDER(desktopUpdateProvider);
+SOVRA_EXPOSE_HOLDER(appVersionProvider);
 SOVRA_EXPOSE_HOLDER(updateInstallProvider);
 
 // --- the installer run -------------------------------------------------------------

@@ -44,7 +44,9 @@ struct UpdateConfig {
     QStringList allowedHosts;
     bool requireHttps = true;
     QString publisher;
-    /// The installed build number as the application's version information gives it.
+    /// The installed version and build number as the application's version information
+    /// gives them.
+    QString installedVersion;
     QString installedBuild;
     /// The check stays silent (tests of other parts, the test runner).
     bool disabled = false;
@@ -93,6 +95,8 @@ private:
 
 extern const state::Provider<UpdateConfig> updateConfigProvider;
 extern const state::FutureProvider<std::optional<DesktopUpdate>> desktopUpdateProvider;
+/// The application's version text, without the build number.
+extern const state::FutureProvider<QString> appVersionProvider;
 extern const state::NotifierProvider<UpdateInstallController> updateInstallProvider;
 
 } // namespace sovra

@@ -31,6 +31,9 @@ Item {
             verify(!findChild(shell, "bottomBar").active)
             compare(shell.tab, 0)
             compare(findChild(shell, "appBar").title, I18n.l.profileManagerPanel)
+            // The rail's credit note closes with the application's version.
+            var version = findChild(shell, "version")
+            tryVerify(function () { return version.visible && /\d/.test(version.text) }, 5000, "version shown")
             waitForRendering(shell)
             grabImage(shell).save(Frame.buildDir + "/company-wide.png")
             mouseClick(findChild(shell, "railRow4"))
