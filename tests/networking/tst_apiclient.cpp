@@ -288,6 +288,28 @@ private slots:
         QCOMPARE(f.server.lastRequest().queryValue(QStringLiteral("a")), QStringLiteral("1+2 3"));
     }
 
+    void redirectsAreNeverFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("302") << 302;
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+    void redirectsAreNeverFollowed()
+    {
+        // A redirect is judged like any other status; the token never travels to its target.
+        QFETCH(int, status);
+        Fixture f;
+        const QByteArray target = f.server.baseUrl().toString().toUtf8() + "/api/v1/elsewhere";
+        f.reply(status, "", {{"Location", target}});
+        f.reply(200, R"({"data":{"followed":true}})");
+        const ApiError e = failureOf(f.api->get(QStringLiteral("/a")));
+        QCOMPARE(e.kind(), ApiErrorKind::unknown);
+        QCOMPARE(e.status(), std::optional<int>(status));
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.pendingScripted(), 1);
+    }
+
     void pathSegmentsStayOneSegment()
     {
         Fixture f;
