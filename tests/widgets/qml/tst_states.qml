@@ -106,7 +106,8 @@ Item {
         }
 
         function test_madeByNoteWithoutUpdateOrVersion() {
-            var n = createTemporaryObject(noteComp, root)
+            // As while the version is still being read and no update is on offer.
+            var n = createTemporaryObject(noteComp, root, { version: "", update: null })
             var credit = findNamed(n, "credit")
             verify(credit.visible)
             verify(credit.text.indexOf("Quillmeran") >= 0)
