@@ -16,7 +16,8 @@ Item {
     signal clear()
 
     implicitWidth: 320
-    implicitHeight: input.implicitHeight
+    // Dense: the line and 11 above and below it (the regular fields' 48 minimum does not apply).
+    implicitHeight: Math.ceil(input.contentHeight) + input.topPadding + input.bottomPadding
     function forceActiveFocus() { input.forceActiveFocus() }
 
     SovraTextField {

@@ -230,6 +230,15 @@ Item {
             s.text = ""
             verify(!clearButton.visible)
         }
+        function test_searchFieldIsDense() {
+            var s = createTemporaryObject(searchComp, root)
+            // 11 above and below the text, no 48 minimum of the regular fields.
+            compare(s.input.topPadding, 11)
+            compare(s.input.bottomPadding, 11)
+            compare(s.height, Math.ceil(s.input.contentHeight) + 22)
+            verify(s.height < 48)
+            compare(s.input.inputMethodHints & Qt.ImhNoPredictiveText, Qt.ImhNoPredictiveText)
+        }
 
         function test_bottomBarSharesWidthAmongShownItems() {
             var bar = createTemporaryObject(bottomBarComp, root)
