@@ -278,6 +278,31 @@ private slots:
         QCOMPARE(f.expiredCalls, 0);
     }
 
+    void failingTokenSourceKeepsTheUnauthorizedFailure()
+    {
+        // The token source answers the request but fails when asked again for the session test.
+        int asked = 0;
+        int expired = 0;
+        StandinServer server;
+        server.listenLoopback(0);
+        ApiClient api([&] { ++expired; },
+                      [&]() -> QCoro::Task<std::optional<QString>> {
+                          if (++asked > 1)
+                              throw std::runtime_error("store locked");
+                          co_return QStringLiteral("tok-A");
+                      },
+                      [] { return lookupL(QStringLiteral("en")); }, server.baseUrl().toString() + QStringLiteral("/api/v1"));
+        ScriptedReply r;
+        r.status = 401;
+        r.body = "{}";
+        server.enqueue(r);
+        const ApiError e = failureOf(api.get(QStringLiteral("/a")));
+        QCOMPARE(e.kind(), ApiErrorKind::unauthorized);
+        QCOMPARE(asked, 2);
+        QCOMPARE(expired, 0);
+        QVERIFY(!api.sessionFlag());
+    }
+
     void bytesRequest()
     {
         Fixture f;

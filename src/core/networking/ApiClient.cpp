@@ -219,7 +219,14 @@ QCoro::Task<bool> ApiClient::sentWithCurrentToken(const RawReply &reply)
 {
     if (reply.sentAuthorization.isEmpty())
         co_return false;
-    const std::optional<QString> current = co_await m_tokenSource();
+    // A token source that fails now cannot confirm the token: the caller still gets the
+    // unauthorized failure, never the token source's.
+    std::optional<QString> current;
+    try {
+        current = co_await m_tokenSource();
+    } catch (...) {
+        co_return false;
+    }
     if (!current || current->isEmpty())
         co_return false;
     co_return reply.sentAuthorization == "Bearer " + current->toUtf8();
