@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <stdexcept>
+
 using namespace sovra;
 using namespace std::chrono_literals;
 using standin::ScriptedReply;
@@ -38,11 +40,14 @@ struct FakeLauncher : ProcessLauncher {
 
 struct FakeVerifier : CodeSignatureVerifier {
     bool accept = true;
+    bool breaksDown = false;
     QString checkedPath, checkedPublisher;
     QCoro::Task<bool> verify(const QString &path, const QString &publisher) override
     {
         checkedPath = path;
         checkedPublisher = publisher;
+        if (breaksDown)
+            throw std::runtime_error("the signature check broke down");
         co_return accept;
     }
 };
@@ -193,11 +198,13 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("signed_");
         QTest::addColumn<int>("requests");
-        QTest::newRow("plain http refused") << true << "127.0.0.1" << 200 << true << 0;
-        QTest::newRow("host not allowed") << false << "downloads.sovra.az" << 200 << true << 0;
-        QTest::newRow("download fails") << false << "127.0.0.1" << 404 << true << 1;
-        QTest::newRow("redirect not followed") << false << "127.0.0.1" << 302 << true << 1;
-        QTest::newRow("signature refused") << false << "127.0.0.1" << 200 << false << 1;
+        QTest::addColumn<bool>("checkBreaksDown");
+        QTest::newRow("plain http refused") << true << "127.0.0.1" << 200 << true << 0 << false;
+        QTest::newRow("host not allowed") << false << "downloads.sovra.az" << 200 << true << 0 << false;
+        QTest::newRow("download fails") << false << "127.0.0.1" << 404 << true << 1 << false;
+        QTest::newRow("redirect not followed") << false << "127.0.0.1" << 302 << true << 1 << false;
+        QTest::newRow("signature refused") << false << "127.0.0.1" << 200 << false << 1 << false;
+        QTest::newRow("signature check breaks down") << false << "127.0.0.1" << 200 << true << 1 << true;
     }
     void installerRunRefusals()
     {
@@ -206,7 +213,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, signed_);
         QFETCH(int, requests);
+        QFETCH(bool, checkBreaksDown);
         Fixture f;
+        f.verifier->breaksDown = checkBreaksDown;
         f.config.requireHttps = requireHttps;
         f.config.allowedHosts = {allowedHost};
         f.verifier->accept = signed_;

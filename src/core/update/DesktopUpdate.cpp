@@ -223,7 +223,13 @@ QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const bool signedByPublisher = co_await r.read(signatureVerifierProvider)->verify(path, config.publisher);
+    bool signedByPublisher = false;
+    try {
+        signedByPublisher = co_await r.read(signatureVerifierProvider)->verify(path, config.publisher);
+    } catch (...) {
+        // A check that breaks down accepts nothing.
+        signedByPublisher = false;
+    }
     if (!self || token.expired())
         co_return;
     if (!signedByPublisher) {
