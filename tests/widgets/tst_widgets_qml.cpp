@@ -1,6 +1,7 @@
 // Qt Quick tests of the shared views (qml/tst_*.qml).
 #include "core/state/Container.h"
 #include "core/storage/PreferencesStore.h"
+#include "core/errors/ApiError.h"
 #include "core/theme/Fonts.h"
 #include "core/update/DesktopUpdate.h"
 
@@ -33,6 +34,13 @@ public slots:
             QStringLiteral("refusedUpdate"),
             QVariant::fromValue(sovra::DesktopUpdate(QStringLiteral("9.9.9"), 999,
                                                      QStringLiteral("http://updates.invalid/SovraSetup.exe"))));
+        // Failures as the controllers hand them to views.
+        engine->rootContext()->setContextProperty(
+            QStringLiteral("networkFailure"),
+            QVariant::fromValue(sovra::ApiError(sovra::ApiErrorKind::network, QStringLiteral("No route <b>to host</b>"))));
+        engine->rootContext()->setContextProperty(
+            QStringLiteral("timeoutFailure"),
+            QVariant::fromValue(sovra::ApiError(sovra::ApiErrorKind::timeout, QStringLiteral("Timed out"))));
     }
     void cleanupTestCase()
     {

@@ -54,6 +54,16 @@ Item {
             compare(retried, 1)
         }
 
+        function test_errorStateFromApiError() {
+            var offline = createTemporaryObject(errorComp, root, { error: networkFailure })
+            compare(offline.title, I18n.l.stateNoConnection)
+            compare(findNamed(offline, "message").text, "No route <b>to host</b>")
+            var timeout = createTemporaryObject(errorComp, root, { error: timeoutFailure })
+            compare(timeout.title, I18n.l.stateFailed)
+            compare(timeout.icon, "error_outline_rounded")
+            compare(findNamed(timeout, "message").text, "Timed out")
+        }
+
         function test_emptyStateTitleOnly() {
             var s = createTemporaryObject(emptyComp, root)
             verify(!findNamed(s, "emblem").parent.visible)
