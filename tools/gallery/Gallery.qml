@@ -456,8 +456,8 @@ Window {
                     }
                     SovraCard {
                         width: parent.width
-                        height: 96
-                        SovraListTile { width: parent.width; y: 8; iconName: "person_outline"; text: "Profile"; subtitle: "Name, photo and signature" }
+                        height: tile.height
+                        SovraListTile { id: tile; width: parent.width; iconName: "person_outline"; text: "Profile"; subtitle: "Name, photo and signature" }
                     }
                 }
             }
