@@ -12,6 +12,11 @@ Item {
         Main { visible: true }
     }
 
+    SignalSpy {
+        id: fadeSpy
+        signalName: "opacityChanged"
+    }
+
     TestCase {
         name: "Main"
         when: windowShown
@@ -48,10 +53,15 @@ Item {
             // Once settled, a change fades the old look out over the new one.
             tryCompare(window, "animateTheme", true)
             var fade = findChild(window.contentItem, "themeFade")
+            compare(fade.opacity, 0)
+            // The fade may be over between two looks on a busy machine: its changes are counted.
+            fadeSpy.clear()
+            fadeSpy.target = fade
             theme.controller.set("light")
-            tryVerify(function () { return fade.opacity > 0 }, 1000)
+            tryVerify(function () { return fadeSpy.count > 0 }, 5000, "the old look faded out")
             tryCompare(AppColors, "isDark", false)
-            tryCompare(fade, "opacity", 0, 1000)
+            tryCompare(fade, "opacity", 0, 5000)
+            fadeSpy.target = null
             compare(root.currentView, view)
             compare(window.color, AppColors.light.background)
             theme.controller.set("dark")

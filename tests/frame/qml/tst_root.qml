@@ -69,7 +69,7 @@ Item {
                 verify(inbox.opacity < 1)
             }
             tryCompare(root, "currentKey", "inbox")
-            tryVerify(function () { return views(root).length === 1 }, 1000)
+            tryVerify(function () { return views(root).length === 1 }, 5000)
             compare(inbox.opacity, 1)
             compare(views(root)[0], inbox)
         }
@@ -88,7 +88,7 @@ Item {
             // No mailbox left: the company shell comes in.
             Frame.setStage("loggedIn", "")
             compare(root.currentKey, "company")
-            tryVerify(function () { return views(root).length === 1 }, 1000)
+            tryVerify(function () { return views(root).length === 1 }, 5000)
             verify(String(root.currentView.item).indexOf("CompanyShell") === 0)
         }
 

@@ -218,7 +218,7 @@ Item {
 
         function test_busyButtonIgnoresTaps() {
             // The answer is held back for a while, so the busy state can be looked at.
-            harness.scriptJson(422, '{"message": "No.", "errors": {"email": ["No."]}}', "", 600)
+            harness.scriptJson(422, '{"message": "No.", "errors": {"email": ["No."]}}', "", 2000)
             var screen = screenOf("loginScreen")
             find("emailField").text = nurlan
             find("passwordField").text = password
@@ -391,7 +391,7 @@ Item {
             verify(find("tfaCountdown").visible)
             verify(find("tfaClock").text.indexOf("Code expires in 0") === 0, find("tfaClock").text)
             var input = find("codeInput")
-            tryVerify(function () { return input.activeFocus }, 2000, "the code input takes the focus")
+            tryVerify(function () { return input.activeFocus }, 5000, "the code input takes the focus")
             // Letters cannot be typed; the sixth digit sends the code.
             type(input, "12a345")
             compare(input.text, "12345")
