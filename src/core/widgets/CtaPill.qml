@@ -33,6 +33,7 @@ T.Button {
             Ink {
                 radius: parent.radius
                 hovered: control.hovered
+                focused: control.visualFocus
                 pressed: control.down
             }
         }

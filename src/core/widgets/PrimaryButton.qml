@@ -75,6 +75,7 @@ T.Button {
             radius: parent.radius
             enabled: control.reacting
             hovered: control.hovered
+            focused: control.visualFocus
             pressed: control.down
         }
     }

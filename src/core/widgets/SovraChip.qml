@@ -44,6 +44,7 @@ T.Button {
             radius: parent.radius - 1
             enabled: control.enabled
             hovered: control.hovered
+            focused: control.visualFocus
             pressed: control.down
         }
     }

@@ -54,6 +54,7 @@ T.ItemDelegate {
         Ink {
             enabled: control.enabled
             hovered: control.hovered
+            focused: control.visualFocus
             pressed: control.down
         }
     }

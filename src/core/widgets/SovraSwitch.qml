@@ -39,7 +39,7 @@ T.Switch {
                 height: 40
                 radius: 20
                 z: -1
-                color: control.down ? AppColors.pressed : control.hovered ? AppColors.hover : "transparent"
+                color: control.down || control.visualFocus ? AppColors.pressed : control.hovered ? AppColors.hover : "transparent"
             }
         }
     }

@@ -28,6 +28,7 @@ T.Button {
             radius: parent.radius
             enabled: control.enabled
             hovered: control.hovered
+            focused: control.visualFocus
             pressed: control.down
         }
     }

@@ -81,6 +81,11 @@ Item {
         }
     }
 
+    Component {
+        id: secondaryComp
+        SecondaryButton { label: "Cancel"; onClicked: {} }
+    }
+
     TestCase {
         name: "Controls"
         when: windowShown
@@ -165,6 +170,22 @@ Item {
             b.busy = false
             keyClick(Qt.Key_Space)
             compare(b.clicks, 2)
+        }
+        function test_keyboardFocusShowsTheInk_data() {
+            return [
+                { tag: "primary", comp: busyButtonComp },
+                { tag: "secondary", comp: secondaryComp }
+            ]
+        }
+        function test_keyboardFocusShowsTheInk(data) {
+            var b = createTemporaryObject(data.comp, root)
+            var ink = b.background.children[0]
+            compare(ink.color, Qt.rgba(0, 0, 0, 0))
+            b.forceActiveFocus(Qt.TabFocusReason)
+            verify(b.visualFocus)
+            compare(ink.color, AppColors.pressed)
+            b.focus = false
+            compare(ink.color, Qt.rgba(0, 0, 0, 0))
         }
         function test_primaryWithoutActionIgnoresTaps() {
             var b = createTemporaryObject(idleButtonComp, root)
