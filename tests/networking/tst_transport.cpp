@@ -31,6 +31,11 @@ private slots:
         QCOMPARE(trusted.count(QStringLiteral("ISRG Root X1")), 1);
         QCOMPARE(trusted.count(QStringLiteral("ISRG Root X2")), 1);
         QCOMPARE(QSslConfiguration::defaultConfiguration().caCertificates().size(), before.size());
+        // The system's own roots stay trusted (the two are added to them, never in their place).
+        const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+        QVERIFY(!system.isEmpty());
+        for (const QSslCertificate &cert : system)
+            QVERIFY2(ctx.caCertificates().contains(cert), qPrintable(cert.subjectInfo(QSslCertificate::CommonName).join(u' ')));
     }
 
     void identity()

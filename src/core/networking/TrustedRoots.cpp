@@ -68,7 +68,14 @@ QSslConfiguration &installed()
 QSslConfiguration sovraSecurityContext()
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> trusted = config.caCertificates();
+    // Where the system's roots are loaded on demand, the default list is empty, and
+    // setting a list of our own turns that loading off: start from the system's roots.
+    // (The system's list can name one root twice, once per file that holds it.)
+    QList<QSslCertificate> trusted;
+    for (const auto &list : {QSslConfiguration::systemCaCertificates(), config.caCertificates()})
+        for (const QSslCertificate &cert : list)
+            if (!trusted.contains(cert))
+                trusted.append(cert);
     for (const char *pem : {kIsrgRootX1, kIsrgRootX2}) {
         const auto certs = QSslCertificate::fromData(QByteArray(pem), QSsl::Pem);
         for (const QSslCertificate &cert : certs) {
