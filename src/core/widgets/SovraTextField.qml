@@ -56,8 +56,8 @@ T.TextField {
         visible: control.label !== ""
         x: control.leftPadding
         textStyle: control.floating ? AppTypography.fieldFloatingLabel : AppTypography.fieldLabel
-        color: control.hasError ? AppColors.danger
-             : control.floating && control.activeFocus ? AppColors.accent : AppColors.textSecondary
+        // The theme's label colour in every state: focus and errors show in the outline.
+        color: AppColors.textSecondary
         text: control.label
         elide: Text.ElideRight
         width: control.width - control.leftPadding - control.rightPadding

@@ -86,6 +86,11 @@ Item {
         SecondaryButton { label: "Cancel"; onClicked: {} }
     }
 
+    Component {
+        id: fieldComp
+        SovraTextField { width: 300; label: "E-mail" }
+    }
+
     TestCase {
         name: "Controls"
         when: windowShown
@@ -291,6 +296,32 @@ Item {
                     shown.push(child.width)
             }
             compare(shown, [100, 100, 100])
+        }
+        function test_textFieldOutlines_data() {
+            return [ { tag: "light", mode: "light" }, { tag: "dark", mode: "dark" } ]
+        }
+        function test_textFieldOutlines(data) {
+            scope.mode = data.mode
+            var f = createTemporaryObject(fieldComp, root)
+            var label = f.children[1]
+            compare(label.text, "E-mail")
+            compare(f.background.color, AppColors.surfaceSunken)
+            compare(f.background.border.width, 1)
+            compare(f.background.border.color, AppColors.border)
+            f.forceActiveFocus()
+            compare(f.background.border.width, 1.4)
+            compare(f.background.border.color, AppColors.accent)
+            compare(label.color, AppColors.textSecondary)
+            f.errorText = "Enter a valid e-mail address"
+            compare(f.background.border.width, 1.4)
+            compare(f.background.border.color, AppColors.danger)
+            // The label keeps the theme's colour in every state; the error shows below.
+            compare(label.color, AppColors.textSecondary)
+            f.focus = false
+            compare(f.background.border.width, 1)
+            compare(f.background.border.color, AppColors.danger)
+            compare(label.color, AppColors.textSecondary)
+            scope.mode = "dark"
         }
         function test_segmentSwitchHeights() {
             var s = createTemporaryObject(segmentComp, root)
