@@ -93,10 +93,17 @@ QCoro::Task<HttpOutcome> performHttp(QNetworkAccessManager *nam, HttpExchange ex
         reply->abort();
     });
     auto connected = [&]() {
-        if (phase == Phase::connecting) {
-            phase = Phase::sending;
-            arm(ex.sendTimeout);
+        if (phase != Phase::connecting)
+            return;
+        if (!ex.hasBody) {
+            // Nothing to send: from here on the exchange waits for the answer, whether or
+            // not the stack reports the request as sent (it may not over every protocol).
+            phase = Phase::receiving;
+            arm(ex.receiveTimeout);
+            return;
         }
+        phase = Phase::sending;
+        arm(ex.sendTimeout);
     };
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64) {
         if (sent > 0)
