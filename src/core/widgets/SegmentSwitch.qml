@@ -4,7 +4,7 @@ import Sovra
 // A segmented choice: a surfaceSunken track (radius 12, 3 inside), options sharing the
 // width; the selected one a surfaceRaised block (radius 8), fill changes over 120 ms.
 // Labels 14.5 px (600 text / 500 textMuted); with `sublabelOf` a second line at 12.5 px
-// (accent / textMuted) and 52 high, else 40. Labels shrink to fit, never grow.
+// (accent / textMuted) the options are 52 high, else 40. Labels shrink to fit, never grow.
 Item {
     id: control
     property var values: []
@@ -14,7 +14,8 @@ Item {
     signal changed(var value)
 
     readonly property bool twoLines: typeof sublabelOf === "function"
-    implicitHeight: twoLines ? 52 : 40
+    // The options are 52 high with a second line, else 40; the track adds its 3 inside.
+    implicitHeight: (twoLines ? 52 : 40) + 6
     implicitWidth: 320
 
     Rectangle {
@@ -30,6 +31,7 @@ Item {
             model: control.values
             Item {
                 id: option
+                objectName: "segment"
                 readonly property bool isSelected: modelData === control.selected
                 width: control.values.length > 0 ? row.width / control.values.length : 0
                 height: row.height

@@ -325,9 +325,13 @@ Item {
         }
         function test_segmentSwitchHeights() {
             var s = createTemporaryObject(segmentComp, root)
-            compare(s.height, 40)
+            var option = findNamed(s, "segment")
+            compare(option.height, 40)
+            compare(option.width, (300 - 6) / 3) // equal shares inside the 3 of inner space
+            compare(s.height, 46)
             s.sublabelOf = function (v) { return v + "!" }
-            compare(s.height, 52)
+            compare(option.height, 52)
+            compare(s.height, 58)
         }
     }
 }
