@@ -428,15 +428,32 @@ Item {
             var screen = screenOf("twoFactorScreen")
             var switcher = find("switchInput")
             compare(switcher.text, "Use a recovery code")
+            // A wrong code leaves an error; switching the input clears it and both inputs.
+            var input = find("codeInput")
+            input.text = harness.totpNow() === "000000" ? "111111" : "000000"
+            waitIdle()
+            tryVerify(function () { return root.auth.value.hasError })
+            input.text = "12"
+            mouseClick(switcher)
+            verify(screen.recoveryMode)
+            verify(!root.auth.value.hasError)
+            compare(input.text, "")
+            find("recoveryField").text = "AB"
+            mouseClick(switcher)
+            verify(!screen.recoveryMode)
+            compare(find("recoveryField").text, "")
+            tryVerify(function () { return input.activeFocus }, 5000, "the code input takes the focus")
+            compare(switcher.text, "Use a recovery code")
             mouseClick(switcher)
             verify(screen.recoveryMode)
             compare(find("tfaInstruction").text, "Enter one of your recovery codes. Each code works only once.")
             var field = find("recoveryField")
             verify(field.visible)
             // Blanks only send nothing.
+            var sent = harness.requestsTo("/2fa/challenge")
             type(field, "   ")
             keyClick(Qt.Key_Return)
-            compare(harness.requestsTo("/2fa/challenge"), 0)
+            compare(harness.requestsTo("/2fa/challenge"), sent)
             field.text = ""
             type(field, "n5zm-6jra")
             compare(field.text, "N5ZM-6JRA", "letters are written in capitals")
