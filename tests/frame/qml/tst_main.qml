@@ -49,6 +49,12 @@ Item {
             tryCompare(AppColors, "isDark", true)
             compare(root.currentView, view)
             compare(window.color, AppColors.dark.background)
+            // A change of language keeps the stage view too.
+            var language = I18n.language
+            I18n.setLanguage(language === "ru" ? "en" : "ru")
+            tryVerify(function () { return I18n.language !== language })
+            compare(root.currentView, view)
+            I18n.setLanguage(language)
 
             // Once settled, a change fades the old look out over the new one.
             tryCompare(window, "animateTheme", true)
