@@ -10,6 +10,11 @@
 //          transaction, with the same pragmas; "Sql" binds JSON texts made beforehand and
 //          copies the texts out, "Json" also encodes and decodes the maps as the cache
 //          must (its interface takes and gives maps).
+//
+// Time is wall-clock time; CPU is the CPU time of the whole process (every thread), so the
+// cache's worker is counted as well. A cache read hands rows to the calling thread as it
+// steps through them and that thread decodes them meanwhile: the time overlaps reading with
+// decoding, the CPU column shows the work that is left all the same.
 #include "core/cache/MailStore.h"
 
 #include <benchmark/benchmark.h>
@@ -97,7 +102,7 @@ void Cache_WritePage(benchmark::State &state)
     if (QCoro::waitFor(f.store->uids(kAccount, kFolder)).size() != kFill)
         state.SkipWithError("the folder does not hold 1000 rows");
 }
-BENCHMARK(Cache_WritePage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Cache_WritePage)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Cache_Read120(benchmark::State &state)
 {
@@ -109,7 +114,7 @@ void Cache_Read120(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(Cache_Read120)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Cache_Read120)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // --- Raw SQLite ---------------------------------------------------------------------------
 
@@ -245,7 +250,7 @@ void Raw_WritePage_Sql(benchmark::State &state)
     if (raw.rowCount() != kFill)
         state.SkipWithError("the folder does not hold 1000 rows");
 }
-BENCHMARK(Raw_WritePage_Sql)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Raw_WritePage_Sql)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Raw_WritePage_Json(benchmark::State &state)
 {
@@ -258,7 +263,7 @@ void Raw_WritePage_Json(benchmark::State &state)
         raw.write(Raw::encodeAll(rows));
     }
 }
-BENCHMARK(Raw_WritePage_Json)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Raw_WritePage_Json)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Raw_Read120_Sql(benchmark::State &state)
 {
@@ -270,7 +275,7 @@ void Raw_Read120_Sql(benchmark::State &state)
         benchmark::DoNotOptimize(texts);
     }
 }
-BENCHMARK(Raw_Read120_Sql)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Raw_Read120_Sql)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Raw_Read120_Json(benchmark::State &state)
 {
@@ -282,7 +287,7 @@ void Raw_Read120_Json(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(Raw_Read120_Json)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Raw_Read120_Json)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 

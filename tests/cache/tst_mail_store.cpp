@@ -209,6 +209,34 @@ private slots:
             QCOMPARE(merged.value(QStringLiteral("k%1").arg(i)).toInt(), i);
     }
 
+    void longReadsKeepTheirPlaceAmongWrites()
+    {
+        // Long lists reach the caller in pieces while the worker reads on; a read still sees
+        // exactly the writes asked before it and none asked after it.
+        const QString inbox = QStringLiteral("inbox");
+        auto page = [](const QString &subject) {
+            QList<QJsonObject> rows;
+            for (int i = 1; i <= 1000; ++i)
+                rows.append(row(i, QDateTime::fromMSecsSinceEpoch(1700000000000 + i * 60000, Qt::UTC).toString(Qt::ISODate),
+                                subject + QString(300, QChar(u'a' + i % 26))));
+            return rows;
+        };
+        QVERIFY(run(store->putMessages(kAcc, inbox, page(QStringLiteral("old")))));
+        QCoro::Task<QList<QJsonObject>> before = store->messages(kAcc, inbox, 1000);
+        QCoro::Task<bool> write = store->putMessages(kAcc, inbox, page(QStringLiteral("new")));
+        QCoro::Task<QList<QJsonObject>> after = store->messages(kAcc, inbox, 1000);
+        const QList<QJsonObject> old = run(std::move(before));
+        QVERIFY(run(std::move(write)));
+        const QList<QJsonObject> fresh = run(std::move(after));
+        QCOMPARE(old.size(), 1000);
+        QCOMPARE(fresh.size(), 1000);
+        for (int i = 0; i < 1000; ++i) {
+            QCOMPARE(MailStore::uidOf(old[i]), qint64(1000 - i));
+            QVERIFY(old[i].value("subject").toString().startsWith(QLatin1String("old")));
+            QVERIFY(fresh[i].value("subject").toString().startsWith(QLatin1String("new")));
+        }
+    }
+
     void pruneMessages()
     {
         const QString inbox = QStringLiteral("inbox");

@@ -97,6 +97,7 @@ public:
 private:
     template<class R>
     struct Job;
+    struct ListJob;
     template<class R>
     Job<R> post(std::function<R(MailStoreWorker &)> work);
 
