@@ -12,9 +12,7 @@
 //          must (its interface takes and gives maps).
 //
 // Time is wall-clock time; CPU is the CPU time of the whole process (every thread), so the
-// cache's worker is counted as well. A cache read hands rows to the calling thread as it
-// steps through them and that thread decodes them meanwhile: the time overlaps reading with
-// decoding, the CPU column shows the work that is left all the same.
+// cache's worker is counted as well.
 #include "core/cache/MailStore.h"
 
 #include <benchmark/benchmark.h>

@@ -211,8 +211,7 @@ private slots:
 
     void longReadsKeepTheirPlaceAmongWrites()
     {
-        // Long lists reach the caller in pieces while the worker reads on; a read still sees
-        // exactly the writes asked before it and none asked after it.
+        // A long read sees exactly the writes asked before it and none asked after it.
         const QString inbox = QStringLiteral("inbox");
         auto page = [](const QString &subject) {
             QList<QJsonObject> rows;

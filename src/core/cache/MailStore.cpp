@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -116,100 +115,12 @@ std::atomic<int> g_connectionSerial{0};
 
 } // namespace
 
-/// JSON texts read by the worker, end to end in one buffer: one allocation crosses the
-/// threads instead of one per row.
+/// JSON texts read by the worker, each the very buffer the driver filled (no further copy).
 struct TextRows {
-    QByteArray data;
-    QList<qsizetype> ends;
-    qsizetype size() const { return ends.size(); }
-    bool isEmpty() const { return ends.isEmpty(); }
-    QByteArray at(qsizetype i) const
-    {
-        const qsizetype begin = i ? ends[i - 1] : 0;
-        return QByteArray::fromRawData(data.constData() + begin, ends[i] - begin);
-    }
-};
-
-/// A list read that is decoded while it is read. The worker hands each stored text over
-/// as it steps to the next row, and the calling thread decodes the texts it has while the
-/// worker reads on, so a list costs about its decoding instead of reading plus decoding.
-/// The maps are made on the calling thread, where they are used; only texts cross.
-class RowStream : public std::enable_shared_from_this<RowStream> {
-public:
-    RowStream(QObject *context, std::coroutine_handle<> caller, const char *what)
-        : m_context(context), m_caller(caller), m_what(what)
-    {
-    }
-
-    // --- on the worker ---
-    void push(QByteArray text)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_pending.append(std::move(text));
-        postDrainLocked();
-    }
-    void finish(bool ok)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_finished = true;
-        m_ok = ok;
-        postDrainLocked();
-    }
-
-    // --- on the calling thread ---
-    QList<QJsonObject> take() { return std::move(m_rows); }
-
-private:
-    void postDrainLocked()
-    {
-        if (m_drainPosted)
-            return;
-        m_drainPosted = true;
-        QMetaObject::invokeMethod(
-            m_context, [self = shared_from_this()]() { self->drain(); }, Qt::QueuedConnection);
-    }
-
-    void drain()
-    {
-        QList<QByteArray> texts;
-        bool finished = false;
-        bool ok = false;
-        {
-            QMutexLocker lock(&m_mutex);
-            texts.swap(m_pending);
-            m_drainPosted = false;
-            finished = m_finished;
-            ok = m_ok;
-        }
-        if (!m_broken) {
-            try {
-                m_rows.reserve(m_rows.size() + texts.size());
-                for (const QByteArray &text : std::as_const(texts))
-                    m_rows.append(decode(text));
-            } catch (const DecodeError &) {
-                qDebug().noquote() << "[sovra-cache]" << m_what << "found a row that is not a JSON object";
-                m_broken = true;
-            }
-        }
-        if (!finished)
-            return;
-        if (!ok || m_broken)
-            m_rows.clear(); // one bad row, or a failed read, counts as an empty cache
-        m_caller.resume();
-    }
-
-    QObject *const m_context;
-    const std::coroutine_handle<> m_caller;
-    const char *const m_what;
-
-    QMutex m_mutex; // guards the four members below
-    QList<QByteArray> m_pending;
-    bool m_drainPosted = false;
-    bool m_finished = false;
-    bool m_ok = false;
-
-    QList<QJsonObject> m_rows; // calling thread only
-    bool m_broken = false;
+    QList<QByteArray> texts;
+    qsizetype size() const { return texts.size(); }
+    bool isEmpty() const { return texts.isEmpty(); }
+    const QByteArray &at(qsizetype i) const { return texts[i]; }
 };
 
 /// A row as the worker writes it: its keys and its JSON text, made on the calling thread
@@ -264,15 +175,15 @@ public:
 
     // --- Operations ------------------------------------------------------------------
 
-    bool folders(const QString &account, RowStream &out)
+    TextRows folders(const QString &account)
     {
         QSqlQuery *q = statement(sFolders);
         if (!q)
-            return false;
+            return {};
         q->bindValue(0, text(account));
         if (!run(*q, "reading folders"))
-            return false;
-        return readRows(*q, "reading folders", [&](QByteArray text) { out.push(std::move(text)); });
+            return {};
+        return readTexts(*q, "reading folders");
     }
 
     bool putFolders(const QString &account, const QList<EncodedRow> &folders)
@@ -297,19 +208,17 @@ public:
         });
     }
 
-    bool messages(const QString &account, const QString &folder, int limit, RowStream &out)
+    TextRows messages(const QString &account, const QString &folder, int limit)
     {
-        if (limit <= 0)
-            return true;
         QSqlQuery *q = statement(sMessages);
-        if (!q)
-            return false;
+        if (!q || limit <= 0)
+            return {};
         q->bindValue(0, text(account));
         q->bindValue(1, text(folder));
         q->bindValue(2, limit);
         if (!run(*q, "reading messages"))
-            return false;
-        return readRows(*q, "reading messages", [&](QByteArray text) { out.push(std::move(text)); });
+            return {};
+        return readTexts(*q, "reading messages");
     }
 
     bool putMessages(const QString &account, const QString &folder, const QList<EncodedRow> &rows)
@@ -705,29 +614,18 @@ private:
         recoverIfDamaged(error);
     }
 
-    /// Hands the first column of every row to `sink`; false when stepping fails.
-    template<class Sink>
-    bool readRows(QSqlQuery &q, const char *what, Sink &&sink)
+    TextRows readTexts(QSqlQuery &q, const char *what)
     {
+        TextRows out;
         while (q.next())
-            sink(q.value(0).toByteArray());
+            out.texts.append(q.value(0).toByteArray());
         const QSqlError error = q.lastError();
         q.finish();
         if (error.isValid()) {
             fail(error, what);
-            return false;
+            out = TextRows();
         }
-        return true;
-    }
-
-    TextRows readTexts(QSqlQuery &q, const char *what)
-    {
-        TextRows out;
-        const bool ok = readRows(q, what, [&](const QByteArray &text) {
-            out.data.append(text);
-            out.ends.append(out.data.size());
-        });
-        return ok ? out : TextRows();
+        return out;
     }
 
     template<class F>
@@ -782,37 +680,8 @@ struct MailStore::Job {
     R await_resume() { return std::move(result); }
 };
 
-/// A list read: one job like any other (so it keeps its place in the order), whose rows
-/// are decoded on the calling thread while the worker reads on.
-struct MailStore::ListJob {
-    MailStoreWorker *worker;
-    QObject *context;
-    const char *what;
-    std::function<bool(MailStoreWorker &, RowStream &)> work;
-    std::shared_ptr<RowStream> stream{};
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h)
-    {
-        stream = std::make_shared<RowStream>(context, h, what);
-        QMetaObject::invokeMethod(
-            worker,
-            [w = worker, s = stream, work = work]() {
-                bool ok = false;
-                try {
-                    ok = work(*w, *s);
-                } catch (const std::exception &e) {
-                    qDebug().noquote() << "[sovra-cache] unexpected failure:" << e.what();
-                } catch (...) {
-                    qDebug().noquote() << "[sovra-cache] unexpected failure";
-                }
-                s->finish(ok);
-            },
-            Qt::QueuedConnection);
-    }
-    QList<QJsonObject> await_resume() { return stream->take(); }
-};
-
+// Jobs are awaited as named locals: GCC 12 destroys the captures of a lambda that is a
+// temporary inside a co_await expression twice.
 // Jobs are awaited as named locals: GCC 12 destroys the captures of a lambda that is a
 // temporary inside a co_await expression twice.
 template<class R>
@@ -921,9 +790,9 @@ QList<QJsonObject> decodeAll(const TextRows &texts, const char *what)
 
 QCoro::Task<QList<QJsonObject>> MailStore::folders(QString account)
 {
-    ListJob job{m_worker, m_context.get(), "reading folders",
-                [account](MailStoreWorker &w, RowStream &out) { return w.folders(account, out); }};
-    co_return co_await job;
+    auto job = post<TextRows>([account](MailStoreWorker &w) { return w.folders(account); });
+    const TextRows texts = co_await job;
+    co_return decodeAll(texts, "reading folders");
 }
 
 QCoro::Task<bool> MailStore::putFolders(QString account, QList<QJsonObject> folders)
@@ -938,10 +807,10 @@ QCoro::Task<bool> MailStore::putFolders(QString account, QList<QJsonObject> fold
 
 QCoro::Task<QList<QJsonObject>> MailStore::messages(QString account, QString folder, int limit)
 {
-    ListJob job{m_worker, m_context.get(), "reading messages", [account, folder, limit](MailStoreWorker &w, RowStream &out) {
-                    return w.messages(account, folder, limit, out);
-                }};
-    co_return co_await job;
+    auto job = post<TextRows>(
+        [account, folder, limit](MailStoreWorker &w) { return w.messages(account, folder, limit); });
+    const TextRows texts = co_await job;
+    co_return decodeAll(texts, "reading messages");
 }
 
 QCoro::Task<bool> MailStore::putMessages(QString account, QString folder, QList<QJsonObject> rows)
@@ -986,8 +855,7 @@ QCoro::Task<std::optional<QJsonObject>> MailStore::body(QString account, QString
     if (!text)
         co_return std::nullopt;
     TextRows one;
-    one.data = *text;
-    one.ends.append(text->size());
+    one.texts.append(*text);
     const QList<QJsonObject> decoded = decodeAll(one, "reading a body");
     if (decoded.isEmpty())
         co_return std::nullopt;

@@ -97,7 +97,6 @@ public:
 private:
     template<class R>
     struct Job;
-    struct ListJob;
     template<class R>
     Job<R> post(std::function<R(MailStoreWorker &)> work);
 
