@@ -4,6 +4,8 @@
 //              into a folder that already holds 1000 rows (so every page pushes the 40
 //              oldest rows out again).
 //   Read120:   the newest 120 rows of that folder.
+//   Paired_Read120: the cache's read and both baselines in turn in every iteration; its
+//              counters are the ratios (steadier on a machine whose load changes).
 //
 // Cache/*  go through MailStore (worker thread, QtSql, the JSON maps in and out).
 // Raw/*    run the same statements through sqlite3's C interface on this thread, in one
@@ -20,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -286,6 +289,35 @@ void Raw_Read120_Json(benchmark::State &state)
     }
 }
 BENCHMARK(Raw_Read120_Json)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+/// The three reads taking turns within every iteration, so that a change in the machine's
+/// load falls on all of them alike: the counters are the cache's time over each baseline's.
+void Paired_Read120(benchmark::State &state)
+{
+    CacheFixture f;
+    Raw raw;
+    double cacheNs = 0, jsonNs = 0, sqlNs = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        QList<QJsonObject> cached = QCoro::waitFor(f.store->messages(kAccount, kFolder, kRead));
+        cacheNs += double(clock.nsecsElapsed());
+        clock.start();
+        QList<QJsonObject> decoded;
+        for (const QByteArray &t : raw.readTexts(kRead))
+            decoded.append(QJsonDocument::fromJson(t).object());
+        jsonNs += double(clock.nsecsElapsed());
+        clock.start();
+        QList<QByteArray> texts = raw.readTexts(kRead);
+        sqlNs += double(clock.nsecsElapsed());
+        if (cached.size() != kRead || cached != decoded)
+            state.SkipWithError("the cache and the baseline disagree");
+        benchmark::DoNotOptimize(texts);
+    }
+    state.counters["cache_over_sql_json"] = cacheNs / jsonNs;
+    state.counters["cache_over_sql"] = cacheNs / sqlNs;
+}
+BENCHMARK(Paired_Read120)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 
