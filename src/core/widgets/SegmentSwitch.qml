@@ -5,6 +5,7 @@ import Sovra
 // width; the selected one a surfaceRaised block (radius 8), fill changes over 120 ms.
 // Labels 14.5 px (600 text / 500 textMuted); with `sublabelOf` a second line at 12.5 px
 // (accent / textMuted) the options are 52 high, else 40. Labels shrink to fit, never grow.
+// Every option is a tab stop that Space, Enter and Return pick.
 Item {
     id: control
     property var values: []
@@ -35,9 +36,39 @@ Item {
                 readonly property bool isSelected: modelData === control.selected
                 width: control.values.length > 0 ? row.width / control.values.length : 0
                 height: row.height
-                Accessible.role: Accessible.RadioButton
-                Accessible.checked: isSelected
+                // Keyboard: Space presses and taps on release, Enter and Return tap at once. The focus
+                // highlight goes away once the pointer presses the focused item, as on the buttons.
+                property bool _keyDown: false
+                property bool _pointerFocus: false
+                readonly property bool _keyFocus: activeFocus && !_pointerFocus
+                onActiveFocusChanged: { option._keyDown = false; option._pointerFocus = false }
+                activeFocusOnTab: true
+                Keys.onSpacePressed: (event) => {
+                    if (!event.isAutoRepeat) {
+                        option._pointerFocus = false
+                        option._keyDown = true
+                    }
+                }
+                Keys.onReleased: (event) => {
+                    if (event.key !== Qt.Key_Space || event.isAutoRepeat || !option._keyDown) {
+                        event.accepted = false
+                        return
+                    }
+                    option._keyDown = false
+                    control.changed(modelData)
+                }
+                Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) control.changed(modelData) }
+                Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) control.changed(modelData) }
+                Accessible.role: Accessible.Button
                 Accessible.name: mainLabel.text
+                Accessible.description: control.twoLines ? subLabel.text : ""
+                Accessible.checkable: true
+                Accessible.checked: isSelected
+                Accessible.selectable: true
+                Accessible.selected: isSelected
+                Accessible.focusable: true
+                Accessible.focused: activeFocus
+                Accessible.onPressAction: control.changed(modelData)
 
                 Rectangle {
                     objectName: "segmentFill"
@@ -53,7 +84,8 @@ Item {
                     Ink {
                         radius: 8
                         hovered: tapArea.containsMouse
-                        pressed: tapArea.pressed
+                        focused: option._keyFocus
+                        pressed: tapArea.pressed || option._keyDown
                     }
                 }
                 Column {
@@ -71,6 +103,7 @@ Item {
                         elide: Text.ElideNone
                     }
                     StyledText {
+                        id: subLabel
                         visible: control.twoLines
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -85,6 +118,7 @@ Item {
                     id: tapArea
                     anchors.fill: parent
                     hoverEnabled: true
+                    onPressed: option._pointerFocus = true
                     onClicked: control.changed(modelData)
                 }
             }

@@ -6,7 +6,8 @@ import Sovra
 // Icon at 22 in a 28 box + 14; title (menuRow) and subtitle (rowSubtitle, two lines);
 // the value after 8; then the trailing view after 8 or, with a tap action and no
 // trailing view, a chevron at 20 (textMuted) after 4. Title and icon: danger when
-// destructive, else accent when selected, else text / textSecondary. Handler: onTap.
+// destructive, else accent when selected, else text / textSecondary. Handler: onTap;
+// with one the row is a tab stop that Space, Enter and Return tap.
 Item {
     id: row
     property string title: ""
@@ -24,10 +25,41 @@ Item {
     readonly property color titleColor: destructive ? AppColors.danger : selected ? AppColors.accent : AppColors.text
     readonly property color iconColor: destructive ? AppColors.danger : selected ? AppColors.accent : AppColors.textSecondary
 
+    // Keyboard: Space presses and taps on release, Enter and Return tap at once. The focus
+    // highlight goes away once the pointer presses the focused item, as on the buttons.
+    property bool _keyDown: false
+    property bool _pointerFocus: false
+    readonly property bool _keyFocus: activeFocus && !_pointerFocus
+    onActiveFocusChanged: { row._keyDown = false; row._pointerFocus = false }
+    activeFocusOnTab: _hasTap
+    Keys.enabled: _hasTap
+    Keys.onSpacePressed: (event) => {
+        if (!event.isAutoRepeat) {
+            row._pointerFocus = false
+            row._keyDown = true
+        }
+    }
+    Keys.onReleased: (event) => {
+        if (event.key !== Qt.Key_Space || event.isAutoRepeat || !row._keyDown) {
+            event.accepted = false
+            return
+        }
+        row._keyDown = false
+        row.tap()
+    }
+    Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) row.tap() }
+    Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) row.tap() }
+
     implicitWidth: 360
     implicitHeight: block.height + 2
     Accessible.role: _hasTap ? Accessible.Button : Accessible.StaticText
     Accessible.name: title
+    Accessible.description: subtitle !== "" && value !== "" ? subtitle + ", " + value : subtitle + value
+    Accessible.selectable: _hasTap
+    Accessible.selected: selected
+    Accessible.focusable: _hasTap
+    Accessible.focused: activeFocus
+    Accessible.onPressAction: if (row._hasTap) row.tap()
 
     Rectangle {
         id: block
@@ -43,7 +75,8 @@ Item {
             radius: parent.radius
             enabled: row._hasTap
             hovered: mouse.containsMouse
-            pressed: mouse.pressed
+            focused: row._keyFocus
+            pressed: mouse.pressed || row._keyDown
         }
         Row {
             id: content
@@ -127,6 +160,7 @@ Item {
             enabled: row._hasTap
             hoverEnabled: true
             cursorShape: row._hasTap ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onPressed: row._pointerFocus = true
             onClicked: row.tap()
         }
     }
