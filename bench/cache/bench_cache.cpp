@@ -6,6 +6,9 @@
 //   Read120:   the newest 120 rows of that folder.
 //   Paired_Read120: the cache's read and both baselines in turn in every iteration; its
 //              counters are the ratios (steadier on a machine whose load changes).
+//              Paired_Read120_QtSql: the same with the cache's list reads stepped through
+//              QtSql, the path it takes when it cannot use the driver's SQLite connection.
+//   Cache_Hop: one empty job to the worker and back.
 //
 // Cache/*  go through MailStore (worker thread, QtSql, the JSON maps in and out).
 // Raw/*    run the same statements through sqlite3's C interface on this thread, in one
@@ -28,6 +31,9 @@
 #include <QTemporaryDir>
 
 #include <QCoroTask>
+
+#include <algorithm>
+#include <vector>
 
 using namespace sovra;
 
@@ -116,6 +122,14 @@ void Cache_Read120(benchmark::State &state)
     }
 }
 BENCHMARK(Cache_Read120)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void Cache_Hop(benchmark::State &state)
+{
+    CacheFixture f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QCoro::waitFor(f.store->ready()));
+}
+BENCHMARK(Cache_Hop)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // --- Raw SQLite ---------------------------------------------------------------------------
 
@@ -291,33 +305,82 @@ void Raw_Read120_Json(benchmark::State &state)
 BENCHMARK(Raw_Read120_Json)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 /// The three reads taking turns within every iteration, so that a change in the machine's
-/// load falls on all of them alike: the counters are the cache's time over each baseline's.
-void Paired_Read120(benchmark::State &state)
+/// load falls on all of them alike: the counters are the cache's time over each baseline's,
+/// both as the ratio of the sums and as the median of the iterations' own ratios (which a
+/// burst of load on the machine hardly moves).
+void pairedRead(benchmark::State &state, bool direct)
 {
+    MailStore::setDirectReads(direct);
     CacheFixture f;
+    MailStore::setDirectReads(true);
     Raw raw;
     double cacheNs = 0, jsonNs = 0, sqlNs = 0;
+    std::vector<double> overJson, overSql;
     QElapsedTimer clock;
+    bool cacheFirst = true;
     for (auto _ : state) {
-        clock.start();
-        QList<QJsonObject> cached = QCoro::waitFor(f.store->messages(kAccount, kFolder, kRead));
-        cacheNs += double(clock.nsecsElapsed());
-        clock.start();
-        QList<QJsonObject> decoded;
-        for (const QByteArray &t : raw.readTexts(kRead))
-            decoded.append(QJsonDocument::fromJson(t).object());
-        jsonNs += double(clock.nsecsElapsed());
+        // The two reads swap places every iteration, so that neither always meets the heap
+        // as the other one's freed rows left it.
+        QList<QJsonObject> cached, decoded;
+        double c = 0, j = 0;
+        auto readCache = [&]() {
+            clock.start();
+            cached = QCoro::waitFor(f.store->messages(kAccount, kFolder, kRead));
+            c = double(clock.nsecsElapsed());
+        };
+        auto readRaw = [&]() {
+            clock.start();
+            for (const QByteArray &t : raw.readTexts(kRead))
+                decoded.append(QJsonDocument::fromJson(t).object());
+            j = double(clock.nsecsElapsed());
+        };
+        if (cacheFirst) {
+            readCache();
+            readRaw();
+        } else {
+            readRaw();
+            readCache();
+        }
+        cacheFirst = !cacheFirst;
         clock.start();
         QList<QByteArray> texts = raw.readTexts(kRead);
-        sqlNs += double(clock.nsecsElapsed());
+        const double s = double(clock.nsecsElapsed());
+        cacheNs += c;
+        jsonNs += j;
+        sqlNs += s;
+        overJson.push_back(c / j);
+        overSql.push_back(c / s);
         if (cached.size() != kRead || cached != decoded)
             state.SkipWithError("the cache and the baseline disagree");
         benchmark::DoNotOptimize(texts);
     }
+    auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
     state.counters["cache_over_sql_json"] = cacheNs / jsonNs;
     state.counters["cache_over_sql"] = cacheNs / sqlNs;
+    state.counters["median_over_sql_json"] = median(overJson);
+    state.counters["median_over_sql"] = median(overSql);
+    state.counters["cache_us"] = cacheNs / 1000.0 / double(state.iterations());
+    state.counters["sql_json_us"] = jsonNs / 1000.0 / double(state.iterations());
+}
+
+void Paired_Read120(benchmark::State &state)
+{
+    pairedRead(state, true);
 }
 BENCHMARK(Paired_Read120)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+/// The same with the list reads stepped through QtSql (the path taken when the driver's
+/// SQLite connection cannot be used).
+void Paired_Read120_QtSql(benchmark::State &state)
+{
+    pairedRead(state, false);
+}
+BENCHMARK(Paired_Read120_QtSql)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -1,7 +1,8 @@
-// The local mail cache: schema and file permissions, row keys and list order, patches
-// (also two at once on one row), pruning, chunked removal, folders, clearing an account,
-// recovery from a damaged file, an unusable location, the shared store, and that no
-// credential ever reaches the cache or the preferences file.
+// The local mail cache: schema and file permissions, row keys and list order, the list
+// reads through SQLite's interface and through QtSql, patches (also two at once on one
+// row), pruning, chunked removal, folders, clearing an account, recovery from a damaged
+// file (found on opening or by a read, on either read path), an unusable location, the
+// shared store, and that no credential ever reaches the cache or the preferences file.
 #include "core/cache/MailStore.h"
 #include "core/storage/PreferencesStore.h"
 #include "core/storage/SecureStore.h"
@@ -12,11 +13,17 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "../storage/RunTask.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
 
 using namespace sovra;
 using sovra::test::run;
@@ -95,7 +102,11 @@ private slots:
         path = dir->filePath(QStringLiteral("sovra_mail_cache.db"));
         store = std::make_unique<MailStore>(path);
     }
-    void cleanup() { store.reset(); }
+    void cleanup()
+    {
+        store.reset();
+        MailStore::setDirectReads(true);
+    }
 
     void schemaAndPermissions()
     {
@@ -173,6 +184,58 @@ private slots:
         QCOMPARE(records.size(), 3);
         QCOMPARE(records[0].uid(), 1);
         QCOMPARE(records[0].subject(), QStringLiteral("Mövzu 1"));
+    }
+
+    void listReadsThroughEitherPath_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("SQLite's interface") << true;
+        QTest::newRow("QtSql") << false;
+    }
+    void listReadsThroughEitherPath()
+    {
+        // Reads go through SQLite's own interface on the driver's connection when the
+        // driver runs the SQLite linked here (it does on this system), else through QtSql;
+        // both give the very maps that were stored.
+        QFETCH(bool, direct);
+        if (direct) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(db.open());
+            QCOMPARE(QByteArray(db.driver()->handle().typeName()), QByteArray("sqlite3*"));
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT sqlite_source_id()")) && q.next());
+            QCOMPARE(q.value(0).toString(), QString::fromLatin1(sqlite3_sourceid()));
+            q.finish();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+        }
+        MailStore::setDirectReads(direct);
+        reopen();
+        const QString inbox = QStringLiteral("inbox");
+        QList<QJsonObject> stored;
+        for (int i = 1; i <= 300; ++i)
+            stored.append(row(i, QDateTime::fromMSecsSinceEpoch(1700000000000 + i * 60000, Qt::UTC).toString(Qt::ISODate),
+                              QStringLiteral("Ünvan \"dırnaq\" 😀 %1 ").arg(i) + QString(i * 7, QChar(u'ə'))));
+        QVERIFY(run(store->putMessages(kAcc, inbox, stored)));
+        std::reverse(stored.begin(), stored.end());
+        QCOMPARE(run(store->messages(kAcc, inbox, 120)), stored.mid(0, 120));
+        QCOMPARE(run(store->messages(kAcc, inbox, std::numeric_limits<int>::max())), stored);
+        QVERIFY(run(store->messages(kAcc, inbox, 0)).isEmpty());
+        QVERIFY(run(store->messages(kAcc, QStringLiteral("sent"), 10)).isEmpty());
+        const QList<QJsonObject> folderRows{{{"id", "inbox"}}, {{"id", "sent"}, {"name", "Göndərilənlər"}}};
+        QVERIFY(run(store->putFolders(kAcc, folderRows)));
+        QCOMPARE(run(store->folders(kAcc)), folderRows);
+        QVERIFY(run(store->folders(QStringLiteral("nobody@firma.az"))).isEmpty());
+        // A value stored as a blob (not written by the cache) reads as its bytes on both paths.
+        queryFile(path, QStringLiteral("UPDATE messages SET json = CAST(json AS BLOB) WHERE uid = 300"));
+        QCOMPARE(run(store->messages(kAcc, inbox, 1)), stored.mid(0, 1));
+        // A read between writes sees the writes asked before it.
+        QCoro::Task<bool> patch = store->patchMessage(kAcc, inbox, 300, {{"seen", true}});
+        QCoro::Task<QList<QJsonObject>> after = store->messages(kAcc, inbox, 1);
+        QVERIFY(run(std::move(patch)));
+        QCOMPARE(run(std::move(after)).first().value("seen"), QJsonValue(true));
     }
 
     void patches()
@@ -337,14 +400,20 @@ private slots:
     void damagedFileIsReplaced_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("not a database") << "text";
-        QTest::newRow("other schema version") << "version";
-        QTest::newRow("damaged pages") << "pages";
-        QTest::newRow("row that is not JSON") << "json";
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("not a database") << "text" << true;
+        QTest::newRow("other schema version") << "version" << true;
+        QTest::newRow("damaged pages") << "pages" << true;
+        QTest::newRow("row that is not JSON") << "json" << true;
+        // The same damage found by a list read stepped through QtSql.
+        QTest::newRow("damaged pages, read through QtSql") << "pages" << false;
+        QTest::newRow("row that is not JSON, read through QtSql") << "json" << false;
     }
     void damagedFileIsReplaced()
     {
         QFETCH(QString, damage);
+        QFETCH(bool, direct);
+        MailStore::setDirectReads(direct);
         QList<QJsonObject> rows;
         for (int i = 1; i <= 400; ++i)
             rows.append(row(i, "2024-01-01T00:00:00Z", QString(800, QChar(u'a' + i % 26))));

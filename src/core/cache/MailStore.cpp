@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -19,6 +20,8 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+
+#include <sqlite3.h>
 
 namespace sovra {
 
@@ -111,16 +114,70 @@ QJsonObject decode(const QByteArray &text)
     return doc.object();
 }
 
+/// The stored texts as maps; one that is not a JSON object makes the whole read count
+/// as an empty cache.
+template<class Texts>
+QList<QJsonObject> decodeAll(const Texts &texts, const char *what)
+{
+    QList<QJsonObject> out;
+    out.reserve(texts.size());
+    try {
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            out.append(decode(texts.at(i)));
+    } catch (const DecodeError &) {
+        qDebug().noquote() << "[sovra-cache]" << what << "found a row that is not a JSON object";
+        out.clear();
+    }
+    return out;
+}
+
+// The list reads, run through SQLite's own interface on the driver's connection, with
+// statements prepared once per connection.
+enum DirectStatement { dFolders, dMessages, directStatementCount };
+
+const char *directSqlOf(DirectStatement s)
+{
+    switch (s) {
+    case dFolders: return "SELECT json FROM folders WHERE account = ? ORDER BY position";
+    case dMessages:
+        return "SELECT json FROM messages WHERE account = ? AND folder = ? ORDER BY date_ms DESC, uid DESC LIMIT ?";
+    case directStatementCount: break;
+    }
+    return "";
+}
+
 std::atomic<int> g_connectionSerial{0};
+std::atomic<bool> g_directReads{true};
 
 } // namespace
 
-/// JSON texts read by the worker, each the very buffer the driver filled (no further copy).
+/// JSON texts read by the worker, packed end to end in one buffer: one allocation for a
+/// whole list, and the caller decodes each text in place.
 struct TextRows {
-    QList<QByteArray> texts;
-    qsizetype size() const { return texts.size(); }
-    bool isEmpty() const { return texts.isEmpty(); }
-    const QByteArray &at(qsizetype i) const { return texts[i]; }
+    QByteArray buffer;
+    QList<qsizetype> ends; ///< where each text ends in the buffer
+
+    /// Room for `expected` texts like the first one (bounded: a limit may be far larger
+    /// than what the folder holds).
+    void reserve(int expected, qsizetype firstSize)
+    {
+        const qsizetype n = qBound(1, expected, MailStore::maxMessagesPerFolder);
+        ends.reserve(n);
+        buffer.reserve(n * (firstSize + firstSize / 4));
+    }
+    void append(const char *data, qsizetype size)
+    {
+        buffer.append(data, size);
+        ends.append(buffer.size());
+    }
+    qsizetype size() const { return ends.size(); }
+    bool isEmpty() const { return ends.isEmpty(); }
+    /// The i-th text, not copied: valid while this buffer lives.
+    QByteArray at(qsizetype i) const
+    {
+        const qsizetype start = i ? ends[i - 1] : 0;
+        return QByteArray::fromRawData(buffer.constData() + start, ends[i] - start);
+    }
 };
 
 /// A row as the worker writes it: its keys and its JSON text, made on the calling thread
@@ -160,6 +217,7 @@ public:
 
     void close()
     {
+        closeDirect(); // the driver cannot close a connection with statements still open
         m_statements.clear();
         m_chunkStatements.clear();
         if (!m_connection.isEmpty()) {
@@ -177,13 +235,19 @@ public:
 
     TextRows folders(const QString &account)
     {
+        const char *what = "reading folders";
+        if (sqlite3_stmt *s = direct(dFolders)) {
+            const QByteArray acc = account.toUtf8();
+            bindText(s, 1, acc);
+            return readDirect(s, what, 0);
+        }
         QSqlQuery *q = statement(sFolders);
         if (!q)
             return {};
         q->bindValue(0, text(account));
-        if (!run(*q, "reading folders"))
+        if (!run(*q, what))
             return {};
-        return readTexts(*q, "reading folders");
+        return readTexts(*q, what);
     }
 
     bool putFolders(const QString &account, const QList<EncodedRow> &folders)
@@ -210,15 +274,26 @@ public:
 
     TextRows messages(const QString &account, const QString &folder, int limit)
     {
+        const char *what = "reading messages";
+        if (limit <= 0)
+            return {};
+        if (sqlite3_stmt *s = direct(dMessages)) {
+            const QByteArray acc = account.toUtf8();
+            const QByteArray fol = folder.toUtf8();
+            bindText(s, 1, acc);
+            bindText(s, 2, fol);
+            sqlite3_bind_int(s, 3, limit);
+            return readDirect(s, what, limit);
+        }
         QSqlQuery *q = statement(sMessages);
-        if (!q || limit <= 0)
+        if (!q)
             return {};
         q->bindValue(0, text(account));
         q->bindValue(1, text(folder));
         q->bindValue(2, limit);
-        if (!run(*q, "reading messages"))
+        if (!run(*q, what))
             return {};
-        return readTexts(*q, "reading messages");
+        return readTexts(*q, what);
     }
 
     bool putMessages(const QString &account, const QString &folder, const QList<EncodedRow> &rows)
@@ -318,7 +393,7 @@ public:
         const TextRows found = readTexts(*q, "reading a body");
         if (found.isEmpty())
             return std::nullopt;
-        return QByteArray(found.at(0).constData(), found.at(0).size());
+        return found.buffer;
     }
 
     bool putBody(const QString &account, const QString &folder, qint64 uid, qint64 fetchedMs, const QByteArray &body)
@@ -421,7 +496,47 @@ private:
             return openOnce(false);
         }
         m_usable = true;
+        openDirect();
         return true;
+    }
+
+    /// Takes the driver's SQLite connection for the list reads when the driver runs the
+    /// very SQLite library linked here; otherwise those reads stay with QtSql.
+    void openDirect()
+    {
+        if (!g_directReads.load())
+            return;
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return;
+        sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+        QSqlQuery q(db);
+        if (!connection || !q.exec(QStringLiteral("SELECT sqlite_source_id()")) || !q.next()
+            || q.value(0).toString() != QLatin1String(sqlite3_sourceid())) {
+            qDebug().noquote() << "[sovra-cache] the database driver runs another SQLite library; reading through the driver";
+            return;
+        }
+        q.finish();
+        for (int s = 0; s < directStatementCount; ++s) {
+            if (sqlite3_prepare_v3(connection, directSqlOf(DirectStatement(s)), -1, SQLITE_PREPARE_PERSISTENT, &m_direct[s],
+                                   nullptr)
+                != SQLITE_OK) {
+                qDebug().noquote() << "[sovra-cache] preparing a read failed:" << sqlite3_errmsg(connection);
+                closeDirect();
+                return;
+            }
+        }
+        m_db = connection;
+    }
+
+    void closeDirect()
+    {
+        for (sqlite3_stmt *&s : m_direct) {
+            sqlite3_finalize(s);
+            s = nullptr;
+        }
+        m_db = nullptr;
     }
 
     /// Creates the file readable by its user only, and narrows an existing one to that.
@@ -548,20 +663,27 @@ private:
         return true;
     }
 
+    static bool isCorruption(int code)
+    {
+        return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+    }
     static bool isCorruption(const QSqlError &error)
     {
         bool ok = false;
-        const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-        return ok && (code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */);
+        const int code = error.nativeErrorCode().toInt(&ok);
+        return ok && isCorruption(code);
     }
 
     /// A failure found while working: a damaged file is replaced by an empty one.
     void recoverIfDamaged(const QSqlError &error)
     {
-        if (!isCorruption(error))
-            return;
+        if (isCorruption(error))
+            recover(error.text());
+    }
+    void recover(const QString &problem)
+    {
         close();
-        m_usable = moveAside(error.text()) && openOnce(false);
+        m_usable = moveAside(problem) && openOnce(false);
     }
 
     // --- Running statements ---------------------------------------------------------
@@ -614,11 +736,47 @@ private:
         recoverIfDamaged(error);
     }
 
+    sqlite3_stmt *direct(DirectStatement s) const { return m_usable && m_db ? m_direct[s] : nullptr; }
+
+    /// Binds UTF-8 text that outlives the statement's run (a null array binds "", not NULL).
+    static void bindText(sqlite3_stmt *s, int index, const QByteArray &utf8)
+    {
+        sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    }
+
+    /// Steps a bound direct statement, copying each row's text out of SQLite's buffer once;
+    /// the statement is reset and its bindings cleared whatever happens.
+    TextRows readDirect(sqlite3_stmt *s, const char *what, int expected)
+    {
+        TextRows out;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+            const int size = sqlite3_column_bytes(s, 0);
+            if (out.isEmpty() && expected > 1)
+                out.reserve(expected, size);
+            out.append(data, size);
+        }
+        const int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(m_db);
+        const QString message = code == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (code != SQLITE_OK) {
+            qDebug().noquote() << "[sovra-cache]" << what << "failed:" << message;
+            if (isCorruption(code))
+                recover(message);
+            return {};
+        }
+        return out;
+    }
+
     TextRows readTexts(QSqlQuery &q, const char *what)
     {
         TextRows out;
-        while (q.next())
-            out.texts.append(q.value(0).toByteArray());
+        while (q.next()) {
+            const QByteArray text = q.value(0).toByteArray();
+            out.append(text.constData(), text.size());
+        }
         const QSqlError error = q.lastError();
         q.finish();
         if (error.isValid()) {
@@ -648,6 +806,8 @@ private:
     bool m_usable = false;
     std::map<int, std::unique_ptr<QSqlQuery>> m_statements;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_chunkStatements;
+    sqlite3 *m_db = nullptr; ///< the driver's connection, while the direct reads are prepared
+    sqlite3_stmt *m_direct[directStatementCount] = {};
 };
 
 // ---------------------------------------------------------------------------------------
@@ -736,6 +896,11 @@ void MailStore::setDefaultPath(const QString &path)
     defaultPathOverride() = path;
 }
 
+void MailStore::setDirectReads(bool on)
+{
+    g_directReads.store(on);
+}
+
 QCoro::Task<std::shared_ptr<MailStore>> MailStore::open()
 {
     static std::shared_ptr<MailStore> shared;
@@ -768,26 +933,6 @@ QCoro::Task<bool> MailStore::ready()
     co_return co_await job;
 }
 
-namespace {
-
-/// The stored texts as maps; one that is not a JSON object makes the whole read count
-/// as an empty cache.
-QList<QJsonObject> decodeAll(const TextRows &texts, const char *what)
-{
-    QList<QJsonObject> out;
-    out.reserve(texts.size());
-    try {
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            out.append(decode(texts.at(i)));
-    } catch (const DecodeError &) {
-        qDebug().noquote() << "[sovra-cache]" << what << "found a row that is not a JSON object";
-        out.clear();
-    }
-    return out;
-}
-
-} // namespace
-
 QCoro::Task<QList<QJsonObject>> MailStore::folders(QString account)
 {
     auto job = post<TextRows>([account](MailStoreWorker &w) { return w.folders(account); });
@@ -807,6 +952,8 @@ QCoro::Task<bool> MailStore::putFolders(QString account, QList<QJsonObject> fold
 
 QCoro::Task<QList<QJsonObject>> MailStore::messages(QString account, QString folder, int limit)
 {
+    // Decoded here rather than on the worker: the maps are made and later freed on one
+    // thread, which measured faster than building them on the worker.
     auto job = post<TextRows>(
         [account, folder, limit](MailStoreWorker &w) { return w.messages(account, folder, limit); });
     const TextRows texts = co_await job;
@@ -855,7 +1002,7 @@ QCoro::Task<std::optional<QJsonObject>> MailStore::body(QString account, QString
     if (!text)
         co_return std::nullopt;
     TextRows one;
-    one.texts.append(*text);
+    one.append(text->constData(), text->size());
     const QList<QJsonObject> decoded = decodeAll(one, "reading a body");
     if (decoded.isEmpty())
         co_return std::nullopt;
