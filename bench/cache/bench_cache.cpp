@@ -2,7 +2,11 @@
 //
 //   WritePage: one 40-row page written, then the folder and the account's bodies pruned,
 //              into a folder that already holds 1000 rows (so every page pushes the 40
-//              oldest rows out again).
+//              oldest rows out again); the cache writes it with putPage().
+//   Paired_WritePage: the cache's page write and the raw one (maps encoded) in turn in
+//              every iteration, in alternating order; its counters are the ratios, with
+//              the 10th and 90th percentiles of the iterations' own ratios.
+//              Paired_WritePage_TwoCalls: the same with putMessages() and then prune().
 //   Read120:   the newest 120 rows of that folder.
 //   Paired_Read120: the cache's read and both baselines in turn in every iteration; its
 //              counters are the ratios (steadier on a machine whose load changes).
@@ -103,8 +107,7 @@ void Cache_WritePage(benchmark::State &state)
         QList<QJsonObject> rows = page(f.nextUid, kPage);
         f.nextUid += kPage;
         state.ResumeTiming();
-        QCoro::waitFor(f.store->putMessages(kAccount, kFolder, std::move(rows)));
-        QCoro::waitFor(f.store->prune(kAccount, kFolder));
+        QCoro::waitFor(f.store->putPage(kAccount, kFolder, std::move(rows)));
     }
     if (QCoro::waitFor(f.store->uids(kAccount, kFolder)).size() != kFill)
         state.SkipWithError("the folder does not hold 1000 rows");
@@ -381,6 +384,83 @@ void Paired_Read120_QtSql(benchmark::State &state)
     pairedRead(state, false);
 }
 BENCHMARK(Paired_Read120_QtSql)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+/// A page write of the cache and the same statements through SQLite's C interface (with
+/// the maps encoded, as the cache must) taking turns within every iteration, in alternating
+/// order; the counters are the ratios as for the paired read. Both sides write fresh rows,
+/// so every page pushes 40 rows out of a full folder on each side.
+template<class WriteCache>
+void pairedWrite(benchmark::State &state, WriteCache writeCache)
+{
+    CacheFixture f;
+    Raw raw;
+    double cacheNs = 0, jsonNs = 0;
+    std::vector<double> overJson;
+    QElapsedTimer clock;
+    bool cacheFirst = true;
+    bool allWritten = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<QJsonObject> cacheRows = page(f.nextUid, kPage);
+        const QList<QJsonObject> rawRows = page(raw.nextUid, kPage);
+        f.nextUid += kPage;
+        raw.nextUid += kPage;
+        state.ResumeTiming();
+        double c = 0, j = 0;
+        auto writeThroughCache = [&]() {
+            clock.start();
+            allWritten = writeCache(*f.store, std::move(cacheRows)) && allWritten;
+            c = double(clock.nsecsElapsed());
+        };
+        auto writeRaw = [&]() {
+            clock.start();
+            raw.write(Raw::encodeAll(rawRows));
+            j = double(clock.nsecsElapsed());
+        };
+        if (cacheFirst) {
+            writeThroughCache();
+            writeRaw();
+        } else {
+            writeRaw();
+            writeThroughCache();
+        }
+        cacheFirst = !cacheFirst;
+        cacheNs += c;
+        jsonNs += j;
+        overJson.push_back(c / j);
+    }
+    if (!allWritten || QCoro::waitFor(f.store->uids(kAccount, kFolder)).size() != kFill || raw.rowCount() != kFill)
+        state.SkipWithError("a write failed or the folder does not hold 1000 rows");
+    std::vector<double> sorted = overJson;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) { return sorted.empty() ? 0.0 : sorted[size_t(q * double(sorted.size() - 1))]; };
+    state.counters["cache_over_sql_json"] = cacheNs / jsonNs;
+    state.counters["median_over_sql_json"] = at(0.5);
+    state.counters["p10_over_sql_json"] = at(0.1);
+    state.counters["p90_over_sql_json"] = at(0.9);
+    state.counters["cache_us"] = cacheNs / 1000.0 / double(state.iterations());
+    state.counters["sql_json_us"] = jsonNs / 1000.0 / double(state.iterations());
+}
+
+/// putPage: the rows and the pruning in one job and one transaction, as the mailbox writes
+/// a page.
+void Paired_WritePage(benchmark::State &state)
+{
+    pairedWrite(state, [](MailStore &store, QList<QJsonObject> rows) {
+        return QCoro::waitFor(store.putPage(kAccount, kFolder, std::move(rows)));
+    });
+}
+BENCHMARK(Paired_WritePage)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+/// putMessages, then prune: two jobs, two transactions.
+void Paired_WritePage_TwoCalls(benchmark::State &state)
+{
+    pairedWrite(state, [](MailStore &store, QList<QJsonObject> rows) {
+        const bool written = QCoro::waitFor(store.putMessages(kAccount, kFolder, std::move(rows)));
+        return QCoro::waitFor(store.prune(kAccount, kFolder)) && written;
+    });
+}
+BENCHMARK(Paired_WritePage_TwoCalls)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // The local mail cache: schema and file permissions, row keys and list order, the list
 // reads through SQLite's interface and through QtSql, patches (also two at once on one
-// row), pruning, chunked removal, folders, clearing an account, recovery from a damaged
+// row), pruning (also with a page in one job, and when it fails), chunked removal, folders, clearing an account, recovery from a damaged
 // file (found on opening or by a read, on either read path), an unusable location, the
 // shared store, and that no credential ever reaches the cache or the preferences file.
 #include "core/cache/MailStore.h"
@@ -317,6 +317,60 @@ private slots:
                 expected.insert(MailStore::uidOf(r));
         QCOMPARE(run(store->uids(kAcc, inbox)), expected);
         QCOMPARE(run(store->uids(kAcc, QStringLiteral("sent"))).size(), 1);
+    }
+
+    // A page and its pruning are one job: the folder ends at the newest 1000 rows, the
+    // account's bodies at 3000. A failing pruning must not cost the page; a failing write
+    // of the rows leaves the folder as it was.
+    void putPage_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("bodiesAfter");
+        QTest::newRow("prunes") << QString() << true << 1000 << 3000;
+        QTest::newRow("pruning rows fails")
+            << QStringLiteral("BEFORE DELETE ON messages BEGIN SELECT RAISE(ABORT, 'refused'); END") << true << 1040 << 3002;
+        QTest::newRow("pruning bodies fails")
+            << QStringLiteral("BEFORE DELETE ON bodies BEGIN SELECT RAISE(ABORT, 'refused'); END") << true << 1040 << 3002;
+        QTest::newRow("writing rows fails")
+            << QStringLiteral("BEFORE INSERT ON messages WHEN NEW.uid > 1000 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            << false << 1000 << 3002;
+    }
+    void putPage()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, stored);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, bodiesAfter);
+        const QString inbox = QStringLiteral("inbox");
+        QList<QJsonObject> full;
+        for (int i = 1; i <= 1000; ++i)
+            full.append(dated(i, i));
+        QVERIFY(run(store->putMessages(kAcc, inbox, full)));
+        qint64 clock = 1000;
+        store->setClock([&clock] { return clock++; });
+        std::vector<QCoro::Task<bool>> pending;
+        for (int i = 0; i < 3002; ++i)
+            pending.push_back(store->putBody(kAcc, QStringLiteral("sent"), i, {{"uid", i}}));
+        for (auto &task : pending)
+            QVERIFY(run(std::move(task)));
+        if (!trigger.isEmpty())
+            queryFile(path, QStringLiteral("CREATE TRIGGER refuse ") + trigger);
+
+        QList<QJsonObject> page;
+        for (int i = 1001; i <= 1040; ++i)
+            page.append(dated(i, i));
+        QCOMPARE(run(store->putPage(kAcc, inbox, page)), stored);
+
+        const QSet<qint64> uids = run(store->uids(kAcc, inbox));
+        QCOMPARE(uids.size(), rowsAfter);
+        for (int i = 1001; i <= 1040; ++i)
+            QCOMPARE(uids.contains(i), stored);
+        if (rowsAfter == 1000 && stored)
+            QVERIFY(!uids.contains(40) && uids.contains(41)); // the 40 oldest went
+        QCOMPARE(queryFile(path, QStringLiteral("SELECT count(*) FROM bodies")), QVariantList{bodiesAfter});
+        QCOMPARE(run(store->messages(kAcc, inbox, 1)).value(0).value("uid").toInteger(), stored ? 1040 : 1000);
     }
 
     void pruneBodiesAcrossFolders()

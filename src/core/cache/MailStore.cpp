@@ -298,21 +298,26 @@ public:
 
     bool putMessages(const QString &account, const QString &folder, const QList<EncodedRow> &rows)
     {
-        return transaction("writing messages", [&]() {
-            QSqlQuery *q = statement(sPutMessage);
-            if (!q)
-                return false;
-            for (const EncodedRow &row : rows) {
-                q->bindValue(0, text(account));
-                q->bindValue(1, text(folder));
-                q->bindValue(2, row.uid);
-                q->bindValue(3, row.dateMs);
-                q->bindValue(4, row.json);
-                if (!run(*q, "writing messages"))
-                    return false;
-            }
+        return transaction("writing messages", [&]() { return writeRows(account, folder, rows); });
+    }
+
+    /// The rows and the folder's pruning in one transaction (one commit). When the pruning
+    /// fails, the transaction is rolled back and the page is written again on its own, so
+    /// a failed prune never costs the page. (A savepoint around the pruning would keep the
+    /// rows without writing them twice, but it makes SQLite journal every page the pruning
+    /// touches, which cost more than the second commit saves.) True when the page is stored.
+    bool putPage(const QString &account, const QString &folder, const QList<EncodedRow> &rows)
+    {
+        bool rowsWritten = false;
+        if (transaction("writing a page", [&]() {
+                rowsWritten = writeRows(account, folder, rows);
+                return rowsWritten && pruneRows(account, folder);
+            }))
             return true;
-        });
+        if (!rowsWritten)
+            return false;
+        qDebug().noquote() << "[sovra-cache] pruning failed; writing the page without it";
+        return putMessages(account, folder, rows);
     }
 
     bool patchMessage(const QString &account, const QString &folder, qint64 uid, const QJsonObject &patch)
@@ -427,23 +432,7 @@ public:
     bool prune(const QString &account, const QString &folder)
     {
         // Both statements in one transaction: one commit instead of two.
-        return transaction("pruning", [&]() {
-            QSqlQuery *rows = statement(sPruneMessages);
-            QSqlQuery *bodies = statement(sPruneBodies);
-            if (!rows || !bodies)
-                return false;
-            rows->bindValue(0, text(account));
-            rows->bindValue(1, text(folder));
-            rows->bindValue(2, text(account));
-            rows->bindValue(3, text(folder));
-            rows->bindValue(4, MailStore::maxMessagesPerFolder);
-            if (!run(*rows, "pruning messages"))
-                return false;
-            bodies->bindValue(0, text(account));
-            bodies->bindValue(1, text(account));
-            bodies->bindValue(2, MailStore::maxBodiesPerAccount);
-            return run(*bodies, "pruning bodies");
-        });
+        return transaction("pruning", [&]() { return pruneRows(account, folder); });
     }
 
     bool clearAccount(const QString &account)
@@ -684,6 +673,47 @@ private:
     {
         close();
         m_usable = moveAside(problem) && openOnce(false);
+    }
+
+    // --- Statements shared by the writes ---------------------------------------------
+
+    /// One insert-or-replace per row, inside the caller's transaction.
+    bool writeRows(const QString &account, const QString &folder, const QList<EncodedRow> &rows)
+    {
+        QSqlQuery *q = statement(sPutMessage);
+        if (!q)
+            return false;
+        for (const EncodedRow &row : rows) {
+            q->bindValue(0, text(account));
+            q->bindValue(1, text(folder));
+            q->bindValue(2, row.uid);
+            q->bindValue(3, row.dateMs);
+            q->bindValue(4, row.json);
+            if (!run(*q, "writing messages"))
+                return false;
+        }
+        return true;
+    }
+
+    /// The rows of the folder after the newest 1000, then the account's bodies after the
+    /// 3000 fetched last, inside the caller's transaction.
+    bool pruneRows(const QString &account, const QString &folder)
+    {
+        QSqlQuery *rows = statement(sPruneMessages);
+        QSqlQuery *bodies = statement(sPruneBodies);
+        if (!rows || !bodies)
+            return false;
+        rows->bindValue(0, text(account));
+        rows->bindValue(1, text(folder));
+        rows->bindValue(2, text(account));
+        rows->bindValue(3, text(folder));
+        rows->bindValue(4, MailStore::maxMessagesPerFolder);
+        if (!run(*rows, "pruning messages"))
+            return false;
+        bodies->bindValue(0, text(account));
+        bodies->bindValue(1, text(account));
+        bodies->bindValue(2, MailStore::maxBodiesPerAccount);
+        return run(*bodies, "pruning bodies");
     }
 
     // --- Running statements ---------------------------------------------------------
@@ -969,6 +999,18 @@ QCoro::Task<bool> MailStore::putMessages(QString account, QString folder, QList<
     rows.clear();
     auto job = post<bool>(
         [account, folder, encoded](MailStoreWorker &w) { return w.putMessages(account, folder, encoded); });
+    co_return co_await job;
+}
+
+QCoro::Task<bool> MailStore::putPage(QString account, QString folder, QList<QJsonObject> rows)
+{
+    QList<EncodedRow> encoded;
+    encoded.reserve(rows.size());
+    for (const QJsonObject &row : std::as_const(rows))
+        encoded.append({uidOf(row), dateMsOf(row), QString(), encode(row)});
+    rows.clear();
+    auto job = post<bool>(
+        [account, folder, encoded](MailStoreWorker &w) { return w.putPage(account, folder, encoded); });
     co_return co_await job;
 }
 

@@ -72,6 +72,10 @@ public:
     QCoro::Task<QList<QJsonObject>> messages(QString account, QString folder, int limit);
     /// Inserts or replaces the rows in one transaction.
     QCoro::Task<bool> putMessages(QString account, QString folder, QList<QJsonObject> rows);
+    /// A page as the mailbox writes it: putMessages() and prune() in one job and one
+    /// transaction. When the pruning fails, nothing of it is kept and the page is still
+    /// stored (true); false only when the rows themselves could not be written.
+    QCoro::Task<bool> putPage(QString account, QString folder, QList<QJsonObject> rows);
     /// Writes the patch's members over the cached row; nothing when the row is not cached.
     QCoro::Task<bool> patchMessage(QString account, QString folder, qint64 uid, QJsonObject patch);
     /// Deletes the rows and bodies of these uids, in chunks of at most 500 uids.
