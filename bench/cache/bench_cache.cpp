@@ -6,6 +6,7 @@
 //   Paired_WritePage: the cache's page write and the raw one (maps encoded) in turn in
 //              every iteration, in alternating order; its counters are the ratios, with
 //              the 10th and 90th percentiles of the iterations' own ratios.
+//              Paired_WritePage_QtSql: the same with putPage() stepped through QtSql.
 //              Paired_WritePage_TwoCalls: the same with putMessages() and then prune().
 //   Read120:   the newest 120 rows of that folder.
 //   Paired_Read120: the cache's read and both baselines in turn in every iteration; its
@@ -390,9 +391,11 @@ BENCHMARK(Paired_Read120_QtSql)->Unit(benchmark::kMicrosecond)->UseRealTime()->M
 /// order; the counters are the ratios as for the paired read. Both sides write fresh rows,
 /// so every page pushes 40 rows out of a full folder on each side.
 template<class WriteCache>
-void pairedWrite(benchmark::State &state, WriteCache writeCache)
+void pairedWrite(benchmark::State &state, WriteCache writeCache, bool direct = true)
 {
+    MailStore::setDirectReads(direct);
     CacheFixture f;
+    MailStore::setDirectReads(true);
     Raw raw;
     double cacheNs = 0, jsonNs = 0;
     std::vector<double> overJson;
@@ -451,6 +454,18 @@ void Paired_WritePage(benchmark::State &state)
     });
 }
 BENCHMARK(Paired_WritePage)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+/// The same with putPage's statements stepped through QtSql.
+void Paired_WritePage_QtSql(benchmark::State &state)
+{
+    pairedWrite(
+        state,
+        [](MailStore &store, QList<QJsonObject> rows) {
+            return QCoro::waitFor(store.putPage(kAccount, kFolder, std::move(rows)));
+        },
+        false);
+}
+BENCHMARK(Paired_WritePage_QtSql)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 /// putMessages, then prune: two jobs, two transactions.
 void Paired_WritePage_TwoCalls(benchmark::State &state)

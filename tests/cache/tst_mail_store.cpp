@@ -328,17 +328,26 @@ private slots:
         QTest::addColumn<bool>("stored");
         QTest::addColumn<int>("rowsAfter");
         QTest::addColumn<int>("bodiesAfter");
-        QTest::newRow("prunes") << QString() << true << 1000 << 3000;
-        QTest::newRow("pruning rows fails")
-            << QStringLiteral("BEFORE DELETE ON messages BEGIN SELECT RAISE(ABORT, 'refused'); END") << true << 1040 << 3002;
-        QTest::newRow("pruning bodies fails")
-            << QStringLiteral("BEFORE DELETE ON bodies BEGIN SELECT RAISE(ABORT, 'refused'); END") << true << 1040 << 3002;
-        QTest::newRow("writing rows fails")
-            << QStringLiteral("BEFORE INSERT ON messages WHEN NEW.uid > 1000 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-            << false << 1000 << 3002;
+        QTest::addColumn<bool>("direct");
+        for (bool direct : {true, false}) {
+            const char *path = direct ? "" : ", through QtSql";
+            QTest::addRow("prunes%s", path) << QString() << true << 1000 << 3000 << direct;
+            QTest::addRow("pruning rows fails%s", path)
+                << QStringLiteral("BEFORE DELETE ON messages BEGIN SELECT RAISE(ABORT, 'refused'); END") << true << 1040
+                << 3002 << direct;
+            QTest::addRow("pruning bodies fails%s", path)
+                << QStringLiteral("BEFORE DELETE ON bodies BEGIN SELECT RAISE(ABORT, 'refused'); END") << true << 1040
+                << 3002 << direct;
+            QTest::addRow("writing rows fails%s", path)
+                << QStringLiteral("BEFORE INSERT ON messages WHEN NEW.uid > 1000 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                << false << 1000 << 3002 << direct;
+        }
     }
     void putPage()
     {
+        QFETCH(bool, direct);
+        MailStore::setDirectReads(direct);
+        reopen();
         QFETCH(QString, trigger);
         QFETCH(bool, stored);
         QFETCH(int, rowsAfter);
@@ -370,6 +379,8 @@ private slots:
         if (rowsAfter == 1000 && stored)
             QVERIFY(!uids.contains(40) && uids.contains(41)); // the 40 oldest went
         QCOMPARE(queryFile(path, QStringLiteral("SELECT count(*) FROM bodies")), QVariantList{bodiesAfter});
+        QCOMPARE(queryFile(path, QStringLiteral("SELECT count(*) FROM messages WHERE typeof(json) <> 'text'")),
+                 QVariantList{0});
         QCOMPARE(run(store->messages(kAcc, inbox, 1)).value(0).value("uid").toInteger(), stored ? 1040 : 1000);
     }
 

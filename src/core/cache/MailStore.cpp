@@ -131,9 +131,19 @@ QList<QJsonObject> decodeAll(const Texts &texts, const char *what)
     return out;
 }
 
-// The list reads, run through SQLite's own interface on the driver's connection, with
-// statements prepared once per connection.
-enum DirectStatement { dFolders, dMessages, directStatementCount };
+// The list reads and the page write, run through SQLite's own interface on the driver's
+// connection, with statements prepared once per connection.
+enum DirectStatement {
+    dFolders,
+    dMessages,
+    dPutMessage,
+    dPruneMessages,
+    dPruneBodies,
+    dBegin,
+    dCommit,
+    dRollback,
+    directStatementCount
+};
 
 const char *directSqlOf(DirectStatement s)
 {
@@ -141,6 +151,12 @@ const char *directSqlOf(DirectStatement s)
     case dFolders: return "SELECT json FROM folders WHERE account = ? ORDER BY position";
     case dMessages:
         return "SELECT json FROM messages WHERE account = ? AND folder = ? ORDER BY date_ms DESC, uid DESC LIMIT ?";
+    case dPutMessage: return "INSERT OR REPLACE INTO messages (account, folder, uid, date_ms, json) VALUES (?, ?, ?, ?, ?)";
+    case dPruneMessages: return sqlOf(sPruneMessages);
+    case dPruneBodies: return sqlOf(sPruneBodies);
+    case dBegin: return "BEGIN";
+    case dCommit: return "COMMIT";
+    case dRollback: return "ROLLBACK";
     case directStatementCount: break;
     }
     return "";
@@ -309,11 +325,15 @@ public:
     bool putPage(const QString &account, const QString &folder, const QList<EncodedRow> &rows)
     {
         bool rowsWritten = false;
-        if (transaction("writing a page", [&]() {
-                rowsWritten = writeRows(account, folder, rows);
-                return rowsWritten && pruneRows(account, folder);
-            }))
+        if (m_usable && m_db) {
+            if (directPage(account, folder, rows, rowsWritten))
+                return true;
+        } else if (transaction("writing a page", [&]() {
+                       rowsWritten = writeRows(account, folder, rows);
+                       return rowsWritten && pruneRows(account, folder);
+                   })) {
             return true;
+        }
         if (!rowsWritten)
             return false;
         qDebug().noquote() << "[sovra-cache] pruning failed; writing the page without it";
@@ -767,6 +787,74 @@ private:
     }
 
     sqlite3_stmt *direct(DirectStatement s) const { return m_usable && m_db ? m_direct[s] : nullptr; }
+
+    /// putPage's transaction through SQLite's own interface: every value bound, the texts
+    /// as the UTF-8 they already are.
+    bool directPage(const QString &account, const QString &folder, const QList<EncodedRow> &rows, bool &rowsWritten)
+    {
+        const char *what = "writing a page";
+        const QByteArray acc = account.toUtf8();
+        const QByteArray fol = folder.toUtf8();
+        if (!stepDirect(dBegin, what, [](sqlite3_stmt *) {}))
+            return false;
+        rowsWritten = true;
+        for (const EncodedRow &row : rows) {
+            rowsWritten = stepDirect(dPutMessage, "writing messages", [&](sqlite3_stmt *s) {
+                bindText(s, 1, acc);
+                bindText(s, 2, fol);
+                sqlite3_bind_int64(s, 3, row.uid);
+                sqlite3_bind_int64(s, 4, row.dateMs);
+                bindText(s, 5, row.json);
+            });
+            if (!rowsWritten)
+                break;
+        }
+        const bool done = rowsWritten
+            && stepDirect(dPruneMessages, "pruning messages",
+                          [&](sqlite3_stmt *s) {
+                              bindText(s, 1, acc);
+                              bindText(s, 2, fol);
+                              bindText(s, 3, acc);
+                              bindText(s, 4, fol);
+                              sqlite3_bind_int(s, 5, MailStore::maxMessagesPerFolder);
+                          })
+            && stepDirect(dPruneBodies, "pruning bodies",
+                          [&](sqlite3_stmt *s) {
+                              bindText(s, 1, acc);
+                              bindText(s, 2, acc);
+                              sqlite3_bind_int(s, 3, MailStore::maxBodiesPerAccount);
+                          })
+            && stepDirect(dCommit, what, [](sqlite3_stmt *) {});
+        if (done)
+            return true;
+        // A failure may have ended the transaction already (or replaced the connection).
+        if (m_usable && m_db && !sqlite3_get_autocommit(m_db))
+            stepDirect(dRollback, what, [](sqlite3_stmt *) {});
+        return false;
+    }
+
+    /// Binds and runs one direct statement to its end; the statement is reset and its
+    /// bindings cleared whatever happens, and a damaged file is replaced.
+    template<class Bind>
+    bool stepDirect(DirectStatement d, const char *what, Bind &&bind)
+    {
+        sqlite3_stmt *s = direct(d);
+        if (!s)
+            return false;
+        bind(s);
+        const int rc = sqlite3_step(s);
+        const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+        const int code = ok ? SQLITE_OK : sqlite3_errcode(m_db);
+        const QString message = ok ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (!ok) {
+            qDebug().noquote() << "[sovra-cache]" << what << "failed:" << message;
+            if (isCorruption(code))
+                recover(message);
+        }
+        return ok;
+    }
 
     /// Binds UTF-8 text that outlives the statement's run (a null array binds "", not NULL).
     static void bindText(sqlite3_stmt *s, int index, const QByteArray &utf8)

@@ -47,8 +47,8 @@ public:
     static QString defaultPath();
     static void setDefaultPath(const QString &path);
 
-    /// Whether the list reads (folders(), messages()) run through SQLite's own interface
-    /// on the driver's connection, which is the default, or through QtSql; it holds for
+    /// Whether the list reads (folders(), messages()) and putPage() run through SQLite's
+    /// own interface on the driver's connection, which is the default, or through QtSql; it holds for
     /// stores opened afterwards (tests and benchmarks compare the two). The driver's
     /// connection is only used when the driver runs the SQLite library linked here.
     static void setDirectReads(bool on);
