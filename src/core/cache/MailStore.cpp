@@ -1078,12 +1078,23 @@ QCoro::Task<QList<QJsonObject>> MailStore::messages(QString account, QString fol
     co_return decodeAll(texts, "reading messages");
 }
 
-QCoro::Task<bool> MailStore::putMessages(QString account, QString folder, QList<QJsonObject> rows)
+namespace {
+
+// Message rows as the worker stores them: the keys it sorts by beside the encoded map.
+QList<EncodedRow> encodedMessages(const QList<QJsonObject> &rows)
 {
     QList<EncodedRow> encoded;
     encoded.reserve(rows.size());
-    for (const QJsonObject &row : std::as_const(rows))
-        encoded.append({uidOf(row), dateMsOf(row), QString(), encode(row)});
+    for (const QJsonObject &row : rows)
+        encoded.append({MailStore::uidOf(row), MailStore::dateMsOf(row), QString(), encode(row)});
+    return encoded;
+}
+
+} // namespace
+
+QCoro::Task<bool> MailStore::putMessages(QString account, QString folder, QList<QJsonObject> rows)
+{
+    const QList<EncodedRow> encoded = encodedMessages(rows);
     rows.clear();
     auto job = post<bool>(
         [account, folder, encoded](MailStoreWorker &w) { return w.putMessages(account, folder, encoded); });
@@ -1092,10 +1103,7 @@ QCoro::Task<bool> MailStore::putMessages(QString account, QString folder, QList<
 
 QCoro::Task<bool> MailStore::putPage(QString account, QString folder, QList<QJsonObject> rows)
 {
-    QList<EncodedRow> encoded;
-    encoded.reserve(rows.size());
-    for (const QJsonObject &row : std::as_const(rows))
-        encoded.append({uidOf(row), dateMsOf(row), QString(), encode(row)});
+    const QList<EncodedRow> encoded = encodedMessages(rows);
     rows.clear();
     auto job = post<bool>(
         [account, folder, encoded](MailStoreWorker &w) { return w.putPage(account, folder, encoded); });
