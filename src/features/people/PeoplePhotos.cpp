@@ -105,27 +105,24 @@ QCoro::Task<void> PeoplePhotos::_ask(QStringList batch, QString token)
     QPointer<PeoplePhotos> self(this);
     const std::shared_ptr<SovraApi> api = ref().read(apiProvider);
     QHash<QString, QString> versions;
+    bool failed = false;
     try {
         versions = co_await api->peopleAvatars(batch, token);
     } catch (const std::exception &e) {
         qDebug().noquote() << "[sovra-people] photo list failed:" << e.what();
-        if (!self)
-            co_return;
+        failed = true;
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed) {
         // Each address may be asked for again one minute from now.
         const QDateTime retry = m_clock().addMSecs(retryAfterMs - repeatAfterMs);
         for (const QString &key : batch)
             m_askedAt.insert(key, retry);
         co_return;
-    } catch (...) {
-        if (!self)
-            co_return;
-        const QDateTime retry = m_clock().addMSecs(retryAfterMs - repeatAfterMs);
-        for (const QString &key : batch)
-            m_askedAt.insert(key, retry);
-        co_return;
     }
-    if (!self)
-        co_return;
 
     // People whose photo the service no longer lists lose it.
     PhotoMap photos = state();
