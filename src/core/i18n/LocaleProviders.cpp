@@ -2,37 +2,25 @@
 
 #include "core/state/StateBridge.h"
 
-#include <QDebug>
 #include <QLocale>
-#include <QPointer>
 #include <QRegularExpression>
 
 namespace sovra {
 
 LocaleController::LocaleController(state::Ref ref, std::shared_ptr<PreferencesStore> preferences)
-    : Notifier(std::move(ref)), m_preferences(std::move(preferences))
+    : PreferenceNotifier(std::move(ref), std::move(preferences), preferenceKey, QStringLiteral("the language"))
 {
-    QMetaObject::invokeMethod(this, [this]() { _load(); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<void> LocaleController::_load()
+std::optional<LocaleState> LocaleController::stateFromStored(const QString &stored) const
 {
-    QPointer<LocaleController> self(this);
-    std::optional<QString> stored;
-    try {
-        stored = co_await m_preferences->readString(preferenceKey);
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-prefs] reading the language failed:" << e.what();
-    }
-    if (!self)
-        co_return;
-    m_loaded = true;
-    if (m_chosen || !stored || stored->isEmpty())
-        co_return; // a choice made meanwhile wins over the stored one
-    if (*stored == QLatin1String("system"))
-        setState(LocaleState{std::nullopt});
-    else if (isSupportedLanguageCode(*stored))
-        setState(LocaleState{*stored});
+    if (stored.isEmpty())
+        return std::nullopt;
+    if (stored == QLatin1String("system"))
+        return LocaleState{std::nullopt};
+    if (isSupportedLanguageCode(stored))
+        return LocaleState{stored};
+    return std::nullopt;
 }
 
 void LocaleController::set(const QString &code)
@@ -47,14 +35,7 @@ QCoro::Task<void> LocaleController::choose(std::optional<QString> code)
 {
     if (code && !isSupportedLanguageCode(*code))
         co_return;
-    m_chosen = true;
-    setState(LocaleState{code});
-    const std::shared_ptr<PreferencesStore> preferences = m_preferences;
-    try {
-        co_await preferences->writeString(preferenceKey, code.value_or(QStringLiteral("system")));
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-prefs] storing the language failed:" << e.what();
-    }
+    co_await applyAndStore(LocaleState{code}, code.value_or(QStringLiteral("system")));
 }
 
 QStringList systemUiLanguages()

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "L.h"
-#include "core/state/Container.h"
-#include "core/storage/PreferencesStore.h"
+#include "core/theme/PreferenceNotifier.h"
 
 #include <QObject>
 #include <QStringList>
@@ -28,7 +27,7 @@ public:
     bool operator==(const LocaleState &) const = default;
 };
 
-class LocaleController : public state::Notifier<LocaleState> {
+class LocaleController : public PreferenceNotifier<LocaleState> {
     Q_OBJECT
 public:
     static inline const QString preferenceKey = QStringLiteral("sovra.locale");
@@ -43,14 +42,9 @@ public:
     /// Replaces the state at once, then stores the code (or "system" for none); returns
     /// once it is stored. A failed write leaves the choice in effect for this run only.
     QCoro::Task<void> choose(std::optional<QString> code);
-    bool loaded() const { return m_loaded; }
 
-private:
-    QCoro::Task<void> _load();
-
-    std::shared_ptr<PreferencesStore> m_preferences;
-    bool m_chosen = false;
-    bool m_loaded = false;
+protected:
+    std::optional<LocaleState> stateFromStored(const QString &stored) const override;
 };
 
 /// The language actually in use: the chosen one, else the first of the system's

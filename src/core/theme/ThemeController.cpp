@@ -2,8 +2,6 @@
 
 #include "core/state/StateBridge.h"
 
-#include <QDebug>
-
 namespace sovra {
 
 QString themeModeName(ThemeMode mode)
@@ -31,27 +29,15 @@ std::optional<ThemeMode> themeModeFromName(const QString &name)
 }
 
 ThemeController::ThemeController(state::Ref ref, std::shared_ptr<PreferencesStore> preferences)
-    : Notifier(std::move(ref)), m_preferences(std::move(preferences))
+    : PreferenceNotifier(std::move(ref), std::move(preferences), preferenceKey, QStringLiteral("the theme mode"))
 {
-    QMetaObject::invokeMethod(this, [this]() { _load(); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<void> ThemeController::_load()
+std::optional<ThemeModeState> ThemeController::stateFromStored(const QString &stored) const
 {
-    QPointer<ThemeController> self(this);
-    std::optional<QString> stored;
-    try {
-        stored = co_await m_preferences->readString(preferenceKey);
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-prefs] reading the theme mode failed:" << e.what();
-    }
-    if (!self)
-        co_return;
-    m_loaded = true;
-    if (m_chosen || !stored)
-        co_return; // a mode chosen meanwhile wins over the stored one
-    if (const std::optional<ThemeMode> mode = themeModeFromName(*stored); mode && *mode != state().mode)
-        setState(ThemeModeState{*mode});
+    if (const std::optional<ThemeMode> mode = themeModeFromName(stored); mode && *mode != state().mode)
+        return ThemeModeState{*mode};
+    return std::nullopt;
 }
 
 void ThemeController::set(const QString &mode)
@@ -62,14 +48,7 @@ void ThemeController::set(const QString &mode)
 
 QCoro::Task<void> ThemeController::setMode(ThemeMode mode)
 {
-    m_chosen = true;
-    setState(ThemeModeState{mode});
-    const std::shared_ptr<PreferencesStore> preferences = m_preferences;
-    try {
-        co_await preferences->writeString(preferenceKey, themeModeName(mode));
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-prefs] storing the theme mode failed:" << e.what();
-    }
+    return applyAndStore(ThemeModeState{mode}, themeModeName(mode));
 }
 
 const state::NotifierProvider<ThemeController> themeModeProvider(

@@ -3,11 +3,9 @@
 // AppState.watch("themeModeProvider").value.mode and calls .controller.set("light").
 #pragma once
 
-#include "core/state/Container.h"
-#include "core/storage/PreferencesStore.h"
+#include "PreferenceNotifier.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -31,7 +29,7 @@ public:
     bool operator==(const ThemeModeState &) const = default;
 };
 
-class ThemeController : public state::Notifier<ThemeModeState> {
+class ThemeController : public PreferenceNotifier<ThemeModeState> {
     Q_OBJECT
 public:
     static inline const QString preferenceKey = QStringLiteral("sovra.themeMode");
@@ -45,15 +43,9 @@ public:
     /// Replaces the state at once, then stores the mode; returns once it is stored. A
     /// failed write leaves the mode in effect for this run only.
     QCoro::Task<void> setMode(ThemeMode mode);
-    /// True once the stored mode has been read (or found missing).
-    bool loaded() const { return m_loaded; }
 
-private:
-    QCoro::Task<void> _load();
-
-    std::shared_ptr<PreferencesStore> m_preferences;
-    bool m_chosen = false;
-    bool m_loaded = false;
+protected:
+    std::optional<ThemeModeState> stateFromStored(const QString &stored) const override;
 };
 
 extern const state::NotifierProvider<ThemeController> themeModeProvider;

@@ -1,5 +1,6 @@
 #include "PaintedViews.h"
 
+#include "PropertySetters.h"
 #include "ViewLogic.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/Fonts.h"
@@ -24,34 +25,28 @@ AvatarItem::AvatarItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 void AvatarItem::setName(const QString &v)
 {
-    if (v == m_name)
-        return;
-    m_name = v;
-    emit changed();
+    if (assignIfChanged(m_name, v))
+        emit changed();
 }
 
 void AvatarItem::setColorKey(const QString &v)
 {
-    if (v == m_colorKey)
-        return;
-    m_colorKey = v;
-    emit changed();
+    if (assignIfChanged(m_colorKey, v))
+        emit changed();
 }
 
 void AvatarItem::setSize(double v)
 {
-    if (qFuzzyCompare(v, m_size))
+    if (!assignIfChanged(m_size, v))
         return;
-    m_size = v;
     setImplicitSize(v, v);
     emit changed();
 }
 
 void AvatarItem::setPhoto(const QByteArray &v)
 {
-    if (v == m_photo)
+    if (!assignIfChanged(m_photo, v))
         return;
-    m_photo = v;
     m_image = v.isEmpty() ? QImage() : QImage::fromData(v);
     emit changed();
 }
@@ -157,17 +152,14 @@ GradientIconItem::GradientIconItem(QQuickItem *parent) : QQuickPaintedItem(paren
 
 void GradientIconItem::setName(const QString &v)
 {
-    if (v == m_name)
-        return;
-    m_name = v;
-    emit changed();
+    if (assignIfChanged(m_name, v))
+        emit changed();
 }
 
 void GradientIconItem::setSize(double v)
 {
-    if (qFuzzyCompare(v, m_size))
+    if (!assignIfChanged(m_size, v))
         return;
-    m_size = v;
     setImplicitSize(v, v);
     emit changed();
 }
@@ -200,10 +192,8 @@ CtaSurfaceItem::CtaSurfaceItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 void CtaSurfaceItem::setRadius(double v)
 {
-    if (qFuzzyCompare(v, m_radius))
-        return;
-    m_radius = v;
-    emit changed();
+    if (assignIfChanged(m_radius, v))
+        emit changed();
 }
 
 void CtaSurfaceItem::paint(QPainter *p)
@@ -226,34 +216,26 @@ ProgressArcItem::ProgressArcItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 void ProgressArcItem::setColor(const QColor &v)
 {
-    if (v == m_color)
-        return;
-    m_color = v;
-    emit changed();
+    if (assignIfChanged(m_color, v))
+        emit changed();
 }
 
 void ProgressArcItem::setStrokeWidth(double v)
 {
-    if (qFuzzyCompare(v, m_stroke))
-        return;
-    m_stroke = v;
-    emit changed();
+    if (assignIfChanged(m_stroke, v))
+        emit changed();
 }
 
 void ProgressArcItem::setStartAngle(double v)
 {
-    if (qFuzzyCompare(v, m_start))
-        return;
-    m_start = v;
-    emit changed();
+    if (assignIfChanged(m_start, v))
+        emit changed();
 }
 
 void ProgressArcItem::setSpanAngle(double v)
 {
-    if (qFuzzyCompare(v, m_span))
-        return;
-    m_span = v;
-    emit changed();
+    if (assignIfChanged(m_span, v))
+        emit changed();
 }
 
 void ProgressArcItem::paint(QPainter *p)

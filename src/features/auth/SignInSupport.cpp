@@ -5,6 +5,7 @@
 #include "core/platform/UrlOpener.h"
 #include "core/state/StateBridge.h"
 #include "core/storage/SecureStore.h"
+#include "core/widgets/PropertySetters.h"
 
 #include <QDebug>
 #include <QImageReader>
@@ -154,9 +155,8 @@ SignInGlowItem::SignInGlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 void SignInGlowItem::setColor(const QColor &c)
 {
-    if (c == m_color)
+    if (!assignIfChanged(m_color, c))
         return;
-    m_color = c;
     emit colorChanged();
     update();
 }
@@ -198,9 +198,8 @@ RoundedPictureItem::RoundedPictureItem(QQuickItem *parent) : QQuickPaintedItem(p
 
 void RoundedPictureItem::setSource(const QString &s)
 {
-    if (s == m_source)
+    if (!assignIfChanged(m_source, s))
         return;
-    m_source = s;
     m_cache = QImage();
     QString path = s;
     if (path.startsWith(QLatin1String("qrc:")))
@@ -215,18 +214,16 @@ void RoundedPictureItem::setSource(const QString &s)
 
 void RoundedPictureItem::setRadius(double r)
 {
-    if (qFuzzyCompare(r, m_radius))
+    if (!assignIfChanged(m_radius, r))
         return;
-    m_radius = r;
     emit changed();
     update();
 }
 
 void RoundedPictureItem::setBackdrop(const QColor &c)
 {
-    if (c == m_backdrop)
+    if (!assignIfChanged(m_backdrop, c))
         return;
-    m_backdrop = c;
     emit changed();
     update();
 }
