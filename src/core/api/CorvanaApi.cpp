@@ -168,20 +168,12 @@ QCoro::Task<QJsonObject> CorvanaApi::_call(QByteArray method, QString path, std:
     // Everything the call needs after its suspension is taken now.
     const std::shared_ptr<const L> l = t();
 
-    HttpExchange ex;
-    ex.method = method;
-    ex.url = QUrl::fromEncoded(m_baseUrl.toUtf8() + path.toUtf8());
-    ex.connectTimeout = m_connectTimeout;
-    ex.receiveTimeout = m_receiveTimeout;
-    ex.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
-    ex.headers.append(qMakePair(QByteArray("User-Agent"), m_userAgent));
-    if (body) {
-        ex.body = body->toJson();
-        ex.hasBody = true;
-        ex.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-    }
+    HttpExchange ex = serviceExchange(method, QUrl::fromEncoded(m_baseUrl.toUtf8() + path.toUtf8()), m_connectTimeout,
+                                      m_receiveTimeout, m_userAgent);
+    if (body)
+        setBody(ex, body->toJson(), "application/json");
     if (token)
-        ex.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token->toUtf8()));
+        ex.headers.append(qMakePair(QByteArray("Authorization"), bearer(*token)));
 
     const HttpOutcome outcome = co_await performHttp(m_nam.get(), std::move(ex));
     if (outcome.fault)

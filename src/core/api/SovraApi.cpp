@@ -52,6 +52,22 @@ QJsonValue SovraApi::metaValue(const ApiResult &result)
     return result.meta ? QJsonValue(*result.meta) : QJsonValue();
 }
 
+qint64 SovraApi::metaCount(const ApiResult &result, const QString &key)
+{
+    if (!result.meta)
+        return 0;
+    const auto number = json::toReal(result.meta->value(key));
+    return number ? json::truncateReal(*number).value_or(0) : 0;
+}
+
+QCoro::Task<std::optional<QString>> SovraApi::uploadPicture(
+    std::shared_ptr<ApiClient> client, QString path, MultipartForm form, QLatin1StringView urlKey)
+{
+    auto request = client->post(path, {.body = std::move(form)});
+    const ApiResult r = co_await std::move(request);
+    co_return json::textOrNone(dataObject(r), json::Key(urlKey));
+}
+
 ExtraHeaders SovraApi::corvanaHeader(const QString &corvanaToken)
 {
     // A non-null value even for an empty token: a null one would drop the header.

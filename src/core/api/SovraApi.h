@@ -296,6 +296,12 @@ private:
         return out;
     }
     static QJsonValue metaValue(const ApiResult &result);
+    // A number in "meta", truncated to a whole one; 0 when "meta" or the member is absent
+    // or not a number.
+    static qint64 metaCount(const ApiResult &result, const QString &key);
+    // Uploads a picture form and reads back the member that holds its address.
+    static QCoro::Task<std::optional<QString>> uploadPicture(
+        std::shared_ptr<ApiClient> client, QString path, MultipartForm form, QLatin1StringView urlKey);
     // The extra header that carries the company session's hosting token.
     static ExtraHeaders corvanaHeader(const QString &corvanaToken);
 

@@ -139,10 +139,7 @@ QCoro::Task<QByteArray> SovraApi::avatarBytes(Token token)
 
 QCoro::Task<std::optional<QString>> SovraApi::uploadAvatar(MultipartForm form)
 {
-    const auto c = m_client;
-    auto request = c->post(QStringLiteral("/me/avatar"), {.body = std::move(form)});
-    const ApiResult r = co_await std::move(request);
-    co_return json::textOrNone(dataObject(r), "avatar_url");
+    return uploadPicture(m_client, QStringLiteral("/me/avatar"), std::move(form), QLatin1StringView("avatar_url"));
 }
 
 QCoro::Task<void> SovraApi::deleteAvatar()
@@ -161,10 +158,7 @@ QCoro::Task<QByteArray> SovraApi::logoBytes()
 
 QCoro::Task<std::optional<QString>> SovraApi::uploadLogo(MultipartForm form)
 {
-    const auto c = m_client;
-    auto request = c->post(QStringLiteral("/me/logo"), {.body = std::move(form)});
-    const ApiResult r = co_await std::move(request);
-    co_return json::textOrNone(dataObject(r), "logo_url");
+    return uploadPicture(m_client, QStringLiteral("/me/logo"), std::move(form), QLatin1StringView("logo_url"));
 }
 
 QCoro::Task<void> SovraApi::deleteLogo()

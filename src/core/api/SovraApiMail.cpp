@@ -15,6 +15,25 @@ QJsonArray uidList(const QList<qint64> &uids)
         out.append(uid);
     return out;
 }
+
+// Sending, saving a draft and storing one all hand over the composed message as a form
+// and read back the same write result.
+QCoro::Task<MailWriteResult> postMail(std::shared_ptr<ApiClient> client, QString path, MultipartForm form)
+{
+    auto request = client->post(path, {.body = std::move(form)});
+    const ApiResult r = co_await std::move(request);
+    co_return MailWriteResult::parse(r.data, r.meta);
+}
+
+// An action on a list of messages in one folder; `key` names the action's argument.
+QCoro::Task<std::optional<QJsonObject>> postUidAction(std::shared_ptr<ApiClient> client, QString path, QString folder,
+                                                      QList<qint64> uids, QString key, QString value)
+{
+    auto request = client->post(path,
+        {.body = JsonBody{{QStringLiteral("folder"), folder}, {QStringLiteral("uids"), uidList(uids)}, {key, value}}});
+    const ApiResult r = co_await std::move(request);
+    co_return json::toObject(r.data);
+}
 } // namespace
 
 QCoro::Task<QList<QJsonObject>> SovraApi::foldersRaw()
@@ -103,46 +122,29 @@ QCoro::Task<void> SovraApi::setFlags(
 
 QCoro::Task<std::optional<QJsonObject>> SovraApi::move(QString folder, QList<qint64> uids, QString target)
 {
-    const auto c = m_client;
-    auto request = c->post(QStringLiteral("/messages/move"),
-        {.body = JsonBody{{QStringLiteral("folder"), folder}, {QStringLiteral("uids"), uidList(uids)},
-             {QStringLiteral("target"), target}}});
-    const ApiResult r = co_await std::move(request);
-    co_return json::toObject(r.data);
+    return postUidAction(m_client, QStringLiteral("/messages/move"), std::move(folder), std::move(uids),
+                         QStringLiteral("target"), std::move(target));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SovraApi::bulk(QString folder, QList<qint64> uids, QString action)
 {
-    const auto c = m_client;
-    auto request = c->post(QStringLiteral("/messages/bulk"),
-        {.body = JsonBody{{QStringLiteral("folder"), folder}, {QStringLiteral("uids"), uidList(uids)},
-             {QStringLiteral("action"), action}}});
-    const ApiResult r = co_await std::move(request);
-    co_return json::toObject(r.data);
+    return postUidAction(m_client, QStringLiteral("/messages/bulk"), std::move(folder), std::move(uids),
+                         QStringLiteral("action"), std::move(action));
 }
 
 QCoro::Task<MailWriteResult> SovraApi::send(MultipartForm form)
 {
-    const auto c = m_client;
-    auto request = c->post(QStringLiteral("/messages"), {.body = std::move(form)});
-    const ApiResult r = co_await std::move(request);
-    co_return MailWriteResult::parse(r.data, r.meta);
+    return postMail(m_client, QStringLiteral("/messages"), std::move(form));
 }
 
 QCoro::Task<MailWriteResult> SovraApi::saveDraft(MultipartForm form)
 {
-    const auto c = m_client;
-    auto request = c->post(QStringLiteral("/messages/draft"), {.body = std::move(form)});
-    const ApiResult r = co_await std::move(request);
-    co_return MailWriteResult::parse(r.data, r.meta);
+    return postMail(m_client, QStringLiteral("/messages/draft"), std::move(form));
 }
 
 QCoro::Task<MailWriteResult> SovraApi::storeDraft(MultipartForm form)
 {
-    const auto c = m_client;
-    auto request = c->post(QStringLiteral("/drafts"), {.body = std::move(form)});
-    const ApiResult r = co_await std::move(request);
-    co_return MailWriteResult::parse(r.data, r.meta);
+    return postMail(m_client, QStringLiteral("/drafts"), std::move(form));
 }
 
 QCoro::Task<DraftDetail> SovraApi::draft(qint64 uid)

@@ -94,9 +94,7 @@ QCoro::Task<ChatPeerList> SovraApi::chatPeers(Token token)
     const ApiResult r = co_await std::move(request);
     ChatPeerList out;
     out.peers = recordsOf<ChatPeer>(dataList(r));
-    if (r.meta)
-        if (const auto total = json::toReal(r.meta->value(QStringLiteral("unread_total"))))
-            out.unreadTotal = json::truncateReal(*total).value_or(0);
+    out.unreadTotal = metaCount(r, QStringLiteral("unread_total"));
     co_return out;
 }
 

@@ -31,13 +31,11 @@ QCoro::Task<BoardsOverview> SovraApi::boards(Token token)
     const ApiResult r = co_await std::move(request);
     BoardsOverview out;
     out.boards = recordsOf<TaskBoard>(dataList(r));
-    if (r.meta) {
+    if (r.meta)
         for (const QJsonValue &domain : json::array(*r.meta, "managed"))
             if (auto text = json::textForm(domain))
                 out.managed.append(*text);
-        if (const auto open = json::toReal(r.meta->value(QStringLiteral("personal_open"))))
-            out.personalOpen = json::truncateReal(*open).value_or(0);
-    }
+    out.personalOpen = metaCount(r, QStringLiteral("personal_open"));
     co_return out;
 }
 

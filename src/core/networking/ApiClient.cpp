@@ -45,10 +45,7 @@ QString networkErrorText(QNetworkReply::NetworkError, bool tls, int osErrorNumbe
 
 QByteArray RawReply::header(const QByteArray &name) const
 {
-    for (const auto &[k, v] : headers)
-        if (k.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
-    return {};
+    return headerValue(headers, name);
 }
 
 ApiClient::ApiClient(SessionExpired sessionExpired, TokenSource tokenSource, LanguageSource languageSource,
@@ -88,28 +85,16 @@ QCoro::Task<ApiResult> ApiClient::put(const QString &path, RequestOptions o) { r
 
 QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const RequestOptions &options)
 {
-    HttpExchange ex;
-    ex.method = method;
     QByteArray url = m_baseUrl.toUtf8() + path.toUtf8();
     if (!options.query.isEmpty())
         url += '?' + encodeQuery(options.query);
-    ex.url = QUrl::fromEncoded(url);
-    ex.connectTimeout = m_connectTimeout;
-    ex.receiveTimeout = m_receiveTimeout;
+    HttpExchange ex = serviceExchange(method, QUrl::fromEncoded(url), m_connectTimeout, m_receiveTimeout, m_userAgent);
     ex.maxBodyBytes = m_maxBodyBytes;
-    ex.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
-    ex.headers.append(qMakePair(QByteArray("User-Agent"), m_userAgent));
 
-    if (std::holds_alternative<JsonBody>(options.body)) {
-        ex.body = std::get<JsonBody>(options.body).toJson();
-        ex.hasBody = true;
-        ex.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-    } else if (std::holds_alternative<MultipartForm>(options.body)) {
-        const auto &form = std::get<MultipartForm>(options.body);
-        ex.body = form.encode();
-        ex.hasBody = true;
-        ex.headers.append(qMakePair(QByteArray("Content-Type"), form.contentType()));
-    }
+    if (const auto *json = std::get_if<JsonBody>(&options.body))
+        setBody(ex, json->toJson(), "application/json");
+    else if (const auto *form = std::get_if<MultipartForm>(&options.body))
+        setBody(ex, form->encode(), form->contentType());
     for (const auto &h : options.headers)
         ex.headers.append(h);
 
@@ -119,7 +104,7 @@ QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const Requ
         token = co_await m_tokenSource();
     RawReply out;
     if (token && !token->isEmpty()) {
-        out.sentAuthorization = "Bearer " + token->toUtf8();
+        out.sentAuthorization = bearer(*token);
         ex.headers.append(qMakePair(QByteArray("Authorization"), out.sentAuthorization));
     }
 
@@ -229,7 +214,7 @@ QCoro::Task<bool> ApiClient::sentWithCurrentToken(const RawReply &reply)
     }
     if (!current || current->isEmpty())
         co_return false;
-    co_return reply.sentAuthorization == "Bearer " + current->toUtf8();
+    co_return reply.sentAuthorization == bearer(*current);
 }
 
 QCoro::Task<ApiResult> ApiClient::send(QByteArray method, QString path, RequestOptions options)

@@ -17,12 +17,42 @@
 
 namespace sovra {
 
-QByteArray HttpOutcome::header(const QByteArray &name) const
+QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &name)
 {
     for (const auto &[k, v] : headers)
         if (k.compare(name, Qt::CaseInsensitive) == 0)
             return v;
     return {};
+}
+
+QByteArray HttpOutcome::header(const QByteArray &name) const
+{
+    return headerValue(headers, name);
+}
+
+HttpExchange serviceExchange(QByteArray method, QUrl url, std::chrono::milliseconds connectTimeout,
+                             std::chrono::milliseconds receiveTimeout, const QByteArray &userAgent)
+{
+    HttpExchange ex;
+    ex.method = std::move(method);
+    ex.url = std::move(url);
+    ex.connectTimeout = connectTimeout;
+    ex.receiveTimeout = receiveTimeout;
+    ex.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+    ex.headers.append(qMakePair(QByteArray("User-Agent"), userAgent));
+    return ex;
+}
+
+void setBody(HttpExchange &exchange, QByteArray body, QByteArray contentType)
+{
+    exchange.body = std::move(body);
+    exchange.hasBody = true;
+    exchange.headers.append(qMakePair(QByteArray("Content-Type"), std::move(contentType)));
+}
+
+QByteArray bearer(const QString &token)
+{
+    return "Bearer " + token.toUtf8();
 }
 
 namespace {

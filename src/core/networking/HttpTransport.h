@@ -47,6 +47,18 @@ struct TransportFault {
     int osErrorNumber = 0; ///< the operating system's error number, when known
 };
 
+/// The value of the first header called `name` (any case), or empty.
+QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &name);
+
+/// An exchange as both service clients start one: their time-outs and the "Accept"
+/// (JSON) and "User-Agent" headers.
+HttpExchange serviceExchange(QByteArray method, QUrl url, std::chrono::milliseconds connectTimeout,
+                             std::chrono::milliseconds receiveTimeout, const QByteArray &userAgent);
+/// Gives the exchange a body and the "Content-Type" header that names it.
+void setBody(HttpExchange &exchange, QByteArray body, QByteArray contentType);
+/// The "Authorization" value that carries a bearer token.
+QByteArray bearer(const QString &token);
+
 struct HttpOutcome {
     int status = 0; ///< 0 when the reply carried no status
     QByteArray body;
