@@ -61,17 +61,6 @@ private slots:
         QCOMPARE(SignInSupport::clock(double(ms)), shown);
     }
 
-    void retryAfter()
-    {
-        const ApiError limited(ApiErrorKind::rateLimited, QStringLiteral("Too many."), QStringLiteral("too_many_attempts"),
-                               429, {}, std::chrono::seconds(30));
-        QCOMPARE(retryAfterSecondsOf(QVariant::fromValue(limited)), 30);
-        const ApiError plain(ApiErrorKind::rateLimited, QStringLiteral("Too many."));
-        QCOMPARE(retryAfterSecondsOf(QVariant::fromValue(plain)), -1);
-        QCOMPARE(retryAfterSecondsOf(QVariant()), -1);
-        QCOMPARE(retryAfterSecondsOf(QVariant(QStringLiteral("30"))), -1);
-    }
-
     void palettesFollowBrightness()
     {
         QCOMPARE(AuthPalette::of(true).background, QColor::fromRgba(0xFF07120B));

@@ -85,14 +85,6 @@ QString twoStepClock(qint64 remainingMs)
     return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-int retryAfterSecondsOf(const QVariant &error)
-{
-    if (!error.canConvert<ApiError>())
-        return -1;
-    const ApiError e = error.value<ApiError>();
-    return e.retryAfter() ? int(e.retryAfter()->count()) : -1;
-}
-
 // --- the singleton ------------------------------------------------------------------------------
 
 QString SignInSupport::siteHomeUrl() { return QString::fromUtf8(build::kSiteHomeUrl); }

@@ -73,10 +73,6 @@ EmailProblem emailProblem(const QString &text);
 /// whole seconds modulo 60; negative times count as zero.
 QString twoStepClock(qint64 remainingMs);
 
-/// The whole seconds of an ApiError's retry-after, or -1 when it has none (or the value
-/// is not an ApiError).
-int retryAfterSecondsOf(const QVariant &error);
-
 /// The QML singleton `SignIn`.
 class SignInSupport : public QObject {
     Q_OBJECT
@@ -102,7 +98,6 @@ public:
     /// "", "required" or "invalid" (see emailProblem).
     Q_INVOKABLE static QString emailProblem(const QString &text);
     Q_INVOKABLE static QString clock(double remainingMs) { return twoStepClock(qint64(remainingMs)); }
-    Q_INVOKABLE static int retryAfterSeconds(const QVariant &error) { return retryAfterSecondsOf(error); }
     /// Opens the address in the system's browser through the application's URL opener.
     /// False when it could not be opened; never throws.
     Q_INVOKABLE static bool open(const QString &url);

@@ -34,7 +34,7 @@ Rectangle {
         if (error === null)
             return ""
         var text = error.message
-        var wait = error.kind === "rateLimited" ? SignIn.retryAfterSeconds(error) : -1
+        var wait = error.kind === "rateLimited" ? error.retryAfter : -1
         if (wait >= 0)
             text += " " + I18n.l.tfaWaitSeconds(wait)
         return text
