@@ -211,6 +211,8 @@ def main():
     h.append("/// The L of the locale's language; throws std::invalid_argument naming an unsupported locale.")
     h.append("std::shared_ptr<const L> lookupL(const QLocale &locale);")
     h.append("std::shared_ptr<const L> lookupL(const QString &languageCode);")
+    h.append("/// `l`, or the default language's L (Azerbaijani) when there is none.")
+    h.append("std::shared_ptr<const L> orDefaultL(std::shared_ptr<const L> l);")
     h.append("/// The member names, for tests and tools.")
     h.append("QStringList allLMembers();")
     h.append("\n} // namespace sovra")
@@ -329,6 +331,11 @@ std::shared_ptr<const L> lookupL(const QString &code)
     if (code == u"ru"_s) return ru;
     if (code == u"tr"_s) return tr;
     throw std::invalid_argument("Unsupported locale: " + code.toStdString());
+}
+
+std::shared_ptr<const L> orDefaultL(std::shared_ptr<const L> l)
+{
+    return l ? l : lookupL(u"az"_s);
 }
 
 std::shared_ptr<const L> lookupL(const QLocale &locale)

@@ -105,8 +105,7 @@ void CorvanaApi::setTimeouts(std::chrono::milliseconds connect, std::chrono::mil
 
 std::shared_ptr<const L> CorvanaApi::t() const
 {
-    auto l = m_languageSource ? m_languageSource() : nullptr;
-    return l ? l : lookupL(QStringLiteral("az"));
+    return orDefaultL(m_languageSource ? m_languageSource() : nullptr);
 }
 
 bool CorvanaApi::isBadCredentialsMessage(const QString &message)

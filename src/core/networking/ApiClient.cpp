@@ -73,8 +73,7 @@ void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::mill
 
 std::shared_ptr<const L> ApiClient::t() const
 {
-    auto l = m_languageSource ? m_languageSource() : nullptr;
-    return l ? l : lookupL(QStringLiteral("az"));
+    return orDefaultL(m_languageSource ? m_languageSource() : nullptr);
 }
 
 QCoro::Task<ApiResult> ApiClient::get(const QString &path, RequestOptions o) { return send("GET", path, std::move(o)); }

@@ -40,8 +40,7 @@ bool isHttpsAddress(const QUrl &url)
 
 std::shared_ptr<const L> languageOf(state::Container *container)
 {
-    auto l = container ? container->read(lProvider) : nullptr;
-    return l ? l : lookupL(QStringLiteral("az"));
+    return orDefaultL(container ? container->read(lProvider) : nullptr);
 }
 
 struct Platform {
