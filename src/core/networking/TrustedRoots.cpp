@@ -1,6 +1,7 @@
 #include "TrustedRoots.h"
 
 #include <QNetworkRequest>
+#include <QSet>
 #include <QSslCertificate>
 
 namespace sovra {
@@ -72,17 +73,22 @@ QSslConfiguration sovraSecurityContext()
     // setting a list of our own turns that loading off: start from the system's roots.
     // (The system's list can name one root twice, once per file that holds it.)
     QList<QSslCertificate> trusted;
+    QSet<QSslCertificate> seen;
+    const auto add = [&](const QSslCertificate &cert) {
+        if (!seen.contains(cert)) {
+            seen.insert(cert);
+            trusted.append(cert);
+        }
+    };
     for (const auto &list : {QSslConfiguration::systemCaCertificates(), config.caCertificates()})
         for (const QSslCertificate &cert : list)
-            if (!trusted.contains(cert))
-                trusted.append(cert);
+            add(cert);
     for (const char *pem : {kIsrgRootX1, kIsrgRootX2}) {
         const auto certs = QSslCertificate::fromData(QByteArray(pem), QSsl::Pem);
         for (const QSslCertificate &cert : certs) {
-            // Already trusted (or unreadable): skip it and go on with the next one.
-            if (cert.isNull() || trusted.contains(cert))
-                continue;
-            trusted.append(cert);
+            // Unreadable: skip it and go on with the next one.
+            if (!cert.isNull())
+                add(cert);
         }
     }
     config.setCaCertificates(trusted);
