@@ -361,6 +361,13 @@ public:
     Subscription &operator=(Subscription &&o) noexcept;
     ~Subscription() { reset(); }
     void reset();
+    /// Forgets the registration without touching the container (which is gone).
+    void release()
+    {
+        m_container = nullptr;
+        m_element = nullptr;
+        m_id = 0;
+    }
 
 private:
     Container *m_container = nullptr;

@@ -1,0 +1,96 @@
+#include "SessionViewModel.h"
+
+#include "core/auth/AuthController.h"
+#include "core/storage/MailboxAddress.h"
+#include "core/config/Env.h"
+#include "core/i18n/LocaleProviders.h"
+
+namespace sovra {
+
+SessionViewModel::SessionViewModel(QObject *parent) : SessionViewModel(*state::Container::app(), parent) {}
+
+SessionViewModel::SessionViewModel(state::Container &container, QObject *parent)
+    : state::ViewModel(container, parent),
+      m_accounts(new KeyedListModel<StoredAccount>([](const StoredAccount &a) { return mailboxKey(a.email()); }, this))
+{
+    follow(authControllerProvider, [this] { sync(); });
+    sync();
+}
+
+void SessionViewModel::sync()
+{
+    m_state = read(authControllerProvider);
+    m_accounts->setItems(m_state.accounts);
+    emit changed();
+}
+
+std::shared_ptr<AuthController> SessionViewModel::controller() const { return notifier(authControllerProvider); }
+
+QVariant SessionViewModel::error() const { return m_state.error ? QVariant::fromValue(*m_state.error) : QVariant(); }
+
+QString SessionViewModel::accountName() const
+{
+    if (m_state.account && m_state.account->name())
+        return *m_state.account->name();
+    return {};
+}
+
+QVariant SessionViewModel::company() const { return toVariant(m_state.company); }
+QVariant SessionViewModel::challenge() const { return toVariant(m_state.challenge); }
+
+QCoro::QmlTask SessionViewModel::act(QCoro::Task<void> call)
+{
+    auto c = controller();
+    auto texts = read(lProvider);
+    return toQmlTask([](QCoro::Task<void> call, std::shared_ptr<AuthController> c,
+                        std::shared_ptr<const L> texts) -> QCoro::Task<ActionResult> {
+        ActionResult r = co_await settle(std::move(call), texts);
+        // The controller keeps a refused sign-in's failure in its state for the screen.
+        if (r.ok && c->state().error)
+            r = ActionResult::failure(*c->state().error);
+        co_return r;
+    }(std::move(call), c, texts));
+}
+
+QCoro::QmlTask SessionViewModel::signIn(const QString &email, const QString &password)
+{
+    return act(controller()->login(email.trimmed(), password, Env::deviceName()));
+}
+
+QCoro::QmlTask SessionViewModel::signInCompany(const QString &email, const QString &password)
+{
+    return act([](std::shared_ptr<AuthController> c, QString e, QString p) -> QCoro::Task<void> {
+        co_await c->loginWithCorvana(e, p);
+    }(controller(), email.trimmed(), password));
+}
+
+QCoro::QmlTask SessionViewModel::registerCompany(const QString &companyName, const QString &email,
+                                                 const QString &firstName, const QString &password,
+                                                 const QString &phone, const QString &surname)
+{
+    return act([](std::shared_ptr<AuthController> c, QString a, QString b, QString d, QString e, QString f,
+                  QString g) -> QCoro::Task<void> { co_await c->registerWithCorvana(a, b, d, e, f, g); }(
+        controller(), companyName.trimmed(), email.trimmed(), firstName.trimmed(), password, phone.trimmed(),
+        surname.trimmed()));
+}
+
+QCoro::QmlTask SessionViewModel::submitCode(const QString &code)
+{
+    return act(controller()->submitTwoFactor(code.trimmed(), std::nullopt));
+}
+
+QCoro::QmlTask SessionViewModel::submitRecoveryCode(const QString &code)
+{
+    return act(controller()->submitTwoFactor(std::nullopt, code.trimmed()));
+}
+
+QCoro::QmlTask SessionViewModel::switchAccount(const QString &email) { return act(controller()->switchTo(email)); }
+
+QCoro::QmlTask SessionViewModel::signOut() { return act(controller()->logout()); }
+
+void SessionViewModel::cancelTwoStep() { controller()->cancelTwoFactor(); }
+void SessionViewModel::dismissError() { controller()->clearError(); }
+void SessionViewModel::addAccount() { controller()->beginAddAccount(); }
+void SessionViewModel::stopAddingAccount() { controller()->cancelAddAccount(); }
+
+} // namespace sovra

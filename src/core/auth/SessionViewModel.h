@@ -1,0 +1,93 @@
+// What views see of the session: the stage, the stored mailboxes as a list model, the
+// active one, the company session, the two-step challenge, busy/error/notice; and the
+// session actions, each of which tells the view how it ended.
+#pragma once
+
+#include "core/auth/AuthState.h"
+#include "core/state/ActionResult.h"
+#include "core/state/KeyedListModel.h"
+#include "core/state/ViewModel.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace sovra {
+
+class AuthController;
+
+class SessionViewModel : public state::ViewModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(SessionModel)
+    /// "checking", "loggedOut", "twoFactor" or "loggedIn".
+    Q_PROPERTY(QString stage READ stage NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    /// The ApiError to show, or undefined.
+    Q_PROPERTY(QVariant error READ error NOTIFY changed)
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(bool addingAccount READ addingAccount NOTIFY changed)
+    Q_PROPERTY(QString activeEmail READ activeEmail NOTIFY changed)
+    Q_PROPERTY(bool hasActiveMailbox READ hasActiveMailbox NOTIFY changed)
+    Q_PROPERTY(bool isManagerView READ isManagerView NOTIFY changed)
+    /// The stored name of the active mailbox, "" when none.
+    Q_PROPERTY(QString accountName READ accountName NOTIFY changed)
+    Q_PROPERTY(bool hasCompany READ hasCompany NOTIFY changed)
+    /// The CompanySession gadget, or undefined.
+    Q_PROPERTY(QVariant company READ company NOTIFY changed)
+    /// The pending TwoFactorChallenge gadget, or undefined.
+    Q_PROPERTY(QVariant challenge READ challenge NOTIFY changed)
+    Q_PROPERTY(bool hasChallenge READ hasChallenge NOTIFY changed)
+    /// The stored mailboxes (StoredAccount rows keyed by lower-case address).
+    Q_PROPERTY(sovra::KeyedListModelBase *accounts READ accounts CONSTANT)
+public:
+    explicit SessionViewModel(QObject *parent = nullptr);
+    explicit SessionViewModel(state::Container &container, QObject *parent = nullptr);
+
+    const AuthState &state() const { return m_state; }
+    QString stage() const { return m_state.stageName(); }
+    bool busy() const { return m_state.busy; }
+    bool hasError() const { return m_state.error.has_value(); }
+    QVariant error() const;
+    QString notice() const { return m_state.noticeOrEmpty(); }
+    bool addingAccount() const { return m_state.addingAccount; }
+    QString activeEmail() const { return m_state.activeEmailOrEmpty(); }
+    bool hasActiveMailbox() const { return m_state.hasActiveMailbox(); }
+    bool isManagerView() const { return m_state.isManagerView(); }
+    QString accountName() const;
+    bool hasCompany() const { return m_state.company.has_value(); }
+    QVariant company() const;
+    QVariant challenge() const;
+    bool hasChallenge() const { return m_state.challenge.has_value(); }
+    KeyedListModelBase *accounts() const { return m_accounts; }
+
+    // Each resolves to an ActionResult: ok, or the failure the screen shows.
+    Q_INVOKABLE QCoro::QmlTask signIn(const QString &email, const QString &password);
+    Q_INVOKABLE QCoro::QmlTask signInCompany(const QString &email, const QString &password);
+    Q_INVOKABLE QCoro::QmlTask registerCompany(const QString &companyName, const QString &email,
+                                               const QString &firstName, const QString &password,
+                                               const QString &phone, const QString &surname);
+    Q_INVOKABLE QCoro::QmlTask submitCode(const QString &code);
+    Q_INVOKABLE QCoro::QmlTask submitRecoveryCode(const QString &code);
+    Q_INVOKABLE QCoro::QmlTask switchAccount(const QString &email);
+    Q_INVOKABLE QCoro::QmlTask signOut();
+
+    Q_INVOKABLE void cancelTwoStep();
+    Q_INVOKABLE void dismissError();
+    Q_INVOKABLE void addAccount();
+    Q_INVOKABLE void stopAddingAccount();
+
+signals:
+    void changed();
+
+private:
+    void sync();
+    std::shared_ptr<AuthController> controller() const;
+    /// Runs a controller call and reads its outcome from the state it leaves behind.
+    QCoro::QmlTask act(QCoro::Task<void> call);
+
+    AuthState m_state;
+    KeyedListModel<StoredAccount> *m_accounts;
+};
+
+} // namespace sovra

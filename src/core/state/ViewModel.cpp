@@ -1,0 +1,27 @@
+#include "ViewModel.h"
+
+#include <QDebug>
+
+namespace sovra::state {
+
+ViewModel::ViewModel(QObject *parent) : QObject(parent), m_container(Container::app())
+{
+    if (!m_container)
+        qWarning() << "[sovra-state] a view model was made before the application's container";
+}
+
+ViewModel::ViewModel(Container &container, QObject *parent) : QObject(parent), m_container(&container) {}
+
+ViewModel::~ViewModel() { unfollowAll(); }
+
+void ViewModel::unfollowAll()
+{
+    if (!m_container) {
+        // The container is gone with every holder: nothing left to unsubscribe from.
+        for (auto &s : m_subscriptions)
+            s.release();
+    }
+    m_subscriptions.clear();
+}
+
+} // namespace sovra::state

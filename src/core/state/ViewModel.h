@@ -1,0 +1,60 @@
+// The base of the typed objects that views bind to.
+//
+// A view creates its view model (a QML_ELEMENT) on the application's container, or a
+// test creates one on a container of its own. The view model listens to the holders it
+// needs and ends those subscriptions when it goes away, so a holder with autoDispose
+// goes away with the last view that showed it.
+#pragma once
+
+#include "core/state/Container.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+namespace sovra::state {
+
+class ViewModel : public QObject {
+    Q_OBJECT
+public:
+    /// On the application's container (views).
+    explicit ViewModel(QObject *parent = nullptr);
+    /// On a given container (tests).
+    explicit ViewModel(Container &container, QObject *parent = nullptr);
+    ~ViewModel() override;
+
+    /// False only when there was no container to work on (a view made before start-up).
+    bool attached() const { return !m_container.isNull(); }
+
+protected:
+    Container &container() const { return *m_container; }
+
+    /// Calls `onChange` after every change of the holder's value, as long as this view
+    /// model lives. The holder is built now if it was not.
+    template<class P>
+    void follow(const P &provider, std::function<void()> onChange)
+    {
+        if (m_container)
+            m_subscriptions.push_back(m_container->listen(provider, std::move(onChange)));
+    }
+    template<class P>
+    auto read(const P &provider) const -> decltype(auto)
+    {
+        return m_container->read(provider);
+    }
+    template<class P>
+    auto notifier(const P &provider) const
+    {
+        return m_container->notifier(provider);
+    }
+    /// Ends every subscription (before following other holders, e.g. a new family member).
+    void unfollowAll();
+
+private:
+    QPointer<Container> m_container;
+    std::vector<Subscription> m_subscriptions;
+};
+
+} // namespace sovra::state
