@@ -6,7 +6,7 @@
 function(sovra_add_test)
   cmake_parse_arguments(T "QUICK;STANDIN" "NAME" "SOURCES;LABELS;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  sovra_link_core(${T_NAME})
+  sovra_link_client(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   if(T_STANDIN)
     target_link_libraries(${T_NAME} PRIVATE sovra_standin)

@@ -12,9 +12,8 @@ Window {
     /// Theme changes cross-fade over 200 ms once the stored mode has settled at start.
     property bool animateTheme: false
 
-    readonly property var themeHandle: AppState.watch("themeModeProvider")
-    readonly property string storedMode: themeHandle && themeHandle.value && themeHandle.value.mode
-                                         ? String(themeHandle.value.mode) : "dark"
+    ThemeSettings { id: theme }
+    readonly property string storedMode: theme.mode
     /// The mode in effect; follows `storedMode`, after a snapshot of the old look when animated.
     property string appliedMode: ""
 

@@ -1,5 +1,9 @@
 import QtQuick
 import Sovra
+import Sovra.Auth
+import Sovra.Company
+import Sovra.Inbox
+import Sovra.Update
 
 // The root view: the update banner at its own height, and below it the view of the
 // session's stage, cross-faded over 200 ms whenever the view's key changes. A change
@@ -7,16 +11,15 @@ import Sovra
 Item {
     id: root
 
-    readonly property var session: AppState.watch("authControllerProvider")
+    SessionModel { id: session }
 
-    /// The key of the view the session asks for (read from one state record, so that a
-    /// change of stage and mailbox together never shows a view in between).
+    /// The key of the view the session asks for (the view model changes stage and
+    /// mailbox together, so no view in between is ever shown).
     readonly property string viewKey: {
-        var s = session ? session.value : null
-        switch (s ? String(s.stage) : "checking") {
+        switch (session.stage) {
         case "loggedOut": return "login"
         case "twoFactor": return "2fa"
-        case "loggedIn": return s.hasActiveMailbox ? "inbox" : "company"
+        case "loggedIn": return session.hasActiveMailbox ? "inbox" : "company"
         default: return "splash"
         }
     }

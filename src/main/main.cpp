@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Sovra/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Sovra/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     return app.exec();

@@ -29,7 +29,11 @@ public:
     using AuthController::AuthController;
     void put(AuthState s) { setState(std::move(s)); }
     int signOuts = 0;
-    Q_INVOKABLE void signOut() { ++signOuts; }
+    QCoro::Task<void> logout() override
+    {
+        ++signOuts;
+        co_return;
+    }
 };
 
 /// The installer run with a stage the test sets; `start` only records the update.
@@ -39,7 +43,7 @@ public:
     using UpdateInstallController::UpdateInstallController;
     void put(UpdateStage stage, double progress) { setState(UpdateInstallState{stage, progress}); }
     qint64 startedBuild = 0;
-    Q_INVOKABLE void start(const QVariant &update)
+    void start(const QVariant &update) override
     {
         if (update.canConvert<DesktopUpdate>())
             startedBuild = update.value<DesktopUpdate>().build();

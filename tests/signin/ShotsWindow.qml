@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Sovra
+import Sovra.Auth
 
 // The window that signin-shots photographs: the screen of the session's stage, as the
 // root view shows it, in the palette `mode`.
@@ -9,8 +10,8 @@ Window {
     property string mode: "dark"
     /// Bumped to make the shown screen anew.
     property int generation: 0
-    readonly property var auth: AppState.watch("authControllerProvider")
-    readonly property string stage: auth.value ? auth.value.stage : "checking"
+    SessionModel { id: session }
+    readonly property string stage: session.stage
 
     width: 1280
     height: 900

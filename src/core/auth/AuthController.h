@@ -36,7 +36,8 @@ public:
     void cancelAddAccount();
     QCoro::Task<void> switchTo(QString email);
     QCoro::Task<void> removeAccount(QString email);
-    QCoro::Task<void> logout();
+    /// Virtual so that view tests can count sign-outs without a service.
+    virtual QCoro::Task<void> logout();
     QCoro::Task<void> logoutCompany();
     /// Throws the failure (an ApiError, or kind unknown) when the service refuses.
     QCoro::Task<void> deleteAccount(bool company);

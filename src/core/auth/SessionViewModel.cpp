@@ -7,12 +7,24 @@
 
 namespace sovra {
 
-SessionViewModel::SessionViewModel(QObject *parent) : SessionViewModel(*state::Container::app(), parent) {}
+SessionViewModel::SessionViewModel(QObject *parent)
+    : state::ViewModel(parent),
+      m_accounts(new KeyedListModel<StoredAccount>([](const StoredAccount &a) { return mailboxKey(a.email()); }, this))
+{
+    start();
+}
 
 SessionViewModel::SessionViewModel(state::Container &container, QObject *parent)
     : state::ViewModel(container, parent),
       m_accounts(new KeyedListModel<StoredAccount>([](const StoredAccount &a) { return mailboxKey(a.email()); }, this))
 {
+    start();
+}
+
+void SessionViewModel::start()
+{
+    if (!attached())
+        return;
     follow(authControllerProvider, [this] { sync(); });
     sync();
 }

@@ -81,6 +81,7 @@ signals:
     void changed();
 
 private:
+    void start();
     void sync();
     std::shared_ptr<AuthController> controller() const;
     /// Runs a controller call and reads its outcome from the state it leaves behind.

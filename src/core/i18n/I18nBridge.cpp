@@ -12,6 +12,7 @@ I18nBridge::I18nBridge(state::Container *container, QObject *parent)
 {
     if (m_container) {
         m_subscription = m_container->listen(lProvider, [this]() { sync(); });
+        m_choiceSubscription = m_container->listen(localeProvider, [this]() { sync(); });
         sync();
     }
 }
@@ -32,6 +33,11 @@ void I18nBridge::sync()
     QLocale::setDefault(QLocale(l->localeName()));
     if (changed)
         emit languageChanged();
+    const QString choice = m_container->read(localeProvider).codeName();
+    if (choice != m_choice) {
+        m_choice = choice;
+        emit choiceChanged();
+    }
 }
 
 void I18nBridge::setLanguage(const QString &code)

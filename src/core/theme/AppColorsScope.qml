@@ -2,7 +2,7 @@ import QtQuick
 import Sovra
 
 // Puts one of the two palettes in effect for every view (AppColors.*). It follows the
-// stored theme mode (holder "themeModeProvider": "light", "dark" or "system") unless
+// stored theme mode ("light", "dark" or "system") unless
 // `mode` is set, as tests and the gallery do. "system" follows the platform's scheme.
 Item {
     id: scope
@@ -10,13 +10,8 @@ Item {
     /// "light", "dark" or "system"; empty: the stored theme mode.
     property string mode: ""
 
-    readonly property var themeHandle: mode === "" ? AppState.watch("themeModeProvider") : null
-    readonly property string effectiveMode: {
-        if (mode !== "")
-            return mode
-        var v = themeHandle ? themeHandle.value : undefined
-        return v && v.mode ? v.mode : "dark"
-    }
+    ThemeSettings { id: stored }
+    readonly property string effectiveMode: mode !== "" ? mode : stored.mode
     readonly property bool dark: effectiveMode === "dark"
                                  || (effectiveMode !== "light" && ThemeEnv.systemDark)
     /// The palette this scope carries.

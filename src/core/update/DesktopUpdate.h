@@ -84,7 +84,8 @@ public:
     explicit UpdateInstallController(state::Ref ref);
     /// Downloads the installer, checks it and starts it; ends the application once it started.
     QCoro::Task<void> run(DesktopUpdate update);
-    Q_INVOKABLE void start(const QVariant &update);
+    /// Starts `run` for a DesktopUpdate value; virtual so that view tests can record it.
+    virtual void start(const QVariant &update);
     /// Where the last run saved the installer (for tests and diagnostics).
     QString lastInstallerPath() const { return m_lastPath; }
 

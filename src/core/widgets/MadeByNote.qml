@@ -4,24 +4,19 @@ import Sovra
 // Closes the navigation rails: 16 left and right, 12 above, 16 below; the update
 // button when an update is on offer (+ 12), the credit sentence (meta, textMuted, line
 // height 1.45, the maker's name bold in textSecondary) and, when known, 4 of space and
-// L.aboutVersion. Follows the holders "desktopUpdateProvider", "appVersionProvider" and
-// "updateInstallProvider" unless `update`, `version` or `install` are set directly.
+// L.aboutVersion. Follows the update check and the installer run unless `update`,
+// `version` or `install` are set directly.
 Item {
     id: note
 
-    function holder(name) {
-        return AppState.exposedNames().indexOf(name) >= 0 ? AppState.watch(name) : null
-    }
-    readonly property var updateHandle: holder("desktopUpdateProvider")
-    readonly property var versionHandle: holder("appVersionProvider")
-    readonly property var installHandle: holder("updateInstallProvider")
+    UpdateStatus { id: status }
 
     /// The DesktopUpdate on offer (with `version`), or null.
-    property var update: updateHandle && updateHandle.hasValue ? (updateHandle.value || null) : null
+    property var update: status.hasOffer ? status.offer : null
     /// The application's version, "" while unknown.
-    property string version: versionHandle && versionHandle.hasValue && versionHandle.value ? String(versionHandle.value) : ""
+    property string version: status.version
     /// The installer's state: { stage: "idle"|"downloading"|"installing"|"failed", progress }.
-    property var install: installHandle && installHandle.value ? installHandle.value : ({ stage: "idle", progress: -1 })
+    property var install: ({ stage: status.stage, progress: status.progress })
     /// Asked to run the installer for `update`.
     signal runInstaller(var update)
 
@@ -31,10 +26,7 @@ Item {
     implicitWidth: 264
     implicitHeight: column.implicitHeight + 12 + 16
 
-    onRunInstaller: function (u) {
-        if (installHandle && installHandle.controller && installHandle.controller.start)
-            installHandle.controller.start(u)
-    }
+    onRunInstaller: function (u) { status.install(u) }
 
     Column {
         id: column

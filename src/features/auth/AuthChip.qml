@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Auth
 
 // A rounded chip of the sign-in top bar: a hairline border around an icon and an
 // optional short label, with a tooltip.

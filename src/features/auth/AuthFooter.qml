@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import Sovra.Auth
 
 // The sign-in footer: a hairline rule along its top; a one-line text, the credit line
 // (the maker's name bold) and the links to the product's web pages. In one row when not

@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import Sovra.Auth
 
 // The hero column of the wide sign-in layout: the hero picture (aspect 1.12, rounded,
 // over `heroBackdrop`) and under it the balanced caption. At most 460 wide.

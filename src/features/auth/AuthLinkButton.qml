@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Auth
 
 // A link-like text button of the sign-in card, in the palette's accent colour.
 T.AbstractButton {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Auth
 
 // The sign-in mode switch: two options of equal width on a track of the screen
 // background (at alpha 102 of 255) with a hairline border. The selected option has the

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Auth
 
 // The sign-in card's submit button: filled with #C6FB4B in both palettes, its label bold
 // in #10210A. While `busy` a small spinner in #10210A takes the label's place and taps

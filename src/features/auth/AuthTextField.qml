@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Auth
 
 // An input of the sign-in card in the sign-in palette (`scheme`, an AuthPalette): `field`
 // fill, rounded outline (1 px `border`, 1.5 px `accent` while focused, danger with an

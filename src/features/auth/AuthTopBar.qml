@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import Sovra.Auth
 
 // The top bar of the sign-in screen: the logo mark and the wordmark ("MAIL" beside it
 // outside the compact layout), then the language chip with its menu and the appearance
@@ -12,7 +13,7 @@ Item {
     /// The language in use: the chosen one or, when following the system, the one the
     /// interface resolved to.
     readonly property string currentLanguage: I18n.language
-    readonly property var themeHandle: AppState.watch("themeModeProvider")
+    ThemeSettings { id: theme }
 
     /// Stores an explicit language; the item's check mark keeps following the language.
     function choose(item, code) {
@@ -110,10 +111,7 @@ Item {
                 scheme: bar.scheme
                 iconName: "dark_mode_outlined"
                 tooltip: I18n.l.loginAppearance
-                onClicked: {
-                    if (bar.themeHandle && bar.themeHandle.controller)
-                        bar.themeHandle.controller.set(AppColors.isDark ? "light" : "dark")
-                }
+                onClicked: theme.mode = AppColors.isDark ? "light" : "dark"
             }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import Sovra.Auth
 
 // A centred text laid out at the narrowest width at which it needs no more lines than
 // at W = min(available width, maxWidth), so that its lines come out of even length.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Auth
 
 // The sign-in screen: a mailbox (or, for a manager, the hosting account) signs in here,
 // and a further mailbox is added here while a session runs (`addingAccount`). It checks
@@ -10,13 +11,12 @@ Item {
     id: screen
     objectName: "loginScreen"
 
-    readonly property var auth: AppState.watch("authControllerProvider")
-    readonly property var session: auth ? auth.value : undefined
+    SessionModel { id: session }
     readonly property var scheme: SignIn.palette(AppColors.isDark)
-    readonly property bool adding: session ? session.addingAccount : false
-    readonly property bool busy: session ? session.busy : false
-    readonly property var error: session && session.hasError ? session.error : null
-    readonly property string notice: session ? session.notice : ""
+    readonly property bool adding: session.addingAccount
+    readonly property bool busy: session.busy
+    readonly property var error: session.hasError ? session.error : null
+    readonly property string notice: session.notice
 
     /// "mailbox" or "corvana"; always "mailbox" while a mailbox is being added.
     property string mode: "mailbox"
@@ -25,8 +25,6 @@ Item {
     /// Local checks of the last submit: "", "required" or "invalid"; "", "required".
     property string emailCheck: ""
     property string passwordCheck: ""
-    /// True from a submit until the controller is no longer busy.
-    property bool awaitingAnswer: false
 
     readonly property real availableWidth: width
     readonly property bool compact: availableWidth <= 520
@@ -47,30 +45,27 @@ Item {
     function submit() {
         if (busy)
             return
-        emailCheck = SignIn.emailProblem(emailField.text)
-        passwordCheck = passwordField.text.length === 0 ? "required" : ""
+        emailCheck = SignIn.emailProblem(cardBox.emailField.text)
+        passwordCheck = cardBox.passwordField.text.length === 0 ? "required" : ""
         if (emailCheck !== "" || passwordCheck !== "")
             return
         focusSink.forceActiveFocus()
-        var email = emailField.text.trim()
-        awaitingAnswer = true
-        if (effectiveMode === "corvana")
-            auth.controller.signInCompany(email, passwordField.text)
-        else
-            auth.controller.signIn(email, passwordField.text)
-        if (!busy)
-            finishAttempt()
+        var email = cardBox.emailField.text.trim()
+        var password = cardBox.passwordField.text
+        var attempt = effectiveMode === "corvana" ? session.signInCompany(email, password)
+                                                  : session.signIn(email, password)
+        attempt.then(answered)
     }
 
-    function finishAttempt() {
-        awaitingAnswer = false
-        passwordField.clear()
+    // Whatever the answer, the password is not kept in the form.
+    function answered(result) {
+        cardBox.passwordField.clear()
     }
 
     function setMode(value) {
         if (value === mode)
             return
-        auth.controller.dismissError()
+        session.dismissError()
         mode = value
     }
 
@@ -79,44 +74,39 @@ Item {
     }
 
     function cancelAdding() {
-        auth.controller.stopAddingAccount()
+        session.stopAddingAccount()
     }
 
     // --- the remembered address ---------------------------------------------------------
 
-    property var rememberedHandle: null
+    // The form is prefilled once, when the stored address has been read (not while a
+    // further mailbox is added).
     property bool prefillPending: false
+    /// The stored address being read; never made while a mailbox is added.
+    property RememberedEmail remembered: null
+    Component {
+        id: rememberedComponent
+        RememberedEmail { onChanged: screen.prefill() }
+    }
+    function prefill() {
+        if (!prefillPending || !remembered || !remembered.ready)
+            return
+        prefillPending = false
+        if (remembered.email !== "")
+            cardBox.emailField.text = remembered.email
+    }
 
     Component.onCompleted: {
+        if (!adding) {
+            prefillPending = true
+            remembered = rememberedComponent.createObject(screen)
+            prefill()
+        }
         // Keys (Tab, Escape) reach the screen at once; no field takes the focus.
         Qt.callLater(function () {
             if (focusSink)
                 focusSink.forceActiveFocus()
         })
-        if (adding)
-            return
-        prefillPending = true
-        rememberedHandle = AppState.watch("rememberedEmailProvider")
-        if (!rememberedHandle.loading)
-            rememberedHandle.refresh()
-    }
-    Connections {
-        target: screen.rememberedHandle
-        function onChanged() {
-            var h = screen.rememberedHandle
-            if (!screen.prefillPending || h.loading)
-                return
-            screen.prefillPending = false
-            if (h.hasValue && h.value)
-                emailField.text = String(h.value)
-        }
-    }
-    Connections {
-        target: screen.auth
-        function onChanged() {
-            if (screen.awaitingAnswer && !screen.busy)
-                screen.finishAttempt()
-        }
     }
 
     // Takes the keyboard focus away from the fields on submit.
@@ -168,32 +158,14 @@ Item {
         T.StackView.onActivated: focusSink.forceActiveFocus()
 
         // The app bar while a mailbox is being added.
-        Rectangle {
+        AddMailboxBar {
             id: addBar
             objectName: "addAccountBar"
             visible: screen.adding
             width: parent.width
             height: visible ? Theme.appBarHeight : 0
-            color: screen.scheme.background
-            SovraIconButton {
-                id: closeButton
-                objectName: "closeAddAccount"
-                x: 4
-                anchors.verticalCenter: parent.verticalCenter
-                iconName: "close"
-                iconColor: screen.scheme.text
-                tooltip: I18n.l.commonCancel
-                onClicked: screen.cancelAdding()
-            }
-            StyledText {
-                anchors.verticalCenter: parent.verticalCenter
-                x: closeButton.x + closeButton.width + 8
-                width: parent.width - x - 16
-                textStyle: AppTypography.appBarTitle
-                color: screen.scheme.text
-                text: I18n.l.loginAddMailbox
-                elide: Text.ElideRight
-            }
+            scheme: screen.scheme
+            onClose: screen.cancelAdding()
         }
 
         Item {
@@ -264,230 +236,16 @@ Item {
                             y: (content.height - height) / 2
                             spacing: 14
 
-                            Item {
+                            SignInCard {
                                 id: cardBox
                                 width: parent.width
-                                height: card.height
-
-                                SoftShadow {
-                                    anchors.fill: card
-                                    radius: card.radius
-                                    elevation: 8
-                                    color: screen.scheme.dark ? Qt.rgba(0, 0, 0, 0.45) : Qt.rgba(0.06, 0.2, 0.1, 0.12)
-                                }
-                                Rectangle {
-                                    id: card
-                                    objectName: "signInCard"
-                                    width: parent.width
-                                    height: form.height + 2 * form.y
-                                    radius: 20
-                                    color: screen.scheme.card
-                                    border.width: 1
-                                    border.color: screen.scheme.border
-
-                                    Column {
-                                        id: form
-                                        readonly property real inset: screen.compact ? 22 : 30
-                                        x: inset
-                                        y: inset
-                                        width: card.width - 2 * inset
-                                        spacing: 0
-
-                                        StyledText {
-                                            objectName: "cardTitle"
-                                            width: parent.width
-                                            wrapMode: Text.Wrap
-                                            textStyle: AppTypography.make(26, 700, -0.5, 1.2)
-                                            color: screen.scheme.text
-                                            text: screen.adding ? I18n.l.loginNewMailbox : I18n.l.loginTitle
-                                        }
-                                        Item { width: 1; height: 6 }
-                                        StyledText {
-                                            objectName: "cardSubtitle"
-                                            width: parent.width
-                                            wrapMode: Text.Wrap
-                                            textStyle: AppTypography.make(15, 400, null, 1.4)
-                                            color: screen.scheme.textSecondary
-                                            text: screen.effectiveMode === "corvana" ? I18n.l.loginManagerHint
-                                                : screen.adding ? I18n.l.loginAddHint : I18n.l.loginSubtitle
-                                        }
-                                        Item { width: 1; height: 22 }
-
-                                        AuthModeSwitch {
-                                            id: modeSwitch
-                                            objectName: "modeSwitch"
-                                            visible: !screen.adding
-                                            width: parent.width
-                                            height: visible ? implicitHeight : 0
-                                            scheme: screen.scheme
-                                            selected: screen.mode
-                                            options: [
-                                                { value: "mailbox", label: I18n.l.loginModeMailbox },
-                                                { value: "corvana", label: I18n.l.loginModeCorvana }
-                                            ]
-                                            onPicked: function (value) { screen.setMode(value) }
-                                        }
-                                        Item { width: 1; height: modeSwitch.visible ? 20 : 0 }
-
-                                        ErrorBanner {
-                                            objectName: "noticeBanner"
-                                            visible: screen.notice !== ""
-                                            tone: "warning"
-                                            message: screen.notice
-                                        }
-                                        Item { width: 1; height: screen.notice !== "" ? 14 : 0 }
-                                        ErrorBanner {
-                                            objectName: "errorBanner"
-                                            visible: screen.showErrorBanner
-                                            tone: "danger"
-                                            message: screen.error !== null ? screen.error.message : ""
-                                        }
-                                        Item { width: 1; height: screen.showErrorBanner ? 14 : 0 }
-
-                                        StyledText {
-                                            width: parent.width
-                                            textStyle: AppTypography.make(13.5, 600, null, 1.3)
-                                            color: screen.scheme.textSecondary
-                                            text: I18n.l.authEmailLabel
-                                            elide: Text.ElideRight
-                                        }
-                                        Item { width: 1; height: 8 }
-                                        AuthTextField {
-                                            id: emailField
-                                            objectName: "emailField"
-                                            width: parent.width
-                                            scheme: screen.scheme
-                                            placeholderText: I18n.l.loginEmailHint
-                                            errorText: screen.emailErrorText
-                                            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-                                            EnterKey.type: Qt.EnterKeyNext
-                                            Accessible.name: I18n.l.authEmailLabel
-                                            Keys.onReturnPressed: passwordField.forceActiveFocus()
-                                            Keys.onEnterPressed: passwordField.forceActiveFocus()
-                                        }
-                                        Item { width: 1; height: 16 }
-
-                                        StyledText {
-                                            width: parent.width
-                                            textStyle: AppTypography.make(13.5, 600, null, 1.3)
-                                            color: screen.scheme.textSecondary
-                                            text: I18n.l.authPasswordLabel
-                                            elide: Text.ElideRight
-                                        }
-                                        Item { width: 1; height: 8 }
-                                        AuthTextField {
-                                            id: passwordField
-                                            objectName: "passwordField"
-                                            width: parent.width
-                                            scheme: screen.scheme
-                                            revealable: true
-                                            showTip: I18n.l.authShowPassword
-                                            hideTip: I18n.l.authHidePassword
-                                            placeholderText: screen.effectiveMode === "corvana" ? I18n.l.loginPasswordHintCorvana
-                                                                                                : I18n.l.loginPasswordHintMailbox
-                                            errorText: screen.passwordErrorText
-                                            inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                                            EnterKey.type: Qt.EnterKeyGo
-                                            Accessible.name: I18n.l.authPasswordLabel
-                                            Keys.onReturnPressed: screen.submit()
-                                            Keys.onEnterPressed: screen.submit()
-                                        }
-                                        Item { width: 1; height: 22 }
-
-                                        AuthSubmitButton {
-                                            id: submitButton
-                                            objectName: "submitButton"
-                                            width: parent.width
-                                            label: I18n.l.authSignIn
-                                            busy: screen.busy
-                                            onClicked: screen.submit()
-                                        }
-
-                                        Item { width: 1; height: screen.adding ? 0 : 18 }
-                                        Item {
-                                            objectName: "signUpLine"
-                                            visible: !screen.adding
-                                            width: parent.width
-                                            height: visible ? Math.max(noAccount.implicitHeight, signUp.implicitHeight) : 0
-                                            Row {
-                                                anchors.horizontalCenter: parent.horizontalCenter
-                                                spacing: 6
-                                                StyledText {
-                                                    id: noAccount
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    textStyle: AppTypography.make(14.5, 400, null, 1.3)
-                                                    color: screen.scheme.textMuted
-                                                    text: I18n.l.loginNoAccount
-                                                }
-                                                AuthLinkButton {
-                                                    id: signUp
-                                                    objectName: "signUpLink"
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    scheme: screen.scheme
-                                                    label: I18n.l.authSignUp
-                                                    onClicked: screen.openRegistration()
-                                                }
-                                            }
-                                        }
-                                    }
-                                }
+                                login: screen
                             }
-
-                            // The help toggle and, while open, its paragraph.
-                            T.AbstractButton {
-                                id: helpToggle
-                                objectName: "helpToggle"
+                            SignInHelp {
                                 width: parent.width
-                                implicitHeight: 40
-                                hoverEnabled: true
-                                focusPolicy: Qt.StrongFocus
-                                Accessible.role: Accessible.Button
-                                Accessible.name: I18n.l.loginTrouble
-                                // Qt 6.4 has no expanded state for assistive technology: the
-                                // toggle is announced as a toggle button instead.
-                                Accessible.checkable: true
-                                Accessible.checked: screen.helpOpen
-                                onClicked: screen.helpOpen = !screen.helpOpen
-                                Keys.onReturnPressed: screen.helpOpen = !screen.helpOpen
-                                Keys.onEnterPressed: screen.helpOpen = !screen.helpOpen
-                                background: Rectangle {
-                                    radius: 8
-                                    color: "transparent"
-                                    border.width: helpToggle.visualFocus ? 1.5 : 0
-                                    border.color: screen.scheme.accent
-                                }
-                                contentItem: Row {
-                                    spacing: 10
-                                    leftPadding: 8
-                                    StyledText {
-                                        objectName: "helpSign"
-                                        width: 12
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        horizontalAlignment: Text.AlignHCenter
-                                        textStyle: AppTypography.make(18, 600, null, 0)
-                                        color: screen.scheme.accent
-                                        text: screen.helpOpen ? "\u2212" : "+"
-                                    }
-                                    StyledText {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: helpToggle.width - 40
-                                        elide: Text.ElideRight
-                                        textStyle: AppTypography.make(14.5, 500, null, 1.3)
-                                        color: screen.scheme.textSecondary
-                                        text: I18n.l.loginTrouble
-                                    }
-                                }
-                            }
-                            StyledText {
-                                objectName: "helpText"
-                                visible: screen.helpOpen
-                                width: parent.width
-                                leftPadding: 30
-                                rightPadding: 8
-                                wrapMode: Text.Wrap
-                                textStyle: AppTypography.make(14, 400, null, 1.5)
-                                color: screen.scheme.textMuted
-                                text: I18n.l.loginTroubleHelp
+                                scheme: screen.scheme
+                                open: screen.helpOpen
+                                onToggled: screen.helpOpen = !screen.helpOpen
                             }
                         }
                     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Auth
 
 // Registration of a hosting account for a company manager, opened over the sign-in
 // screen. It checks the form, hands it to the session controller (which registers the
@@ -11,14 +12,12 @@ Rectangle {
     objectName: "registerScreen"
     color: AppColors.background
 
-    readonly property var auth: AppState.watch("authControllerProvider")
-    readonly property var session: auth ? auth.value : undefined
-    readonly property bool busy: session ? session.busy : false
-    readonly property var error: session && session.hasError ? session.error : null
+    SessionModel { id: session }
+    readonly property bool busy: session.busy
+    readonly property var error: session.hasError ? session.error : null
 
     /// Local checks of the last submit: "" or the problem ("required", "invalid", "short").
     property var checks: ({ first: "", last: "", email: "", password: "" })
-    property bool awaitingAnswer: false
 
     // A validation error naming one of the five fields is shown only at the fields.
     readonly property bool errorAtFields: error !== null && error.shownAt(["name", "surname", "email", "phone", "password"])
@@ -50,27 +49,15 @@ Rectangle {
             return
         }
         focusSink.forceActiveFocus()
-        awaitingAnswer = true
-        auth.controller.registerCompany(company.text.trim(), email.text.trim(), firstName.text.trim(),
-                                        password.text, phone.text.trim(), lastName.text.trim())
-        if (!busy)
-            finish()
+        session.registerCompany(company.text.trim(), email.text.trim(), firstName.text.trim(),
+                                password.text, phone.text.trim(), lastName.text.trim()).then(registered)
     }
 
-    function finish() {
-        awaitingAnswer = false
-        // The company session is open: back to the first page; the root view shows the
-        // company. After a failure the page stays with every value kept.
-        if (error === null && session && session.stage === "loggedIn" && T.StackView.view)
+    // The company session is open: back to the first page; the root view shows the
+    // company. After a failure the page stays with every value kept.
+    function registered(result) {
+        if (result.ok && T.StackView.view)
             T.StackView.view.pop(null)
-    }
-
-    Connections {
-        target: page.auth
-        function onChanged() {
-            if (page.awaitingAnswer && !page.busy)
-                page.finish()
-        }
     }
 
     T.StackView.onActivated: focusSink.forceActiveFocus()

@@ -3,7 +3,6 @@
 #include "BuildConfig.h"
 #include "core/errors/ApiError.h"
 #include "core/platform/UrlOpener.h"
-#include "core/state/StateBridge.h"
 #include "core/storage/SecureStore.h"
 #include "core/widgets/PropertySetters.h"
 
@@ -136,7 +135,36 @@ const state::FutureProvider<QString> rememberedEmailProvider(
         co_return (co_await store->readEmail()).value_or(QString());
     });
 
-SOVRA_EXPOSE_HOLDER(rememberedEmailProvider);
+
+RememberedEmail::RememberedEmail(QObject *parent) : state::ViewModel(parent)
+{
+    start();
+}
+
+RememberedEmail::RememberedEmail(state::Container &container, QObject *parent) : state::ViewModel(container, parent)
+{
+    start();
+}
+
+void RememberedEmail::start()
+{
+    if (!attached())
+        return;
+    // Read the store again for every form: an address may have been remembered since.
+    container().invalidate(rememberedEmailProvider);
+    follow(rememberedEmailProvider, [this] { sync(); });
+    sync();
+}
+
+void RememberedEmail::sync()
+{
+    const auto &v = read(rememberedEmailProvider);
+    if (v.isLoading)
+        return;
+    m_email = v.value.value_or(QString());
+    m_ready = true;
+    emit changed();
+}
 
 // --- glow ---------------------------------------------------------------------------------------------
 

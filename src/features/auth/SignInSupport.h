@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/state/Container.h"
+#include "core/state/ViewModel.h"
 
 #include <QColor>
 #include <QImage>
@@ -107,6 +108,30 @@ public:
 /// remembered at the last sign-in; empty when there is none. Views call refresh() on
 /// its handle to ask again.
 extern const state::FutureProvider<QString> rememberedEmailProvider;
+
+/// The remembered address as the sign-in form reads it: asked for once when made.
+class RememberedEmail : public state::ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    /// The address, "" when none is remembered.
+    Q_PROPERTY(QString email READ email NOTIFY changed)
+    /// False until the stored address has been read.
+    Q_PROPERTY(bool ready READ ready NOTIFY changed)
+public:
+    explicit RememberedEmail(QObject *parent = nullptr);
+    explicit RememberedEmail(state::Container &container, QObject *parent = nullptr);
+    QString email() const { return m_email; }
+    bool ready() const { return m_ready; }
+
+signals:
+    void changed();
+
+private:
+    void start();
+    void sync();
+    QString m_email;
+    bool m_ready = false;
+};
 
 /// The background glow of the sign-in screen: a soft radial gradient whose centre sits at
 /// (0.12 W, 0.44 H), stretched horizontally so that it reaches towards the far side.

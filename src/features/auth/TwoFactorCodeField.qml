@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import Sovra.Auth
 
 // The six-box code input of the two-step screen. The typing goes into a transparent
 // input over the boxes that takes digits only, at most six, and shows no cursor and no

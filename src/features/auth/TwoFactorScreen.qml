@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import Sovra.Auth
 
 // The second step of a mailbox sign-in: the six-digit code of the authenticator app or,
 // when the challenge allows it, a recovery code. Counts the challenge's lifetime down
@@ -9,11 +10,10 @@ Rectangle {
     objectName: "twoFactorScreen"
     color: AppColors.background
 
-    readonly property var auth: AppState.watch("authControllerProvider")
-    readonly property var session: auth ? auth.value : undefined
-    readonly property bool busy: session ? session.busy : false
-    readonly property var error: session && session.hasError ? session.error : null
-    readonly property var challenge: session && session.challenge ? session.challenge : null
+    SessionModel { id: session }
+    readonly property bool busy: session.busy
+    readonly property var error: session.hasError ? session.error : null
+    readonly property var challenge: session.hasChallenge ? session.challenge : null
     readonly property bool recoveryAvailable: challenge !== null && challenge.recoveryAvailable
 
     property bool recoveryMode: false
@@ -25,8 +25,6 @@ Rectangle {
     readonly property bool expired: hasDeadline && remaining === 0
     readonly property string clock: SignIn.clock(remaining)
     readonly property bool inputEnabled: !expired && !busy
-    property bool awaitingAnswer: false
-    property string pendingKind: ""
 
     readonly property string errorText: {
         // Texts with values are methods: the language is read so that they follow it.
@@ -51,37 +49,33 @@ Rectangle {
             var code = recoveryField.text.trim()
             if (code === "")
                 return
-            pendingKind = "recovery"
-            awaitingAnswer = true
             // The verify button stops taking the focus while busy.
             screen.forceActiveFocus()
-            auth.controller.submitRecoveryCode(code)
+            session.submitRecoveryCode(code).then(recoveryAnswered)
         } else {
             if (codeField.text.length !== 6)
                 return
-            pendingKind = "code"
-            awaitingAnswer = true
             screen.forceActiveFocus()
-            auth.controller.submitCode(codeField.text)
+            session.submitCode(codeField.text).then(codeAnswered)
         }
-        if (!busy)
-            finish()
     }
 
-    function finish() {
-        awaitingAnswer = false
-        if (pendingKind === "recovery") {
-            recoveryField.clear()
-            if (recoveryMode)
-                recoveryField.forceActiveFocus()
-        } else if (error !== null) {
-            codeField.clear()
-            codeField.focusInput()
-        }
+    // After a success the session leaves this screen; after a refusal the input is
+    // emptied for the next try.
+    function recoveryAnswered(result) {
+        recoveryField.clear()
+        if (recoveryMode)
+            recoveryField.forceActiveFocus()
+    }
+    function codeAnswered(result) {
+        if (result.ok)
+            return
+        codeField.clear()
+        codeField.focusInput()
     }
 
     function switchInput() {
-        auth.controller.dismissError()
+        session.dismissError()
         recoveryMode = !recoveryMode
         codeField.clear()
         recoveryField.clear()
@@ -93,7 +87,7 @@ Rectangle {
 
     function back() {
         if (!busy)
-            auth.controller.cancelTwoStep()
+            session.cancelTwoStep()
     }
 
     Component.onCompleted: {
@@ -121,14 +115,6 @@ Rectangle {
         interval: 1000
         repeat: true
         onTriggered: screen.tick()
-    }
-
-    Connections {
-        target: screen.auth
-        function onChanged() {
-            if (screen.awaitingAnswer && !screen.busy)
-                screen.finish()
-        }
     }
 
     focus: true

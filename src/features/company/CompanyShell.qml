@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import Sovra.Company
 
 // The frame of a company manager's session without a mailbox: five tabs (manager panel,
 // chat, tasks, analytics, profile) in a 248-pixel rail on windows at least 1000 pixels
@@ -13,7 +14,7 @@ Rectangle {
     property int tab: 0
     readonly property bool wide: width >= 1000
 
-    readonly property var session: AppState.watch("authControllerProvider")
+    SessionModel { id: session }
 
     readonly property var tabs: [
         { title: I18n.l.profileManagerPanel, short: I18n.l.navPanel, icon: "apartment_outlined", selectedIcon: "apartment_outlined" },
@@ -67,11 +68,6 @@ Rectangle {
             id: note
             anchors.bottom: parent.bottom
             width: parent.width
-            onRunInstaller: function (update) {
-                var handle = AppState.watch("updateInstallProvider")
-                if (handle && handle.controller)
-                    handle.controller.start(update)
-            }
         }
     }
     Rectangle {
@@ -115,7 +111,7 @@ Rectangle {
             objectName: "signOut"
             text: I18n.l.settingsSignOut
             iconName: "logout_rounded"
-            onClicked: shell.session.controller.signOut()
+            onClicked: session.signOut()
         }
     }
 

@@ -1,5 +1,7 @@
 import QtQuick
 import Sovra
+import Sovra.Inbox
+import Sovra.People
 
 // Stand-in for the mailbox shell: names where the user stands (the inbox of the active
 // address) and lets them sign out.
@@ -8,10 +10,9 @@ Rectangle {
     objectName: "inboxShell"
     color: AppColors.background
 
-    readonly property var session: AppState.watch("authControllerProvider")
-    readonly property var auth: session ? session.value : null
-    readonly property string email: auth ? String(auth.activeEmail) : ""
-    readonly property string name: auth && auth.account && auth.account.name ? String(auth.account.name) : ""
+    SessionModel { id: session }
+    readonly property string email: session.activeEmail
+    readonly property string name: session.accountName
 
     Column {
         anchors.centerIn: parent
@@ -45,7 +46,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: I18n.l.settingsSignOut
             iconName: "logout_rounded"
-            onClicked: shell.session.controller.signOut()
+            onClicked: session.signOut()
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import Sovra.People
 
 // A person's round picture beside an address: the photo from the shared photo cache,
 // the user's own photo for the active address, else the initials disc.

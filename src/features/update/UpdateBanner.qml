@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import Sovra.Update
 
 // Sits above every screen. While the update check offers a build that the user has not
 // put off in this run, a card announces it, starts the installer on request and follows
@@ -7,20 +8,17 @@ import Sovra
 Item {
     id: banner
 
-    readonly property var updateHandle: AppState.watch("desktopUpdateProvider")
-    readonly property var installHandle: AppState.watch("updateInstallProvider")
+    UpdateStatus { id: status }
 
     /// The offered DesktopUpdate, or null. A later check that is still running keeps
     /// the previous offer.
-    readonly property var offer: updateHandle && updateHandle.hasValue && updateHandle.value
-                                 ? updateHandle.value : null
+    readonly property var offer: status.hasOffer ? status.offer : null
     /// The build the user put off; it lasts for the whole run.
     property var putOffBuild: null
     readonly property bool shown: offer !== null && (putOffBuild === null || Number(offer.build) !== putOffBuild)
 
-    readonly property var install: installHandle && installHandle.value ? installHandle.value : null
-    readonly property string stage: install ? String(install.stage) : "idle"
-    readonly property real progress: install ? Number(install.progress) : 0
+    readonly property string stage: status.stage
+    readonly property real progress: status.progress
     readonly property bool settled: stage === "idle" || stage === "failed"
 
     readonly property string subtitle: {
@@ -37,8 +35,8 @@ Item {
             putOffBuild = Number(offer.build)
     }
     function runInstaller() {
-        if (offer && installHandle && installHandle.controller)
-            installHandle.controller.start(offer)
+        if (offer)
+            status.install(offer)
     }
 
     implicitHeight: shown ? strip.implicitHeight : 0

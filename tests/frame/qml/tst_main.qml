@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Sovra
+import Sovra.App
 
 Item {
     id: page
@@ -10,6 +11,10 @@ Item {
     Component {
         id: mainComp
         Main { visible: true }
+    }
+    Component {
+        id: themeComp
+        ThemeSettings {}
     }
 
     SignalSpy {
@@ -42,10 +47,10 @@ Item {
             var root = findChild(window.contentItem, "root")
             var view = root.currentView
             compare(root.currentKey, "login")
-            var theme = AppState.watch("themeModeProvider")
-            theme.controller.set("light")
+            var theme = createTemporaryObject(themeComp, page)
+            theme.mode = "light"
             tryCompare(AppColors, "isDark", false)
-            theme.controller.set("dark")
+            theme.mode = "dark"
             tryCompare(AppColors, "isDark", true)
             compare(root.currentView, view)
             compare(window.color, AppColors.dark.background)
@@ -63,14 +68,14 @@ Item {
             // The fade may be over between two looks on a busy machine: its changes are counted.
             fadeSpy.clear()
             fadeSpy.target = fade
-            theme.controller.set("light")
+            theme.mode = "light"
             tryVerify(function () { return fadeSpy.count > 0 }, 5000, "the old look faded out")
             tryCompare(AppColors, "isDark", false)
             tryCompare(fade, "opacity", 0, 5000)
             fadeSpy.target = null
             compare(root.currentView, view)
             compare(window.color, AppColors.light.background)
-            theme.controller.set("dark")
+            theme.mode = "dark"
             tryCompare(AppColors, "isDark", true)
         }
     }

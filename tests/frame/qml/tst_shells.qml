@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Sovra
+import Sovra.Company
+import Sovra.Inbox
 
 Item {
     id: page

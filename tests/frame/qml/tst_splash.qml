@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Sovra
+import Sovra.App
 
 Item {
     id: page

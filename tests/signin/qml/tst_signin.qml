@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Sovra
+import Sovra.Auth
 
 // The sign-in, registration and two-step screens as the root view shows them, against
 // the stand-in services (see SignInHarness).
@@ -11,8 +12,9 @@ Item {
 
     AppColorsScope { id: scope }
 
-    readonly property var auth: AppState.watch("authControllerProvider")
-    readonly property string stage: auth.value ? auth.value.stage : "checking"
+    SessionModel { id: session }
+    ThemeSettings { id: theme }
+    readonly property string stage: session.stage
 
     Loader {
         id: view
@@ -79,7 +81,7 @@ Item {
                       "keys reach " + item.objectName)
         }
         function waitIdle() {
-            tryVerify(function () { return root.auth.value && !root.auth.value.busy }, 10000, "controller idle")
+            tryVerify(function () { return !session.busy }, 10000, "controller idle")
         }
         function type(field, text) {
             field.forceActiveFocus()
@@ -115,8 +117,7 @@ Item {
             harness.resetSession()
             tryVerify(function () { return harness.sessionIsClean() }, 10000, "clean session")
             I18n.setLanguage("en")
-            var mode = AppState.watch("themeModeProvider")
-            mode.controller.set("dark")
+            theme.mode = "dark"
             tryVerify(function () { return AppColors.isDark })
             freshLogin()
             harness.clearRequests()
@@ -130,14 +131,14 @@ Item {
             tryVerify(function () { return root.stage === "loggedIn" }, 10000)
             compare(harness.lastBodyValue("/auth/login", "email"), nurlan, "sent without the blanks")
             compare(harness.lastBodyValue("/auth/login", "password"), password)
-            compare(root.auth.value.activeEmail, nurlan)
+            compare(session.activeEmail, nurlan)
             screenOf("signedIn")
         }
 
         function test_refusedSignInShowsTheFieldError() {
             var screen = signInForm(nurlan, "wrong-password")
             waitIdle()
-            tryVerify(function () { return root.auth.value.hasError })
+            tryVerify(function () { return session.hasError })
             compare(root.stage, "loggedOut")
             // A validation error naming "email" stands under the field, not in the banner.
             compare(find("emailField").errorText, "These credentials do not match our records.")
@@ -186,16 +187,16 @@ Item {
             var screen = screenOf("loginScreen")
             signInForm(nurlan, "wrong-password")
             waitIdle()
-            verify(root.auth.value.hasError)
+            verify(session.hasError)
             find("emailField").text = nurlan
             find("passwordField").text = "typed"
             // The selected mode changes nothing and keeps the error.
             mouseClick(find("mode_mailbox"))
-            verify(root.auth.value.hasError)
+            verify(session.hasError)
             compare(find("passwordField").placeholderText, "Your mailbox password")
             // The other mode drops the error and keeps both texts.
             mouseClick(find("mode_corvana"))
-            verify(!root.auth.value.hasError)
+            verify(!session.hasError)
             compare(screen.mode, "corvana")
             compare(find("emailField").text, nurlan)
             compare(find("passwordField").text, "typed")
@@ -213,7 +214,7 @@ Item {
             mouseClick(find("mode_corvana"))
             signInForm(nurlan, "corvana-demo-1")
             tryVerify(function () { return root.stage === "loggedIn" }, 10000)
-            verify(root.auth.value.company !== undefined && root.auth.value.company !== null)
+            verify(session.hasCompany)
         }
 
         function test_busyButtonIgnoresTaps() {
@@ -223,7 +224,7 @@ Item {
             find("emailField").text = nurlan
             find("passwordField").text = password
             mouseClick(find("submitButton"))
-            verify(root.auth.value.busy)
+            verify(session.busy)
             verify(find("submitSpinner").visible)
             mouseClick(find("submitButton"))
             keyClick(Qt.Key_Return)
@@ -240,7 +241,7 @@ Item {
         function test_addingAMailbox() {
             signInForm(nurlan, password)
             tryVerify(function () { return root.stage === "loggedIn" }, 10000)
-            root.auth.controller.addAccount()
+            session.addAccount()
             var screen = screenOf("loginScreen")
             verify(screen.adding)
             compare(find("cardTitle").text, "New mailbox")
@@ -252,7 +253,7 @@ Item {
             verify(find("addAccountBar").visible)
             // No prefill while adding: the remembered address is never asked for.
             verify(!screen.prefillPending)
-            compare(screen.rememberedHandle, null)
+            compare(screen.remembered, null)
             compare(find("emailField").text, "")
             // Escape leaves like the close button does, also from inside a field.
             var email = find("emailField")
@@ -263,18 +264,18 @@ Item {
             keyClick(Qt.Key_Escape)
             tryVerify(function () { return root.stage === "loggedIn" })
             // Escape with the focus on the screen itself.
-            root.auth.controller.addAccount()
+            session.addAccount()
             screen = screenOf("loginScreen")
             awaitKeys(screen)
             keyClick(Qt.Key_Escape)
             tryVerify(function () { return root.stage === "loggedIn" })
             // And a second mailbox signs in from the same screen.
-            root.auth.controller.addAccount()
+            session.addAccount()
             screenOf("loginScreen")
             signInForm("aysel@nurlan-tikinti.az", password)
             tryVerify(function () { return root.stage === "loggedIn" }, 10000)
-            compare(root.auth.value.accounts.length, 2)
-            compare(root.auth.value.activeEmail, "aysel@nurlan-tikinti.az")
+            compare(session.accounts.count, 2)
+            compare(session.activeEmail, "aysel@nurlan-tikinti.az")
         }
 
         // --- keyboard ----------------------------------------------------------------------
@@ -321,10 +322,10 @@ Item {
             compare(find("passwordField").placeholderText, "Пароль от ящика")
             verify(menu.itemAt(2).checked)
             verify(!menu.itemAt(3).checked)
-            compare(AppState.watch("localeProvider").value.code, "ru", "an explicit choice is stored")
+            compare(I18n.choice, "ru", "an explicit choice is stored")
             // Following the system: the chip shows the language the interface resolved to.
             I18n.setLanguage("system")
-            tryVerify(function () { return AppState.watch("localeProvider").value.followsSystem })
+            tryVerify(function () { return I18n.choice === "system" })
             compare(chip.label, I18n.language.toUpperCase())
         }
 
@@ -334,11 +335,11 @@ Item {
             compare(page.color, "#07120b")
             mouseClick(find("appearanceChip"))
             tryVerify(function () { return !AppColors.isDark })
-            compare(AppState.watch("themeModeProvider").value.mode, "light")
+            compare(theme.mode, "light")
             compare(page.color, "#f3f8ef")
             mouseClick(find("appearanceChip"))
             tryVerify(function () { return AppColors.isDark })
-            compare(AppState.watch("themeModeProvider").value.mode, "dark")
+            compare(theme.mode, "dark")
         }
 
         function test_footerLinks() {
@@ -402,7 +403,7 @@ Item {
             input.text = ""
             type(input, wrong)
             waitIdle()
-            tryVerify(function () { return root.auth.value.hasError })
+            tryVerify(function () { return session.hasError })
             compare(root.stage, "twoFactor")
             verify(find("tfaError").visible)
             compare(find("tfaError").message, "The code is not valid.")
@@ -411,7 +412,7 @@ Item {
             verify(input.activeFocus)
             type(input, harness.totpNow())
             tryVerify(function () { return root.stage === "loggedIn" }, 10000)
-            compare(root.auth.value.activeEmail, leyla)
+            compare(session.activeEmail, leyla)
         }
 
         function test_twoStepEscapeGoesBack() {
@@ -432,11 +433,11 @@ Item {
             var input = find("codeInput")
             input.text = harness.totpNow() === "000000" ? "111111" : "000000"
             waitIdle()
-            tryVerify(function () { return root.auth.value.hasError })
+            tryVerify(function () { return session.hasError })
             input.text = "12"
             mouseClick(switcher)
             verify(screen.recoveryMode)
-            verify(!root.auth.value.hasError)
+            verify(!session.hasError)
             compare(input.text, "")
             find("recoveryField").text = "AB"
             mouseClick(switcher)
@@ -482,8 +483,8 @@ Item {
             harness.scriptDrop()
             find("codeInput").text = "123456"
             waitIdle()
-            tryVerify(function () { return root.auth.value.hasError })
-            compare(root.auth.value.error.kind, "network")
+            tryVerify(function () { return session.hasError })
+            compare(session.error.kind, "network")
             verify(find("tfaError").visible)
             compare(find("codeField").hasError, false)
         }
@@ -550,7 +551,7 @@ Item {
             mouseClick(find("termsBox", page))
             mouseClick(find("registerSubmit", page))
             waitIdle()
-            tryVerify(function () { return root.auth.value.hasError })
+            tryVerify(function () { return session.hasError })
             compare(find("registerEmailField", page).errorText, "The email has already been taken.")
             compare(find("registerError", page).visible, false)
             compare(harness.lastBodyValue("/register", "email"), nurlan)
@@ -580,7 +581,7 @@ Item {
             harness.scriptJson(422, '{"message": "Too short.", "field": "' + data.name + '"}')
             mouseClick(find("registerSubmit", page))
             waitIdle()
-            tryVerify(function () { return root.auth.value.hasError })
+            tryVerify(function () { return session.hasError })
             compare(find("registerError", page).visible, data.banner)
             if (data.banner)
                 compare(find("registerError", page).message, "Too short.")
@@ -610,7 +611,7 @@ Item {
             mouseClick(find("termsBox", page))
             mouseClick(find("registerSubmit", page))
             tryVerify(function () { return root.stage === "loggedIn" }, 10000)
-            verify(root.auth.value.company !== undefined && root.auth.value.company !== null)
+            verify(session.hasCompany)
             screenOf("signedIn")
         }
 

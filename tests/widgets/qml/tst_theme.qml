@@ -8,6 +8,7 @@ Item {
     height: 200
 
     Component { id: scopeComp; AppColorsScope {} }
+    Component { id: themeComp; ThemeSettings {} }
 
     TestCase {
         name: "Theme"
@@ -28,18 +29,17 @@ Item {
 
         function test_scopeFollowsStoredMode() {
             var s = createTemporaryObject(scopeComp, root)
-            var handle = s.themeHandle
-            verify(handle !== null)
-            tryCompare(handle.value, "mode", "dark")
+            var stored = createTemporaryObject(themeComp, root)
+            tryCompare(stored, "mode", "dark")
             verify(AppColors.isDark)
-            handle.controller.set("light")
+            stored.mode = "light"
             tryCompare(AppColors, "isDark", false)
             ThemeEnv.systemDark = true
-            handle.controller.set("system")
+            stored.mode = "system"
             tryCompare(AppColors, "isDark", true)
             ThemeEnv.systemDark = false
             verify(!AppColors.isDark)
-            handle.controller.set("dark")
+            stored.mode = "dark"
             tryCompare(AppColors, "isDark", true)
         }
 
