@@ -2,6 +2,15 @@
 // QJsonDocument alone: a 40-row message page and a 1000-row list of ids with
 // their flags. The goal is that a full parse (decode + records) costs at most
 // twice the decode alone.
+//
+//   *_Decode, *_DecodeAndParse, *_ParseOnly: each on its own, for profiling.
+//   Paired_*: the decode alone and the full parse in turn inside every
+//             iteration, alternating which goes first; the counters are the
+//             ratio of the summed times and the median, 10th and 90th
+//             percentile of the iterations' own ratios. The load of this
+//             machine drifts, and a ratio taken within one iteration sees
+//             nearly the same load on both sides, so these are the figures
+//             to report.
 
 #include "core/api/models/MailRecords.h"
 #include "core/api/models/Paging.h"
@@ -10,7 +19,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QElapsedTimer>
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace sovra;
 
@@ -66,11 +80,16 @@ void decodeOnly(benchmark::State &state, const QByteArray &bytes)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+Paged<MessageSummary> fullParse(const QByteArray &bytes)
+{
+    const QJsonObject env = QJsonDocument::fromJson(bytes).object();
+    return Paged<MessageSummary>::fromEnvelope(env.value(QLatin1StringView("data")), env.value(QLatin1StringView("meta")));
+}
+
 void decodeAndParse(benchmark::State &state, const QByteArray &bytes)
 {
     for (auto _ : state) {
-        const QJsonObject env = QJsonDocument::fromJson(bytes).object();
-        auto page = Paged<MessageSummary>::fromEnvelope(env.value(QLatin1StringView("data")), env.value(QLatin1StringView("meta")));
+        auto page = fullParse(bytes);
         benchmark::DoNotOptimize(page);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -86,12 +105,65 @@ void parseOnly(benchmark::State &state, const QByteArray &bytes)
     }
 }
 
+void paired(benchmark::State &state, const QByteArray &bytes, qsizetype rows)
+{
+    std::vector<double> ratios;
+    double decodeNs = 0, fullNs = 0;
+    QElapsedTimer clock;
+    bool decodeFirst = true;
+    bool complete = true;
+    for (auto _ : state) {
+        double d = 0, f = 0;
+        // Destruction is timed on both sides: the client pays for it too.
+        auto decode = [&] {
+            clock.start();
+            {
+                QJsonDocument doc = QJsonDocument::fromJson(bytes);
+                benchmark::DoNotOptimize(doc);
+            }
+            d = double(clock.nsecsElapsed());
+        };
+        auto full = [&] {
+            clock.start();
+            {
+                Paged<MessageSummary> page = fullParse(bytes);
+                complete = complete && page.items().size() == rows && page.meta().has_value();
+                benchmark::DoNotOptimize(page);
+            }
+            f = double(clock.nsecsElapsed());
+        };
+        if (decodeFirst) {
+            decode();
+            full();
+        } else {
+            full();
+            decode();
+        }
+        decodeFirst = !decodeFirst;
+        decodeNs += d;
+        fullNs += f;
+        ratios.push_back(f / d);
+    }
+    if (!complete)
+        state.SkipWithError("the page did not parse into every row and its meta");
+    std::sort(ratios.begin(), ratios.end());
+    auto at = [&](double q) { return ratios.empty() ? 0.0 : ratios[size_t(q * double(ratios.size() - 1))]; };
+    state.counters["sum_over_decode"] = decodeNs > 0 ? fullNs / decodeNs : 0.0;
+    state.counters["median_over_decode"] = at(0.5);
+    state.counters["p10_over_decode"] = at(0.1);
+    state.counters["p90_over_decode"] = at(0.9);
+    state.counters["decode_us"] = decodeNs / 1000.0 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["full_us"] = fullNs / 1000.0 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 void BM_MessagePage_Decode(benchmark::State &state) { decodeOnly(state, messagePage(40)); }
 void BM_MessagePage_DecodeAndParse(benchmark::State &state) { decodeAndParse(state, messagePage(40)); }
 void BM_MessagePage_ParseOnly(benchmark::State &state) { parseOnly(state, messagePage(40)); }
 void BM_IdList_Decode(benchmark::State &state) { decodeOnly(state, idList(1000)); }
 void BM_IdList_DecodeAndParse(benchmark::State &state) { decodeAndParse(state, idList(1000)); }
 void BM_IdList_ParseOnly(benchmark::State &state) { parseOnly(state, idList(1000)); }
+void Paired_MessagePage(benchmark::State &state) { paired(state, messagePage(40), 40); }
+void Paired_IdList(benchmark::State &state) { paired(state, idList(1000), 1000); }
 
 } // namespace
 
@@ -101,5 +173,7 @@ BENCHMARK(BM_MessagePage_ParseOnly);
 BENCHMARK(BM_IdList_Decode);
 BENCHMARK(BM_IdList_DecodeAndParse);
 BENCHMARK(BM_IdList_ParseOnly);
+BENCHMARK(Paired_MessagePage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Paired_IdList)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

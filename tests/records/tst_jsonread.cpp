@@ -34,6 +34,7 @@ private slots:
     void date_data();
     void date();
     void dateAsParsedKeepsOffset();
+    void dayCountMatchesQDate();
     void localIsoTextRoundTrip();
     void valueText_data();
     void valueText();
@@ -77,6 +78,14 @@ void TestJsonRead::integer_data()
     QTest::newRow("hex overflow") << QByteArray("\"0x8000000000000000\"") << none;
     QTest::newRow("number above range") << QByteArray("9223372036854775808") << none;
     QTest::newRow("huge real") << QByteArray("-1e30") << none;
+    QTest::newRow("whole real") << QByteArray("3.0") << QVariant(3LL);
+    QTest::newRow("real zero") << QByteArray("0.0") << QVariant(0LL);
+    QTest::newRow("negative real zero") << QByteArray("-0.0") << QVariant(0LL);
+    QTest::newRow("real below one") << QByteArray("-0.5") << QVariant(0LL);
+    QTest::newRow("integer above 2^53 kept exact") << QByteArray("9007199254740993") << QVariant(Q_INT64_C(9007199254740993));
+    QTest::newRow("min") << QByteArray("-9223372036854775808") << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("real above range") << QByteArray("1e19") << none;
+    QTest::newRow("text real zero") << QByteArray("\"0.0\"") << none;
 }
 
 void TestJsonRead::integer()
@@ -116,6 +125,25 @@ void TestJsonRead::date_data()
     QTest::newRow("minute 60") << QByteArray("\"2024-05-01T10:60\"") << QString();
     QTest::newRow("trailing words") << QByteArray("\"2024-05-01T10:00:00Z tomorrow\"") << QString();
     QTest::newRow("not a date") << QByteArray("\"yesterday\"") << QString();
+    QTest::newRow("offset with fraction") << QByteArray("\"2024-05-01T10:00:00.250+02:30\"") << "2024-05-01T07:30:00.250Z";
+    QTest::newRow("fraction of one digit, negative offset") << QByteArray("\"2024-05-01T23:59:59.9-00:30\"") << "2024-05-02T00:29:59.900Z";
+    QTest::newRow("offset back over a month end") << QByteArray("\"2024-03-01T01:00:00+03:00\"") << "2024-02-29T22:00:00.000Z";
+    QTest::newRow("space before zone") << QByteArray("\"2024-05-01 10:00:00 +0100\"") << "2024-05-01T09:00:00.000Z";
+    QTest::newRow("leap day") << QByteArray("\"2024-02-29T00:00:00Z\"") << "2024-02-29T00:00:00.000Z";
+    QTest::newRow("leap day of a 400th year") << QByteArray("\"2000-02-29T12:00:00Z\"") << "2000-02-29T12:00:00.000Z";
+    QTest::newRow("no leap day in a common year") << QByteArray("\"2023-02-29T00:00:00Z\"") << QString();
+    QTest::newRow("no leap day in a century") << QByteArray("\"2100-02-29T00:00:00Z\"") << QString();
+    QTest::newRow("April 31") << QByteArray("\"2024-04-31T00:00:00Z\"") << QString();
+    QTest::newRow("day 0") << QByteArray("\"2024-05-00T00:00:00Z\"") << QString();
+    QTest::newRow("month 0") << QByteArray("\"2024-00-10T00:00:00Z\"") << QString();
+    QTest::newRow("basic form, impossible day") << QByteArray("\"20230229T000000Z\"") << QString();
+    QTest::newRow("hour 25") << QByteArray("\"2024-05-01T25:00:00Z\"") << QString();
+    QTest::newRow("24:00 with minutes") << QByteArray("\"2024-05-01T24:01Z\"") << QString();
+    QTest::newRow("24:00 with zone") << QByteArray("\"2024-12-31T24:00:00Z\"") << "2025-01-01T00:00:00.000Z";
+    QTest::newRow("leap second") << QByteArray("\"2016-12-31T23:59:60Z\"") << "2017-01-01T00:00:00.000Z";
+    QTest::newRow("local leap second") << QByteArray("\"2016-12-31T23:59:60\"") << "2016-12-31T20:00:00.000Z";
+    QTest::newRow("dangling fraction") << QByteArray("\"2024-05-01T10:00:00.Z\"") << QString();
+    QTest::newRow("date as text of digits only") << QByteArray("\"1714557600\"") << QString();
 }
 
 void TestJsonRead::date()
@@ -142,6 +170,30 @@ void TestJsonRead::dateAsParsedKeepsOffset()
     QVERIFY(utc);
     QCOMPARE(utc->timeSpec(), Qt::UTC);
     QCOMPARE(utc->time(), QTime(10, 0));
+}
+
+void TestJsonRead::dayCountMatchesQDate()
+{
+    // Dates are turned into instants without QDate; across leap years,
+    // centuries, year 0 and years before it every day must land where QDate
+    // puts it (ISO year y is QDate year y - 1 for y <= 0).
+    for (int year : {-2001, -401, -400, -100, -1, 0, 1, 4, 100, 1600, 1900, 1969, 1970, 2000, 2024, 2100, 9999, 123456}) {
+        const int qyear = year <= 0 ? year - 1 : year;
+        for (int month = 1; month <= 12; ++month) {
+            for (int day : {1, 28, 29, 30, 31}) {
+                const QString text = QStringLiteral("%1%2-%3-%4T12:00:00Z")
+                                         .arg(year < 0 ? u"-" : u"")
+                                         .arg(std::abs(year), 4, 10, QChar(u'0'))
+                                         .arg(month, 2, 10, QChar(u'0'))
+                                         .arg(day, 2, 10, QChar(u'0'));
+                const QDate expected(qyear, month, day);
+                const auto d = json::parseIsoDate(text, json::Zone::AsParsed);
+                QCOMPARE(bool(d), expected.isValid());
+                if (d)
+                    QCOMPARE(d->toMSecsSinceEpoch(), QDateTime(expected, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+            }
+        }
+    }
 }
 
 void TestJsonRead::localIsoTextRoundTrip()

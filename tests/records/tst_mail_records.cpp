@@ -22,6 +22,8 @@ private slots:
     void summaryFromServerRow();
     void emptyMapsGiveDefaults();
     void summaryReadsAlikeWhateverItsWidth();
+    void summaryKnownKeysAmongOthers_data();
+    void summaryKnownKeysAmongOthers();
     void addresses_data();
     void addresses();
     void detailFieldsAndHeaders();
@@ -173,6 +175,51 @@ void TestMailRecords::summaryReadsAlikeWhateverItsWidth()
     badWide.insert("attachments", "x");
     QVERIFY_THROWS_EXCEPTION(FormatError, MessageSummary::parse(badWide));
     QVERIFY_THROWS_EXCEPTION(FormatError, MessageSummary::parse(obj(R"({"attachments": 1})")));
+}
+
+void TestMailRecords::summaryKnownKeysAmongOthers_data()
+{
+    // Keys the record does not know, placed before, between and after the
+    // known ones in key order: prefixes and extensions of known keys, capitals,
+    // non-ASCII and the empty key. None may hide or replace a known field.
+    QTest::addColumn<QStringList>("others");
+    QTest::newRow("none") << QStringList();
+    QTest::newRow("prefixes of known keys") << QStringList{"dat", "fold", "is_", "u", "t", "a"};
+    QTest::newRow("known keys extended") << QStringList{"date_", "folder_idx", "uid2", "to_", "subjects", "size0"};
+    QTest::newRow("before all, after all") << QStringList{"", " ", "A", "UID", "zz", "~"};
+    QTest::newRow("non-ASCII") << QStringList{QStringLiteral("d\u00e1te"), QStringLiteral("\u00fcid"), QStringLiteral("\u4e2d"), QStringLiteral("to\u00e9")};
+    QTest::newRow("between every pair")
+        << QStringList{"attachment_counu", "attachmentt", "datf", "folder_ic", "fron", "is_answerf", "snippeu", "thread_counu", "tp", "uie"};
+}
+
+void TestMailRecords::summaryKnownKeysAmongOthers()
+{
+    QFETCH(QStringList, others);
+    const QJsonObject known = obj(R"({"uid": 48001, "folder_id": "INBOX", "folder": "Inbox", "subject": "Hi",
+        "snippet": "Hello", "from": {"name": "Ayla", "email": "a@x.az"}, "to": ["b@x.az", {"email": "c@x.az"}],
+        "date": "2024-05-01T10:00:00+02:00", "size": "2048", "is_unread": true, "is_starred": true,
+        "is_answered": true, "is_draft": true, "has_attachments": true, "attachment_count": 1,
+        "thread_count": 3, "attachments": [{"id": 2, "name": "r.pdf"}]})");
+    QJsonObject mixed = known;
+    for (const QString &k : others)
+        mixed.insert(k, QStringLiteral("other"));
+    QCOMPARE(mixed.size(), known.size() + others.size());
+    const MessageSummary a = MessageSummary::parse(known);
+    const MessageSummary b = MessageSummary::parse(mixed);
+    QCOMPARE(b.uid(), 48001);
+    QCOMPARE(b.key(), a.key());
+    QCOMPARE(b.folder(), QStringLiteral("Inbox"));
+    QCOMPARE(b.subject(), QStringLiteral("Hi"));
+    QCOMPARE(b.snippet(), QStringLiteral("Hello"));
+    QCOMPARE(b.from() ? b.from()->email() : QString(), QStringLiteral("a@x.az"));
+    QCOMPARE(b.to().size(), 2);
+    QCOMPARE(utcText(b.date()), QStringLiteral("2024-05-01T08:00:00.000Z"));
+    QCOMPARE(b.size(), std::optional<qint64>(2048));
+    QVERIFY(b.isUnread() && b.isStarred() && b.isAnswered() && b.isDraft() && b.hasAttachments());
+    QCOMPARE(b.attachmentCount(), 1);
+    QCOMPARE(b.threadCount(), 3);
+    QCOMPARE(b.attachments().size(), 1);
+    QCOMPARE(b.attachments().first().id(), QStringLiteral("2"));
 }
 
 void TestMailRecords::addresses_data()

@@ -75,10 +75,13 @@ std::optional<qint64> toInt(const QJsonValue &v)
 {
     switch (v.type()) {
     case QJsonValue::Double: {
-        const QCborValue c = QCborValue::fromJsonValue(v);
-        if (c.isInteger())
-            return c.toInteger();
-        return truncateReal(c.toDouble());
+        // toInteger gives an integer as is and a whole real inside the 64-bit
+        // range exactly, without the detour through a QCborValue; the two
+        // fallbacks tell a real 0 from "not whole or out of range".
+        const qint64 whole = v.toInteger(0);
+        if (whole != 0 || v.toInteger(1) == 0)
+            return whole;
+        return truncateReal(v.toDouble());
     }
     case QJsonValue::String:
         return parseInt(v.toString());
@@ -119,6 +122,30 @@ struct Cursor
 constexpr qint64 msPerDay = 86400000;
 constexpr qint64 julianDayOfEpoch = 2440588; // 1970-01-01
 
+bool isLeapYear(qint64 isoYear)
+{
+    return isoYear % 4 == 0 && (isoYear % 100 != 0 || isoYear % 400 == 0);
+}
+
+int daysInMonth(qint64 isoYear, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(isoYear) ? 29 : days[month - 1];
+}
+
+// Days from 1970-01-01 to a proleptic Gregorian date with an ISO year (which
+// has a year 0), computed here because QDate's checks and conversions cost
+// more than the rest of the date and a page holds a date on every row.
+qint64 daysSinceEpoch(qint64 isoYear, int month, int day)
+{
+    const qint64 y = isoYear - (month <= 2 ? 1 : 0);
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 } // namespace
 
 std::optional<QDateTime> parseIsoDate(QStringView text, Zone zoneMode)
@@ -155,11 +182,9 @@ std::optional<QDateTime> parseIsoDate(QStringView text, Zone zoneMode)
         return std::nullopt;
     }
     year *= sign;
-    // ISO year 0 is 1 BC; QDate has no year 0.
-    const int qyear = year <= 0 ? year - 1 : year;
-    if (!QDate::isValid(qyear, month, day))
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
         return std::nullopt;
-    const QDate date(qyear, month, day);
+    const qint64 days = daysSinceEpoch(year, month, day);
 
     // Time part.
     bool hasTime = false;
@@ -251,7 +276,7 @@ std::optional<QDateTime> parseIsoDate(QStringView text, Zone zoneMode)
     const qint64 msOfDay = ((qint64(hour) * 60 + minute) * 60 + second) * 1000 + msec;
     QDateTime result;
     if (hasZone) {
-        const qint64 utc = (date.toJulianDay() - julianDayOfEpoch) * msPerDay + msOfDay - qint64(offsetSeconds) * 1000;
+        const qint64 utc = days * msPerDay + msOfDay - qint64(offsetSeconds) * 1000;
         if (zoneMode == Zone::Local)
             result = QDateTime::fromMSecsSinceEpoch(utc, Qt::LocalTime);
         else if (offsetSeconds == 0)
@@ -259,14 +284,14 @@ std::optional<QDateTime> parseIsoDate(QStringView text, Zone zoneMode)
         else
             result = QDateTime::fromMSecsSinceEpoch(utc, Qt::OffsetFromUTC, offsetSeconds);
     } else {
-        // Local wall time; 24:00 and a leap second roll into the next day/minute.
-        const QDateTime midnight(date, QTime(0, 0), Qt::LocalTime);
+        // Local wall time; 24:00 and a leap second roll into the next day/minute,
+        // and so does a wall time that the clock skips. Every local date-time
+        // built asks the system for the zone, so midnight is built only when needed.
+        const QDate date = QDate::fromJulianDay(days + julianDayOfEpoch);
         if (msOfDay < msPerDay && second < 60)
             result = QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msOfDay)), Qt::LocalTime);
-        else
-            result = midnight.addMSecs(msOfDay);
         if (!result.isValid())
-            result = midnight.addMSecs(msOfDay);
+            result = QDateTime(date, QTime(0, 0), Qt::LocalTime).addMSecs(msOfDay);
     }
     if (!result.isValid())
         return std::nullopt;

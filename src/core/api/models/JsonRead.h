@@ -144,16 +144,35 @@ QList<T> list(const QJsonObject &o, Key k)
 // ---- field tables ---------------------------------------------------------
 // A record with many optional keys can describe its fields as a table sorted
 // by key; readFields walks the object's keys once and dispatches each known
-// one, which is much cheaper than a lookup per field when most keys are missing
-// (a row of ids and flags) and no dearer for a full row; an object with more
-// keys than the table is read by lookups instead. Each reader must leave the
-// field's default for an undefined value, so that both ways give the same record.
+// one, which is much cheaper than a lookup per field (a lookup costs more than
+// reading a key) when most keys are missing (a row of ids and flags) and no
+// dearer for a full row; an object with more keys than the table is read by
+// lookups instead. Each reader must leave the field's default for an undefined
+// value, so that both ways give the same record.
 template <typename Fields>
 struct Field
 {
     Key key;
     void (*read)(Fields &, const QJsonValue &);
 };
+
+// Three-way comparison of an ASCII key with a decoded key (code unit order).
+inline int keyCompare(QLatin1StringView a, QStringView b) noexcept
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = char16_t(uchar(a.data()[i]));
+        const char16_t y = b.utf16()[i];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+inline bool keyLess(QLatin1StringView a, QStringView b) noexcept { return keyCompare(a, b) < 0; }
+inline bool keyEquals(QLatin1StringView a, QStringView b) noexcept
+{
+    return a.size() == b.size() && keyCompare(a, b) == 0;
+}
 
 template <typename Fields, std::size_t N>
 constexpr bool sortedByKey(const std::array<Field<Fields>, N> &table)
@@ -171,43 +190,32 @@ constexpr bool sortedByKey(const std::array<Field<Fields>, N> &table)
     return true;
 }
 
-// Inline comparisons of an ASCII key with a decoded key (code unit order).
-inline bool keyLess(QLatin1StringView a, QStringView b) noexcept
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = char16_t(uchar(a.data()[i]));
-        const char16_t y = b.utf16()[i];
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
-}
-inline bool keyEquals(QLatin1StringView a, QStringView b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (char16_t(uchar(a.data()[i])) != b.utf16()[i])
-            return false;
-    }
-    return true;
-}
-
 template <typename Fields, std::size_t N>
 void readFields(const QJsonObject &o, Fields &f, const std::array<Field<Fields>, N> &table)
 {
-    if (o.size() <= qsizetype(N)) {
-        for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
-            const QString key = it.key();
-            const auto pos = std::lower_bound(table.begin(), table.end(), QStringView(key),
-                                              [](const Field<Fields> &e, QStringView k) { return keyLess(e.key.name, k); });
-            if (pos != table.end() && keyEquals(pos->key.name, key))
-                pos->read(f, it.value());
-        }
-    } else {
+    if (o.size() > qsizetype(N)) {
         for (const Field<Fields> &e : table)
             e.read(f, o.value(e.key.name));
+        return;
+    }
+    // An object's keys come in code unit order, as the table's do, so a cursor
+    // that only moves forward finds each known key in a step or two. A key
+    // that the cursor passes is looked up in the whole table, so the result
+    // never depends on that order; only the speed does.
+    std::size_t cursor = 0;
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        const QString key = it.key();
+        int c = 1;
+        while (cursor < N && (c = keyCompare(table[cursor].key.name, key)) < 0)
+            ++cursor;
+        if (cursor < N && c == 0) {
+            table[cursor++].read(f, it.value());
+            continue;
+        }
+        const auto pos = std::lower_bound(table.begin(), table.end(), QStringView(key),
+                                          [](const Field<Fields> &e, QStringView k) { return keyLess(e.key.name, k); });
+        if (pos != table.end() && keyEquals(pos->key.name, key))
+            pos->read(f, it.value());
     }
 }
 

@@ -64,13 +64,13 @@ std::optional<MailAddress> MailAddress::parse(const QJsonValue &json)
     if (!json.isObject())
         return std::nullopt;
     const QJsonObject o = json.toObject();
-    const std::optional<QString> email = json::textOrNone(o, "email");
-    QString address = email ? email->trimmed() : QString();
+    std::optional<QString> email = json::textOrNone(o, "email");
+    QString address = email ? std::move(*email).trimmed() : QString();
     if (address.isEmpty())
         return std::nullopt;
     std::optional<QString> name = json::textOrNone(o, "name");
     if (name)
-        name = name->trimmed();
+        name = std::move(*name).trimmed();
     return MailAddress({std::move(name), std::move(address)});
 }
 
