@@ -1,7 +1,6 @@
 // Start-up: prepares the process and starts the interface.
 #include "core/platform/Startup.h"
 #include "core/state/Container.h"
-#include "core/state/StateBridge.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -3,7 +3,6 @@
 // the update holders are driven from here through `Frame`.
 #include "FrameFixture.h"
 
-#include "core/state/StateBridge.h"
 #include "core/theme/Fonts.h"
 #include "core/update/DesktopUpdate.h"
 #include "features/settings/ProfileProviders.h"

@@ -3,13 +3,15 @@
 // language in use (the system-language walk), the QSettings store, and the interface
 // QML relies on.
 #include "core/i18n/LocaleProviders.h"
-#include "core/state/StateBridge.h"
+#include "core/i18n/I18nBridge.h"
+#include "core/theme/ThemeSettings.h"
 #include "core/storage/PreferencesStore.h"
 #include "core/theme/ThemeController.h"
 
 #include <QMetaProperty>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QCoroTask>
@@ -17,8 +19,8 @@
 #include "RunTask.h"
 
 using namespace sovra;
-using sovra::test::run;
 using namespace sovra::state;
+using sovra::test::run;
 
 namespace {
 
@@ -38,15 +40,6 @@ struct Fixture {
     }
     QString language() { return c->read(lProvider)->localeName(); }
 };
-
-QVariant gadgetProperty(const QVariant &gadget, const char *name)
-{
-    const QMetaObject *mo = gadget.metaType().metaObject();
-    if (!mo)
-        return {};
-    const int index = mo->indexOfProperty(name);
-    return index < 0 ? QVariant() : mo->property(index).readOnGadget(gadget.constData());
-}
 
 } // namespace
 
@@ -233,26 +226,33 @@ private slots:
         QVERIFY(!run(store.readBool(QStringLiteral("sovra.notify.newMail"))));
     }
 
-    void qmlInterface()
+    void viewModels()
     {
-        // What the views read: AppState.watch("themeModeProvider").value.mode and
-        // .controller.set("light"); the same for the language.
-        QVERIFY(HolderRegistry::instance().find(QStringLiteral("themeModeProvider")));
-        QVERIFY(HolderRegistry::instance().find(QStringLiteral("localeProvider")));
+        // What the views bind to: the theme's view model and the language singleton, each
+        // following the stored choice and changing it.
         Fixture f;
         QVERIFY(f.loaded());
-        std::unique_ptr<HolderHandle> handle(
-            (*HolderRegistry::instance().find(QStringLiteral("themeModeProvider")))(*f.c, QVariant(), nullptr));
-        QCOMPARE(gadgetProperty(handle->value(), "mode").toString(), QStringLiteral("dark"));
-        QVERIFY(QMetaObject::invokeMethod(handle->controller(), "set", Q_ARG(QString, QStringLiteral("light"))));
+        ThemeSettings theme(*f.c);
+        QSignalSpy modeChanged(&theme, &ThemeSettings::modeChanged);
+        QCOMPARE(theme.mode(), QStringLiteral("dark"));
+        theme.setMode(QStringLiteral("light"));
         f.c->flush();
-        QCOMPARE(gadgetProperty(handle->value(), "mode").toString(), QStringLiteral("light"));
+        QCOMPARE(theme.mode(), QStringLiteral("light"));
+        QCOMPARE(modeChanged.count(), 1);
+        theme.setMode(QStringLiteral("sepia")); // not a mode: ignored
+        f.c->flush();
+        QCOMPARE(theme.mode(), QStringLiteral("light"));
 
-        std::unique_ptr<HolderHandle> locale(
-            (*HolderRegistry::instance().find(QStringLiteral("localeProvider")))(*f.c, QVariant(), nullptr));
-        QVERIFY(QMetaObject::invokeMethod(locale->controller(), "set", Q_ARG(QString, QStringLiteral("system"))));
+        I18nBridge i18n(f.c.get());
+        QSignalSpy choiceChanged(&i18n, &I18nBridge::choiceChanged);
+        i18n.setLanguage(QStringLiteral("system"));
         f.c->flush();
-        QCOMPARE(gadgetProperty(locale->value(), "code").toString(), QStringLiteral("system"));
+        QCOMPARE(i18n.choice(), QStringLiteral("system"));
+        i18n.setLanguage(QStringLiteral("tr"));
+        f.c->flush();
+        QCOMPARE(i18n.choice(), QStringLiteral("tr"));
+        QCOMPARE(i18n.language(), QStringLiteral("tr"));
+        QCOMPARE(choiceChanged.count(), 2);
     }
 };
 

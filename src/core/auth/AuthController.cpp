@@ -9,7 +9,6 @@
 #include "core/config/Env.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/networking/ApiClient.h"
-#include "core/state/StateBridge.h"
 #include "core/storage/SecureStore.h"
 
 #include <QDebug>
@@ -699,6 +698,5 @@ const state::Provider<qint64> sessionKeyProvider(QStringLiteral("sessionKeyProvi
     return ref.select(authControllerProvider, [](const AuthState &s) { return s.sessionKey; });
 });
 
-SOVRA_EXPOSE_HOLDER(authControllerProvider);
 
 } // namespace sovra

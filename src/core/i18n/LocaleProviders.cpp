@@ -1,6 +1,5 @@
 #include "LocaleProviders.h"
 
-#include "core/state/StateBridge.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -84,6 +83,5 @@ const state::Provider<std::shared_ptr<const L>> lProvider(QStringLiteral("lProvi
     return lookupL(resolveLanguage(chosen.code, systemLanguages()));
 });
 
-SOVRA_EXPOSE_HOLDER(localeProvider);
 
 } // namespace sovra

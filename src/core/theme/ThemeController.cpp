@@ -1,6 +1,5 @@
 #include "ThemeController.h"
 
-#include "core/state/StateBridge.h"
 
 namespace sovra {
 
@@ -57,6 +56,5 @@ const state::NotifierProvider<ThemeController> themeModeProvider(
         return std::make_shared<ThemeController>(std::move(ref), std::move(preferences));
     });
 
-SOVRA_EXPOSE_HOLDER(themeModeProvider);
 
 } // namespace sovra

@@ -5,7 +5,6 @@
 #include "core/api/models/JsonRead.h"
 #include "core/networking/HttpTransport.h"
 #include "core/platform/ProcessLauncher.h"
-#include "core/state/StateBridge.h"
 
 #include <QDebug>
 #include <QDir>
@@ -139,9 +138,6 @@ const state::NotifierProvider<UpdateInstallController> updateInstallProvider(
     QStringLiteral("updateInstallProvider"),
     [](state::Ref ref) { return std::make_shared<UpdateInstallController>(ref); });
 
-SOVRA_EXPOSE_HOLDER(desktopUpdateProvider);
-SOVRA_EXPOSE_HOLDER(appVersionProvider);
-SOVRA_EXPOSE_HOLDER(updateInstallProvider);
 
 // --- the installer run -------------------------------------------------------------
 

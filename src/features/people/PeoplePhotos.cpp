@@ -3,7 +3,6 @@
 #include "core/api/ApiProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
-#include "core/state/StateBridge.h"
 #include "features/settings/ProfileProviders.h"
 
 #include <QCoreApplication>
@@ -175,7 +174,6 @@ void PeoplePhotos::_replace(PhotoMap photos, const QStringList &changed)
 const state::NotifierProvider<PeoplePhotos> peoplePhotosProvider(
     QStringLiteral("peoplePhotosProvider"), [](state::Ref ref) { return std::make_shared<PeoplePhotos>(ref); });
 
-SOVRA_EXPOSE_HOLDER(peoplePhotosProvider);
 
 // --- PersonPhoto ------------------------------------------------------------------------
 

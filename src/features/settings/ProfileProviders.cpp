@@ -3,7 +3,6 @@
 #include "core/api/ApiProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
-#include "core/state/StateBridge.h"
 
 #include <QDebug>
 
@@ -72,8 +71,6 @@ const state::FutureProvider<std::optional<QByteArray>> myAvatarProvider(
         co_return std::nullopt;
     });
 
-SOVRA_EXPOSE_HOLDER(meProvider);
-SOVRA_EXPOSE_HOLDER(myAvatarProvider);
 
 } // namespace sovra
 
