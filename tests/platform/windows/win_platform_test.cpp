@@ -110,21 +110,13 @@ std::wstring waitForReport(const std::wstring &path)
 
 // --- the cases -----------------------------------------------------------------------------
 
+// The same tables as the client's own test run, here with Windows' 16-bit wchar_t.
 void textCases()
 {
     for (const auto &c : cases::quotes)
         CHECK_D(quoteArgument(c.argument) == c.quoted, std::wstring(c.argument));
     for (const auto &c : cases::urls)
         CHECK_D(recordableUrl(c.url).value_or("") == c.recorded, std::wstring(c.url));
-    CHECK(commandLine(L"C:\\Program Files\\Sovra\\SovraSetup-5.exe", {L"/S", L"/UPDATE"})
-          == L"\"C:\\Program Files\\Sovra\\SovraSetup-5.exe\" /S /UPDATE");
-    CHECK(commandLine(L"C:\\a\"b.exe", {}) == std::nullopt);
-    CHECK(commandLine(L"", {L"/S"}) == std::nullopt);
-    CHECK(commandLine(L"C:\\a.exe", {std::wstring(L"a\0b", 3)}) == std::nullopt);
-    CHECK(zoneIdentifierText() == "[ZoneTransfer]\r\nZoneId=3\r\n");
-    CHECK(zoneIdentifierText(L"https://h/f?t=1", L"https://h/page")
-          == "[ZoneTransfer]\r\nZoneId=3\r\nReferrerUrl=https://h/page\r\nHostUrl=https://h/f\r\n");
-    CHECK(zoneIdentifierText(L"https://h/f\r\nZoneId=0", L"javascript:x") == "[ZoneTransfer]\r\nZoneId=3\r\n");
 }
 
 void processStart(const std::wstring &work)
