@@ -4,6 +4,10 @@
 #include <QDebug>
 #include <QProcess>
 
+#ifdef Q_OS_WIN
+#include "core/platform/windows/QtWindowsPlatform.h"
+#endif
+
 namespace sovra {
 
 namespace {
@@ -17,8 +21,8 @@ public:
     void exitApplication(int code) override { QCoreApplication::exit(code); }
 };
 
-/// This platform build has no code-signature check of installers: nothing downloaded is
-/// ever accepted for starting. (The Windows build checks the Authenticode signature.)
+/// Platforms without a code-signature check of installers: nothing downloaded is ever
+/// accepted for starting. (The Windows build checks the Authenticode signature.)
 class UnavailableSignatureVerifier final : public CodeSignatureVerifier {
 public:
     QCoro::Task<bool> verify(const QString &, const QString &) override
@@ -31,9 +35,21 @@ public:
 } // namespace
 
 const state::Provider<std::shared_ptr<ProcessLauncher>> processLauncherProvider(
-    QStringLiteral("processLauncherProvider"), [](state::Ref) { return std::make_shared<QtProcessLauncher>(); });
+    QStringLiteral("processLauncherProvider"), [](state::Ref) -> std::shared_ptr<ProcessLauncher> {
+#ifdef Q_OS_WIN
+        return makeWindowsProcessLauncher();
+#else
+        return std::make_shared<QtProcessLauncher>();
+#endif
+    });
 
 const state::Provider<std::shared_ptr<CodeSignatureVerifier>> signatureVerifierProvider(
-    QStringLiteral("signatureVerifierProvider"), [](state::Ref) { return std::make_shared<UnavailableSignatureVerifier>(); });
+    QStringLiteral("signatureVerifierProvider"), [](state::Ref) -> std::shared_ptr<CodeSignatureVerifier> {
+#ifdef Q_OS_WIN
+        return makeWindowsSignatureVerifier();
+#else
+        return std::make_shared<UnavailableSignatureVerifier>();
+#endif
+    });
 
 } // namespace sovra
