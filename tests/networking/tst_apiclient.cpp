@@ -435,6 +435,23 @@ private slots:
         QCOMPARE(e.kind(), ApiErrorKind::network);
     }
 
+    void clientGoneMidRequest()
+    {
+        // A call ends as cancelled when its client goes, whether it went out on the shared
+        // connection (GET) or on one of its own.
+        for (const QByteArray method : {"GET", "POST"}) {
+            Fixture f;
+            ScriptedReply stall;
+            stall.stall = true;
+            f.server.enqueue(stall);
+            auto pending = method == "GET" ? f.api->get(QStringLiteral("/a")) : f.api->post(QStringLiteral("/a"));
+            QVERIFY(QTest::qWaitFor([&] { return f.server.requests().size() == 1; }, 5000));
+            f.api.reset();
+            const ApiError e = failureOf(std::move(pending));
+            QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errCancelled());
+        }
+    }
+
     void keptAliveConnectionClosedWhileIdle()
     {
         // The server closes a kept-alive connection while the client is idle; the next
