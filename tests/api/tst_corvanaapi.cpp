@@ -479,19 +479,60 @@ private slots:
         QVERIFY2(e.message().startsWith(lookupL(QStringLiteral("ru"))->errOffline()), qPrintable(e.message()));
     }
 
+    void languageFollowsTheSwitch()
+    {
+        Fixture f;
+        for (const char *code : {"az", "tr", "ru", "en"}) {
+            f.language = QString::fromLatin1(code);
+            f.reply(200, "{}");
+            await(f.api->me(kToken));
+            QCOMPARE(f.server.lastRequest().header("Accept-Language"), QByteArray(code));
+        }
+        f.language = QStringLiteral("tr");
+        f.reply(200, R"({"token":"t"})");
+        await(f.api->login(QStringLiteral("a@b.az"), QStringLiteral("pw")));
+        QCOMPARE(f.server.lastRequest().header("Accept-Language"), QByteArray("tr"));
+    }
+
+    void signInGoesOutOnce()
+    {
+        // The server takes the sign-in in and hangs up, on a fresh connection and on one
+        // that an earlier call left open: one sign-in reaches it, the caller hears of a
+        // network failure (never of wrong credentials).
+        for (bool afterGet : {false, true}) {
+            Fixture f;
+            if (afterGet) {
+                f.reply(200, "{}");
+                await(f.api->me(kToken));
+            }
+            f.server.clearRequests();
+            ScriptedReply hangUp;
+            hangUp.drop = true;
+            f.server.enqueue(hangUp);
+            const ApiError e = failureOf(f.api->login(QStringLiteral("a@b.az"), QStringLiteral("pw")));
+            QTest::qWait(100);
+            QCOMPARE(e.kind(), ApiErrorKind::network);
+            QCOMPARE(f.server.requests().size(), 1);
+            QCOMPARE(f.server.requests().first().rawPath, QByteArray("/api/mobile/login"));
+        }
+    }
+
     void clientGoneMidRequest()
     {
-        // The application's client outlives its calls, but a call must survive its client.
-        Fixture f;
-        ScriptedReply stall;
-        stall.stall = true;
-        f.server.enqueue(stall);
-        auto pending = f.api->me(kToken);
-        QTest::qWaitFor([&] { return f.server.requests().size() == 1; }, 5000);
-        f.api.reset();
-        const ApiError e = failureOf(std::move(pending));
-        QCOMPARE(e.kind(), ApiErrorKind::network);
-        QCOMPARE(e.status(), std::nullopt);
+        // The application's client outlives its calls, but a call must survive its client,
+        // a GET on the shared connection as much as a POST on a connection of its own.
+        for (bool post : {false, true}) {
+            Fixture f;
+            ScriptedReply stall;
+            stall.stall = true;
+            f.server.enqueue(stall);
+            auto pending = post ? f.api->cancelInvoice(kToken, 3) : f.api->me(kToken);
+            QTest::qWaitFor([&] { return f.server.requests().size() == 1; }, 5000);
+            f.api.reset();
+            const ApiError e = failureOf(std::move(pending));
+            QCOMPARE(e.kind(), ApiErrorKind::network);
+            QCOMPARE(e.status(), std::nullopt);
+        }
     }
 
     void holderGivesOneClient()

@@ -8,8 +8,10 @@
 
 #include "StandinServer.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TaskRunner.h"
@@ -79,6 +81,21 @@ QString str(const std::optional<QString> &s) { return s ? *s : QStringLiteral("n
 QString str(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 QString str(qint64 n) { return QString::number(n); }
 QString str(const QByteArray &bytes) { return QStringLiteral("bytes:") + QString::fromLatin1(bytes.toHex()); }
+// A download's file, read back: its bytes, and any difference from the size it reported.
+QString str(const SavedFile &saved)
+{
+    QFile file(saved.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no file");
+    const QByteArray bytes = file.readAll();
+    return str(bytes) + (bytes.size() == saved.size ? QString() : QStringLiteral(" size=%1").arg(saved.size));
+}
+// A destination for a download in the test's own folder.
+QString scratch(const QString &name)
+{
+    static QTemporaryDir dir;
+    return dir.filePath(name);
+}
 QString str(const AccountInfo &a) { return a.email(); }
 QString str(const TwoFactorStatus &s)
 {
@@ -509,7 +526,7 @@ void TestSovraApi::mail_data()
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.sendScheduledNow(3)); },
         {"POST", "/scheduled/3/send"}, R"({"data":{"id":3,"status":"failed","last_error":"x"}})", "3:failed");
     row("attachment",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(5, QStringLiteral("2.1/x"), QStringLiteral("INBOX"))); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(5, QStringLiteral("2.1/x"), QStringLiteral("INBOX"), scratch(QStringLiteral("att")))); },
         {"GET", "/attachments/5/2.1%2Fx", "folder=INBOX"}, QByteArray("\x00\xff", 2), "bytes:00ff");
     row("search everything",
         [](SovraApi &a) -> QCoro::Task<QString> {
@@ -613,7 +630,7 @@ void TestSovraApi::people_data()
         {"POST", "/chat/ali%40firm.az/voice", "", "", {"audio=voice.m4a", "duration_ms"}, kCallAuth},
         R"({"data":{"id":10,"body":""}})", "10:");
     row("chatFile",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatFile(77, kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatFile(77, scratch(QStringLiteral("voice")), kCall)); },
         {"GET", "/chat-file/77", "", "", {}, kCallAuth}, "M4A", "bytes:4d3441");
 }
 
@@ -709,8 +726,8 @@ void TestSovraApi::tasks_data()
             co_return str(co_await a.uploadTaskAttachment(7, fileForm(QStringLiteral("file"), QStringLiteral("plan.pdf")), kCall));
         },
         {"POST", "/todos/7/attachments", "", "", {"file=plan.pdf"}, kCallAuth}, R"({"data":{"id":7,"title":"Plan"}})", "7:Plan");
-    row("taskAttachmentBytes",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.taskAttachmentBytes(7, 11)); },
+    row("taskAttachment",
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.taskAttachment(7, 11, scratch(QStringLiteral("task")))); },
         {"GET", "/todos/7/attachments/11"}, "PDF", "bytes:504446");
     row("removeAttachment",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeAttachment(7, 11, kCall)); },
@@ -850,7 +867,7 @@ void TestSovraApi::company_data()
         {"GET", "/company/chats/thread", "domain=firm.az&a=a%40firm.az&b=b%40firm.az&limit=80&before=40", "", {}, kCallAuth},
         R"({"data":[],"meta":{"has_more":"true"}})", "|more=false");
     row("companyChatFile",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyChatFile(77, kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyChatFile(77, scratch(QStringLiteral("company-voice")), kCall)); },
         {"GET", "/company/chat-file/77", "", "", {}, kCallAuth}, "M4A", "bytes:4d3441");
     row("companyTasks",
         [](SovraApi &a) -> QCoro::Task<QString> {
@@ -953,9 +970,9 @@ void TestSovraApi::sessionExpiry_data()
     add("corvanaLogin", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.corvanaLogin(QStringLiteral("Windows"), QStringLiteral("old-jwt"))); }, 0);
     add("twoFactorChallenge", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.twoFactorChallenge(QStringLiteral("ch"), QStringLiteral("000000"), {})); }, 0);
     add("per-call chatPeers", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatPeers(kCall)); }, 0);
-    add("bytes attachment", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(1, QStringLiteral("2"), QStringLiteral("inbox"))); }, 0);
+    add("download attachment", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(1, QStringLiteral("2"), QStringLiteral("inbox"), scratch(QStringLiteral("a")))); }, 0);
     add("stored me", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.me()); }, 1);
-    add("stored taskAttachmentBytes is bytes", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.taskAttachmentBytes(1, 2)); }, 0);
+    add("stored taskAttachment is a download", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.taskAttachment(1, 2, scratch(QStringLiteral("t")))); }, 0);
 }
 
 void TestSovraApi::sessionExpiry()
@@ -1009,19 +1026,27 @@ void TestSovraApi::memberFieldErrors()
     QVERIFY(e.shownAt({QStringLiteral("name"), QStringLiteral("local_part")}));
 }
 
-// Byte downloads judge the status alone: the server's message never shows.
+// Pictures fetched as bytes judge the status alone: the server's message never shows.
+// Downloads into files read the error's small body and show its message; they leave
+// no file behind.
 void TestSovraApi::bytesFailures_data()
 {
     QTest::addColumn<Call>("call");
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("kind");
-    auto add = [](const char *name, Call call, int status, ApiErrorKind kind) { QTest::newRow(name) << call << status << int(kind); };
-    add("attachment 404", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(1, QStringLiteral("2"), QStringLiteral("inbox"))); },
-        404, ApiErrorKind::notFound);
-    add("chatFile 403", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatFile(1, kCall)); }, 403, ApiErrorKind::forbidden);
+    QTest::addColumn<bool>("serverMessage");
+    auto add = [](const char *name, Call call, int status, ApiErrorKind kind, bool serverMessage) {
+        QTest::newRow(name) << call << status << int(kind) << serverMessage;
+    };
+    add("attachment 404", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(1, QStringLiteral("2"), QStringLiteral("inbox"), scratch(QStringLiteral("refused")))); },
+        404, ApiErrorKind::notFound, true);
+    add("chatFile 403", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatFile(1, scratch(QStringLiteral("refused")), kCall)); },
+        403, ApiErrorKind::forbidden, true);
+    add("companyChatFile 500", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyChatFile(1, scratch(QStringLiteral("refused")), kCall)); },
+        500, ApiErrorKind::server, true);
     add("personAvatar 500", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.personAvatar(QStringLiteral("a@b.az"), QStringLiteral("1"))); },
-        500, ApiErrorKind::server);
-    add("logoBytes 429", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.logoBytes()); }, 429, ApiErrorKind::rateLimited);
+        500, ApiErrorKind::server, false);
+    add("logoBytes 429", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.logoBytes()); }, 429, ApiErrorKind::rateLimited, false);
 }
 
 void TestSovraApi::bytesFailures()
@@ -1029,12 +1054,14 @@ void TestSovraApi::bytesFailures()
     QFETCH(Call, call);
     QFETCH(int, status);
     QFETCH(int, kind);
+    QFETCH(bool, serverMessage);
     Fixture f;
     f.reply(status, R"({"message":"Server words"})");
     const ApiError e = failureOf(call(*f.api));
     QCOMPARE(int(e.kind()), kind);
     QCOMPARE(e.status(), std::optional<int>(status));
-    QVERIFY(e.message() != QStringLiteral("Server words"));
+    QCOMPARE(e.message() == QStringLiteral("Server words"), serverMessage);
+    QVERIFY(!QFile::exists(scratch(QStringLiteral("refused"))));
 }
 
 // File names with quotes, line breaks and non-ASCII letters reach the server whole
@@ -1069,7 +1096,7 @@ void TestSovraApi::unsendableIds_data()
     add("revokeSession empty", [](SovraApi &a) -> QCoro::Task<QString> { co_await a.revokeSession(QString()); co_return QString(); });
     add("clearFolder .", [](SovraApi &a) -> QCoro::Task<QString> { co_await a.clearFolder(QStringLiteral(".")); co_return QString(); });
     add("folderUids ..", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.folderUids(QStringLiteral(".."))); });
-    add("attachment .", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(1, QStringLiteral("."), QStringLiteral("inbox"))); });
+    add("attachment .", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(1, QStringLiteral("."), QStringLiteral("inbox"), scratch(QStringLiteral("x")))); });
     add("chat empty", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chat(QString())); });
     add("removeMember ..", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral(".."), {}, {})); });
 }

@@ -6,6 +6,7 @@
 
 #include "StandinServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJSEngine>
@@ -14,6 +15,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TaskRunner.h"
@@ -385,10 +387,202 @@ private slots:
         f.server.enqueue(cut);
         QCOMPARE(failureOf(f.api->get(QStringLiteral("/cut"))).kind(), ApiErrorKind::network);
 
-        // A body over the cap is refused, not read into memory.
+        // A body over the cap is refused, not read into memory, and says so.
         f.api->setMaxBodyBytes(1024);
         f.reply(200, QByteArray(64 * 1024, 'x'));
-        QCOMPARE(failureOf(f.api->get(QStringLiteral("/huge"))).kind(), ApiErrorKind::unknown);
+        e = failureOf(f.api->get(QStringLiteral("/huge")));
+        QCOMPARE(e.kind(), ApiErrorKind::unknown);
+        QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errTooLarge());
+    }
+
+    void requestsOtherThanGetGoOutOnce_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("withBody");
+        QTest::addColumn<bool>("afterGet"); // a GET left a kept-alive connection behind
+        QTest::newRow("POST") << QByteArray("POST") << true << false;
+        QTest::newRow("POST after a GET") << QByteArray("POST") << true << true;
+        QTest::newRow("POST without body after a GET") << QByteArray("POST") << false << true;
+        QTest::newRow("PUT") << QByteArray("PUT") << true << false;
+        QTest::newRow("PATCH after a GET") << QByteArray("PATCH") << true << true;
+        QTest::newRow("DELETE without body") << QByteArray("DELETE") << false << false;
+    }
+    void requestsOtherThanGetGoOutOnce()
+    {
+        // The server takes the request in and hangs up: the caller learns of a network
+        // failure and the server has seen the request exactly once.
+        QFETCH(QByteArray, method);
+        QFETCH(bool, withBody);
+        QFETCH(bool, afterGet);
+        Fixture f;
+        if (afterGet) {
+            f.reply(200, "{}");
+            await(f.api->get(QStringLiteral("/warm")));
+        }
+        f.server.clearRequests();
+        RequestOptions options;
+        if (withBody)
+            options.body = JsonBody{{QStringLiteral("code"), QStringLiteral("123456")}};
+        const QString path = QStringLiteral("/_probe/hang-up");
+        auto call = method == "POST"  ? f.api->post(path, options)
+                  : method == "PUT"   ? f.api->put(path, options)
+                  : method == "PATCH" ? f.api->patch(path, options)
+                                      : f.api->del(path, options);
+        const ApiError e = failureOf(std::move(call));
+        QTest::qWait(100); // room for a late second copy to arrive
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.requests().first().method, method);
+        QCOMPARE(e.kind(), ApiErrorKind::network);
+    }
+
+    void clientGoneMidRequest()
+    {
+        // A call ends as cancelled when its client goes, whether it went out on the shared
+        // connection (GET) or on one of its own.
+        for (const QByteArray method : {"GET", "POST"}) {
+            Fixture f;
+            ScriptedReply stall;
+            stall.stall = true;
+            f.server.enqueue(stall);
+            auto pending = method == "GET" ? f.api->get(QStringLiteral("/a")) : f.api->post(QStringLiteral("/a"));
+            QVERIFY(QTest::qWaitFor([&] { return f.server.requests().size() == 1; }, 5000));
+            f.api.reset();
+            const ApiError e = failureOf(std::move(pending));
+            QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errCancelled());
+        }
+    }
+
+    void keptAliveConnectionClosedWhileIdle()
+    {
+        // The server closes a kept-alive connection while the client is idle; the next
+        // POST still goes out once and is answered.
+        Fixture f;
+        f.reply(200, "{}");
+        await(f.api->get(QStringLiteral("/warm")));
+        f.server.closeConnections();
+        f.reply(200, R"({"data":{"ok":true}})");
+        const ApiResult r = await(f.api->post(QStringLiteral("/x"), {.body = JsonBody{{QStringLiteral("a"), 1}}}));
+        QCOMPARE(r.data.toObject().value(QStringLiteral("ok")).toBool(), true);
+        QTest::qWait(100);
+        QCOMPARE(f.server.requests().size(), 2);
+        QCOMPARE(f.server.requests().last().method, QByteArray("POST"));
+    }
+
+    void languageFollowsTheSwitch()
+    {
+        Fixture f;
+        f.reply(200, "{}");
+        await(f.api->get(QStringLiteral("/a")));
+        QCOMPARE(f.server.lastRequest().header("Accept-Language"), QByteArray("en"));
+        for (const char *code : {"az", "tr", "ru"}) {
+            f.language = QString::fromLatin1(code);
+            f.reply(200, "{}");
+            await(f.api->post(QStringLiteral("/b")));
+            QCOMPARE(f.server.lastRequest().header("Accept-Language"), QByteArray(code));
+        }
+    }
+
+    void downloadStreamsIntoTheFile()
+    {
+        // Far above the in-memory cap: the body goes to the file as it arrives.
+        Fixture f;
+        f.api->setMaxBodyBytes(1024);
+        QByteArray payload(3 * 1024 * 1024, '\0');
+        for (qsizetype i = 0; i < payload.size(); ++i)
+            payload[i] = char(i * 7 % 251);
+        f.reply(200, payload, {{"Content-Type", "audio/mp4"}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("voice.m4a"));
+        qint64 lastReceived = -1, lastTotal = -1;
+        int progressCalls = 0;
+        const SavedFile saved = await(f.api->download(QStringLiteral("/chat-file/1"),
+                                                      FileTarget(path, [&](qint64 received, qint64 total) {
+                                                          ++progressCalls;
+                                                          lastReceived = received;
+                                                          lastTotal = total;
+                                                      })));
+        QCOMPARE(saved.path, path);
+        QCOMPARE(saved.size, payload.size());
+        QCOMPARE(saved.contentType, QByteArray("audio/mp4"));
+        QVERIFY(progressCalls >= 1);
+        QCOMPARE(lastReceived, payload.size());
+        QCOMPARE(lastTotal, payload.size());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == payload);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("voice.m4a")});
+        QCOMPARE(f.server.lastRequest().header("Accept-Language"), QByteArray("en"));
+        QCOMPARE(f.server.lastRequest().bearerToken(), QByteArray("tok-A"));
+    }
+
+    void failedDownloadLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("existing"); // a file of that name was there before
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message"); // empty: not compared
+        for (bool existing : {false, true}) {
+            const char *was = existing ? " over an existing file" : "";
+            QTest::addRow("cut short%s", was) << "cut" << existing << "network" << QString();
+            QTest::addRow("stalled%s", was) << "stall" << existing << "timeout" << QString();
+            QTest::addRow("404%s", was) << "404" << existing << "notFound" << "Attachment gone.";
+        }
+        QTest::newRow("error body not JSON") << "500 html" << false << "server" << lookupL(QStringLiteral("en"))->errServer();
+    }
+    void failedDownloadLeavesNothingBehind()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, existing);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        Fixture f;
+        f.api->setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(300));
+        ScriptedReply r;
+        if (failure == QLatin1String("cut")) {
+            r.body = QByteArray(256 * 1024, 'x');
+            r.truncate = true;
+        } else if (failure == QLatin1String("stall")) {
+            r.stall = true;
+        } else if (failure == QLatin1String("404")) {
+            r.status = 404;
+            r.body = R"({"message":"Attachment gone.","error":"not_found"})";
+        } else {
+            r.status = 500;
+            r.body = "<html>" + QByteArray(200 * 1024, 'x') + "</html>";
+            r.headers = {{"Content-Type", "text/html"}};
+        }
+        f.server.enqueue(r);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        if (existing) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const ApiError e = failureOf(f.api->download(QStringLiteral("/attachments/1/2"), path));
+        QCOMPARE(e.kindName(), kind);
+        if (!message.isEmpty())
+            QCOMPARE(e.message(), message);
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (existing) {
+            QCOMPARE(left, QStringList{QStringLiteral("report.pdf")});
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old"));
+        } else {
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+        }
+    }
+
+    void unwritableDestinationSendsNothing()
+    {
+        Fixture f;
+        QTemporaryDir dir;
+        const ApiError e = failureOf(f.api->download(QStringLiteral("/attachments/1/2"),
+                                                     dir.filePath(QStringLiteral("no-such-folder/a.pdf"))));
+        QCOMPARE(e.kind(), ApiErrorKind::unknown);
+        QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errFileNotSaved());
+        QCOMPARE(f.server.requests().size(), 0);
     }
 
     void refusedConnection()

@@ -68,6 +68,8 @@ private slots:
         QTest::newRow("refused 10061") << int(T::connectionError) << false << 10061 << "network" << l->errOffline() + QStringLiteral(" (10061)");
         QTest::newRow("errno 0") << int(T::connectionError) << false << 0 << "network" << l->errOffline();
         QTest::newRow("tls") << int(T::connectionError) << true << 0 << "network" << l->errCert() + QStringLiteral(" (TLS)");
+        QTest::newRow("too large") << int(T::tooLarge) << false << 0 << "unknown" << l->errTooLarge();
+        QTest::newRow("file not written") << int(T::fileError) << false << 0 << "unknown" << l->errFileNotSaved();
     }
     void faultTexts()
     {

@@ -141,6 +141,40 @@ private slots:
         QCOMPARE(get("/after").status, 404);
     }
 
+    void hangUpRouteAndRepeatedRequests()
+    {
+        // The route takes the request in and answers nothing, under both services. A plain
+        // access manager sends a POST again on its own when that happens: the stand-in
+        // records the copy, so a client that repeats a request shows it.
+        for (const char *base : {"/api/v1", "/api/mobile"}) {
+            server->clearRequests();
+            QNetworkAccessManager fresh; // the stack's repeats depend on its connection's past
+            QNetworkRequest request(url(QString::fromLatin1(base) + QStringLiteral("/_probe/hang-up")));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+            Result r = wait(fresh.post(request, QByteArray(R"({"a":1})")));
+            QCOMPARE(r.status, 0);
+            QVERIFY(r.error != QNetworkReply::NoError);
+            QVERIFY(server->requests().size() >= 2);
+            for (const ReceivedRequest &seen : server->requests()) {
+                QCOMPARE(seen.method, QByteArray("POST"));
+                QCOMPARE(seen.body, QByteArray(R"({"a":1})"));
+            }
+            QCOMPARE(server->droppedResends(), 0);
+        }
+        QVERIFY(server->routes().contains(QStringLiteral("DELETE /api/v1/_probe/hang-up")));
+    }
+
+    void closedConnectionsAreOpenedAgain()
+    {
+        server->enqueueJson(200, QJsonObject{});
+        QCOMPARE(get("/a").status, 200);
+        server->closeConnections();
+        QTest::qWait(50);
+        server->enqueueJson(200, QJsonObject{});
+        QCOMPARE(get("/b").status, 200);
+        QCOMPARE(server->requests().size(), 2);
+    }
+
     void truncatedBody()
     {
         ScriptedReply t;

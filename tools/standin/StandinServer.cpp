@@ -190,6 +190,18 @@ StandinServer::StandinServer(QObject *parent)
     , m_router(std::make_unique<Router>())
 {
     registerAllRoutes(*m_router, *m_state);
+    // Reads the whole request and hangs up without a word, for every method, under both
+    // services: what a server (or a proxy in front of it) does when it drops a connection
+    // after taking a request in.
+    for (const QString &base : {kMail, kHosting}) {
+        for (const QByteArray method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
+            m_router->add(method, base + QStringLiteral("/_probe/hang-up"), [](const RouteContext &) {
+                ScriptedReply reply;
+                reply.drop = true;
+                return reply;
+            });
+        }
+    }
 }
 
 StandinServer::~StandinServer() = default;
@@ -249,6 +261,14 @@ ReceivedRequest StandinServer::lastRequest() const
 void StandinServer::clearRequests()
 {
     m_requests.clear();
+}
+
+void StandinServer::closeConnections()
+{
+    if (!m_tcp)
+        return;
+    for (QTcpSocket *socket : m_tcp->findChildren<QTcpSocket *>())
+        socket->disconnectFromHost();
 }
 
 void StandinServer::expireToken(const QString &token)
@@ -313,7 +333,7 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         reply = m_scripted.dequeue();
     else
         reply = m_router->dispatch(received);
-    if (reply.drop) {
+    if (reply.drop && received.method == "GET") {
         m_lastDrop = DroppedSignature{
             received.method + ' ' + received.rawPath + '?' + received.rawQuery + '\n' + received.body,
             socket, QDateTime::currentMSecsSinceEpoch() + 300 + qMax(0, reply.delayMs)};

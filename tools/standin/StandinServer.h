@@ -30,10 +30,12 @@ struct ScriptedReply {
     HeaderList headers;     // extra headers; Content-Type defaults to application/json when body non-empty
     QByteArray body;
     int delayMs = 0;        // wait before answering
-    bool drop = false;      // close the connection without any answer; Qt's HTTP stack re-sends a
-                            // request whose connection closed before any answer once, on a new
-                            // connection: that one re-send (same method, path, query and body,
-                            // within 300 ms) is dropped as well and not recorded
+    bool drop = false;      // read the whole request, then close the connection without any
+                            // answer. Qt's HTTP stack sends a GET whose connection closed before
+                            // any answer once more, on a new connection: that one re-send (same
+                            // path, query and body, within 300 ms) is dropped as well and only
+                            // counted in droppedResends(). A repeat of any other method is
+                            // recorded like every request, so a client that sends it twice shows.
     bool truncate = false;  // announce a longer Content-Length than the body, send the body, then close
     bool stall = false;     // never answer, keep the connection open
 };
@@ -91,6 +93,10 @@ public:
     ReceivedRequest lastRequest() const;
     void clearRequests();
     int droppedResends() const { return m_droppedResends; }
+
+    // Closes every open connection from the server's side, as a server does with
+    // kept-alive connections that sat idle too long.
+    void closeConnections();
 
     // Session hooks for tests: later requests with the token get 401.
     void expireToken(const QString &token);

@@ -168,7 +168,7 @@ QCoro::Task<QJsonObject> CorvanaApi::_call(QByteArray method, QString path, std:
     const std::shared_ptr<const L> l = t();
 
     HttpExchange ex = serviceExchange(method, QUrl::fromEncoded(m_baseUrl.toUtf8() + path.toUtf8()), m_connectTimeout,
-                                      m_receiveTimeout, m_userAgent);
+                                      m_receiveTimeout, m_userAgent, *l);
     if (body)
         setBody(ex, body->toJson(), "application/json");
     if (token)

@@ -13,6 +13,9 @@
 //   that they stay one path segment; integer ids are written in decimal. An id that
 //   cannot stay one segment (empty, "." or "..") fails with std::invalid_argument
 //   instead of reaching another address.
+// - Files that can be large (attachments, chat recordings) are streamed into a file the
+//   caller names (FileTarget) instead of being held in memory; small pictures (avatars,
+//   logos) come back as bytes.
 // - The client keeps no state between calls; it is created once by `apiProvider`.
 // - The option records below (SearchParams, NewTodo, TodoChanges, NewMember) have a
 //   declared constructor on purpose: GCC 12 destroys an aggregate temporary twice when
@@ -208,7 +211,8 @@ public:
     QCoro::Task<ScheduledMessage> reschedule(qint64 id, QString sendAt);
     QCoro::Task<ScheduledMessage> cancelScheduled(qint64 id);
     QCoro::Task<ScheduledMessage> sendScheduledNow(qint64 id);
-    QCoro::Task<QByteArray> attachment(qint64 uid, QString attachmentId, QString folder);
+    /// Downloads an attachment into `target` (see ApiClient::download).
+    QCoro::Task<SavedFile> attachment(qint64 uid, QString attachmentId, QString folder, FileTarget target);
     QCoro::Task<Paged<MessageSummary>> search(SearchParams params);
 
     // ---- contacts, people, staff, chat ---------------------------------------------
@@ -226,8 +230,8 @@ public:
     QCoro::Task<ChatThread> chat(QString email, Token token = {});
     QCoro::Task<ChatMessage> sendChat(QString email, QString text, Token token = {});
     QCoro::Task<ChatMessage> sendVoice(QString email, MultipartForm form, Token token = {});
-    /// The recording of a voice message, by the chat message's id.
-    QCoro::Task<QByteArray> chatFile(qint64 messageId, Token token = {});
+    /// Downloads the file (a voice message's recording) of a chat message, by its id.
+    QCoro::Task<SavedFile> chatFile(qint64 messageId, FileTarget target, Token token = {});
 
     // ---- tasks and boards ------------------------------------------------------------
     /// `scope` "assigned": the tasks assigned to the user.
@@ -241,8 +245,8 @@ public:
     QCoro::Task<TodoItem> updateChecklistItem(qint64 taskId, qint64 itemId, bool done, Token token = {});
     QCoro::Task<TodoItem> removeChecklistItem(qint64 taskId, qint64 itemId, Token token = {});
     QCoro::Task<TodoItem> uploadTaskAttachment(qint64 taskId, MultipartForm form, Token token = {});
-    /// Always with the stored token, also in the company view.
-    QCoro::Task<QByteArray> taskAttachmentBytes(qint64 taskId, qint64 attachmentId);
+    /// Downloads a task's attachment. Always with the stored token, also in the company view.
+    QCoro::Task<SavedFile> taskAttachment(qint64 taskId, qint64 attachmentId, FileTarget target);
     QCoro::Task<TodoItem> removeAttachment(qint64 taskId, qint64 attachmentId, Token token = {});
     QCoro::Task<QList<TaskUpdate>> taskUpdates(qint64 taskId, Token token = {});
     QCoro::Task<TaskUpdate> addTaskUpdate(qint64 taskId, QString text, Token token = {});
@@ -274,7 +278,8 @@ public:
     QCoro::Task<QList<ChatPair>> companyChats(QString domain, Token token = {});
     QCoro::Task<CompanyThreadPage> companyThread(QString a, QString b, std::optional<qint64> before, QString domain,
                                                  Token token = {});
-    QCoro::Task<QByteArray> companyChatFile(qint64 messageId, Token token = {});
+    /// Downloads the file of a message in a company chat.
+    QCoro::Task<SavedFile> companyChatFile(qint64 messageId, FileTarget target, Token token = {});
     /// `status` is the overview filter's name ("open", "overdue", "done", "all").
     QCoro::Task<CompanyTaskOverview> companyTasks(QString assignee, QString domain, QString status, Token token = {});
     QCoro::Task<CompanyAnalytics> companyAnalytics(int days, QString domain, bool fresh, Token token = {});

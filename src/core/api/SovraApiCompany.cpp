@@ -135,10 +135,11 @@ QCoro::Task<CompanyThreadPage> SovraApi::companyThread(
     co_return out;
 }
 
-QCoro::Task<QByteArray> SovraApi::companyChatFile(qint64 messageId, Token token)
+QCoro::Task<SavedFile> SovraApi::companyChatFile(qint64 messageId, FileTarget target, Token token)
 {
     const auto c = m_client;
-    auto request = c->bytes(QStringLiteral("/company/chat-file/") + QString::number(messageId), {.withToken = token});
+    auto request = c->download(QStringLiteral("/company/chat-file/") + QString::number(messageId), std::move(target),
+                               {.withToken = token});
     co_return co_await std::move(request);
 }
 

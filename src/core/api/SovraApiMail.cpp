@@ -205,11 +205,11 @@ QCoro::Task<ScheduledMessage> SovraApi::sendScheduledNow(qint64 id)
     co_return ScheduledMessage::parse(dataObject(r));
 }
 
-QCoro::Task<QByteArray> SovraApi::attachment(qint64 uid, QString attachmentId, QString folder)
+QCoro::Task<SavedFile> SovraApi::attachment(qint64 uid, QString attachmentId, QString folder, FileTarget target)
 {
     const auto c = m_client;
-    auto request = c->bytes(QStringLiteral("/attachments/") + num(uid) + QLatin1Char('/') + idSegment(attachmentId),
-        {.query = {{QStringLiteral("folder"), folder}}});
+    auto request = c->download(QStringLiteral("/attachments/") + num(uid) + QLatin1Char('/') + idSegment(attachmentId),
+        std::move(target), {.query = {{QStringLiteral("folder"), folder}}});
     co_return co_await std::move(request);
 }
 

@@ -126,10 +126,11 @@ QCoro::Task<ChatMessage> SovraApi::sendVoice(QString email, MultipartForm form, 
     co_return ChatMessage::parse(dataObject(r));
 }
 
-QCoro::Task<QByteArray> SovraApi::chatFile(qint64 messageId, Token token)
+QCoro::Task<SavedFile> SovraApi::chatFile(qint64 messageId, FileTarget target, Token token)
 {
     const auto c = m_client;
-    auto request = c->bytes(QStringLiteral("/chat-file/") + QString::number(messageId), {.withToken = token});
+    auto request = c->download(QStringLiteral("/chat-file/") + QString::number(messageId), std::move(target),
+                               {.withToken = token});
     co_return co_await std::move(request);
 }
 

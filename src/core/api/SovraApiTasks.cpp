@@ -136,10 +136,10 @@ QCoro::Task<TodoItem> SovraApi::uploadTaskAttachment(qint64 taskId, MultipartFor
     co_return TodoItem::parse(dataObject(r));
 }
 
-QCoro::Task<QByteArray> SovraApi::taskAttachmentBytes(qint64 taskId, qint64 attachmentId)
+QCoro::Task<SavedFile> SovraApi::taskAttachment(qint64 taskId, qint64 attachmentId, FileTarget target)
 {
     const auto c = m_client;
-    auto request = c->bytes(todoPath(taskId) + QStringLiteral("/attachments/") + num(attachmentId));
+    auto request = c->download(todoPath(taskId) + QStringLiteral("/attachments/") + num(attachmentId), std::move(target));
     co_return co_await std::move(request);
 }
 

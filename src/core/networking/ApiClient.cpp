@@ -82,13 +82,17 @@ QCoro::Task<ApiResult> ApiClient::del(const QString &path, RequestOptions o) { r
 QCoro::Task<ApiResult> ApiClient::patch(const QString &path, RequestOptions o) { return send("PATCH", path, std::move(o)); }
 QCoro::Task<ApiResult> ApiClient::put(const QString &path, RequestOptions o) { return send("PUT", path, std::move(o)); }
 
-QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const RequestOptions &options)
+QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const RequestOptions &options,
+                                     const FileTarget *target)
 {
     QByteArray url = m_baseUrl.toUtf8() + path.toUtf8();
     if (!options.query.isEmpty())
         url += '?' + encodeQuery(options.query);
-    HttpExchange ex = serviceExchange(method, QUrl::fromEncoded(url), m_connectTimeout, m_receiveTimeout, m_userAgent);
+    HttpExchange ex =
+        serviceExchange(method, QUrl::fromEncoded(url), m_connectTimeout, m_receiveTimeout, m_userAgent, *t());
     ex.maxBodyBytes = m_maxBodyBytes;
+    if (target)
+        ex.onProgress = target->onProgress;
 
     if (const auto *json = std::get_if<JsonBody>(&options.body))
         setBody(ex, json->toJson(), "application/json");
@@ -107,12 +111,14 @@ QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const Requ
         ex.headers.append(qMakePair(QByteArray("Authorization"), out.sentAuthorization));
     }
 
-    HttpOutcome outcome = co_await performHttp(m_nam, std::move(ex));
+    auto exchange = target ? performHttpToFile(m_nam, std::move(ex), target->path) : performHttp(m_nam, std::move(ex));
+    HttpOutcome outcome = co_await std::move(exchange);
     if (outcome.fault)
         throw mapTransportFault(*outcome.fault, *t());
     out.status = outcome.status;
     out.hasBody = !outcome.body.isEmpty();
     out.body = std::move(outcome.body);
+    out.savedBytes = outcome.savedBytes;
     out.headers = std::move(outcome.headers);
     co_return out;
 }
@@ -260,6 +266,19 @@ QCoro::Task<QByteArray> ApiClient::bytes(const QString &path, RequestOptions opt
     if (reply.status < 200 || reply.status > 299)
         throw mapStatus(reply.status, QJsonObject{}, reply, *t());
     co_return reply.body;
+}
+
+QCoro::Task<SavedFile> ApiClient::download(const QString &path, FileTarget target, RequestOptions options)
+{
+    RawReply reply = co_await raw("GET", path, options, &target);
+    if (reply.status < 200 || reply.status > 299) {
+        QJsonObject envelope;
+        const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
+        if (doc.isObject())
+            envelope = doc.object();
+        throw mapStatus(reply.status, envelope, reply, *t());
+    }
+    co_return SavedFile{target.path, reply.savedBytes, reply.header("content-type")};
 }
 
 } // namespace sovra

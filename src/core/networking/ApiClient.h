@@ -54,11 +54,27 @@ QByteArray encodeQuery(const QueryParams &query);
 /// number, or the plain offline text.
 QString networkErrorText(QNetworkReply::NetworkError error, bool tls, int osErrorNumber, const L &l);
 
+/// Where a download goes, and who hears how far it got.
+struct FileTarget {
+    using Progress = std::function<void(qint64 received, qint64 total)>; ///< total -1 while unknown
+    FileTarget(QString path, Progress onProgress = {}) : path(std::move(path)), onProgress(std::move(onProgress)) {}
+    QString path;
+    Progress onProgress;
+};
+
+/// A downloaded file, in place.
+struct SavedFile {
+    QString path;
+    qint64 size = 0;
+    QByteArray contentType; ///< as the server named it; empty when it named none
+};
+
 /// One transport call's outcome before judging.
 struct RawReply {
     int status = 0;           ///< 0 when the reply carried no status
     bool hasBody = false;
-    QByteArray body;
+    QByteArray body;          ///< of a download: only an error status's body
+    qint64 savedBytes = 0;    ///< of a download: the bytes written to the file
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray header(const QByteArray &name) const;
     QByteArray sentAuthorization; ///< the "Authorization" header the request went out with
@@ -84,15 +100,22 @@ public:
     QCoro::Task<ApiResult> del(const QString &path, RequestOptions options = {});
     QCoro::Task<ApiResult> patch(const QString &path, RequestOptions options = {});
     QCoro::Task<ApiResult> put(const QString &path, RequestOptions options = {});
-    /// A GET whose reply is taken as raw bytes; never reports an ended session.
+    /// A GET whose reply is taken as raw bytes, held in memory (for small ones: pictures);
+    /// never reports an ended session.
     QCoro::Task<QByteArray> bytes(const QString &path, RequestOptions options = {});
+    /// A GET whose reply's body is written into the target file as it arrives, with no
+    /// size cap; a failed download leaves no file (and an existing one untouched). A
+    /// failure's message is the server's when its body names one. Never reports an ended
+    /// session.
+    QCoro::Task<SavedFile> download(const QString &path, FileTarget target, RequestOptions options = {});
 
     void resetSessionFlag() { m_sessionFlag = false; }
     bool sessionFlag() const { return m_sessionFlag; }
 
     /// Connect and receive time-outs (15 s and 45 s; tests shorten them).
     void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
-    /// Bodies above this size are refused instead of being read into memory.
+    /// Bodies above this size are refused instead of being read into memory (downloads
+    /// into files have no cap).
     void setMaxBodyBytes(qint64 max) { m_maxBodyBytes = max; }
 
     /// Maps a status, the reply's envelope and headers to an ApiError (throws FormatError
@@ -101,7 +124,9 @@ public:
 
 private:
     QCoro::Task<ApiResult> send(QByteArray method, QString path, RequestOptions options);
-    QCoro::Task<RawReply> raw(QByteArray method, QString path, const RequestOptions &options);
+    /// One exchange; with `target`, its successful body goes into that file.
+    QCoro::Task<RawReply> raw(QByteArray method, QString path, const RequestOptions &options,
+                              const FileTarget *target = nullptr);
     QCoro::Task<bool> sentWithCurrentToken(const RawReply &reply);
     std::shared_ptr<const L> t() const;
 
