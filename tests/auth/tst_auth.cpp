@@ -6,6 +6,7 @@
 #include "core/api/CorvanaApi.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
+#include "core/auth/CompanySessionController.h"
 #include "core/config/ServiceAddresses.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/storage/ProtectedStore.h"
@@ -53,6 +54,7 @@ struct App {
         c.notifier(localeProvider)->set(QStringLiteral("en"));
     }
     std::shared_ptr<AuthController> auth() { return c.notifier(authControllerProvider); }
+    std::shared_ptr<CompanySessionController> company() { return c.read(companySessionProvider); }
     const AuthState &s() { return c.read(authControllerProvider); }
     bool restored()
     {
@@ -214,7 +216,7 @@ private slots:
     void companySessionSignInRefreshAndExpiry()
     {
         Fixture f;
-        QVERIFY(await(f.app->auth()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
+        QVERIFY(await(f.app->company()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
         const AuthState &s = f.app->s();
         QCOMPARE(s.stage, AuthStage::loggedIn);
         QVERIFY(!s.activeEmail);
@@ -223,7 +225,7 @@ private slots:
         QCOMPARE(s.company->domains().size(), 2);
         QCOMPARE(s.sessionKey, 1);
 
-        await(f.app->auth()->refreshCompany(true));
+        await(f.app->company()->refreshCompany(true));
         QCOMPARE(f.app->s().company->domains().size(), 2);
         QCOMPARE(f.server.lastRequest().queryValue(QStringLiteral("sync")), QStringLiteral("1"));
 
@@ -242,7 +244,7 @@ private slots:
     void refusedHostingSignIn()
     {
         Fixture f;
-        QVERIFY(!await(f.app->auth()->loginWithCorvana(kNurlan, QStringLiteral("nope"))));
+        QVERIFY(!await(f.app->company()->loginWithCorvana(kNurlan, QStringLiteral("nope"))));
         QVERIFY(f.app->s().error.has_value());
         QCOMPARE(f.app->s().error->message(), lookupL(QStringLiteral("en"))->corvanaBadCredentials());
         QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
@@ -257,12 +259,12 @@ private slots:
         QCOMPARE(f.app->s().company->email(), kRashad);
 
         // A hosting session is never replaced by a co-manager session.
-        QVERIFY(await(f.app->auth()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
+        QVERIFY(await(f.app->company()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
         QVERIFY(!f.app->s().company->coManager());
         QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kRashad));
 
         const qint64 key = f.app->s().sessionKey;
-        const std::optional<ApiError> failure = await(f.app->auth()->openAsManager(kAysel));
+        const std::optional<ApiError> failure = await(f.app->company()->openAsManager(kAysel));
         QVERIFY2(!failure, failure ? qPrintable(failure->toString()) : "");
         QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kAysel));
         QVERIFY(f.app->s().isManagerView());
