@@ -29,12 +29,6 @@ std::optional<QString> nonEmptyText(const QJsonObject &o, const QString &key)
     return std::nullopt;
 }
 
-/// True when both name the same mailbox (none only matches none).
-bool sameActive(const std::optional<QString> &a, const std::optional<QString> &b)
-{
-    return a.has_value() == b.has_value() && (!a || sameMailbox(*a, *b));
-}
-
 const char *storeFailureName(StoreError::Kind kind)
 {
     switch (kind) {
