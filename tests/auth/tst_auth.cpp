@@ -1,95 +1,20 @@
 // The session controller against the real stand-in services: mailbox and hosting
 // sign-ins, two-step verification, several mailboxes, restore, ended sessions,
 // co-manager and manager-view sessions, and late answers after a switch.
-#include "L.h"
-#include "core/api/ApiProviders.h"
-#include "core/api/CorvanaApi.h"
-#include "core/api/SovraApi.h"
-#include "core/auth/AuthController.h"
-#include "core/config/ServiceAddresses.h"
-#include "core/i18n/LocaleProviders.h"
-#include "core/storage/ProtectedStore.h"
-#include "core/storage/SecureStore.h"
+#include "AuthFixture.h"
 
-#include "StandinServer.h"
+#include "DemoState.h"
 #include "Totp.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTest>
-
-#include "TaskRunner.h"
 
 using namespace sovra;
+using namespace authtest;
 using sovra::testing::await;
 using sovra::testing::failureOf;
-using standin::StandinServer;
-
-namespace {
-
-const QString kPassword = QStringLiteral("sovra-demo-1");
-const QString kNurlan = QStringLiteral("nurlan@nurlan-tikinti.az");
-const QString kLeyla = QStringLiteral("leyla@nurlan-tikinti.az");
-const QString kRashad = QStringLiteral("rashad@nurlan-tikinti.az");
-const QString kAysel = QStringLiteral("aysel@nurlan-tikinti.az");
-const QString kLeylaSecret = QStringLiteral("SOVRADEMOLEYLA2FA3TOTP4KEY5ABCDE");
-
-/// One run of the application over a protected store that outlives it.
-struct App {
-    state::Container c;
-    QStringList forgotten;
-    App(StandinServer &server, std::shared_ptr<MemoryProtectedStore> keychain)
-    {
-        const QString base = server.baseUrl().toString();
-        c.overrideWith(secureStoreProvider, [keychain](state::Ref) { return std::make_shared<SecureStore>(keychain); });
-        c.overrideWithValue(mailApiBaseProvider, base + QStringLiteral("/api/v1"));
-        c.overrideWith(corvanaApiProvider, [base, this](state::Ref) {
-            return std::make_shared<CorvanaApi>([this] { return c.read(lProvider); }, base + QStringLiteral("/api/mobile"));
-        });
-        c.overrideWith(cacheForgetterProvider, [this](state::Ref) {
-            return CacheForgetter([this](const QString &e) { forgotten << e; });
-        });
-        c.notifier(localeProvider)->set(QStringLiteral("en"));
-    }
-    std::shared_ptr<AuthController> auth() { return c.notifier(authControllerProvider); }
-    const AuthState &s() { return c.read(authControllerProvider); }
-    bool restored()
-    {
-        auth();
-        return QTest::qWaitFor([&] { return s().stage != AuthStage::checking; }, 5000);
-    }
-    void signIn(const QString &email, const QString &password = kPassword)
-    {
-        await(auth()->login(email, password, QStringLiteral("Test")));
-    }
-    QString tokenOf(const QString &email)
-    {
-        for (const StoredAccount &a : await(c.read(secureStoreProvider)->readAccounts()))
-            if (a.email() == email)
-                return a.token();
-        return {};
-    }
-};
-
-struct Fixture {
-    StandinServer server;
-    std::shared_ptr<MemoryProtectedStore> keychain = std::make_shared<MemoryProtectedStore>();
-    std::unique_ptr<App> app;
-    Fixture()
-    {
-        server.listenLoopback(0);
-        restart();
-    }
-    void restart()
-    {
-        app.reset();
-        app = std::make_unique<App>(server, keychain);
-        QVERIFY(app->restored());
-    }
-};
-
-} // namespace
 
 class TestAuth : public QObject {
     Q_OBJECT
@@ -214,7 +139,7 @@ private slots:
     void companySessionSignInRefreshAndExpiry()
     {
         Fixture f;
-        QVERIFY(await(f.app->auth()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
+        QVERIFY(await(f.app->company()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
         const AuthState &s = f.app->s();
         QCOMPARE(s.stage, AuthStage::loggedIn);
         QVERIFY(!s.activeEmail);
@@ -223,7 +148,7 @@ private slots:
         QCOMPARE(s.company->domains().size(), 2);
         QCOMPARE(s.sessionKey, 1);
 
-        await(f.app->auth()->refreshCompany(true));
+        await(f.app->company()->refreshCompany(true));
         QCOMPARE(f.app->s().company->domains().size(), 2);
         QCOMPARE(f.server.lastRequest().queryValue(QStringLiteral("sync")), QStringLiteral("1"));
 
@@ -242,7 +167,7 @@ private slots:
     void refusedHostingSignIn()
     {
         Fixture f;
-        QVERIFY(!await(f.app->auth()->loginWithCorvana(kNurlan, QStringLiteral("nope"))));
+        QVERIFY(!await(f.app->company()->loginWithCorvana(kNurlan, QStringLiteral("nope"))));
         QVERIFY(f.app->s().error.has_value());
         QCOMPARE(f.app->s().error->message(), lookupL(QStringLiteral("en"))->corvanaBadCredentials());
         QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
@@ -257,12 +182,12 @@ private slots:
         QCOMPARE(f.app->s().company->email(), kRashad);
 
         // A hosting session is never replaced by a co-manager session.
-        QVERIFY(await(f.app->auth()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
+        QVERIFY(await(f.app->company()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
         QVERIFY(!f.app->s().company->coManager());
         QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kRashad));
 
         const qint64 key = f.app->s().sessionKey;
-        const std::optional<ApiError> failure = await(f.app->auth()->openAsManager(kAysel));
+        const std::optional<ApiError> failure = await(f.app->company()->openAsManager(kAysel));
         QVERIFY2(!failure, failure ? qPrintable(failure->toString()) : "");
         QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kAysel));
         QVERIFY(f.app->s().isManagerView());
@@ -313,6 +238,275 @@ private slots:
         QTest::qWait(600); // the late answer arrives now and must not win
         QCOMPARE(*f.app->c.read(whoAmI).value, kNurlan);
         QVERIFY(!seen.contains(kAysel));
+    }
+
+    void removingInAnotherLetterCaseKeepsTheActiveMailbox()
+    {
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->signIn(kAysel);
+        const QString token = f.app->tokenOf(kAysel);
+        await(f.app->auth()->removeAccount(kAysel.toUpper()));
+        // The store would drop the active mailbox's credentials while the state showed it active.
+        QCOMPARE(f.app->tokenOf(kAysel), token);
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kAysel));
+        QCOMPARE(f.app->s().accounts.size(), 2);
+        QVERIFY(f.app->forgotten.isEmpty());
+        // Switching to the active mailbox in another letter case is no change of identity.
+        const qint64 key = f.app->s().sessionKey;
+        await(f.app->auth()->switchTo(kAysel.toUpper()));
+        QCOMPARE(f.app->s().sessionKey, key);
+    }
+
+    void lateCompanyRefreshDoesNotUndoItsEnd_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("withMailbox");
+        QTest::newRow("company sign-out") << "logout" << false;
+        QTest::newRow("expiry") << "expiry" << false;
+        // The key stays when a mailbox is active: only the session's own identity tells.
+        QTest::newRow("company sign-out beside a mailbox") << "logoutCompany" << true;
+    }
+    void lateCompanyRefreshDoesNotUndoItsEnd()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, withMailbox);
+        Fixture f;
+        if (withMailbox)
+            f.app->signIn(kNurlan);
+        QVERIFY(await(f.app->company()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
+        const QString companyToken = f.app->s().company->token();
+
+        // The refresh's answer is held back while the session ends.
+        f.server.enqueueJson(200, QJsonObject{{QStringLiteral("data"),
+                                               QJsonObject{{QStringLiteral("domains"),
+                                                            QJsonArray{QJsonObject{{QStringLiteral("domain"),
+                                                                                    QStringLiteral("late.az")}}}}}}},
+                             500);
+        bool refreshed = false;
+        [](std::shared_ptr<CompanySessionController> c, bool *done) -> QCoro::Task<void> {
+            co_await c->refreshCompany();
+            *done = true;
+        }(f.app->company(), &refreshed);
+        QVERIFY(QTest::qWaitFor([&] { return f.server.pendingScripted() == 0; }, 5000));
+
+        if (end == QLatin1String("expiry")) {
+            f.server.expireToken(companyToken);
+            QVERIFY_THROWS_EXCEPTION(ApiError, await(f.app->c.read(apiProvider)->me()));
+            QVERIFY(QTest::qWaitFor([&] { return f.app->s().stage == AuthStage::loggedOut; }, 5000));
+        } else if (end == QLatin1String("logout")) {
+            await(f.app->auth()->logout());
+        } else {
+            await(f.app->auth()->logoutCompany());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return refreshed; }, 5000));
+        QTest::qWait(50);
+        QVERIFY(!f.app->s().company);
+        QVERIFY(!f.keychain->values.contains(QStringLiteral("sovra.company")));
+
+        f.restart();
+        QVERIFY(!f.app->s().company);
+        if (withMailbox) {
+            QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kNurlan));
+        } else {
+            QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
+        }
+    }
+
+    void unreadableStoreAtStart()
+    {
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->signIn(kAysel);
+        const QHash<QString, QString> stored = f.keychain->values;
+
+        f.keychain->failWith = StoreError::Kind::denied;
+        f.restart();
+        const AuthState &s = f.app->s();
+        QCOMPARE(s.stage, AuthStage::loggedOut);
+        QVERIFY(s.restoreFailed());
+        QCOMPARE(s.restoreError->code(), std::optional<QString>(QStringLiteral("secure_store_denied")));
+        QCOMPARE(s.restoreError->message(), lookupL(QStringLiteral("en"))->restoreFailedBody());
+
+        // A sign-in meanwhile is refused before it reaches the service: storing it now would
+        // write a list without the mailboxes that could not be read.
+        f.keychain->failWith.reset();
+        f.server.clearRequests();
+        f.app->signIn(kRashad);
+        QCOMPARE(f.app->s().error, f.app->s().restoreError);
+        QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
+        QVERIFY(!await(f.app->company()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
+        QVERIFY(f.server.requests().isEmpty());
+        QCOMPARE(f.keychain->values, stored);
+
+        // Once the store answers, a retry restores what was there, as a new identity.
+        await(f.app->auth()->retryRestore());
+        QVERIFY(!f.app->s().restoreFailed());
+        QCOMPARE(f.app->s().stage, AuthStage::loggedIn);
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kAysel));
+        QCOMPARE(f.app->s().accounts.size(), 2);
+        QVERIFY(f.app->s().sessionKey > 0);
+    }
+
+    void retryWhileTheStoreStillRefuses()
+    {
+        Fixture f;
+        f.keychain->failWith = StoreError::Kind::unavailable;
+        f.restart();
+        QVERIFY(f.app->s().restoreFailed());
+        await(f.app->auth()->retryRestore());
+        QVERIFY(f.app->s().restoreFailed());
+        QVERIFY(!f.app->s().busy);
+        QCOMPARE(f.app->s().restoreError->code(), std::optional<QString>(QStringLiteral("secure_store_unavailable")));
+        // An empty store is no failure: the retry then shows the sign-in screen alone.
+        f.keychain->failWith.reset();
+        await(f.app->auth()->retryRestore());
+        QVERIFY(!f.app->s().restoreFailed());
+        QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
+        QCOMPARE(f.app->s().sessionKey, 0);
+    }
+
+    void endedTwoStepChallengeReturnsToSignIn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("invalid") << "drop" << "two_factor_challenge_invalid";
+        QTest::newRow("expired") << "expire" << "two_factor_challenge_expired";
+    }
+    void endedTwoStepChallengeReturnsToSignIn()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, code);
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->auth()->beginAddAccount();
+        f.app->signIn(kLeyla);
+        QCOMPARE(f.app->s().stage, AuthStage::twoFactor);
+        if (how == QLatin1String("drop"))
+            f.server.state().dropChallenge(f.app->s().challenge->challengeToken());
+        else
+            f.server.state().expireChallenges();
+        await(f.app->auth()->submitTwoFactor(standin::totp::code(kLeylaSecret, QDateTime::currentSecsSinceEpoch()),
+                                             std::nullopt));
+        QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
+        QVERIFY(!f.app->s().challenge);
+        QCOMPARE(f.app->s().error->code(), std::optional<QString>(code));
+        QVERIFY(!f.app->s().busy);
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kNurlan));
+        QCOMPARE(f.app->s().accounts.size(), 1);
+    }
+
+    void endedSessionDuringSignOutDropsOneMailbox()
+    {
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->signIn(kAysel);
+        const qint64 key = f.app->s().sessionKey;
+        // The sign-out's own request comes back unauthorized and reports the ended session.
+        f.server.expireToken(f.app->tokenOf(kAysel));
+        await(f.app->auth()->logout());
+        QTest::qWait(100);
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kNurlan));
+        QCOMPARE(f.app->s().accounts.size(), 1);
+        QCOMPARE(f.app->forgotten, QStringList{kAysel});
+        QCOMPARE(f.app->s().sessionKey, key + 1);
+        QVERIFY(!f.app->tokenOf(kNurlan).isEmpty());
+    }
+
+    void refusedDeletionLeavesEverything_data()
+    {
+        QTest::addColumn<bool>("company");
+        QTest::newRow("mailbox") << false;
+        QTest::newRow("company") << true;
+    }
+    void refusedDeletionLeavesEverything()
+    {
+        QFETCH(bool, company);
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->signIn(kRashad); // a co-manager: a mailbox and a company session
+        QVERIFY(f.app->s().company.has_value());
+        const AuthState before = f.app->s();
+        const QHash<QString, QString> stored = f.keychain->values;
+        f.server.enqueueJson(500, QJsonObject{{QStringLiteral("message"), QStringLiteral("No.")}});
+        const ApiError e = failureOf(f.app->auth()->deleteAccount(company));
+        QCOMPARE(e.kind(), ApiErrorKind::server);
+        QCOMPARE(f.keychain->values, stored);
+        QCOMPARE(f.app->s().accounts, before.accounts);
+        QCOMPARE(f.app->s().activeEmail, before.activeEmail);
+        QCOMPARE(f.app->s().company->toJson(), before.company->toJson());
+        QCOMPARE(f.app->s().sessionKey, before.sessionKey);
+        QVERIFY(!f.app->s().notice);
+        QVERIFY(f.app->forgotten.isEmpty());
+    }
+
+    void syncAccountName_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("new name, address in another case") << kAysel.toUpper() << "  Aysel Q.  " << true;
+        QTest::newRow("blank name") << kAysel << "   " << false;
+        QTest::newRow("unknown address") << "nobody@x.az" << "Nobody" << false;
+        QTest::newRow("same name") << kAysel << "=" << false;
+    }
+    void syncAccountName()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, name);
+        QFETCH(bool, renamed);
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.app->signIn(kAysel);
+        if (name == QLatin1String("="))
+            name = f.app->s().accounts[1].name().value_or(QStringLiteral("Aysel"));
+        if (name == f.app->s().accounts[1].name().value_or(QString()) && renamed)
+            QSKIP("the demo name equals the new one");
+        AccountInfo::Fields p;
+        p.email = email;
+        p.name = name;
+        f.keychain->log.clear();
+        await(f.app->auth()->syncAccountName(AccountInfo(std::move(p))));
+        const bool wrote = f.keychain->log.contains(QStringLiteral("write sovra.accounts"));
+        QCOMPARE(wrote, renamed);
+        if (renamed) {
+            QCOMPARE(f.app->s().accounts[1].name(), std::optional<QString>(QStringLiteral("Aysel Q.")));
+            QCOMPARE(f.app->s().account->name(), std::optional<QString>(QStringLiteral("Aysel Q.")));
+            QCOMPARE(f.app->s().accounts[1].email(), kAysel); // the stored form of the address stays
+            f.restart();
+            QCOMPARE(f.app->s().accounts[1].name(), std::optional<QString>(QStringLiteral("Aysel Q.")));
+        }
+    }
+
+    void signInAnswerWithoutToken()
+    {
+        Fixture f;
+        f.server.enqueueJson(200, QJsonObject{{QStringLiteral("data"),
+                                               QJsonObject{{QStringLiteral("account"),
+                                                            QJsonObject{{QStringLiteral("email"), kNurlan}}}}}});
+        f.app->signIn(kNurlan);
+        QCOMPARE(f.app->s().stage, AuthStage::loggedOut);
+        QCOMPARE(f.app->s().error->message(), lookupL(QStringLiteral("en"))->errBadResponse());
+        QVERIFY(!f.app->s().busy);
+        QVERIFY(!f.keychain->values.contains(QStringLiteral("sovra.accounts")));
+        QCOMPARE(f.app->s().sessionKey, 0);
+    }
+
+    void switchingAwayEndsAnotherMailboxsCoManagerSession()
+    {
+        Fixture f;
+        f.app->signIn(kRashad);
+        f.app->signIn(kNurlan);
+        // Nurlan's own sign-in keeps the co-manager session of Rashad (another mailbox's).
+        QVERIFY(f.app->s().company && f.app->s().company->coManager());
+        await(f.app->auth()->switchTo(kRashad));
+        await(f.app->auth()->switchTo(kNurlan));
+        QVERIFY(!f.app->s().company);
+        // Storage follows the state, so a restart does not bring it back beside Nurlan.
+        QVERIFY(!f.keychain->values.contains(QStringLiteral("sovra.company")));
+        f.restart();
+        QCOMPARE(f.app->s().activeEmail, std::optional<QString>(kNurlan));
+        QVERIFY(!f.app->s().company);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <QJSEngine>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace sovra;
 
@@ -40,9 +41,109 @@ private slots:
     void usage();
     void formatFailures_data();
     void formatFailures();
+    // company session from the hosting sign-in
+    void hostingSignIn();
+    void hostingUserId_data();
+    void hostingUserId();
+    void hostingName_data();
+    void hostingName();
     // QML
     void readableFromQml();
 };
+
+// ---- company session from the hosting sign-in ---------------------------------
+
+namespace {
+const QJsonObject kExchange = obj(R"({"token": "mail-tok", "company": {"name": "Firma MMC",
+    "domains": [{"domain": "firma.az", "staff_count": 3}, 7, {"domain": "firma.com"}]}})");
+}
+
+void TestRecords::hostingSignIn()
+{
+    const QJsonObject answer = obj(R"({"token": "jwt-1", "user": {"id": 9, "email": "boss@firma.az",
+        "full_name": "Rəşad Əliyev", "company_name": "Other"}})");
+    const auto s = CompanySession::fromHostingSignIn(answer, kExchange, QStringLiteral("typed@firma.az"));
+    QVERIFY(s);
+    QVERIFY(!s->coManager());
+    QCOMPARE(s->jwt(), QStringLiteral("jwt-1"));
+    QCOMPARE(s->token(), QStringLiteral("mail-tok"));
+    QCOMPARE(s->email(), QStringLiteral("boss@firma.az"));
+    QCOMPARE(s->name(), std::optional<QString>(QStringLiteral("Rəşad Əliyev")));
+    QCOMPARE(s->company(), std::optional<QString>(QStringLiteral("Firma MMC"))); // the company map wins
+    QCOMPARE(s->corvanaUserId(), std::optional<qint64>(9));
+    QCOMPARE(s->domains().size(), 2); // elements that are not objects are skipped
+    // What is stored reads back as the same session.
+    QCOMPARE(CompanySession::parse(s->toJson())->toJson(), s->toJson());
+
+    // Without an address in the answer the typed one stands in; the user's company name
+    // is taken when the company map has none; odd shapes read as absent.
+    const auto bare = CompanySession::fromHostingSignIn(obj(R"({"token": "jwt-1", "user": {"company_name": "Solo"}})"),
+                                                        obj(R"({"token": "t", "company": [], "domains": 5})"),
+                                                        QStringLiteral("typed@firma.az"));
+    QVERIFY(bare);
+    QCOMPARE(bare->email(), QStringLiteral("typed@firma.az"));
+    QCOMPARE(bare->company(), std::optional<QString>(QStringLiteral("Solo")));
+    QVERIFY(bare->domains().isEmpty());
+
+    // Either token missing or empty: no session.
+    for (const auto &[a, e] : {std::pair{R"({"user": {}})", R"({"token": "t"})"},
+                               std::pair{R"({"token": ""})", R"({"token": "t"})"},
+                               std::pair{R"({"token": 5})", R"({"token": "t"})"},
+                               std::pair{R"({"token": "j"})", R"({"token": ""})"},
+                               std::pair{R"({"token": "j"})", R"({"company": {}})"}})
+        QVERIFY2(!CompanySession::fromHostingSignIn(obj(a), obj(e), QStringLiteral("x@y.az")), a);
+    QCOMPARE(CompanySession::hostingTokenOf(obj(R"({"token": "jwt-1"})")), std::optional<QString>(QStringLiteral("jwt-1")));
+}
+
+void TestRecords::hostingUserId_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<std::optional<qint64>>("expected");
+    QTest::newRow("integer") << QByteArray("42") << std::optional<qint64>(42);
+    QTest::newRow("whole real") << QByteArray("42.0") << std::optional<qint64>(42);
+    QTest::newRow("negative") << QByteArray("-3") << std::optional<qint64>(-3);
+    QTest::newRow("text") << QByteArray(R"(" 42 ")") << std::optional<qint64>(42);
+    QTest::newRow("large integer") << QByteArray("9007199254740993") << std::optional<qint64>(9007199254740993LL);
+    QTest::newRow("fraction") << QByteArray("42.5") << std::optional<qint64>();
+    QTest::newRow("out of range") << QByteArray("1e300") << std::optional<qint64>();
+    QTest::newRow("just past the range") << QByteArray("9223372036854775808") << std::optional<qint64>();
+    QTest::newRow("text of no number") << QByteArray(R"("abc")") << std::optional<qint64>();
+    QTest::newRow("text of a fraction") << QByteArray(R"("4.5")") << std::optional<qint64>();
+    QTest::newRow("boolean") << QByteArray("true") << std::optional<qint64>();
+    QTest::newRow("null") << QByteArray("null") << std::optional<qint64>();
+}
+
+void TestRecords::hostingUserId()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(std::optional<qint64>, expected);
+    const QByteArray answer = R"({"token": "j", "user": {"email": "a@b.az", "id": )" + id + "}}";
+    const auto s = CompanySession::fromHostingSignIn(QJsonDocument::fromJson(answer).object(), kExchange, QString());
+    QVERIFY(s);
+    QCOMPARE(s->corvanaUserId(), expected);
+}
+
+void TestRecords::hostingName_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first name only") << QByteArray(R"({"name": "Aysel"})") << "Aysel";
+    QTest::newRow("first and last") << QByteArray(R"({"name": "Aysel", "surname": "Quliyeva"})") << "Aysel Quliyeva";
+    QTest::newRow("last name only") << QByteArray(R"({"surname": "Quliyeva"})") << "Quliyeva";
+    QTest::newRow("full name empty") << QByteArray(R"({"full_name": "", "name": "Aysel"})") << "";
+    QTest::newRow("nothing") << QByteArray("{}") << "";
+}
+
+void TestRecords::hostingName()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QString, name);
+    const QJsonObject answer{{QStringLiteral("token"), QStringLiteral("j")},
+                             {QStringLiteral("user"), QJsonDocument::fromJson(user).object()}};
+    const auto s = CompanySession::fromHostingSignIn(answer, kExchange, QStringLiteral("a@b.az"));
+    QVERIFY(s);
+    QCOMPARE(s->name(), std::optional<QString>(name));
+}
 
 // ---- people and chat ---------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <QCoroTask>
+#include <QCoroTimer>
 
 #include "RunTask.h"
 
@@ -66,6 +67,19 @@ public:
     {
         throw StoreError(StoreError::Kind::denied, QStringLiteral("no writes to ") + key);
         co_return;
+    }
+};
+
+/// A store that never answers reads of one key.
+class KeyHoldingStore : public MemoryProtectedStore {
+public:
+    QString heldKey;
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (key == heldKey) {
+            co_await QCoro::sleepFor(std::chrono::minutes(1)); // outlives the time limit
+        }
+        co_return co_await MemoryProtectedStore::read(key);
     }
 };
 
@@ -223,12 +237,16 @@ private slots:
         run(store->writeAccounts({account("a@x.az", "ta"), account("b@x.az", "tb")}, QStringLiteral("b@x.az")));
         QCOMPARE(run(store->readActiveAccount())->email(), QStringLiteral("b@x.az"));
         QCOMPARE(run(store->readToken()), std::optional<QString>(QStringLiteral("tb")));
-        // The active address is compared exactly; an unknown one falls back to the first.
+        // The active address names the same mailbox in any letter case.
         run(store->setActive(QStringLiteral("B@x.az")));
+        QCOMPARE(run(store->readActiveAccount())->email(), QStringLiteral("b@x.az"));
+        QCOMPARE(run(store->readToken()), std::optional<QString>(QStringLiteral("tb")));
+        // An unknown one falls back to the first.
+        run(store->setActive(QStringLiteral("c@x.az")));
         QCOMPARE(run(store->readActiveAccount())->email(), QStringLiteral("a@x.az"));
         QCOMPARE(run(store->readToken()), std::optional<QString>(QStringLiteral("ta")));
         QCOMPARE(run(store->readEmail()), std::optional<QString>(QStringLiteral("a@x.az")));
-        QCOMPARE(run(store->readActiveEmail()), std::optional<QString>(QStringLiteral("B@x.az")));
+        QCOMPARE(run(store->readActiveEmail()), std::optional<QString>(QStringLiteral("c@x.az")));
         // A stored company session does not replace a mailbox's token.
         run(store->writeCompany(company()));
         QCOMPARE(run(store->readToken()), std::optional<QString>(QStringLiteral("ta")));
@@ -259,6 +277,8 @@ private slots:
         QTest::newRow("other letter case") << "b@x.az" << "B@X.AZ" << QStringList{"a@x.az", "c@x.az"} << "a@x.az";
         QTest::newRow("not the active") << "c@x.az" << "a@x.az" << QStringList{"b@x.az", "c@x.az"} << "c@x.az";
         QTest::newRow("unknown active") << "z@x.az" << "a@x.az" << QStringList{"b@x.az", "c@x.az"} << "b@x.az";
+        // The active key names its entry in another letter case: the entry's own form stays active.
+        QTest::newRow("active in other case") << "B@X.AZ" << "a@x.az" << QStringList{"b@x.az", "c@x.az"} << "b@x.az";
     }
     void remove()
     {
@@ -422,6 +442,56 @@ private slots:
         mem->release();
         QTest::qWait(20);
         QCOMPARE(storedEmails(*mem), QStringList{"a@x.az"});
+    }
+
+    void readSession()
+    {
+        run(store->writeAccounts({account("a@x.az", "ta"), account("b@x.az", "tb")}, QStringLiteral("B@x.az")));
+        run(store->writeCompany(company()));
+        const StoredSession session = run(store->readSession());
+        QCOMPARE(session.accounts.size(), 2);
+        QCOMPARE(session.active->email(), QStringLiteral("b@x.az"));
+        QCOMPARE(session.company->toJson(), company().toJson());
+
+        // Nothing stored is an empty session, not a failure.
+        init();
+        const StoredSession empty = run(store->readSession());
+        QVERIFY(empty.accounts.isEmpty() && !empty.active && !empty.company);
+    }
+
+    void readSessionFailsWhereSingleReadsSeeNothing_data()
+    {
+        QTest::addColumn<QString>("heldKey");
+        QTest::newRow("accounts") << SecureStore::accountsKey;
+        QTest::newRow("active") << SecureStore::activeKey;
+        QTest::newRow("company") << SecureStore::companyKey;
+    }
+    void readSessionFailsWhereSingleReadsSeeNothing()
+    {
+        QFETCH(QString, heldKey);
+        auto held = std::make_shared<KeyHoldingStore>();
+        // The held reads wake long after this test; the store they resume in must still be there.
+        static QList<std::shared_ptr<KeyHoldingStore>> keptAlive;
+        keptAlive.append(held);
+        SecureStore slow(held, 50ms);
+        run(slow.writeAccounts({account("a@x.az", "ta")}, QStringLiteral("a@x.az")));
+        run(slow.writeCompany(company()));
+        held->heldKey = heldKey;
+        try {
+            run(slow.readSession());
+            QFAIL("a read that ran out of time looked like an empty store");
+        } catch (const StoreError &e) {
+            QCOMPARE(e.kind(), StoreError::Kind::timeout);
+        }
+        // Any other failure of the store reaches the caller as it is.
+        held->heldKey.clear();
+        held->failWith = StoreError::Kind::denied;
+        try {
+            run(slow.readSession());
+            QFAIL("a refused read looked like an empty store");
+        } catch (const StoreError &e) {
+            QCOMPARE(e.kind(), StoreError::Kind::denied);
+        }
     }
 
     void manyAccountsFit()

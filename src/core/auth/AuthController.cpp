@@ -2,13 +2,13 @@
 
 #include "L.h"
 #include "core/api/ApiProviders.h"
-#include "core/api/CorvanaApi.h"
 #include "core/api/SovraApi.h"
-#include "core/api/models/FormatError.h"
+#include "core/auth/CompanySessionController.h"
 #include "core/cache/MailStore.h"
 #include "core/config/Env.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/networking/ApiClient.h"
+#include "core/storage/MailboxAddress.h"
 #include "core/storage/SecureStore.h"
 
 #include <QDebug>
@@ -28,9 +28,16 @@ std::optional<QString> nonEmptyText(const QJsonObject &o, const QString &key)
     return std::nullopt;
 }
 
-std::optional<QJsonObject> objectOf(const QJsonValue &v)
+const char *storeFailureName(StoreError::Kind kind)
 {
-    return v.isObject() ? std::optional<QJsonObject>(v.toObject()) : std::nullopt;
+    switch (kind) {
+    case StoreError::Kind::timeout: return "timeout";
+    case StoreError::Kind::denied: return "denied";
+    case StoreError::Kind::unavailable: return "unavailable";
+    case StoreError::Kind::tooLarge: return "too_large";
+    case StoreError::Kind::other: break;
+    }
+    return "other";
 }
 
 /// Runs a task without waiting for it; its failure is only logged.
@@ -59,7 +66,10 @@ AuthController::AuthController(state::Ref ref) : Notifier(std::move(ref))
 std::shared_ptr<SecureStore> AuthController::_store() const { return ref().read(secureStoreProvider); }
 std::shared_ptr<SovraApi> AuthController::_api() const { return ref().read(apiProvider); }
 std::shared_ptr<ApiClient> AuthController::_client() const { return ref().read(apiClientProvider); }
-std::shared_ptr<CorvanaApi> AuthController::_corvana() const { return ref().read(corvanaApiProvider); }
+std::shared_ptr<CompanySessionController> AuthController::_company() const
+{
+    return ref().read(companySessionProvider);
+}
 
 ApiError AuthController::_unexpected() const
 {
@@ -69,6 +79,25 @@ ApiError AuthController::_unexpected() const
 ApiError AuthController::_badResponse() const
 {
     return ApiError(ApiErrorKind::unknown, ref().read(lProvider)->errBadResponse());
+}
+
+ApiError AuthController::_restoreFailure(std::exception_ptr failure) const
+{
+    // The screen shows one text whatever the store said; the kind of failure goes into the
+    // code for diagnostics. A store failure never carries a stored value.
+    const QString text = ref().read(lProvider)->restoreFailedBody();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StoreError &e) {
+        qDebug().noquote() << "[sovra-auth] protected storage could not be read:" << e.what();
+        return ApiError(e.kind() == StoreError::Kind::timeout ? ApiErrorKind::timeout : ApiErrorKind::unknown, text,
+                        QStringLiteral("secure_store_") + QLatin1String(storeFailureName(e.kind())));
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "[sovra-auth] protected storage could not be read:" << e.what();
+    } catch (...) {
+        qDebug().noquote() << "[sovra-auth] protected storage could not be read";
+    }
+    return ApiError(ApiErrorKind::unknown, text, QStringLiteral("secure_store_other"));
 }
 
 qint64 AuthController::_nextKey()
@@ -90,25 +119,44 @@ QCoro::Task<void> AuthController::_restore()
         }
     }(store);
 
-    QList<StoredAccount> accounts;
-    std::optional<StoredAccount> active;
-    std::optional<CompanySession> company;
+    co_await _readStored(false);
+}
+
+QCoro::Task<void> AuthController::retryRestore()
+{
+    if (!state().restoreError)
+        co_return;
+    setState(state().copyWith({.busy = true, .clearError = true, .clearNotice = true}));
+    co_await _readStored(true);
+}
+
+QCoro::Task<void> AuthController::_readStored(bool again)
+{
+    StoredSession stored;
     try {
-        accounts = co_await store->readAccounts();
-        active = co_await store->readActiveAccount();
-        company = co_await store->readCompany();
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-auth] protected storage could not be read:" << e.what();
+        stored = co_await _store()->readSession();
+    } catch (...) {
+        // Not "nothing stored": the sign-in screen says the accounts could not be read,
+        // and no sign-in is stored over a list that could not be seen.
+        setState(state().copyWith(
+            {.stage = AuthStage::loggedOut, .busy = false, .restoreError = _restoreFailure(std::current_exception())}));
+        co_return;
     }
     AuthChanges c;
-    c.stage = (active || company) ? AuthStage::loggedIn : AuthStage::loggedOut;
-    c.accounts = accounts;
-    if (active) {
-        c.activeEmail = active->email();
-        c.account = accountInfoOf(active->email(), active->name());
+    c.stage = (stored.active || stored.company) ? AuthStage::loggedIn : AuthStage::loggedOut;
+    c.accounts = stored.accounts;
+    c.busy = false;
+    c.clearRestoreError = true;
+    if (stored.active) {
+        c.activeEmail = stored.active->email();
+        c.account = accountInfoOf(stored.active->email(), stored.active->name());
     }
-    if (company)
-        c.company = company;
+    if (stored.company)
+        c.company = stored.company;
+    // At start nothing was built for an identity yet (key 0); on a retry, holders may have
+    // been built for the signed-out state, and an identity that opens now rebuilds them.
+    if (again && (stored.active || stored.company))
+        c.sessionKey = _nextKey();
     setState(state().copyWith(c));
 }
 
@@ -116,7 +164,11 @@ QCoro::Task<void> AuthController::_restore()
 
 QCoro::Task<void> AuthController::login(QString email, QString password, QString deviceName)
 {
-    setState(state().copyWith({.busy = true, .clearError = true, .clearNotice = true}));
+    if (const std::optional<ApiError> refusal = signInRefusal()) {
+        failBusy(*refusal);
+        co_return;
+    }
+    beginBusy();
     try {
         const QJsonObject answer = co_await _api()->login(deviceName, email, password);
         if (answer.value(QStringLiteral("two_factor_required")) == QJsonValue(true)) {
@@ -125,7 +177,7 @@ QCoro::Task<void> AuthController::login(QString email, QString password, QString
                 {.stage = AuthStage::twoFactor, .challenge = TwoFactorChallenge::parse(answer), .busy = false}));
             co_return;
         }
-        co_await _finish(answer, email);
+        co_await completeSignIn(answer, email);
     } catch (const ApiError &e) {
         setState(state().copyWith({.busy = false, .error = e}));
     } catch (...) {
@@ -133,8 +185,21 @@ QCoro::Task<void> AuthController::login(QString email, QString password, QString
     }
 }
 
-QCoro::Task<void> AuthController::_finish(QJsonObject answer, QString email, bool managerView)
+void AuthController::beginBusy()
 {
+    setState(state().copyWith({.busy = true, .clearError = true, .clearNotice = true}));
+}
+
+void AuthController::failBusy(ApiError error)
+{
+    setState(state().copyWith({.busy = false, .error = std::move(error)}));
+}
+
+QCoro::Task<void> AuthController::completeSignIn(QJsonObject answer, QString email, bool managerView)
+{
+    // The stored list could not be read: writing it now could lose the entries not seen.
+    if (const std::optional<ApiError> refusal = signInRefusal())
+        throw *refusal;
     const std::optional<QString> token = nonEmptyText(answer, QStringLiteral("token"));
     if (!token)
         throw _badResponse();
@@ -151,7 +216,7 @@ QCoro::Task<void> AuthController::_finish(QJsonObject answer, QString email, boo
 
     std::optional<CompanySession> company = state().company;
     if (!managerView)
-        company = co_await _coManagerFrom(profile.company(), email, *token);
+        company = co_await _company()->coManagerFor(profile.company(), email, *token);
 
     const QList<StoredAccount> accounts = co_await store->readAccounts();
     AuthChanges c;
@@ -172,25 +237,6 @@ QCoro::Task<void> AuthController::_finish(QJsonObject answer, QString email, boo
     setState(state().copyWith(c));
 }
 
-QCoro::Task<std::optional<CompanySession>> AuthController::_coManagerFrom(std::optional<QJsonObject> company,
-                                                                          QString email, QString token)
-{
-    const std::optional<CompanySession> current = state().company;
-    if (current && !current->coManager())
-        co_return current; // a hosting session is never replaced
-    if (company && company->value(QStringLiteral("co_manager")) == QJsonValue(true)) {
-        const CompanySession session =
-            CompanySession::coManagerOf(*company, email, current ? current->name() : std::nullopt, token);
-        co_await _store()->writeCompany(session);
-        co_return session;
-    }
-    if (current && current->email().compare(email, Qt::CaseInsensitive) == 0) {
-        co_await _store()->writeCompany(std::nullopt);
-        co_return std::nullopt;
-    }
-    co_return current;
-}
-
 QCoro::Task<void> AuthController::submitTwoFactor(std::optional<QString> code, std::optional<QString> recoveryCode)
 {
     if (!state().challenge)
@@ -203,7 +249,7 @@ QCoro::Task<void> AuthController::submitTwoFactor(std::optional<QString> code, s
         QString email = m_pendingEmail;
         if (email.isEmpty())
             email = (co_await _store()->readEmail()).value_or(QString());
-        co_await _finish(answer, email);
+        co_await completeSignIn(answer, email);
     } catch (const ApiError &e) {
         const QString code = e.code().value_or(QString());
         if (code == QLatin1String("two_factor_challenge_invalid") || code == QLatin1String("two_factor_challenge_expired"))
@@ -247,11 +293,11 @@ void AuthController::cancelAddAccount()
 
 QCoro::Task<void> AuthController::switchTo(QString email)
 {
-    if (state().activeEmail && *state().activeEmail == email)
+    if (state().activeEmail && sameMailbox(*state().activeEmail, email))
         co_return;
     std::optional<StoredAccount> entry;
     for (const StoredAccount &a : state().accounts)
-        if (a.email().compare(email, Qt::CaseInsensitive) == 0) {
+        if (sameMailbox(a.email(), email)) {
             entry = a;
             break;
         }
@@ -269,21 +315,26 @@ QCoro::Task<void> AuthController::switchTo(QString email)
     c.sessionKey = _nextKey();
     // A co-manager session belongs to its own mailbox: the account switched to derives its own.
     const std::optional<CompanySession> company = state().company;
-    if (company && company->coManager() && company->email().compare(entry->email(), Qt::CaseInsensitive) != 0)
+    if (company && company->coManager() && !sameMailbox(company->email(), entry->email())) {
         c.clearCompany = true;
+        // Storage follows the state: a restart must not bring back another mailbox's session.
+        co_await _company()->forget();
+    }
     setState(state().copyWith(c));
     if (!entry->managerView())
-        detach(syncCoManager(), "deriving the co-manager session");
+        detach(_company()->syncCoManager(), "deriving the co-manager session");
 }
 
 QCoro::Task<void> AuthController::removeAccount(QString email)
 {
-    if (state().activeEmail && *state().activeEmail == email)
+    // The active mailbox leaves only by signing out; the store drops every entry of the
+    // same mailbox in any letter case, so the check must ignore case as well.
+    if (state().activeEmail && sameMailbox(*state().activeEmail, email))
         co_return;
     auto store = _store();
     co_await store->remove(email);
     _forgetCache(email);
-    const std::optional<CompanySession> company = co_await _companyWithout(email);
+    const std::optional<CompanySession> company = co_await _company()->without(email);
     const QList<StoredAccount> accounts = co_await store->readAccounts();
     AuthChanges c;
     c.accounts = accounts;
@@ -304,7 +355,7 @@ QCoro::Task<void> AuthController::_dropActive(std::optional<QString> notice)
     _client()->resetSessionFlag();
     if (dropped)
         _forgetCache(*dropped);
-    const std::optional<CompanySession> company = co_await _companyWithout(dropped);
+    const std::optional<CompanySession> company = co_await _company()->without(dropped);
 
     AuthState fresh;
     fresh.notice = notice;
@@ -318,22 +369,12 @@ QCoro::Task<void> AuthController::_dropActive(std::optional<QString> notice)
         fresh.accounts = accounts;
         fresh.activeEmail = next;
         for (const StoredAccount &a : accounts)
-            if (a.email() == *next) {
+            if (sameMailbox(a.email(), *next)) {
                 fresh.account = accountInfoOf(a.email(), a.name());
                 break;
             }
     }
     setState(fresh);
-}
-
-QCoro::Task<std::optional<CompanySession>> AuthController::_companyWithout(std::optional<QString> email)
-{
-    const std::optional<CompanySession> company = state().company;
-    if (company && company->coManager() && company->email().compare(email.value_or(QString()), Qt::CaseInsensitive) == 0) {
-        co_await _store()->writeCompany(std::nullopt);
-        co_return std::nullopt;
-    }
-    co_return company;
 }
 
 void AuthController::_forgetCache(const QString &email)
@@ -377,7 +418,7 @@ QCoro::Task<void> AuthController::logoutCompany()
 {
     const std::optional<CompanySession> company = state().company;
     if (company && company->coManager()) {
-        co_await _store()->writeCompany(std::nullopt);
+        co_await _company()->forget();
         setState(state().copyWith({.clearCompany = true, .clearNotice = true}));
         co_return;
     }
@@ -390,7 +431,7 @@ QCoro::Task<void> AuthController::logoutCompany()
             } catch (...) {
             }
         }
-        co_await _store()->writeCompany(std::nullopt);
+        co_await _company()->forget();
         if (!state().activeEmail) {
             AuthState fresh;
             fresh.stage = AuthStage::loggedOut;
@@ -415,7 +456,7 @@ void AuthController::sessionExpired()
     if (!state().activeEmail) {
         // Only the company session was open: it ends, and the sign-in screen shows.
         detach([](AuthController *self) -> QCoro::Task<void> {
-            co_await self->_store()->writeCompany(std::nullopt);
+            co_await self->_company()->forget();
             AuthState fresh;
             fresh.stage = AuthStage::loggedOut;
             fresh.sessionKey = self->_nextKey(); // keys never go back, so no value repeats
@@ -436,7 +477,7 @@ QCoro::Task<void> AuthController::deleteAccount(bool company)
         if (company) {
             const QString token = state().company ? state().company->token() : QString();
             co_await _api()->deleteAccount(token);
-            co_await _store()->writeCompany(std::nullopt);
+            co_await _company()->forget();
             if (!state().activeEmail) {
                 AuthState fresh;
                 fresh.stage = AuthStage::loggedOut;
@@ -464,19 +505,19 @@ QCoro::Task<void> AuthController::deleteAccount(bool company)
 QCoro::Task<void> AuthController::syncAccountName(AccountInfo profile)
 {
     const QString name = profile.name().value_or(QString()).trimmed();
-    const QString key = profile.email().toLower();
-    if (name.isEmpty() || key.isEmpty())
+    const QString email = profile.email();
+    if (name.isEmpty() || email.isEmpty())
         co_return;
     QList<StoredAccount> accounts = state().accounts;
     for (int i = 0; i < accounts.size(); ++i) {
-        if (accounts[i].email().toLower() != key)
+        if (!sameMailbox(accounts[i].email(), email))
             continue;
         if (accounts[i].name() == name)
             co_return;
         accounts[i] = accounts[i].copyWith(name);
         AuthChanges c;
         c.accounts = accounts;
-        if (state().activeEmail && state().activeEmail->toLower() == key)
+        if (state().activeEmail && sameMailbox(*state().activeEmail, email))
             c.account = accountInfoOf(accounts[i].email(), name);
         setState(state().copyWith(c));
         try {
@@ -489,88 +530,11 @@ QCoro::Task<void> AuthController::syncAccountName(AccountInfo profile)
 
 // --- company session -----------------------------------------------------------------------
 
-QCoro::Task<bool> AuthController::_corvanaSignIn(std::function<QCoro::Task<QJsonObject>()> call, QString typedEmail)
+void AuthController::openCompany(CompanySession session)
 {
-    setState(state().copyWith({.busy = true, .clearError = true, .clearNotice = true}));
-    try {
-        const QJsonObject answer = co_await call();
-        co_await _finishCorvana(answer, typedEmail);
-        co_return true;
-    } catch (const ApiError &e) {
-        setState(state().copyWith({.busy = false, .error = e}));
-    } catch (...) {
-        setState(state().copyWith({.busy = false, .error = _unexpected()}));
-    }
-    co_return false;
-}
-
-QCoro::Task<bool> AuthController::loginWithCorvana(QString email, QString password)
-{
-    auto corvana = _corvana();
-    co_return co_await _corvanaSignIn([corvana, email, password]() { return corvana->login(email, password); }, email);
-}
-
-QCoro::Task<bool> AuthController::registerWithCorvana(QString companyName, QString email, QString firstName,
-                                                      QString password, QString phone, QString surname)
-{
-    auto corvana = _corvana();
-    CorvanaRegistration r;
-    r.companyName = companyName;
-    r.email = email;
-    r.language = ref().read(lProvider)->localeName();
-    r.name = firstName;
-    r.password = password;
-    r.phone = phone;
-    r.surname = surname;
-    co_return co_await _corvanaSignIn([corvana, r]() { return corvana->registerAccount(r); }, email);
-}
-
-QCoro::Task<void> AuthController::_finishCorvana(QJsonObject answer, QString typedEmail)
-{
-    const std::optional<QString> jwt = nonEmptyText(answer, QStringLiteral("token"));
-    if (!jwt)
-        throw _badResponse();
-    const QJsonObject user = answer.value(QStringLiteral("user")).toObject();
-    const QJsonObject reply = co_await _api()->corvanaLogin(Env::deviceName(), *jwt);
-    const std::optional<QString> token = nonEmptyText(reply, QStringLiteral("token"));
-    if (!token)
-        throw _badResponse();
-    const QJsonObject company = reply.value(QStringLiteral("company")).toObject();
-
-    CompanySession::Fields f;
-    for (const QJsonValue &d : company.value(QStringLiteral("domains")).toArray())
-        if (d.isObject())
-            f.domains << CompanyDomain::parse(d.toObject());
-    // Without an address in the answer the typed one is kept, so the session survives a restart.
-    const QJsonValue userEmail = user.value(QStringLiteral("email"));
-    f.email = userEmail.isString() && !userEmail.toString().isEmpty() ? userEmail.toString() : typedEmail;
-    const QJsonValue fullName = user.value(QStringLiteral("full_name"));
-    if (fullName.isString())
-        f.name = fullName.toString();
-    else
-        f.name = (user.value(QStringLiteral("name")).toString() + QLatin1Char(' ') + user.value(QStringLiteral("surname")).toString()).trimmed();
-    const QJsonValue companyName = company.value(QStringLiteral("name"));
-    if (companyName.isString())
-        f.company = companyName.toString();
-    else if (user.value(QStringLiteral("company_name")).isString())
-        f.company = user.value(QStringLiteral("company_name")).toString();
-    const QJsonValue id = user.value(QStringLiteral("id"));
-    if (id.isDouble())
-        f.corvanaUserId = qint64(id.toDouble());
-    else if (id.isString()) {
-        bool ok = false;
-        const qint64 n = id.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            f.corvanaUserId = n;
-    }
-    f.coManager = false;
-    f.jwt = *jwt;
-    f.token = *token;
-    const CompanySession session(std::move(f));
-    co_await _store()->writeCompany(session);
     // A new sign-in re-arms the report of an ended session.
     _client()->resetSessionFlag();
-    setState(state().copyWith({.company = session,
+    setState(state().copyWith({.company = std::move(session),
                                .stage = AuthStage::loggedIn,
                                .busy = false,
                                .addingAccount = false,
@@ -579,62 +543,12 @@ QCoro::Task<void> AuthController::_finishCorvana(QJsonObject answer, QString typ
                                .clearError = true}));
 }
 
-QCoro::Task<void> AuthController::refreshCompany(bool sync)
+void AuthController::putCompany(std::optional<CompanySession> session)
 {
-    const std::optional<CompanySession> company = state().company;
-    if (!company)
-        co_return;
-    try {
-        const QList<CompanyDomain> domains = co_await _api()->companyDomains(sync, company->token());
-        const CompanySession updated = company->copyWith({.domains = domains});
-        co_await _store()->writeCompany(updated);
-        setState(state().copyWith({.company = updated}));
-    } catch (const ApiError &) {
-        // The old session stays.
-    }
-}
-
-QCoro::Task<std::optional<ApiError>> AuthController::openAsManager(QString email)
-{
-    const std::optional<CompanySession> company = state().company;
-    if (!company)
-        co_return std::nullopt;
-    try {
-        const QJsonObject answer = co_await _api()->openMemberMailbox(email, company->token());
-        // An answer without a token is a failure the caller sees (thrown by _finish).
-        co_await _finish(answer, email, true);
-        co_return std::nullopt;
-    } catch (const ApiError &e) {
-        co_return e;
-    } catch (...) {
-        co_return _unexpected();
-    }
-}
-
-QCoro::Task<void> AuthController::syncCoManager()
-{
-    const std::optional<QString> active = state().activeEmail;
-    if (!active || state().isManagerView())
-        co_return;
-    if (state().company && !state().company->coManager())
-        co_return;
-    try {
-        auto api = _api();
-        const AccountInfo profile = co_await api->me();
-        const std::optional<StoredAccount> account = co_await _store()->readActiveAccount();
-        if (!account || state().activeEmail != active || account->email().compare(*active, Qt::CaseInsensitive) != 0)
-            co_return;
-        const std::optional<CompanySession> before = state().company;
-        const std::optional<CompanySession> session = co_await _coManagerFrom(profile.company(), account->email(), account->token());
-        const bool same = (!before && !session) || (before && session && before->toJson() == session->toJson());
-        if (!same) {
-            if (session)
-                setState(state().copyWith({.company = session}));
-            else
-                setState(state().copyWith({.clearCompany = true}));
-        }
-    } catch (...) {
-    }
+    if (session)
+        setState(state().copyWith({.company = std::move(session)}));
+    else
+        setState(state().copyWith({.clearCompany = true}));
 }
 
 // --- for views -------------------------------------------------------------------------------
@@ -646,17 +560,17 @@ void AuthController::signIn(const QString &email, const QString &password)
 
 void AuthController::signInCompany(const QString &email, const QString &password)
 {
-    [](AuthController *self, QString e, QString p) -> QCoro::Task<void> {
-        co_await self->loginWithCorvana(e, p);
-    }(this, email.trimmed(), password);
+    [](std::shared_ptr<CompanySessionController> company, QString e, QString p) -> QCoro::Task<void> {
+        co_await company->loginWithCorvana(e, p);
+    }(_company(), email.trimmed(), password);
 }
 
 void AuthController::registerCompany(const QString &companyName, const QString &email, const QString &firstName,
                                      const QString &password, const QString &phone, const QString &surname)
 {
-    [](AuthController *self, QString a, QString b, QString c, QString d, QString e, QString f) -> QCoro::Task<void> {
-        co_await self->registerWithCorvana(a, b, c, d, e, f);
-    }(this, companyName.trimmed(), email.trimmed(), firstName.trimmed(), password, phone.trimmed(), surname.trimmed());
+    [](std::shared_ptr<CompanySessionController> company, QString a, QString b, QString c, QString d, QString e,
+       QString f) -> QCoro::Task<void> { co_await company->registerWithCorvana(a, b, c, d, e, f); }(
+        _company(), companyName.trimmed(), email.trimmed(), firstName.trimmed(), password, phone.trimmed(), surname.trimmed());
 }
 
 void AuthController::submitCode(const QString &code)

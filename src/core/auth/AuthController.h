@@ -1,6 +1,8 @@
 // The one session state machine: restore at start, mailbox sign-in with two-step
 // verification, several stored mailboxes, switching, removing, signing out, ended
-// sessions, account deletion, and the company session of a manager.
+// sessions and account deletion. The company session's own operations are in
+// CompanySessionController; its value lives here, in AuthState, beside the stage and the
+// one session key.
 #pragma once
 
 #include "core/auth/AuthState.h"
@@ -16,10 +18,9 @@
 namespace sovra {
 
 class ApiClient;
-class CorvanaApi;
+class CompanySessionController;
 class SecureStore;
 class SovraApi;
-struct CorvanaRegistration;
 
 class AuthController : public state::Notifier<AuthState> {
     Q_OBJECT
@@ -44,14 +45,24 @@ public:
     void sessionExpired();
     QCoro::Task<void> syncAccountName(AccountInfo profile);
 
-    // --- company session ---------------------------------------------------------
-    QCoro::Task<bool> loginWithCorvana(QString email, QString password);
-    QCoro::Task<bool> registerWithCorvana(QString companyName, QString email, QString firstName, QString password,
-                                          QString phone, QString surname);
-    QCoro::Task<void> refreshCompany(bool sync = false);
-    /// The failure, or none when the staff mailbox is open in the manager view.
-    QCoro::Task<std::optional<ApiError>> openAsManager(QString email);
-    QCoro::Task<void> syncCoManager();
+    /// Reads protected storage again after a start that could not read it.
+    QCoro::Task<void> retryRestore();
+
+    // --- for the company session controller ---------------------------------------------
+    /// A session operation that the sign-in screen waits on has begun.
+    void beginBusy();
+    /// It ended with this failure, kept for the screen.
+    void failBusy(ApiError error);
+    /// A hosting session (already stored) is open: stage loggedIn, key + 1; an active
+    /// mailbox stays active.
+    void openCompany(CompanySession session);
+    /// A refreshed or re-derived company session of the same standing; the key stays.
+    void putCompany(std::optional<CompanySession> session);
+    /// Stores the signed-in mailbox and makes it active; throws ApiError when the answer
+    /// has no token or nothing may be stored.
+    QCoro::Task<void> completeSignIn(QJsonObject answer, QString email, bool managerView = false);
+    /// Why no sign-in may be stored now (the stored accounts could not be read), or none.
+    std::optional<ApiError> signInRefusal() const { return state().restoreError; }
 
     // --- for views -----------------------------------------------------------------
     Q_INVOKABLE void signIn(const QString &email, const QString &password);
@@ -69,23 +80,19 @@ public:
 
 private:
     QCoro::Task<void> _restore();
-    /// Stores the signed-in mailbox and makes it active; throws ApiError when the answer
-    /// has no token.
-    QCoro::Task<void> _finish(QJsonObject answer, QString email, bool managerView = false);
-    QCoro::Task<std::optional<CompanySession>> _coManagerFrom(std::optional<QJsonObject> company, QString email,
-                                                             QString token);
+    /// Reads the stored session into the state; a failure to read it is kept as the
+    /// restore failure. `again`: a retry, whose newly opened identity takes a new key.
+    QCoro::Task<void> _readStored(bool again);
     QCoro::Task<void> _dropActive(std::optional<QString> notice = std::nullopt);
-    QCoro::Task<std::optional<CompanySession>> _companyWithout(std::optional<QString> email);
     void _forgetCache(const QString &email);
-    QCoro::Task<void> _finishCorvana(QJsonObject answer, QString typedEmail);
-    QCoro::Task<bool> _corvanaSignIn(std::function<QCoro::Task<QJsonObject>()> call, QString typedEmail);
 
     std::shared_ptr<SecureStore> _store() const;
     std::shared_ptr<SovraApi> _api() const;
     std::shared_ptr<ApiClient> _client() const;
-    std::shared_ptr<CorvanaApi> _corvana() const;
+    std::shared_ptr<CompanySessionController> _company() const;
     ApiError _unexpected() const;
     ApiError _badResponse() const;
+    ApiError _restoreFailure(std::exception_ptr failure) const;
     /// The next session key: keys only ever grow, so no value repeats.
     qint64 _nextKey();
 

@@ -1,5 +1,7 @@
 #include "AuthState.h"
 
+#include "core/storage/MailboxAddress.h"
+
 namespace sovra {
 
 QString authStageName(AuthStage stage)
@@ -46,6 +48,10 @@ AuthState AuthState::copyWith(const AuthChanges &c) const
         s.addingAccount = *c.addingAccount;
     if (c.sessionKey)
         s.sessionKey = *c.sessionKey;
+    if (c.restoreError)
+        s.restoreError = c.restoreError;
+    if (c.clearRestoreError)
+        s.restoreError.reset();
     return s;
 }
 
@@ -53,7 +59,7 @@ bool AuthState::isManagerView() const
 {
     const QString active = activeEmail.value_or(QString());
     for (const StoredAccount &a : accounts)
-        if (a.managerView() && a.email().compare(active, Qt::CaseInsensitive) == 0)
+        if (a.managerView() && sameMailbox(a.email(), active))
             return true;
     return false;
 }

@@ -33,10 +33,12 @@ struct AuthChanges {
     std::optional<ApiError> error;
     std::optional<bool> addingAccount;
     std::optional<qint64> sessionKey;
+    std::optional<ApiError> restoreError;
     bool clearChallenge = false;
     bool clearCompany = false;
     bool clearError = false;
     bool clearNotice = false;
+    bool clearRestoreError = false;
 };
 
 class AuthState {
@@ -55,6 +57,8 @@ class AuthState {
     Q_PROPERTY(bool addingAccount MEMBER addingAccount CONSTANT)
     Q_PROPERTY(qint64 sessionKey MEMBER sessionKey CONSTANT)
     Q_PROPERTY(bool isManagerView READ isManagerView CONSTANT)
+    Q_PROPERTY(bool restoreFailed READ restoreFailed CONSTANT)
+    Q_PROPERTY(QVariant restoreError READ qmlRestoreError CONSTANT)
 public:
     std::optional<CompanySession> company;
     AuthStage stage = AuthStage::checking;
@@ -67,6 +71,9 @@ public:
     std::optional<ApiError> error;
     bool addingAccount = false;
     qint64 sessionKey = 0;
+    /// Why the stored accounts could not be read at start, while they could not: the
+    /// sign-in screen then says so and offers to try again instead of looking empty.
+    std::optional<ApiError> restoreError;
 
     AuthState copyWith(const AuthChanges &c) const;
     /// True when the active mailbox is stored with the manager-view flag.
@@ -77,6 +84,7 @@ public:
     bool hasActiveMailbox() const { return activeEmail.has_value(); }
     QString noticeOrEmpty() const { return notice.value_or(QString()); }
     bool hasError() const { return error.has_value(); }
+    bool restoreFailed() const { return restoreError.has_value(); }
 
 private:
     QVariant qmlCompany() const { return toVariant(company); }
@@ -84,6 +92,7 @@ private:
     QVariantList qmlAccounts() const { return toVariantList(accounts); }
     QVariant qmlChallenge() const { return toVariant(challenge); }
     QVariant qmlError() const { return error ? QVariant::fromValue(*error) : QVariant(); }
+    QVariant qmlRestoreError() const { return restoreError ? QVariant::fromValue(*restoreError) : QVariant(); }
 };
 
 /// An AccountInfo holding only an address and a stored name.

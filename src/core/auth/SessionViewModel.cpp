@@ -1,6 +1,7 @@
 #include "SessionViewModel.h"
 
 #include "core/auth/AuthController.h"
+#include "core/auth/CompanySessionController.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/config/Env.h"
 #include "core/i18n/LocaleProviders.h"
@@ -37,6 +38,10 @@ void SessionViewModel::sync()
 }
 
 std::shared_ptr<AuthController> SessionViewModel::controller() const { return notifier(authControllerProvider); }
+std::shared_ptr<CompanySessionController> SessionViewModel::companyController() const
+{
+    return read(companySessionProvider);
+}
 
 QVariant SessionViewModel::error() const { return m_state.error ? QVariant::fromValue(*m_state.error) : QVariant(); }
 
@@ -45,6 +50,11 @@ QString SessionViewModel::accountName() const
     if (m_state.account && m_state.account->name())
         return *m_state.account->name();
     return {};
+}
+
+QVariant SessionViewModel::restoreError() const
+{
+    return m_state.restoreError ? QVariant::fromValue(*m_state.restoreError) : QVariant();
 }
 
 QVariant SessionViewModel::company() const { return toVariant(m_state.company); }
@@ -71,18 +81,18 @@ QCoro::QmlTask SessionViewModel::signIn(const QString &email, const QString &pas
 
 QCoro::QmlTask SessionViewModel::signInCompany(const QString &email, const QString &password)
 {
-    return act([](std::shared_ptr<AuthController> c, QString e, QString p) -> QCoro::Task<void> {
+    return act([](std::shared_ptr<CompanySessionController> c, QString e, QString p) -> QCoro::Task<void> {
         co_await c->loginWithCorvana(e, p);
-    }(controller(), email.trimmed(), password));
+    }(companyController(), email.trimmed(), password));
 }
 
 QCoro::QmlTask SessionViewModel::registerCompany(const QString &companyName, const QString &email,
                                                  const QString &firstName, const QString &password,
                                                  const QString &phone, const QString &surname)
 {
-    return act([](std::shared_ptr<AuthController> c, QString a, QString b, QString d, QString e, QString f,
+    return act([](std::shared_ptr<CompanySessionController> c, QString a, QString b, QString d, QString e, QString f,
                   QString g) -> QCoro::Task<void> { co_await c->registerWithCorvana(a, b, d, e, f, g); }(
-        controller(), companyName.trimmed(), email.trimmed(), firstName.trimmed(), password, phone.trimmed(),
+        companyController(), companyName.trimmed(), email.trimmed(), firstName.trimmed(), password, phone.trimmed(),
         surname.trimmed()));
 }
 
@@ -99,6 +109,18 @@ QCoro::QmlTask SessionViewModel::submitRecoveryCode(const QString &code)
 QCoro::QmlTask SessionViewModel::switchAccount(const QString &email) { return act(controller()->switchTo(email)); }
 
 QCoro::QmlTask SessionViewModel::signOut() { return act(controller()->logout()); }
+
+QCoro::QmlTask SessionViewModel::retryRestore()
+{
+    auto c = controller();
+    auto texts = read(lProvider);
+    return toQmlTask([](std::shared_ptr<AuthController> c, std::shared_ptr<const L> texts) -> QCoro::Task<ActionResult> {
+        ActionResult r = co_await settle(c->retryRestore(), texts);
+        if (r.ok && c->state().restoreError)
+            r = ActionResult::failure(*c->state().restoreError);
+        co_return r;
+    }(c, texts));
+}
 
 void SessionViewModel::cancelTwoStep() { controller()->cancelTwoFactor(); }
 void SessionViewModel::dismissError() { controller()->clearError(); }

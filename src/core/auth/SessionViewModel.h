@@ -15,6 +15,7 @@
 namespace sovra {
 
 class AuthController;
+class CompanySessionController;
 
 class SessionViewModel : public state::ViewModel {
     Q_OBJECT
@@ -38,8 +39,13 @@ class SessionViewModel : public state::ViewModel {
     /// The pending TwoFactorChallenge gadget, or undefined.
     Q_PROPERTY(QVariant challenge READ challenge NOTIFY changed)
     Q_PROPERTY(bool hasChallenge READ hasChallenge NOTIFY changed)
-    /// The stored mailboxes (StoredAccount rows keyed by lower-case address).
+    /// The stored mailboxes (StoredAccount rows keyed by mailboxKey of the address).
     Q_PROPERTY(sovra::KeyedListModelBase *accounts READ accounts CONSTANT)
+    /// The stored accounts could not be read at start (a locked or unavailable keyring);
+    /// until retryRestore() succeeds no sign-in is stored.
+    Q_PROPERTY(bool restoreFailed READ restoreFailed NOTIFY changed)
+    /// The ApiError of that failure (its message is the text to show), or undefined.
+    Q_PROPERTY(QVariant restoreError READ restoreError NOTIFY changed)
 public:
     explicit SessionViewModel(QObject *parent = nullptr);
     explicit SessionViewModel(state::Container &container, QObject *parent = nullptr);
@@ -60,6 +66,8 @@ public:
     QVariant challenge() const;
     bool hasChallenge() const { return m_state.challenge.has_value(); }
     KeyedListModelBase *accounts() const { return m_accounts; }
+    bool restoreFailed() const { return m_state.restoreFailed(); }
+    QVariant restoreError() const;
 
     // Each resolves to an ActionResult: ok, or the failure the screen shows.
     Q_INVOKABLE QCoro::QmlTask signIn(const QString &email, const QString &password);
@@ -71,6 +79,9 @@ public:
     Q_INVOKABLE QCoro::QmlTask submitRecoveryCode(const QString &code);
     Q_INVOKABLE QCoro::QmlTask switchAccount(const QString &email);
     Q_INVOKABLE QCoro::QmlTask signOut();
+    /// Reads the stored accounts again; fails with the store's failure while they still
+    /// cannot be read.
+    Q_INVOKABLE QCoro::QmlTask retryRestore();
 
     Q_INVOKABLE void cancelTwoStep();
     Q_INVOKABLE void dismissError();
@@ -84,6 +95,7 @@ private:
     void start();
     void sync();
     std::shared_ptr<AuthController> controller() const;
+    std::shared_ptr<CompanySessionController> companyController() const;
     /// Runs a controller call and reads its outcome from the state it leaves behind.
     QCoro::QmlTask act(QCoro::Task<void> call);
 

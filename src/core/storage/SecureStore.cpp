@@ -2,6 +2,7 @@
 
 #include "core/api/models/FormatError.h"
 #include "core/storage/KeychainStore.h"
+#include "core/storage/MailboxAddress.h"
 #include "core/storage/SplitValueStore.h"
 
 #include <QDebug>
@@ -10,15 +11,6 @@
 #include <QRandomGenerator>
 
 namespace sovra {
-
-namespace {
-
-bool sameAddress(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 SecureStore::SecureStore(std::shared_ptr<ProtectedStore> store, std::chrono::milliseconds timeLimit)
     : m_store(std::make_shared<SplitValueStore>(std::move(store))), m_timeLimit(timeLimit)
@@ -126,15 +118,15 @@ QCoro::Task<std::optional<StoredAccount>> SecureStore::_readActiveAccount()
     const std::optional<QString> active = co_await _read(activeKey);
     if (active) {
         for (const StoredAccount &account : accounts)
-            if (account.email() == *active)
+            if (sameMailbox(account.email(), *active))
                 co_return account;
     }
     co_return accounts.first();
 }
 
-QCoro::Task<std::optional<CompanySession>> SecureStore::_readCompany()
+QCoro::Task<std::optional<CompanySession>> SecureStore::_readCompany(bool *timedOut)
 {
-    const std::optional<QString> text = co_await _read(companyKey);
+    const std::optional<QString> text = co_await _read(companyKey, timedOut);
     if (!text || text->isEmpty())
         co_return std::nullopt;
     QJsonParseError error;
@@ -152,6 +144,38 @@ QCoro::Task<std::optional<CompanySession>> SecureStore::_readCompany()
 }
 
 // --- Operations --------------------------------------------------------------------------
+
+QCoro::Task<StoredSession> SecureStore::readSession()
+{
+    auto turn = co_await m_queue.turn();
+    const auto timedOut = [](const QString &key) {
+        return StoreError(StoreError::Kind::timeout, QStringLiteral("reading %1 timed out").arg(key));
+    };
+    StoredSession session;
+    const ListRead list = co_await _readList();
+    if (list.timedOut)
+        throw timedOut(accountsKey);
+    session.accounts = list.accounts ? *list.accounts : co_await _readAccounts();
+    if (!session.accounts.isEmpty()) {
+        bool late = false;
+        const std::optional<QString> active = co_await _read(activeKey, &late);
+        if (late)
+            throw timedOut(activeKey);
+        session.active = session.accounts.first();
+        if (active) {
+            for (const StoredAccount &account : session.accounts)
+                if (sameMailbox(account.email(), *active)) {
+                    session.active = account;
+                    break;
+                }
+        }
+    }
+    bool late = false;
+    session.company = co_await _readCompany(&late);
+    if (late)
+        throw timedOut(companyKey);
+    co_return session;
+}
 
 QCoro::Task<QList<StoredAccount>> SecureStore::readAccounts()
 {
@@ -189,7 +213,7 @@ QCoro::Task<void> SecureStore::upsert(StoredAccount account)
     QList<StoredAccount> accounts = co_await _accountsForUpdate();
     const QString email = account.email();
     auto it = std::find_if(accounts.begin(), accounts.end(),
-                           [&](const StoredAccount &a) { return sameAddress(a.email(), email); });
+                           [&](const StoredAccount &a) { return sameMailbox(a.email(), email); });
     if (it != accounts.end())
         *it = std::move(account);
     else
@@ -201,7 +225,7 @@ QCoro::Task<std::optional<QString>> SecureStore::remove(QString email)
 {
     auto turn = co_await m_queue.turn();
     QList<StoredAccount> accounts = co_await _accountsForUpdate();
-    accounts.removeIf([&](const StoredAccount &a) { return sameAddress(a.email(), email); });
+    accounts.removeIf([&](const StoredAccount &a) { return sameMailbox(a.email(), email); });
     if (accounts.isEmpty()) {
         co_await _delete(accountsKey);
         co_await _delete(activeKey);
@@ -209,11 +233,15 @@ QCoro::Task<std::optional<QString>> SecureStore::remove(QString email)
         co_await _delete(emailKey);
         co_return std::nullopt;
     }
-    std::optional<QString> active = co_await _read(activeKey);
-    const bool stillThere = active && std::any_of(accounts.cbegin(), accounts.cend(),
-                                                  [&](const StoredAccount &a) { return a.email() == *active; });
-    if (!stillThere)
-        active = accounts.first().email();
+    const std::optional<QString> stored = co_await _read(activeKey);
+    // The active key takes the entry's own form of the address, which the state shows.
+    QString active = accounts.first().email();
+    if (stored) {
+        const auto it = std::find_if(accounts.cbegin(), accounts.cend(),
+                                     [&](const StoredAccount &a) { return sameMailbox(a.email(), *stored); });
+        if (it != accounts.cend())
+            active = it->email();
+    }
     co_await _writeAccounts(std::move(accounts), active);
     co_return active;
 }
@@ -223,7 +251,7 @@ QCoro::Task<void> SecureStore::rename(QString email, std::optional<QString> name
     auto turn = co_await m_queue.turn();
     QList<StoredAccount> accounts = co_await _accountsForUpdate();
     auto it = std::find_if(accounts.begin(), accounts.end(),
-                           [&](const StoredAccount &a) { return sameAddress(a.email(), email); });
+                           [&](const StoredAccount &a) { return sameMailbox(a.email(), email); });
     if (it == accounts.end() || it->name() == name)
         co_return;
     *it = it->copyWith(std::move(name));

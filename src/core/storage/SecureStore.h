@@ -25,6 +25,13 @@
 
 namespace sovra {
 
+/// What a start restores: the stored mailboxes, the active one and the company session.
+struct StoredSession {
+    QList<StoredAccount> accounts;
+    std::optional<StoredAccount> active;
+    std::optional<CompanySession> company;
+};
+
 class SecureStore {
 public:
     static constexpr std::chrono::milliseconds defaultTimeLimit{10000};
@@ -40,6 +47,10 @@ public:
     /// Long values are split into parts over `store` (see SplitValueStore).
     explicit SecureStore(std::shared_ptr<ProtectedStore> store, std::chrono::milliseconds timeLimit = defaultTimeLimit);
 
+    /// Everything a start restores, read in one turn. Unlike the single reads, a read
+    /// that runs out of time fails (StoreError::timeout): a locked or slow store must not
+    /// look like an empty one to the start, which would then offer a fresh sign-in.
+    QCoro::Task<StoredSession> readSession();
     /// The stored mailboxes; migrates the store of an older single-account build once.
     QCoro::Task<QList<StoredAccount>> readAccounts();
     /// Writes the list, then, when given, the active address.
@@ -92,7 +103,7 @@ private:
     QCoro::Task<QList<StoredAccount>> _accountsForUpdate();
     QCoro::Task<void> _writeAccounts(QList<StoredAccount> accounts, std::optional<QString> activeEmail);
     QCoro::Task<std::optional<StoredAccount>> _readActiveAccount();
-    QCoro::Task<std::optional<CompanySession>> _readCompany();
+    QCoro::Task<std::optional<CompanySession>> _readCompany(bool *timedOut = nullptr);
 
     std::shared_ptr<ProtectedStore> m_store;
     std::chrono::milliseconds m_timeLimit;

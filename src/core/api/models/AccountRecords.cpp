@@ -1,5 +1,7 @@
 #include "core/api/models/AccountRecords.h"
 
+#include <cmath>
+
 namespace sovra {
 
 namespace {
@@ -160,6 +162,80 @@ CompanySession CompanySession::coManagerOf(const QJsonObject &company, const QSt
     f.company = json::textOrNone(company, "name");
     f.domains = domainsOf(company);
     return CompanySession(std::move(f));
+}
+
+namespace {
+
+// The hosting provider's user id: a whole JSON number inside the 64-bit range, or a
+// text holding an integer. A fractional or out-of-range number names no user.
+std::optional<qint64> hostingUserId(const QJsonValue &v)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::trunc(d) != d)
+            return std::nullopt;
+        return json::toInt(v);
+    }
+    if (v.isString())
+        return json::parseInt(v.toString());
+    return std::nullopt;
+}
+
+std::optional<QString> nonEmptyText(const QJsonObject &o, QLatin1StringView key)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isString() && !v.toString().isEmpty())
+        return v.toString();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> CompanySession::hostingTokenOf(const QJsonObject &answer)
+{
+    return nonEmptyText(answer, QLatin1StringView("token"));
+}
+
+std::optional<CompanySession> CompanySession::fromHostingSignIn(const QJsonObject &answer,
+                                                                const QJsonObject &exchange,
+                                                                const QString &typedEmail)
+{
+    const std::optional<QString> jwt = hostingTokenOf(answer);
+    const std::optional<QString> token = nonEmptyText(exchange, QLatin1StringView("token"));
+    if (!jwt || !token)
+        return std::nullopt;
+    // Both answers come from services that have changed shape before: a member of the
+    // wrong kind reads as absent here rather than failing a sign-in that succeeded.
+    const QJsonObject user = json::objectOrEmpty(json::at(answer, "user"));
+    const QJsonObject company = json::objectOrEmpty(json::at(exchange, "company"));
+
+    Fields f;
+    f.coManager = false;
+    f.jwt = *jwt;
+    f.token = *token;
+    f.email = nonEmptyText(user, QLatin1StringView("email")).value_or(typedEmail);
+    const QJsonValue fullName = json::at(user, "full_name");
+    if (fullName.isString())
+        f.name = fullName.toString();
+    else
+        f.name = (json::at(user, "name").toString() + u' ' + json::at(user, "surname").toString()).trimmed();
+    const QJsonValue companyName = json::at(company, "name");
+    const QJsonValue userCompany = json::at(user, "company_name");
+    if (companyName.isString())
+        f.company = companyName.toString();
+    else if (userCompany.isString())
+        f.company = userCompany.toString();
+    f.corvanaUserId = hostingUserId(json::at(user, "id"));
+    const QJsonValue domains = json::at(company, "domains");
+    if (domains.isArray())
+        f.domains = json::records(domains, "domains", [](const QJsonObject &d) { return CompanyDomain::parse(d); });
+    return CompanySession(std::move(f));
+}
+
+bool CompanySession::sameSessionAs(const CompanySession &other) const
+{
+    return m.coManager == other.m.coManager && m.jwt == other.m.jwt && m.token == other.m.token
+        && m.email == other.m.email;
 }
 
 QJsonObject CompanySession::toJson() const

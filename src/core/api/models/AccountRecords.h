@@ -268,6 +268,19 @@ public:
     // A co-manager session from the "company" object of a sign-in or profile answer.
     static CompanySession coManagerOf(const QJsonObject &company, const QString &email,
                                       const std::optional<QString> &name, const QString &token);
+    // The hosting token of a hosting sign-in or registration answer: its "token"
+    // when that is a non-empty text, else none.
+    static std::optional<QString> hostingTokenOf(const QJsonObject &answer);
+    // The hosting session that a hosting sign-in opens, from the hosting API's answer
+    // (its token and "user" map) and the mail service's answer to the exchange of that
+    // token (its token and "company" map). None when either token is missing or empty.
+    // `typedEmail` stands in for a user map without an address, so that the session
+    // still reads back from storage.
+    static std::optional<CompanySession> fromHostingSignIn(const QJsonObject &answer, const QJsonObject &exchange,
+                                                           const QString &typedEmail);
+    // Two values are the same session when they carry the same tokens and address
+    // (refreshed domains or a re-read name leave it the same session).
+    bool sameSessionAs(const CompanySession &other) const;
     QJsonObject toJson() const;
     CompanySession copyWith(const Changes &c) const;
 

@@ -1,0 +1,176 @@
+// What views see of the session, on a container of its own over the stand-in: the
+// accounts list model changes row by row, and an action resolves to how it ended.
+#include "AuthFixture.h"
+
+#include "core/auth/SessionViewModel.h"
+#include "core/storage/MailboxAddress.h"
+
+#include <QJSEngine>
+#include <QSignalSpy>
+
+using namespace sovra;
+using namespace authtest;
+
+namespace {
+
+/// Receives what a QmlTask resolves to, the way a view's `then` does.
+class Sink : public QObject {
+    Q_OBJECT
+public:
+    QVariant last;
+    bool got = false;
+    Q_INVOKABLE void take(const QVariant &v)
+    {
+        last = v;
+        got = true;
+    }
+};
+
+ActionResult resultOf(QCoro::QmlTask task)
+{
+    QJSEngine engine;
+    Sink sink;
+    QJSEngine::setObjectOwnership(&sink, QJSEngine::CppOwnership);
+    engine.globalObject().setProperty(QStringLiteral("sink"), engine.newQObject(&sink));
+    task.then(engine.evaluate(QStringLiteral("(function (r) { sink.take(r) })")));
+    if (!QTest::qWaitFor([&] { return sink.got; }, 10000))
+        throw std::runtime_error("the action did not resolve");
+    if (!sink.last.canConvert<ActionResult>())
+        throw std::runtime_error("the action did not resolve to an ActionResult");
+    return sink.last.value<ActionResult>();
+}
+
+/// Every row operation the model announced, in order, as short texts.
+struct RowLog {
+    QStringList ops;
+    QList<QMetaObject::Connection> connections;
+    explicit RowLog(QAbstractItemModel *m)
+    {
+        connections << QObject::connect(m, &QAbstractItemModel::rowsInserted, [this](const QModelIndex &, int a, int b) {
+            ops << QStringLiteral("insert %1-%2").arg(a).arg(b);
+        });
+        connections << QObject::connect(m, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex &, int a, int b) {
+            ops << QStringLiteral("remove %1-%2").arg(a).arg(b);
+        });
+        connections << QObject::connect(m, &QAbstractItemModel::rowsMoved,
+                                        [this](const QModelIndex &, int a, int b, const QModelIndex &, int to) {
+                                            ops << QStringLiteral("move %1-%2 to %3").arg(a).arg(b).arg(to);
+                                        });
+        connections << QObject::connect(m, &QAbstractItemModel::dataChanged,
+                                        [this](const QModelIndex &a, const QModelIndex &b) {
+                                            ops << QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
+                                        });
+        connections << QObject::connect(m, &QAbstractItemModel::modelReset, [this] { ops << QStringLiteral("reset"); });
+    }
+    ~RowLog()
+    {
+        for (const auto &c : connections)
+            QObject::disconnect(c);
+    }
+    QStringList take() { return std::exchange(ops, {}); }
+};
+
+} // namespace
+
+class TestSessionViewModel : public QObject {
+    Q_OBJECT
+private slots:
+    void accountsFollowTheSessionRowByRow()
+    {
+        Fixture f;
+        SessionViewModel vm(f.app->c);
+        KeyedListModelBase *rows = vm.accounts();
+        RowLog log(rows);
+        QCOMPARE(vm.stage(), QStringLiteral("loggedOut"));
+        QCOMPARE(rows->count(), 0);
+
+        QVERIFY(resultOf(vm.signIn(kNurlan, kPassword)).ok);
+        QCOMPARE(log.take(), QStringList{QStringLiteral("insert 0-0")});
+        QVERIFY(resultOf(vm.signIn(QStringLiteral("  ") + kAysel, kPassword)).ok); // typed with blanks
+        QCOMPARE(log.take(), QStringList{QStringLiteral("insert 1-1")});
+        QCOMPARE(vm.activeEmail(), kAysel);
+        QCOMPARE(vm.stage(), QStringLiteral("loggedIn"));
+        // Rows are found by the one same-mailbox key, in any letter case.
+        QCOMPARE(rows->indexOf(mailboxKey(kAysel.toUpper())), 1);
+        QCOMPARE(rows->data(rows->index(1), KeyedListModelBase::KeyRole).toString(), mailboxKey(kAysel));
+
+        // A switch changes the active mailbox, not the list.
+        QVERIFY(resultOf(vm.switchAccount(kNurlan)).ok);
+        QCOMPARE(vm.activeEmail(), kNurlan);
+        QVERIFY(log.take().isEmpty());
+
+        // A new display name changes its one row.
+        AccountInfo::Fields p;
+        p.email = kAysel;
+        p.name = QStringLiteral("Aysel Q.");
+        await(f.app->auth()->syncAccountName(AccountInfo(std::move(p))));
+        QCOMPARE(log.take(), QStringList{QStringLiteral("change 1-1")});
+        QCOMPARE(rows->get(1).value<StoredAccount>().label(), QStringLiteral("Aysel Q."));
+
+        // Removing the other mailbox removes its row; signing out of the last empties the list.
+        await(f.app->auth()->removeAccount(kAysel));
+        QCOMPARE(log.take(), QStringList{QStringLiteral("remove 1-1")});
+        QVERIFY(resultOf(vm.signOut()).ok);
+        QCOMPARE(log.take(), QStringList{QStringLiteral("remove 0-0")});
+        QCOMPARE(vm.stage(), QStringLiteral("loggedOut"));
+        QVERIFY(!vm.hasActiveMailbox());
+    }
+
+    void actionsReportHowTheyEnded()
+    {
+        Fixture f;
+        SessionViewModel vm(f.app->c);
+        QSignalSpy changed(&vm, &SessionViewModel::changed);
+
+        const ActionResult refused = resultOf(vm.signIn(kNurlan, QStringLiteral("wrong")));
+        QVERIFY(!refused.ok);
+        QVERIFY(refused.error);
+        QCOMPARE(refused.error->kind(), ApiErrorKind::validation); // the service refuses a wrong password as invalid input
+        // The screen shows the same failure from the state.
+        QVERIFY(vm.hasError());
+        QCOMPARE(vm.error().value<ApiError>(), *refused.error);
+        QVERIFY(changed.count() > 0);
+        vm.dismissError();
+        QVERIFY(!vm.hasError());
+
+        const ActionResult hosting = resultOf(vm.signInCompany(kNurlan, QStringLiteral("corvana-demo-1")));
+        QVERIFY(hosting.ok);
+        QVERIFY(vm.hasCompany());
+        QVERIFY(!vm.hasActiveMailbox());
+        QCOMPARE(vm.stage(), QStringLiteral("loggedIn"));
+    }
+
+    void restoreFailureAndRetry()
+    {
+        Fixture f;
+        f.app->signIn(kNurlan);
+        f.keychain->failWith = StoreError::Kind::timeout;
+        f.restart();
+        SessionViewModel vm(f.app->c);
+        QVERIFY(vm.restoreFailed());
+        QCOMPARE(vm.restoreError().value<ApiError>().kind(), ApiErrorKind::timeout);
+        QCOMPARE(vm.stage(), QStringLiteral("loggedOut"));
+        QCOMPARE(vm.accounts()->count(), 0);
+
+        // While the store still fails, the retry says so.
+        const ActionResult again = resultOf(vm.retryRestore());
+        QVERIFY(!again.ok);
+        QCOMPARE(again.error->kind(), ApiErrorKind::timeout);
+
+        // A sign-in meanwhile is refused with the same failure.
+        f.keychain->failWith.reset();
+        const ActionResult refused = resultOf(vm.signIn(kAysel, kPassword));
+        QVERIFY(!refused.ok);
+        QCOMPARE(*refused.error, vm.restoreError().value<ApiError>());
+
+        const ActionResult ok = resultOf(vm.retryRestore());
+        QVERIFY(ok.ok);
+        QVERIFY(!vm.restoreFailed());
+        QVERIFY(!vm.restoreError().isValid());
+        QCOMPARE(vm.activeEmail(), kNurlan);
+        QCOMPARE(vm.accounts()->count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionViewModel)
+#include "tst_session_view_model.moc"
