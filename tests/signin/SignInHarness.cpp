@@ -162,4 +162,14 @@ void SignInHarness::rememberEmail(const QString &email)
 
 QString SignInHarness::storedValue(const QString &key) const { return m_keychain->values.value(key); }
 
+void SignInHarness::lockStore(bool locked)
+{
+    if (locked)
+        m_keychain->failWith = StoreError::Kind::timeout;
+    else
+        m_keychain->failWith.reset();
+}
+
+void SignInHarness::restartSession() { m_container->invalidate(authControllerProvider); }
+
 } // namespace sovra::test

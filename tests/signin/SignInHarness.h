@@ -51,6 +51,10 @@ public:
     Q_INVOKABLE void clearScripted();
     /// Stores the address that the sign-in form is prefilled with.
     Q_INVOKABLE void rememberEmail(const QString &email);
+    /// While locked, every protected-storage operation fails with a time-out.
+    Q_INVOKABLE void lockStore(bool locked);
+    /// Makes the session controller anew, as a new start does (it restores from the store).
+    Q_INVOKABLE void restartSession();
     /// The protected store's value of a key ("" when absent).
     Q_INVOKABLE QString storedValue(const QString &key) const;
 

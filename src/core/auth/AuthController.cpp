@@ -551,48 +551,6 @@ void AuthController::putCompany(std::optional<CompanySession> session)
         setState(state().copyWith({.clearCompany = true}));
 }
 
-// --- for views -------------------------------------------------------------------------------
-
-void AuthController::signIn(const QString &email, const QString &password)
-{
-    detach(login(email.trimmed(), password, Env::deviceName()), "signing in");
-}
-
-void AuthController::signInCompany(const QString &email, const QString &password)
-{
-    [](std::shared_ptr<CompanySessionController> company, QString e, QString p) -> QCoro::Task<void> {
-        co_await company->loginWithCorvana(e, p);
-    }(_company(), email.trimmed(), password);
-}
-
-void AuthController::registerCompany(const QString &companyName, const QString &email, const QString &firstName,
-                                     const QString &password, const QString &phone, const QString &surname)
-{
-    [](std::shared_ptr<CompanySessionController> company, QString a, QString b, QString c, QString d, QString e,
-       QString f) -> QCoro::Task<void> { co_await company->registerWithCorvana(a, b, c, d, e, f); }(
-        _company(), companyName.trimmed(), email.trimmed(), firstName.trimmed(), password, phone.trimmed(), surname.trimmed());
-}
-
-void AuthController::submitCode(const QString &code)
-{
-    detach(submitTwoFactor(code.trimmed(), std::nullopt), "the two-step answer");
-}
-
-void AuthController::submitRecoveryCode(const QString &code)
-{
-    detach(submitTwoFactor(std::nullopt, code.trimmed()), "the recovery code");
-}
-
-void AuthController::switchAccount(const QString &email)
-{
-    detach(switchTo(email), "switching account");
-}
-
-void AuthController::signOut()
-{
-    detach(logout(), "signing out");
-}
-
 // --- holders ---------------------------------------------------------------------------------
 
 const state::Provider<CacheForgetter> cacheForgetterProvider(QStringLiteral("cacheForgetterProvider"), [](state::Ref) {

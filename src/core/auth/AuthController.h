@@ -64,20 +64,6 @@ public:
     /// Why no sign-in may be stored now (the stored accounts could not be read), or none.
     std::optional<ApiError> signInRefusal() const { return state().restoreError; }
 
-    // --- for views -----------------------------------------------------------------
-    Q_INVOKABLE void signIn(const QString &email, const QString &password);
-    Q_INVOKABLE void signInCompany(const QString &email, const QString &password);
-    Q_INVOKABLE void registerCompany(const QString &companyName, const QString &email, const QString &firstName,
-                                     const QString &password, const QString &phone, const QString &surname);
-    Q_INVOKABLE void submitCode(const QString &code);
-    Q_INVOKABLE void submitRecoveryCode(const QString &code);
-    Q_INVOKABLE void cancelTwoStep() { cancelTwoFactor(); }
-    Q_INVOKABLE void dismissError() { clearError(); }
-    Q_INVOKABLE void addAccount() { beginAddAccount(); }
-    Q_INVOKABLE void stopAddingAccount() { cancelAddAccount(); }
-    Q_INVOKABLE void switchAccount(const QString &email);
-    Q_INVOKABLE void signOut();
-
 private:
     QCoro::Task<void> _restore();
     /// Reads the stored session into the state; a failure to read it is kept as the

@@ -17,6 +17,7 @@ Item {
     readonly property bool busy: session.busy
     readonly property var error: session.hasError ? session.error : null
     readonly property string notice: session.notice
+    readonly property bool restoreFailed: session.restoreFailed
 
     /// "mailbox" or "corvana"; always "mailbox" while a mailbox is being added.
     property string mode: "mailbox"
@@ -33,7 +34,9 @@ Item {
     // A field message of the server is shown at the field; a validation error with a
     // message for "email" or "password" is shown only there, anything else in the banner.
     readonly property bool errorAtFields: error !== null && error.shownAt(["email", "password"])
+    // A sign-in refused because the stored accounts could not be read is told by the restore notice.
     readonly property bool showErrorBanner: error !== null && !errorAtFields
+                                            && !(restoreFailed && String(error.code).indexOf("secure_store_") === 0)
     readonly property string emailErrorText: emailCheck === "required" ? I18n.l.authEmailRequired
                                            : emailCheck === "invalid" ? I18n.l.authEmailInvalid
                                            : error !== null ? error.fieldText("email") : ""
@@ -60,6 +63,10 @@ Item {
     // Whatever the answer, the password is not kept in the form.
     function answered(result) {
         cardBox.passwordField.clear()
+    }
+
+    function retryRestore() {
+        session.retryRestore()
     }
 
     function setMode(value) {

@@ -73,6 +73,14 @@ Item {
             }
             Item { width: 1; height: modeSwitch.visible ? 20 : 0 }
 
+            RestoreFailedNotice {
+                objectName: "restoreFailedNotice"
+                visible: login.restoreFailed
+                width: parent.width
+                scheme: login.scheme
+                onRetry: login.retryRestore()
+            }
+            Item { width: 1; height: login.restoreFailed ? 14 : 0 }
             ErrorBanner {
                 objectName: "noticeBanner"
                 visible: login.notice !== ""

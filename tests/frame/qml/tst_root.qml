@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Sovra
 import Sovra.App
+import Sovra.Auth
 
 Item {
     id: page
@@ -11,6 +12,10 @@ Item {
     Component {
         id: rootComp
         Root { anchors.fill: parent }
+    }
+    Component {
+        id: registerComp
+        RegisterScreen {}
     }
 
     TestCase {
@@ -117,6 +122,55 @@ Item {
             Frame.clearOffer()
             tryCompare(banner, "height", 0)
             compare(stageArea(root).y, 0)
+        }
+
+        // The first Flickable below `item`, depth first.
+        function scrollerIn(item) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var c = item.children[i]
+                if (c instanceof Flickable)
+                    return c
+                var inner = scrollerIn(c)
+                if (inner)
+                    return inner
+            }
+            return null
+        }
+        // The screen stays inside the height it is given and everything on it can be
+        // scrolled to: nothing sits below the end of its scroller's content.
+        function verifyFitsOrScrolls(screen, height) {
+            compare(screen.height, height)
+            var flick = scrollerIn(screen)
+            verify(flick !== null, "the screen scrolls")
+            verify(flick.y + flick.height <= height + 0.5, "the scroller ends inside the screen")
+            var content = flick.contentItem.childrenRect
+            verify(content.y + content.height <= flick.contentHeight + 0.5,
+                   "content " + (content.y + content.height) + " within " + flick.contentHeight)
+            flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+            compare(flick.atYEnd || flick.contentHeight <= flick.height, true)
+        }
+
+        function test_screensFitUnderTheBanner_data() {
+            return [ { tag: "sign-in", stage: "loggedOut" }, { tag: "two-step", stage: "twoFactor" } ]
+        }
+        function test_screensFitUnderTheBanner(data) {
+            page.width = 1280
+            page.height = 720
+            Frame.setOffer("2.0.0", 42)
+            Frame.setStage(data.stage, "")
+            var root = createTemporaryObject(rootComp, page)
+            var banner = findChild(root, "updateBanner")
+            tryVerify(function () { return banner.height > 0 })
+            tryVerify(function () { return root.currentView.item !== null && root.currentView.opacity === 1 })
+            verifyFitsOrScrolls(root.currentView.item, 720 - banner.height)
+            // The registration page is pushed over the sign-in screen at the same size.
+            if (data.stage === "loggedOut") {
+                var register = createTemporaryObject(registerComp, stageArea(root),
+                                                     { width: 1280, height: 720 - banner.height })
+                verifyFitsOrScrolls(register, 720 - banner.height)
+            }
+            page.width = 1200
+            page.height = 800
         }
     }
 }

@@ -114,6 +114,7 @@ Item {
                 root.Window.window.requestActivate()
             tryVerify(function () { return root.Window.active }, 5000, "the test window is active")
             harness.clearScripted()
+            harness.lockStore(false)
             harness.resetSession()
             tryVerify(function () { return harness.sessionIsClean() }, 10000, "clean session")
             I18n.setLanguage("en")
@@ -121,6 +122,28 @@ Item {
             tryVerify(function () { return AppColors.isDark })
             freshLogin()
             harness.clearRequests()
+        }
+
+        // --- stored accounts that cannot be read ----------------------------------------
+
+        function test_storedAccountsUnreadable() {
+            harness.lockStore(true)
+            harness.restartSession()
+            tryVerify(function () { return session.restoreFailed }, 10000, "the restore failed")
+            var screen = freshLogin()
+            var notice = find("restoreFailedNotice")
+            verify(notice.visible)
+            // A sign-in meanwhile reaches no service and stores nothing; the notice says why.
+            harness.lockStore(false)
+            signInForm(nurlan, password)
+            tryVerify(function () { return session.hasError })
+            compare(harness.requestsTo("/auth/login"), 0)
+            compare(harness.storedValue("sovra.accounts"), "")
+            verify(!find("errorBanner").visible)
+            // Once the store answers again, the retry reads it and the notice goes.
+            mouseClick(find("restoreRetry"))
+            tryVerify(function () { return !session.restoreFailed }, 10000)
+            verify(!notice.visible)
         }
 
         // --- sign-in ------------------------------------------------------------------
