@@ -47,10 +47,7 @@ public:
     bool waitFor(const std::function<bool()> &cond, int ms = 10000) { return QTest::qWaitFor(cond, ms); }
     bool idle()
     {
-        return waitFor([&] {
-            const QVariant s = win->property("auth").value<QObject *>()->property("value");
-            return !s.value<sovra::AuthState>().busy;
-        });
+        return waitFor([&] { return !auth()->state().busy; });
     }
     void set(const char *name, const char *property, const QVariant &value)
     {
