@@ -3,6 +3,7 @@
 #include "core/api/models/FormatError.h"
 #include "core/platform/ProcessLauncher.h"
 #include "core/update/DesktopUpdate.h"
+#include "core/update/UpdateStatus.h"
 
 #include "StandinServer.h"
 
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -140,6 +142,29 @@ private slots:
         QCOMPARE(f.check()->build(), 42);
         f.manifest("{\"build\":41,\"windows_url\":\"https://dl.example/s.exe\"}");
         QVERIFY(!f.check().has_value()); // nothing newer clears it
+    }
+
+    void statusViewModelFollowsTheCheckAndStartsTheRun()
+    {
+        // What the banner and the credit note bind to: the offer (kept while a later check
+        // runs), the installed version, and the run it starts.
+        Fixture f;
+        UpdateStatus status(f.c);
+        QSignalSpy changed(&status, &UpdateStatus::changed);
+        f.manifest("{\"version\":\"2.0\",\"build\":42,\"windows_url\":\"https://dl.example/s.exe\"}");
+        f.check();
+        QVERIFY(status.hasOffer());
+        QCOMPARE(status.offerVersion(), QStringLiteral("2.0"));
+        QCOMPARE(status.offerBuild(), 42);
+        QVERIFY(changed.count() > 0);
+        QTRY_COMPARE(status.version(), QStringLiteral("1.4.2"));
+        QCOMPARE(status.stage(), QStringLiteral("idle"));
+        // The offer's address is not from an allowed https host here: the run refuses it.
+        status.install();
+        QTRY_COMPARE(status.stage(), QStringLiteral("failed"));
+        f.manifest("{\"build\":41,\"windows_url\":\"https://dl.example/s.exe\"}");
+        f.check();
+        QVERIFY(!status.hasOffer());
     }
 
     void appVersionIsTheInstalledVersion()
