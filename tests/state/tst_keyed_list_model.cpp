@@ -23,17 +23,17 @@ public:
 };
 
 /// "a b* c": rows a, b (unread), c.
-QList<Row> rows(const QString &spec)
+QList<Row> rows(const QString &words)
 {
     QList<Row> out;
-    for (const QString &word : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const bool unread = word.endsWith(QLatin1Char('*'));
         out.append(Row{unread ? word.chopped(1) : word, unread});
     }
     return out;
 }
 
-QString spec(const QList<Row> &list)
+QString wordsOf(const QList<Row> &list)
 {
     QStringList words;
     for (const Row &r : list)
@@ -99,7 +99,7 @@ private slots:
             keys.insert(r.uid);
             expected.append(r);
         }
-        QCOMPARE(spec(model.items()), spec(expected));
+        QCOMPARE(wordsOf(model.items()), wordsOf(expected));
         for (int i = 0; i < expected.size(); ++i) // the rows a view reads, not only the list kept
             QCOMPARE(model.data(model.index(i), KeyedListModelBase::KeyRole).toString(), expected[i].uid);
         QCOMPARE((QList<int>{seen.inserts, seen.removals, seen.moves, seen.changes}), ops);
