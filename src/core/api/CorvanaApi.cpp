@@ -59,11 +59,6 @@ QString idText(qint64 id)
     return QString::number(id);
 }
 
-ApiError badResponse(const L &l)
-{
-    return ApiError(ApiErrorKind::unknown, l.errBadResponse());
-}
-
 /// The hosting API's transport rules: a cancelled request counts as a network failure;
 /// everything else as for the mail service.
 ApiError transportFailure(const TransportFault &fault, const L &l)
@@ -258,7 +253,7 @@ QCoro::Task<QUrl> CorvanaApi::invoicePdfUrl(QString token, qint64 id)
                                              std::nullopt, std::move(token));
     const std::optional<QUrl> url = httpsAddress(json::valueText(reply.value(QStringLiteral("url"))));
     if (!url)
-        throw badResponse(*l);
+        throw badResponseError(*l);
     co_return *url;
 }
 
@@ -328,7 +323,7 @@ QCoro::Task<EpointCheckout> CorvanaApi::epointCheckout(QString token, qint64 inv
     const QString orderId = json::valueText(reply.value(QStringLiteral("order_id")));
     const std::optional<QUrl> url = httpsAddress(json::valueText(reply.value(QStringLiteral("redirect_url"))));
     if (orderId.isEmpty() || !url)
-        throw badResponse(*l);
+        throw badResponseError(*l);
     co_return EpointCheckout{orderId, *url};
 }
 

@@ -71,15 +71,7 @@ std::shared_ptr<CompanySessionController> AuthController::_company() const
     return ref().read(companySessionProvider);
 }
 
-ApiError AuthController::_unexpected() const
-{
-    return ApiError(ApiErrorKind::unknown, ref().read(lProvider)->errUnexpected());
-}
 
-ApiError AuthController::_badResponse() const
-{
-    return ApiError(ApiErrorKind::unknown, ref().read(lProvider)->errBadResponse());
-}
 
 ApiError AuthController::_restoreFailure(std::exception_ptr failure) const
 {
@@ -181,7 +173,7 @@ QCoro::Task<void> AuthController::login(QString email, QString password, QString
     } catch (const ApiError &e) {
         setState(state().copyWith({.busy = false, .error = e}));
     } catch (...) {
-        setState(state().copyWith({.busy = false, .error = _unexpected()}));
+        setState(state().copyWith({.busy = false, .error = unexpectedError(*ref().read(lProvider))}));
     }
 }
 
@@ -202,7 +194,7 @@ QCoro::Task<void> AuthController::completeSignIn(QJsonObject answer, QString ema
         throw *refusal;
     const std::optional<QString> token = nonEmptyText(answer, QStringLiteral("token"));
     if (!token)
-        throw _badResponse();
+        throw badResponseError(*ref().read(lProvider));
     const AccountInfo profile = AccountInfo::parse(answer);
     if (!profile.email().isEmpty())
         email = profile.email();
@@ -258,7 +250,7 @@ QCoro::Task<void> AuthController::submitTwoFactor(std::optional<QString> code, s
         else
             setState(state().copyWith({.busy = false, .error = e}));
     } catch (...) {
-        setState(state().copyWith({.busy = false, .error = _unexpected()}));
+        setState(state().copyWith({.busy = false, .error = unexpectedError(*ref().read(lProvider))}));
     }
 }
 
@@ -494,7 +486,7 @@ QCoro::Task<void> AuthController::deleteAccount(bool company)
     } catch (const ApiError &) {
         failure = std::current_exception();
     } catch (...) {
-        failure = std::make_exception_ptr(_unexpected());
+        failure = std::make_exception_ptr(unexpectedError(*ref().read(lProvider)));
     }
     m_signingOut = false;
     _client()->resetSessionFlag();

@@ -76,8 +76,6 @@ private:
     std::shared_ptr<SovraApi> _api() const;
     std::shared_ptr<ApiClient> _client() const;
     std::shared_ptr<CompanySessionController> _company() const;
-    ApiError _unexpected() const;
-    ApiError _badResponse() const;
     ApiError _restoreFailure(std::exception_ptr failure) const;
     /// The next session key: keys only ever grow, so no value repeats.
     qint64 _nextKey();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/api/models/AccountRecords.h"
-#include "core/api/models/QmlRecords.h"
 #include "core/errors/ApiError.h"
 #include "core/storage/StoredAccount.h"
 
@@ -41,24 +40,8 @@ struct AuthChanges {
     bool clearRestoreError = false;
 };
 
+// Views read it through SessionViewModel, not as a gadget.
 class AuthState {
-    Q_GADGET
-    Q_PROPERTY(QString stage READ stageName CONSTANT)
-    Q_PROPERTY(QVariant company READ qmlCompany CONSTANT)
-    Q_PROPERTY(QVariant account READ qmlAccount CONSTANT)
-    Q_PROPERTY(QVariantList accounts READ qmlAccounts CONSTANT)
-    Q_PROPERTY(QString activeEmail READ activeEmailOrEmpty CONSTANT)
-    Q_PROPERTY(bool hasActiveMailbox READ hasActiveMailbox CONSTANT)
-    Q_PROPERTY(QVariant challenge READ qmlChallenge CONSTANT)
-    Q_PROPERTY(QString notice READ noticeOrEmpty CONSTANT)
-    Q_PROPERTY(bool busy MEMBER busy CONSTANT)
-    Q_PROPERTY(QVariant error READ qmlError CONSTANT)
-    Q_PROPERTY(bool hasError READ hasError CONSTANT)
-    Q_PROPERTY(bool addingAccount MEMBER addingAccount CONSTANT)
-    Q_PROPERTY(qint64 sessionKey MEMBER sessionKey CONSTANT)
-    Q_PROPERTY(bool isManagerView READ isManagerView CONSTANT)
-    Q_PROPERTY(bool restoreFailed READ restoreFailed CONSTANT)
-    Q_PROPERTY(QVariant restoreError READ qmlRestoreError CONSTANT)
 public:
     std::optional<CompanySession> company;
     AuthStage stage = AuthStage::checking;
@@ -86,13 +69,6 @@ public:
     bool hasError() const { return error.has_value(); }
     bool restoreFailed() const { return restoreError.has_value(); }
 
-private:
-    QVariant qmlCompany() const { return toVariant(company); }
-    QVariant qmlAccount() const { return toVariant(account); }
-    QVariantList qmlAccounts() const { return toVariantList(accounts); }
-    QVariant qmlChallenge() const { return toVariant(challenge); }
-    QVariant qmlError() const { return error ? QVariant::fromValue(*error) : QVariant(); }
-    QVariant qmlRestoreError() const { return restoreError ? QVariant::fromValue(*restoreError) : QVariant(); }
 };
 
 /// An AccountInfo holding only an address and a stored name.

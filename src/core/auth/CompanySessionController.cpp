@@ -22,15 +22,7 @@ std::shared_ptr<AuthController> CompanySessionController::_auth() const
 std::shared_ptr<SecureStore> CompanySessionController::_secureStore() const { return m_ref.read(secureStoreProvider); }
 std::shared_ptr<SovraApi> CompanySessionController::_api() const { return m_ref.read(apiProvider); }
 
-ApiError CompanySessionController::_unexpected() const
-{
-    return ApiError(ApiErrorKind::unknown, m_ref.read(lProvider)->errUnexpected());
-}
 
-ApiError CompanySessionController::_badResponse() const
-{
-    return ApiError(ApiErrorKind::unknown, m_ref.read(lProvider)->errBadResponse());
-}
 
 // --- storage -------------------------------------------------------------------------------
 
@@ -67,7 +59,7 @@ QCoro::Task<bool> CompanySessionController::_signIn(std::function<QCoro::Task<QJ
     } catch (const ApiError &e) {
         auth->failBusy(e);
     } catch (...) {
-        auth->failBusy(_unexpected());
+        auth->failBusy(unexpectedError(*m_ref.read(lProvider)));
     }
     co_return false;
 }
@@ -97,11 +89,11 @@ QCoro::Task<void> CompanySessionController::_finishCorvana(QJsonObject answer, Q
 {
     const std::optional<QString> jwt = CompanySession::hostingTokenOf(answer);
     if (!jwt)
-        throw _badResponse();
+        throw badResponseError(*m_ref.read(lProvider));
     const QJsonObject exchange = co_await _api()->corvanaLogin(Env::deviceName(), *jwt);
     const std::optional<CompanySession> session = CompanySession::fromHostingSignIn(answer, exchange, typedEmail);
     if (!session)
-        throw _badResponse();
+        throw badResponseError(*m_ref.read(lProvider));
     co_await _store(session);
     _auth()->openCompany(*session);
 }
@@ -150,7 +142,7 @@ QCoro::Task<std::optional<ApiError>> CompanySessionController::openAsManager(QSt
     } catch (const ApiError &e) {
         co_return e;
     } catch (...) {
-        co_return _unexpected();
+        co_return unexpectedError(*m_ref.read(lProvider));
     }
 }
 

@@ -67,8 +67,6 @@ private:
     std::shared_ptr<AuthController> _auth() const;
     std::shared_ptr<SecureStore> _secureStore() const;
     std::shared_ptr<SovraApi> _api() const;
-    ApiError _unexpected() const;
-    ApiError _badResponse() const;
 
     state::Ref m_ref;
     quint64 m_generation = 0;

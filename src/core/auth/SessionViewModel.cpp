@@ -1,6 +1,7 @@
 #include "SessionViewModel.h"
 
 #include "core/auth/AuthController.h"
+#include "core/api/models/QmlRecords.h"
 #include "core/auth/CompanySessionController.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/config/Env.h"
@@ -8,21 +9,9 @@
 
 namespace sovra {
 
-SessionViewModel::SessionViewModel(QObject *parent)
-    : state::ViewModel(parent),
-      m_accounts(new KeyedListModel<StoredAccount>([](const StoredAccount &a) { return mailboxKey(a.email()); }, this))
-{
-    start();
-}
-
-SessionViewModel::SessionViewModel(state::Container &container, QObject *parent)
+SessionViewModel::SessionViewModel(state::Container *container, QObject *parent)
     : state::ViewModel(container, parent),
       m_accounts(new KeyedListModel<StoredAccount>([](const StoredAccount &a) { return mailboxKey(a.email()); }, this))
-{
-    start();
-}
-
-void SessionViewModel::start()
 {
     if (!attached())
         return;
@@ -60,18 +49,18 @@ QVariant SessionViewModel::restoreError() const
 QVariant SessionViewModel::company() const { return toVariant(m_state.company); }
 QVariant SessionViewModel::challenge() const { return toVariant(m_state.challenge); }
 
-QCoro::QmlTask SessionViewModel::act(QCoro::Task<void> call)
+QCoro::QmlTask SessionViewModel::act(QCoro::Task<void> call, std::optional<ApiError> AuthState::*failure)
 {
     auto c = controller();
     auto texts = read(lProvider);
-    return toQmlTask([](QCoro::Task<void> call, std::shared_ptr<AuthController> c,
-                        std::shared_ptr<const L> texts) -> QCoro::Task<ActionResult> {
+    return toQmlTask([](QCoro::Task<void> call, std::shared_ptr<AuthController> c, std::shared_ptr<const L> texts,
+                        std::optional<ApiError> AuthState::*failure) -> QCoro::Task<ActionResult> {
         ActionResult r = co_await settle(std::move(call), texts);
-        // The controller keeps a refused sign-in's failure in its state for the screen.
-        if (r.ok && c->state().error)
-            r = ActionResult::failure(*c->state().error);
+        // The controller keeps a refused call's failure in its state for the screen.
+        if (r.ok && c->state().*failure)
+            r = ActionResult::failure(*(c->state().*failure));
         co_return r;
-    }(std::move(call), c, texts));
+    }(std::move(call), c, texts, failure));
 }
 
 QCoro::QmlTask SessionViewModel::signIn(const QString &email, const QString &password)
@@ -110,17 +99,7 @@ QCoro::QmlTask SessionViewModel::switchAccount(const QString &email) { return ac
 
 QCoro::QmlTask SessionViewModel::signOut() { return act(controller()->logout()); }
 
-QCoro::QmlTask SessionViewModel::retryRestore()
-{
-    auto c = controller();
-    auto texts = read(lProvider);
-    return toQmlTask([](std::shared_ptr<AuthController> c, std::shared_ptr<const L> texts) -> QCoro::Task<ActionResult> {
-        ActionResult r = co_await settle(c->retryRestore(), texts);
-        if (r.ok && c->state().restoreError)
-            r = ActionResult::failure(*c->state().restoreError);
-        co_return r;
-    }(c, texts));
-}
+QCoro::QmlTask SessionViewModel::retryRestore() { return act(controller()->retryRestore(), &AuthState::restoreError); }
 
 void SessionViewModel::cancelTwoStep() { controller()->cancelTwoFactor(); }
 void SessionViewModel::dismissError() { controller()->clearError(); }

@@ -47,8 +47,8 @@ class SessionViewModel : public state::ViewModel {
     /// The ApiError of that failure (its message is the text to show), or undefined.
     Q_PROPERTY(QVariant restoreError READ restoreError NOTIFY changed)
 public:
-    explicit SessionViewModel(QObject *parent = nullptr);
-    explicit SessionViewModel(state::Container &container, QObject *parent = nullptr);
+    explicit SessionViewModel(QObject *parent = nullptr) : SessionViewModel(state::Container::app(), parent) {}
+    explicit SessionViewModel(state::Container &container, QObject *parent = nullptr) : SessionViewModel(&container, parent) {}
 
     const AuthState &state() const { return m_state; }
     QString stage() const { return m_state.stageName(); }
@@ -92,12 +92,12 @@ signals:
     void changed();
 
 private:
-    void start();
+    SessionViewModel(state::Container *container, QObject *parent);
     void sync();
     std::shared_ptr<AuthController> controller() const;
     std::shared_ptr<CompanySessionController> companyController() const;
     /// Runs a controller call and reads its outcome from the state it leaves behind.
-    QCoro::QmlTask act(QCoro::Task<void> call);
+    QCoro::QmlTask act(QCoro::Task<void> call, std::optional<ApiError> AuthState::*failure = &AuthState::error);
 
     AuthState m_state;
     KeyedListModel<StoredAccount> *m_accounts;

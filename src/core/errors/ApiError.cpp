@@ -86,7 +86,11 @@ ApiError toApiError(std::exception_ptr error, const L &l)
         return e;
     } catch (...) {
     }
-    return ApiError(ApiErrorKind::unknown, l.errUnexpected());
+    return unexpectedError(l);
 }
+
+ApiError unexpectedError(const L &l) { return ApiError(ApiErrorKind::unknown, l.errUnexpected()); }
+
+ApiError badResponseError(const L &l) { return ApiError(ApiErrorKind::unknown, l.errBadResponse()); }
 
 } // namespace sovra

@@ -74,6 +74,10 @@ private:
 /// Any caught failure as an ApiError: an ApiError stays as it is, anything else
 /// becomes kind `unknown` with `L.errUnexpected`.
 ApiError toApiError(std::exception_ptr error, const L &l);
+/// Kind `unknown` with `L.errUnexpected`: a failure the client did not foresee.
+ApiError unexpectedError(const L &l);
+/// Kind `unknown` with `L.errBadResponse`: an answer that lacks what it must carry.
+ApiError badResponseError(const L &l);
 
 } // namespace sovra
 

@@ -24,16 +24,13 @@ class ActionResult {
     Q_PROPERTY(bool ok MEMBER ok CONSTANT)
     Q_PROPERTY(bool hasError READ hasError CONSTANT)
     Q_PROPERTY(QVariant error READ qmlError CONSTANT)
-    Q_PROPERTY(QVariant value MEMBER value CONSTANT)
 public:
     bool ok = false;
     std::optional<ApiError> error;
-    /// What the action gives back, when it gives anything.
-    QVariant value;
 
     bool hasError() const { return error.has_value(); }
-    static ActionResult success(QVariant value = {}) { return {true, std::nullopt, std::move(value)}; }
-    static ActionResult failure(ApiError error) { return {false, std::move(error), {}}; }
+    static ActionResult success() { return {true, std::nullopt}; }
+    static ActionResult failure(ApiError error) { return {false, std::move(error)}; }
 
 private:
     QVariant qmlError() const { return error ? QVariant::fromValue(*error) : QVariant(); }
@@ -43,8 +40,6 @@ private:
 /// kept as it is, any other failure becomes kind unknown with the unexpected-error text.
 /// `texts` words that fallback in the interface language.
 QCoro::Task<ActionResult> settle(QCoro::Task<void> task, std::shared_ptr<const L> texts);
-/// The same for an action that gives back a value (kept in ActionResult::value).
-QCoro::Task<ActionResult> settleValue(QCoro::Task<QVariant> task, std::shared_ptr<const L> texts);
 /// The task as QML awaits it: resolves to an ActionResult.
 QCoro::QmlTask toQmlTask(QCoro::Task<ActionResult> task);
 

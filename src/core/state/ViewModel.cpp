@@ -4,17 +4,13 @@
 
 namespace sovra::state {
 
-ViewModel::ViewModel(QObject *parent) : QObject(parent), m_container(Container::app())
+ViewModel::ViewModel(Container *container, QObject *parent) : QObject(parent), m_container(container)
 {
     if (!m_container)
         qWarning() << "[sovra-state] a view model was made before the application's container";
 }
 
-ViewModel::ViewModel(Container &container, QObject *parent) : QObject(parent), m_container(&container) {}
-
-ViewModel::~ViewModel() { unfollowAll(); }
-
-void ViewModel::unfollowAll()
+ViewModel::~ViewModel()
 {
     if (!m_container) {
         // The container is gone with every holder: nothing left to unsubscribe from.

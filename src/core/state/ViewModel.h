@@ -19,18 +19,15 @@ namespace sovra::state {
 class ViewModel : public QObject {
     Q_OBJECT
 public:
-    /// On the application's container (views).
-    explicit ViewModel(QObject *parent = nullptr);
-    /// On a given container (tests).
-    explicit ViewModel(Container &container, QObject *parent = nullptr);
+    /// On `container`: the application's for views (`Container::app()`), a test's own in
+    /// tests. Without one (a view made before start-up) it stays detached and empty.
+    ViewModel(Container *container, QObject *parent);
     ~ViewModel() override;
 
     /// False only when there was no container to work on (a view made before start-up).
     bool attached() const { return !m_container.isNull(); }
 
 protected:
-    Container &container() const { return *m_container; }
-
     /// Calls `onChange` after every change of the holder's value, as long as this view
     /// model lives. The holder is built now if it was not.
     template<class P>
@@ -49,8 +46,6 @@ protected:
     {
         return m_container->notifier(provider);
     }
-    /// Ends every subscription (before following other holders, e.g. a new family member).
-    void unfollowAll();
 
 private:
     QPointer<Container> m_container;

@@ -5,17 +5,7 @@
 namespace sovra {
 
 
-ThemeSettings::ThemeSettings(QObject *parent) : state::ViewModel(parent)
-{
-    start();
-}
-
-ThemeSettings::ThemeSettings(state::Container &container, QObject *parent) : state::ViewModel(container, parent)
-{
-    start();
-}
-
-void ThemeSettings::start()
+ThemeSettings::ThemeSettings(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
     if (!attached())
         return;

@@ -13,8 +13,8 @@ class ThemeSettings : public state::ViewModel {
     /// "light", "dark" or "system".
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
 public:
-    explicit ThemeSettings(QObject *parent = nullptr);
-    explicit ThemeSettings(state::Container &container, QObject *parent = nullptr);
+    explicit ThemeSettings(QObject *parent = nullptr) : ThemeSettings(state::Container::app(), parent) {}
+    explicit ThemeSettings(state::Container &container, QObject *parent = nullptr) : ThemeSettings(&container, parent) {}
 
     QString mode() const { return m_mode; }
     /// Chooses and stores a mode; other names than the three are ignored.
@@ -24,7 +24,7 @@ signals:
     void modeChanged();
 
 private:
-    void start();
+    ThemeSettings(state::Container *container, QObject *parent);
     void sync();
     QString m_mode;
 };

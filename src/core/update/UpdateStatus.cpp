@@ -3,17 +3,7 @@
 namespace sovra {
 
 
-UpdateStatus::UpdateStatus(QObject *parent) : state::ViewModel(parent)
-{
-    start();
-}
-
-UpdateStatus::UpdateStatus(state::Container &container, QObject *parent) : state::ViewModel(container, parent)
-{
-    start();
-}
-
-void UpdateStatus::start()
+UpdateStatus::UpdateStatus(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
     if (!attached())
         return;

@@ -27,8 +27,8 @@ class UpdateStatus : public state::ViewModel {
     /// Downloaded fraction 0..1, -1 when the size is unknown.
     Q_PROPERTY(double progress READ progress NOTIFY changed)
 public:
-    explicit UpdateStatus(QObject *parent = nullptr);
-    explicit UpdateStatus(state::Container &container, QObject *parent = nullptr);
+    explicit UpdateStatus(QObject *parent = nullptr) : UpdateStatus(state::Container::app(), parent) {}
+    explicit UpdateStatus(state::Container &container, QObject *parent = nullptr) : UpdateStatus(&container, parent) {}
 
     bool hasOffer() const { return m_offer.has_value(); }
     QVariant offer() const { return m_offer ? QVariant::fromValue(*m_offer) : QVariant(); }
@@ -46,7 +46,7 @@ signals:
     void changed();
 
 private:
-    void start();
+    UpdateStatus(state::Container *container, QObject *parent);
     void sync();
     std::optional<DesktopUpdate> m_offer;
     QString m_version;

@@ -61,7 +61,7 @@ Platform platformOf(state::Container *container)
 // The addresses handed over come from the hosting API: only https ones leave the client.
 ApiError notHttps(state::Container *container)
 {
-    return ApiError(ApiErrorKind::unknown, languageOf(container ? container : state::Container::app())->errBadResponse());
+    return badResponseError(*languageOf(container ? container : state::Container::app()));
 }
 
 QCoro::Task<std::optional<PaymentResult>> noResult()
@@ -71,7 +71,7 @@ QCoro::Task<std::optional<PaymentResult>> noResult()
 
 ApiError unexpected()
 {
-    return ApiError(ApiErrorKind::unknown, languageOf(state::Container::app())->errUnexpected());
+    return unexpectedError(*languageOf(state::Container::app()));
 }
 
 QJSValue resultValue(const std::optional<PaymentResult> &result)

@@ -135,23 +135,12 @@ const state::FutureProvider<QString> rememberedEmailProvider(
         co_return (co_await store->readEmail()).value_or(QString());
     });
 
-
-RememberedEmail::RememberedEmail(QObject *parent) : state::ViewModel(parent)
-{
-    start();
-}
-
-RememberedEmail::RememberedEmail(state::Container &container, QObject *parent) : state::ViewModel(container, parent)
-{
-    start();
-}
-
-void RememberedEmail::start()
+RememberedEmail::RememberedEmail(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
     if (!attached())
         return;
     // Read the store again for every form: an address may have been remembered since.
-    container().invalidate(rememberedEmailProvider);
+    container->invalidate(rememberedEmailProvider);
     follow(rememberedEmailProvider, [this] { sync(); });
     sync();
 }

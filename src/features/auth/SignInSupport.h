@@ -118,8 +118,8 @@ class RememberedEmail : public state::ViewModel {
     /// False until the stored address has been read.
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
 public:
-    explicit RememberedEmail(QObject *parent = nullptr);
-    explicit RememberedEmail(state::Container &container, QObject *parent = nullptr);
+    explicit RememberedEmail(QObject *parent = nullptr) : RememberedEmail(state::Container::app(), parent) {}
+    explicit RememberedEmail(state::Container &container, QObject *parent = nullptr) : RememberedEmail(&container, parent) {}
     QString email() const { return m_email; }
     bool ready() const { return m_ready; }
 
@@ -127,7 +127,7 @@ signals:
     void changed();
 
 private:
-    void start();
+    RememberedEmail(state::Container *container, QObject *parent);
     void sync();
     QString m_email;
     bool m_ready = false;
