@@ -186,7 +186,6 @@ QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
     HttpExchange ex;
     ex.url = url;
     ex.receiveTimeout = 60s;
-    ex.maxBodyBytes = 1024ll * 1024 * 1024;
     QPointer<UpdateInstallController> self(this);
     // The network layer reports the received size as the total once a body of unknown
     // size has ended: a download that started without a size stays indeterminate.
@@ -198,7 +197,8 @@ QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
             self->setState(UpdateInstallState{UpdateStage::downloading,
                                               *sizeUnknown ? -1.0 : double(got) / double(total)});
     };
-    const HttpOutcome outcome = co_await performHttp(nam, std::move(ex));
+    // Streamed into the file: an installer is never held in memory whole.
+    const HttpOutcome outcome = co_await performHttpToFile(nam, std::move(ex), path);
     if (!self || token.expired())
         co_return;
     nam->deleteLater();
@@ -211,13 +211,7 @@ QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
         fail(QStringLiteral("download answered %1").arg(outcome.status));
         co_return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(outcome.body) != outcome.body.size()) {
-        fail(QStringLiteral("could not save the installer"));
-        co_return;
-    }
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     bool signedByPublisher = false;
     try {
