@@ -23,6 +23,7 @@
 //
 // Time is wall-clock time; CPU is the CPU time of the whole process (every thread), so the
 // cache's worker is counted as well.
+#include "PairedRun.h"
 #include "core/cache/MailStore.h"
 
 #include <benchmark/benchmark.h>
@@ -318,58 +319,30 @@ void pairedRead(benchmark::State &state, bool direct)
     CacheFixture f;
     MailStore::setDirectReads(true);
     Raw raw;
-    double cacheNs = 0, jsonNs = 0, sqlNs = 0;
-    std::vector<double> overJson, overSql;
+    bench::Alternating turns;
+    bench::PairedRatios overJson, overSql;
     QElapsedTimer clock;
-    bool cacheFirst = true;
     for (auto _ : state) {
         // The two reads swap places every iteration, so that neither always meets the heap
         // as the other one's freed rows left it.
         QList<QJsonObject> cached, decoded;
-        double c = 0, j = 0;
-        auto readCache = [&]() {
-            clock.start();
-            cached = QCoro::waitFor(f.store->messages(kAccount, kFolder, kRead));
-            c = double(clock.nsecsElapsed());
-        };
-        auto readRaw = [&]() {
-            clock.start();
-            for (const QByteArray &t : raw.readTexts(kRead))
-                decoded.append(QJsonDocument::fromJson(t).object());
-            j = double(clock.nsecsElapsed());
-        };
-        if (cacheFirst) {
-            readCache();
-            readRaw();
-        } else {
-            readRaw();
-            readCache();
-        }
-        cacheFirst = !cacheFirst;
+        const auto [c, j] = turns.time(
+            [&] { cached = QCoro::waitFor(f.store->messages(kAccount, kFolder, kRead)); },
+            [&] {
+                for (const QByteArray &t : raw.readTexts(kRead))
+                    decoded.append(QJsonDocument::fromJson(t).object());
+            });
         clock.start();
         QList<QByteArray> texts = raw.readTexts(kRead);
         const double s = double(clock.nsecsElapsed());
-        cacheNs += c;
-        jsonNs += j;
-        sqlNs += s;
-        overJson.push_back(c / j);
-        overSql.push_back(c / s);
+        overJson.add(c, j);
+        overSql.add(c, s);
         if (cached.size() != kRead || cached != decoded)
             state.SkipWithError("the cache and the baseline disagree");
         benchmark::DoNotOptimize(texts);
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty())
-            return 0.0;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["cache_over_sql_json"] = cacheNs / jsonNs;
-    state.counters["cache_over_sql"] = cacheNs / sqlNs;
-    state.counters["median_over_sql_json"] = median(overJson);
-    state.counters["median_over_sql"] = median(overSql);
-    state.counters["cache_us"] = cacheNs / 1000.0 / double(state.iterations());
-    state.counters["sql_json_us"] = jsonNs / 1000.0 / double(state.iterations());
+    overJson.report(state, "cache", "sql_json");
+    overSql.report(state, "cache", "sql");
 }
 
 void Paired_Read120(benchmark::State &state)
@@ -397,10 +370,8 @@ void pairedWrite(benchmark::State &state, WriteCache writeCache, bool direct = t
     CacheFixture f;
     MailStore::setDirectReads(true);
     Raw raw;
-    double cacheNs = 0, jsonNs = 0;
-    std::vector<double> overJson;
-    QElapsedTimer clock;
-    bool cacheFirst = true;
+    bench::Alternating turns;
+    bench::PairedRatios overJson;
     bool allWritten = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -409,40 +380,14 @@ void pairedWrite(benchmark::State &state, WriteCache writeCache, bool direct = t
         f.nextUid += kPage;
         raw.nextUid += kPage;
         state.ResumeTiming();
-        double c = 0, j = 0;
-        auto writeThroughCache = [&]() {
-            clock.start();
-            allWritten = writeCache(*f.store, std::move(cacheRows)) && allWritten;
-            c = double(clock.nsecsElapsed());
-        };
-        auto writeRaw = [&]() {
-            clock.start();
-            raw.write(Raw::encodeAll(rawRows));
-            j = double(clock.nsecsElapsed());
-        };
-        if (cacheFirst) {
-            writeThroughCache();
-            writeRaw();
-        } else {
-            writeRaw();
-            writeThroughCache();
-        }
-        cacheFirst = !cacheFirst;
-        cacheNs += c;
-        jsonNs += j;
-        overJson.push_back(c / j);
+        const auto [c, j] = turns.time(
+            [&] { allWritten = writeCache(*f.store, std::move(cacheRows)) && allWritten; },
+            [&] { raw.write(Raw::encodeAll(rawRows)); });
+        overJson.add(c, j);
     }
     if (!allWritten || QCoro::waitFor(f.store->uids(kAccount, kFolder)).size() != kFill || raw.rowCount() != kFill)
         state.SkipWithError("a write failed or the folder does not hold 1000 rows");
-    std::vector<double> sorted = overJson;
-    std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) { return sorted.empty() ? 0.0 : sorted[size_t(q * double(sorted.size() - 1))]; };
-    state.counters["cache_over_sql_json"] = cacheNs / jsonNs;
-    state.counters["median_over_sql_json"] = at(0.5);
-    state.counters["p10_over_sql_json"] = at(0.1);
-    state.counters["p90_over_sql_json"] = at(0.9);
-    state.counters["cache_us"] = cacheNs / 1000.0 / double(state.iterations());
-    state.counters["sql_json_us"] = jsonNs / 1000.0 / double(state.iterations());
+    overJson.report(state, "cache", "sql_json");
 }
 
 /// putPage: the rows and the pruning in one job and one transaction, as the mailbox writes

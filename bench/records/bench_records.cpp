@@ -12,6 +12,7 @@
 //             nearly the same load on both sides, so these are the figures
 //             to report.
 
+#include "PairedRun.h"
 #include "core/api/models/MailRecords.h"
 #include "core/api/models/Paging.h"
 
@@ -19,7 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -107,53 +107,26 @@ void parseOnly(benchmark::State &state, const QByteArray &bytes)
 
 void paired(benchmark::State &state, const QByteArray &bytes, qsizetype rows)
 {
-    std::vector<double> ratios;
-    double decodeNs = 0, fullNs = 0;
-    QElapsedTimer clock;
-    bool decodeFirst = true;
+    bench::Alternating turns;
+    bench::PairedRatios overDecode;
     bool complete = true;
     for (auto _ : state) {
-        double d = 0, f = 0;
         // Destruction is timed on both sides: the client pays for it too.
-        auto decode = [&] {
-            clock.start();
-            {
-                QJsonDocument doc = QJsonDocument::fromJson(bytes);
-                benchmark::DoNotOptimize(doc);
-            }
-            d = double(clock.nsecsElapsed());
-        };
-        auto full = [&] {
-            clock.start();
-            {
+        const auto [full, decode] = turns.time(
+            [&] {
                 Paged<MessageSummary> page = fullParse(bytes);
                 complete = complete && page.items().size() == rows && page.meta().has_value();
                 benchmark::DoNotOptimize(page);
-            }
-            f = double(clock.nsecsElapsed());
-        };
-        if (decodeFirst) {
-            decode();
-            full();
-        } else {
-            full();
-            decode();
-        }
-        decodeFirst = !decodeFirst;
-        decodeNs += d;
-        fullNs += f;
-        ratios.push_back(f / d);
+            },
+            [&] {
+                QJsonDocument doc = QJsonDocument::fromJson(bytes);
+                benchmark::DoNotOptimize(doc);
+            });
+        overDecode.add(full, decode);
     }
     if (!complete)
         state.SkipWithError("the page did not parse into every row and its meta");
-    std::sort(ratios.begin(), ratios.end());
-    auto at = [&](double q) { return ratios.empty() ? 0.0 : ratios[size_t(q * double(ratios.size() - 1))]; };
-    state.counters["sum_over_decode"] = decodeNs > 0 ? fullNs / decodeNs : 0.0;
-    state.counters["median_over_decode"] = at(0.5);
-    state.counters["p10_over_decode"] = at(0.1);
-    state.counters["p90_over_decode"] = at(0.9);
-    state.counters["decode_us"] = decodeNs / 1000.0 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["full_us"] = fullNs / 1000.0 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    overDecode.report(state, "full", "decode");
 }
 
 void BM_MessagePage_Decode(benchmark::State &state) { decodeOnly(state, messagePage(40)); }

@@ -68,6 +68,11 @@ public:
     void reset()
     {
         h.clearScripted();
+        h.lockStore(false);
+        if (auth()->state().restoreError) {
+            h.restartSession();
+            waitFor([&] { return !auth()->state().restoreError && stage() == QLatin1String("loggedOut"); });
+        }
         h.resetSession();
         waitFor([&] { return h.sessionIsClean(); });
         win->setProperty("generation", win->property("generation").toInt() + 1);
@@ -138,6 +143,14 @@ int main(int argc, char *argv[])
              QMetaObject::invokeMethod(s.find("loginScreen"), "setMode", Q_ARG(QVariant, QStringLiteral("corvana")));
              s.signIn(QStringLiteral("samir@xezer-dizayn.az"), QStringLiteral("wrong"));
              s.set("loginScreen", "helpOpen", true);
+         }},
+        {"signin-restore-failed", [&](Shots &s) {
+             language("en");
+             s.reset();
+             harness.lockStore(true);
+             harness.restartSession();
+             s.waitFor([&] { return s.auth()->state().restoreError.has_value(); });
+             QTest::qWait(100);
          }},
         {"signin-local-checks", [&](Shots &s) {
              language("tr");

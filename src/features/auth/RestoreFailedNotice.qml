@@ -7,7 +7,6 @@ import Sovra.Auth
 // is stored, so nothing already stored is lost.
 Column {
     id: notice
-    property var scheme
     /// Asked to read the stored accounts again.
     signal retry()
 

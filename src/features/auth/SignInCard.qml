@@ -77,7 +77,6 @@ Item {
                 objectName: "restoreFailedNotice"
                 visible: login.restoreFailed
                 width: parent.width
-                scheme: login.scheme
                 onRetry: login.retryRestore()
             }
             Item { width: 1; height: login.restoreFailed ? 14 : 0 }
