@@ -71,8 +71,6 @@ std::shared_ptr<CompanySessionController> AuthController::_company() const
     return ref().read(companySessionProvider);
 }
 
-
-
 ApiError AuthController::_restoreFailure(std::exception_ptr failure) const
 {
     // The screen shows one text whatever the store said; the kind of failure goes into the
@@ -170,10 +168,8 @@ QCoro::Task<void> AuthController::login(QString email, QString password, QString
             co_return;
         }
         co_await completeSignIn(answer, email);
-    } catch (const ApiError &e) {
-        setState(state().copyWith({.busy = false, .error = e}));
     } catch (...) {
-        setState(state().copyWith({.busy = false, .error = unexpectedError(*ref().read(lProvider))}));
+        failBusy(toApiError(std::current_exception(), *ref().read(lProvider)));
     }
 }
 
@@ -248,9 +244,9 @@ QCoro::Task<void> AuthController::submitTwoFactor(std::optional<QString> code, s
             setState(state().copyWith(
                 {.stage = AuthStage::loggedOut, .busy = false, .error = e, .clearChallenge = true}));
         else
-            setState(state().copyWith({.busy = false, .error = e}));
+            failBusy(e);
     } catch (...) {
-        setState(state().copyWith({.busy = false, .error = unexpectedError(*ref().read(lProvider))}));
+        failBusy(unexpectedError(*ref().read(lProvider)));
     }
 }
 
@@ -561,6 +557,5 @@ const state::NotifierProvider<AuthController> authControllerProvider(
 const state::Provider<qint64> sessionKeyProvider(QStringLiteral("sessionKeyProvider"), [](state::Ref ref) {
     return ref.select(authControllerProvider, [](const AuthState &s) { return s.sessionKey; });
 });
-
 
 } // namespace sovra

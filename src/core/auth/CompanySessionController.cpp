@@ -22,8 +22,6 @@ std::shared_ptr<AuthController> CompanySessionController::_auth() const
 std::shared_ptr<SecureStore> CompanySessionController::_secureStore() const { return m_ref.read(secureStoreProvider); }
 std::shared_ptr<SovraApi> CompanySessionController::_api() const { return m_ref.read(apiProvider); }
 
-
-
 // --- storage -------------------------------------------------------------------------------
 
 QCoro::Task<void> CompanySessionController::_store(std::optional<CompanySession> session)
@@ -56,10 +54,8 @@ QCoro::Task<bool> CompanySessionController::_signIn(std::function<QCoro::Task<QJ
         const QJsonObject answer = co_await call();
         co_await _finishCorvana(answer, typedEmail);
         co_return true;
-    } catch (const ApiError &e) {
-        auth->failBusy(e);
     } catch (...) {
-        auth->failBusy(unexpectedError(*m_ref.read(lProvider)));
+        auth->failBusy(toApiError(std::current_exception(), *m_ref.read(lProvider)));
     }
     co_return false;
 }
@@ -139,10 +135,8 @@ QCoro::Task<std::optional<ApiError>> CompanySessionController::openAsManager(QSt
         // An answer without a token is a failure the caller sees.
         co_await auth->completeSignIn(answer, email, true);
         co_return std::nullopt;
-    } catch (const ApiError &e) {
-        co_return e;
     } catch (...) {
-        co_return unexpectedError(*m_ref.read(lProvider));
+        co_return toApiError(std::current_exception(), *m_ref.read(lProvider));
     }
 }
 
