@@ -1,7 +1,3 @@
-// Compiled only in the Windows build; the folder is part of every build's sources.
-#include <QtGlobal>
-#ifdef Q_OS_WIN
-
 #include "QtWindowsPlatform.h"
 
 #include "WinDownloadMark.h"
@@ -89,5 +85,3 @@ std::shared_ptr<CodeSignatureVerifier> makeWindowsSignatureVerifier() { return s
 std::shared_ptr<DownloadMark> makeWindowsDownloadMark() { return std::make_shared<WindowsDownloadMark>(); }
 
 } // namespace sovra
-
-#endif // Q_OS_WIN

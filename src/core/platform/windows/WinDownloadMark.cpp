@@ -1,6 +1,3 @@
-// Compiled only for Windows; the folder is part of every build's sources.
-#ifdef _WIN32
-
 #include "WinDownloadMark.h"
 
 #include <windows.h>
@@ -45,5 +42,3 @@ unsigned long writeZoneIdentifier(const std::wstring &path, const std::string &t
 }
 
 } // namespace sovra::win
-
-#endif // _WIN32

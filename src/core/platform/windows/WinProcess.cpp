@@ -1,6 +1,3 @@
-// Compiled only for Windows; the folder is part of every build's sources.
-#ifdef _WIN32
-
 #include "WinProcess.h"
 
 #include "WinCommandLine.h"
@@ -71,5 +68,3 @@ unsigned long startDetachedProcess(const std::wstring &program, const std::vecto
 }
 
 } // namespace sovra::win
-
-#endif // _WIN32

@@ -1,6 +1,3 @@
-// Compiled only for Windows; the folder is part of every build's sources.
-#ifdef _WIN32
-
 #include "WinSignatureCheck.h"
 
 #include <windows.h>
@@ -88,5 +85,3 @@ SignatureVerdict checkPublisherSignature(const std::wstring &path, const std::ws
 }
 
 } // namespace sovra::win
-
-#endif // _WIN32
