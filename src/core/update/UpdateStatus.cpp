@@ -2,36 +2,56 @@
 
 namespace sovra {
 
-
 UpdateStatus::UpdateStatus(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
-    if (!attached())
-        return;
-    follow(desktopUpdateProvider, [this] { sync(); });
-    follow(appVersionProvider, [this] { sync(); });
-    follow(updateInstallProvider, [this] { sync(); });
-    sync();
+    const auto changed = [this] { emit this->changed(); };
+    follow(desktopUpdateProvider, changed);
+    follow(appVersionProvider, changed);
+    follow(updateInstallProvider, changed);
 }
 
-void UpdateStatus::sync()
+std::optional<DesktopUpdate> UpdateStatus::currentOffer() const
 {
-    const auto &offer = read(desktopUpdateProvider);
-    if (offer.value)
-        m_offer = *offer.value;
-    else if (!offer.isLoading)
-        m_offer.reset();
-    const auto &version = read(appVersionProvider);
-    m_version = version.value.value_or(QString());
-    m_install = read(updateInstallProvider);
-    emit changed();
+    // The holder keeps its previous data while it checks again and after a failed check.
+    return attached() ? read(desktopUpdateProvider).value.value_or(std::nullopt) : std::nullopt;
+}
+
+UpdateInstallState UpdateStatus::installRun() const
+{
+    return attached() ? read(updateInstallProvider) : UpdateInstallState{};
+}
+
+QVariant UpdateStatus::offer() const
+{
+    const std::optional<DesktopUpdate> offer = currentOffer();
+    return offer ? QVariant::fromValue(*offer) : QVariant();
+}
+
+QString UpdateStatus::offerVersion() const
+{
+    const std::optional<DesktopUpdate> offer = currentOffer();
+    return offer ? offer->version() : QString();
+}
+
+qint64 UpdateStatus::offerBuild() const
+{
+    const std::optional<DesktopUpdate> offer = currentOffer();
+    return offer ? offer->build() : 0;
+}
+
+QString UpdateStatus::version() const
+{
+    return attached() ? read(appVersionProvider).value.value_or(QString()) : QString();
 }
 
 void UpdateStatus::install(const QVariant &update)
 {
+    if (!attached())
+        return;
     if (update.canConvert<DesktopUpdate>())
         notifier(updateInstallProvider)->start(update);
-    else if (m_offer)
-        notifier(updateInstallProvider)->start(QVariant::fromValue(*m_offer));
+    else if (const std::optional<DesktopUpdate> offer = currentOffer())
+        notifier(updateInstallProvider)->start(QVariant::fromValue(*offer));
 }
 
 } // namespace sovra

@@ -30,13 +30,13 @@ public:
     explicit UpdateStatus(QObject *parent = nullptr) : UpdateStatus(state::Container::app(), parent) {}
     explicit UpdateStatus(state::Container &container, QObject *parent = nullptr) : UpdateStatus(&container, parent) {}
 
-    bool hasOffer() const { return m_offer.has_value(); }
-    QVariant offer() const { return m_offer ? QVariant::fromValue(*m_offer) : QVariant(); }
-    QString offerVersion() const { return m_offer ? m_offer->version() : QString(); }
-    qint64 offerBuild() const { return m_offer ? m_offer->build() : 0; }
-    QString version() const { return m_version; }
-    QString stage() const { return m_install.stageName(); }
-    double progress() const { return m_install.progress(); }
+    bool hasOffer() const { return currentOffer().has_value(); }
+    QVariant offer() const;
+    QString offerVersion() const;
+    qint64 offerBuild() const;
+    QString version() const;
+    QString stage() const { return installRun().stageName(); }
+    double progress() const { return installRun().progress(); }
 
     /// Downloads, checks and starts the installer of the offered build (or of `update`
     /// when one is given).
@@ -47,10 +47,9 @@ signals:
 
 private:
     UpdateStatus(state::Container *container, QObject *parent);
-    void sync();
-    std::optional<DesktopUpdate> m_offer;
-    QString m_version;
-    UpdateInstallState m_install;
+    /// The offer of the latest check that answered (a check under way keeps it).
+    std::optional<DesktopUpdate> currentOffer() const;
+    UpdateInstallState installRun() const;
 };
 
 } // namespace sovra
