@@ -21,9 +21,14 @@ SessionViewModel::SessionViewModel(state::Container *container, QObject *parent)
 
 void SessionViewModel::sync()
 {
-    m_state = read(authControllerProvider);
-    m_accounts->setItems(m_state.accounts);
+    m_accounts->setItems(state().accounts);
     emit changed();
+}
+
+const AuthState &SessionViewModel::state() const
+{
+    static const AuthState detached;
+    return attached() ? read(authControllerProvider) : detached;
 }
 
 std::shared_ptr<AuthController> SessionViewModel::controller() const { return notifier(authControllerProvider); }
@@ -32,22 +37,22 @@ std::shared_ptr<CompanySessionController> SessionViewModel::companyController() 
     return read(companySessionProvider);
 }
 
-QVariant SessionViewModel::error() const { return m_state.error ? QVariant::fromValue(*m_state.error) : QVariant(); }
+QVariant SessionViewModel::error() const { return state().error ? QVariant::fromValue(*state().error) : QVariant(); }
 
 QString SessionViewModel::accountName() const
 {
-    if (m_state.account && m_state.account->name())
-        return *m_state.account->name();
+    if (state().account && state().account->name())
+        return *state().account->name();
     return {};
 }
 
 QVariant SessionViewModel::restoreError() const
 {
-    return m_state.restoreError ? QVariant::fromValue(*m_state.restoreError) : QVariant();
+    return state().restoreError ? QVariant::fromValue(*state().restoreError) : QVariant();
 }
 
-QVariant SessionViewModel::company() const { return toVariant(m_state.company); }
-QVariant SessionViewModel::challenge() const { return toVariant(m_state.challenge); }
+QVariant SessionViewModel::company() const { return toVariant(state().company); }
+QVariant SessionViewModel::challenge() const { return toVariant(state().challenge); }
 
 QCoro::QmlTask SessionViewModel::act(QCoro::Task<void> call, std::optional<ApiError> AuthState::*failure)
 {

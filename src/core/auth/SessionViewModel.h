@@ -50,23 +50,24 @@ public:
     explicit SessionViewModel(QObject *parent = nullptr) : SessionViewModel(state::Container::app(), parent) {}
     explicit SessionViewModel(state::Container &container, QObject *parent = nullptr) : SessionViewModel(&container, parent) {}
 
-    const AuthState &state() const { return m_state; }
-    QString stage() const { return m_state.stageName(); }
-    bool busy() const { return m_state.busy; }
-    bool hasError() const { return m_state.error.has_value(); }
+    /// The session controller's state as it is now (an empty one when detached).
+    const AuthState &state() const;
+    QString stage() const { return state().stageName(); }
+    bool busy() const { return state().busy; }
+    bool hasError() const { return state().error.has_value(); }
     QVariant error() const;
-    QString notice() const { return m_state.noticeOrEmpty(); }
-    bool addingAccount() const { return m_state.addingAccount; }
-    QString activeEmail() const { return m_state.activeEmailOrEmpty(); }
-    bool hasActiveMailbox() const { return m_state.hasActiveMailbox(); }
-    bool isManagerView() const { return m_state.isManagerView(); }
+    QString notice() const { return state().noticeOrEmpty(); }
+    bool addingAccount() const { return state().addingAccount; }
+    QString activeEmail() const { return state().activeEmailOrEmpty(); }
+    bool hasActiveMailbox() const { return state().hasActiveMailbox(); }
+    bool isManagerView() const { return state().isManagerView(); }
     QString accountName() const;
-    bool hasCompany() const { return m_state.company.has_value(); }
+    bool hasCompany() const { return state().company.has_value(); }
     QVariant company() const;
     QVariant challenge() const;
-    bool hasChallenge() const { return m_state.challenge.has_value(); }
+    bool hasChallenge() const { return state().challenge.has_value(); }
     KeyedListModelBase *accounts() const { return m_accounts; }
-    bool restoreFailed() const { return m_state.restoreFailed(); }
+    bool restoreFailed() const { return state().restoreFailed(); }
     QVariant restoreError() const;
 
     // Each resolves to an ActionResult: ok, or the failure the screen shows.
@@ -99,7 +100,6 @@ private:
     /// Runs a controller call and reads its outcome from the state it leaves behind.
     QCoro::QmlTask act(QCoro::Task<void> call, std::optional<ApiError> AuthState::*failure = &AuthState::error);
 
-    AuthState m_state;
     KeyedListModel<StoredAccount> *m_accounts;
 };
 
