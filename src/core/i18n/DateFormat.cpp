@@ -1,0 +1,191 @@
+#include "DateFormat.h"
+
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace sovra {
+
+namespace {
+
+icu::UnicodeString toIcu(const QString &s)
+{
+    return icu::UnicodeString(reinterpret_cast<const char16_t *>(s.utf16()), int32_t(s.size()));
+}
+
+QString fromIcu(const icu::UnicodeString &s)
+{
+    if (s.isBogus())
+        return {};
+    return QString::fromUtf16(s.getBuffer(), s.length());
+}
+
+icu::Locale icuLocale(const QString &language)
+{
+    return icu::Locale(language.toLatin1().constData());
+}
+
+QTimeZone orSystemZone(const QTimeZone &zone)
+{
+    return zone.isValid() ? zone : QTimeZone::systemTimeZone();
+}
+
+// Both caches are bounded by what the interface asks for (four languages, a handful of
+// skeletons, normally one zone); the limit only guards against a caller that varies them
+// without end.
+constexpr std::size_t cacheLimit = 64;
+
+icu::DateTimePatternGenerator *generatorFor(const QString &language)
+{
+    thread_local std::map<QString, std::unique_ptr<icu::DateTimePatternGenerator>> generators;
+    auto it = generators.find(language);
+    if (it != generators.end())
+        return it->second.get();
+    if (generators.size() >= cacheLimit)
+        generators.clear();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icuLocale(language), status));
+    if (U_FAILURE(status))
+        generator.reset();
+    // A failure is remembered too: it would fail again for the same language.
+    return generators.emplace(language, std::move(generator)).first->second.get();
+}
+
+struct Formatter {
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    // ICU does not know the zone's id (Qt also has zones that are only a fixed offset):
+    // the formatter is in UTC and is given the zone's wall-clock time instead.
+    bool wallClock = false;
+};
+
+const Formatter *formatterFor(const QString &language, const QString &skeleton, const QTimeZone &zone)
+{
+    using Key = std::tuple<QString, QString, QByteArray>;
+    thread_local std::map<Key, Formatter> formatters;
+    Key key{language, skeleton, zone.id()};
+    auto it = formatters.find(key);
+    if (it != formatters.end())
+        return it->second.format ? &it->second : nullptr;
+    if (formatters.size() >= cacheLimit)
+        formatters.clear();
+
+    Formatter made;
+    const QString pattern = datePattern(skeleton, language);
+    if (!pattern.isEmpty()) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), icuLocale(language), status);
+        if (U_SUCCESS(status)) {
+            std::unique_ptr<icu::TimeZone> icuZone(
+                icu::TimeZone::createTimeZone(toIcu(QString::fromLatin1(zone.id()))));
+            if (!icuZone || *icuZone == icu::TimeZone::getUnknown()) {
+                icuZone.reset(icu::TimeZone::getGMT()->clone());
+                made.wallClock = true;
+            }
+            format->adoptTimeZone(icuZone.release());
+            made.format = std::move(format);
+        }
+    }
+    const Formatter &stored = formatters.emplace(std::move(key), std::move(made)).first->second;
+    return stored.format ? &stored : nullptr;
+}
+
+} // namespace
+
+QString datePattern(const QString &skeleton, const QString &language)
+{
+    icu::DateTimePatternGenerator *generator = generatorFor(language);
+    if (!generator)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString pattern = generator->getBestPattern(toIcu(skeleton), status);
+    if (U_FAILURE(status))
+        return {};
+    return fromIcu(pattern);
+}
+
+QString formatDateSkeleton(const QDateTime &instant, const QString &skeleton, const QString &language,
+                           const QTimeZone &zone)
+{
+    if (!instant.isValid())
+        return {};
+    const QTimeZone z = orSystemZone(zone);
+    const Formatter *formatter = formatterFor(language, skeleton, z);
+    if (!formatter)
+        return {};
+    qint64 msecs = instant.toMSecsSinceEpoch();
+    if (formatter->wallClock)
+        msecs += qint64(z.offsetFromUtc(instant)) * 1000;
+    icu::UnicodeString out;
+    formatter->format->format(UDate(msecs), out);
+    return fromIcu(out);
+}
+
+QDate calendarDay(const QDateTime &instant, const QTimeZone &zone)
+{
+    return instant.toTimeZone(orSystemZone(zone)).date();
+}
+
+namespace {
+
+enum class DayRelation { Today, Yesterday, ThisYear, OtherYear };
+
+DayRelation relationTo(const QDateTime &date, const QDateTime &now, const QTimeZone &zone)
+{
+    const QDate day = calendarDay(date, zone);
+    const QDate today = calendarDay(now, zone);
+    if (day == today)
+        return DayRelation::Today;
+    // Literally the day a full 86,400 seconds back: around a daylight-saving change that
+    // can be today or two days back rather than today's calendar predecessor.
+    if (day == calendarDay(now.addSecs(-86400), zone))
+        return DayRelation::Yesterday;
+    return day.year() == today.year() ? DayRelation::ThisYear : DayRelation::OtherYear;
+}
+
+} // namespace
+
+QString formatListDate(const std::optional<QDateTime> &date, const L &l, const QDateTime &now,
+                       const QTimeZone &zone)
+{
+    if (!date || !date->isValid())
+        return {};
+    const QString language = l.localeName();
+    switch (relationTo(*date, now, zone)) {
+    case DayRelation::Today:
+        return formatDateSkeleton(*date, QStringLiteral("Hm"), language, zone);
+    case DayRelation::Yesterday:
+        return l.dayYesterday();
+    case DayRelation::ThisYear:
+        return formatDateSkeleton(*date, QStringLiteral("MMMd"), language, zone);
+    case DayRelation::OtherYear:
+        break;
+    }
+    return formatDateSkeleton(*date, QStringLiteral("yMd"), language, zone);
+}
+
+QString formatGroupLabel(const std::optional<QDateTime> &date, const L &l, const QDateTime &now,
+                         const QTimeZone &zone)
+{
+    if (!date || !date->isValid())
+        return {};
+    switch (relationTo(*date, now, zone)) {
+    case DayRelation::Today:
+        return l.dayToday();
+    case DayRelation::Yesterday:
+        return l.dayYesterday();
+    case DayRelation::ThisYear:
+        return formatDateSkeleton(*date, QStringLiteral("MMMMd"), l.localeName(), zone);
+    case DayRelation::OtherYear:
+        break;
+    }
+    return formatDateSkeleton(*date, QStringLiteral("yMMMMd"), l.localeName(), zone);
+}
+
+} // namespace sovra
