@@ -365,6 +365,226 @@ private slots:
         QVERIFY(allowed["body_html"].toString().contains("src=\"https://"));
     }
 
+    void demoUidsGrowWithDate()
+    {
+        DemoState &st = server->state();
+        for (const Mailbox &box : std::as_const(st.mailboxes)) {
+            QList<const MailMessage *> byDate;
+            for (const MailMessage &m : box.messages)
+                byDate << &m;
+            std::stable_sort(byDate.begin(), byDate.end(), [](auto *a, auto *b) { return a->date < b->date; });
+            for (qsizetype i = 1; i < byDate.size(); ++i)
+                QVERIFY2(byDate[i - 1]->uid < byDate[i]->uid, qPrintable(box.email));
+            QVERIFY2(byDate.isEmpty() || byDate.last()->uid <= box.nextUid, qPrintable(box.email));
+        }
+        // The scheduled sends still name their drafts after the renumbering.
+        Mailbox &owner = *st.mailbox(kOwner);
+        QCOMPARE(owner.scheduled.size(), 2);
+        QStringList subjects;
+        for (const ScheduledEntry &e : std::as_const(owner.scheduled)) {
+            const MailMessage *draft = st.message(owner, e.draftUid);
+            QVERIFY(draft);
+            QCOMPARE(draft->folderId, QStringLiteral("drafts"));
+            subjects << draft->subject;
+        }
+        QCOMPARE(subjects, (QStringList{QStringLiteral("Weekly progress report"), QStringLiteral("Təhvil qrafiki")}));
+
+        // The owner's inbox: about three hundred messages over several weeks, the newest fresh.
+        const QList<MailMessage *> inbox = st.messagesIn(owner, QStringLiteral("inbox"));
+        QVERIFY(inbox.size() >= 250 && inbox.size() <= 350);
+        QVERIFY(inbox.first()->date.secsTo(st.startedAt) < 15 * 60);
+        QVERIFY(inbox.last()->date.daysTo(st.startedAt) >= 21);
+        int unread = 0, starred = 0, withFiles = 0;
+        for (const MailMessage *m : inbox) {
+            unread += m->unread;
+            starred += m->starred;
+            withFiles += !m->attachments.isEmpty();
+        }
+        QVERIFY(unread > 10 && unread < inbox.size() / 2);
+        QVERIFY(starred > 5 && withFiles > 30);
+        for (const char *folder : {"sent", "drafts", "spam", "trash", "archive", "Layihələr", "Layihələr/Tender"})
+            QVERIFY2(!st.messagesIn(owner, QString::fromUtf8(folder)).isEmpty(), folder);
+    }
+
+    void listFiltersCountOnlyMatches_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("unread") << "unread" << "is_unread";
+        QTest::newRow("starred") << "starred" << "is_starred";
+        QTest::newRow("attachments") << "attachments" << "has_attachments";
+    }
+
+    void listFiltersCountOnlyMatches()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, field);
+        const QByteArray token = login(kOwner);
+        Mailbox &owner = *server->state().mailbox(kOwner);
+        int expected = 0;
+        QList<int> onlyInline; // newsletters: their logo is part of the body, no attachment
+        for (const MailMessage *m : server->state().messagesIn(owner, QStringLiteral("inbox"))) {
+            bool files = false;
+            for (const MailAttachment &a : m->attachments)
+                files = files || a.contentId.isEmpty();
+            if (!m->attachments.isEmpty() && !files)
+                onlyInline << m->uid;
+            expected += filter == QLatin1String("unread") ? m->unread : filter == QLatin1String("starred") ? m->starred : files;
+        }
+        QVERIFY(!onlyInline.isEmpty());
+        QVERIFY(expected > 0 && expected < 200);
+
+        const Reply all = call("GET", QStringLiteral("/api/v1/messages?folder=inbox&filter=%1&per_page=200").arg(filter), token);
+        QCOMPARE(all.status, 200);
+        QCOMPARE(all.meta()["total"].toInt(), expected);
+        QCOMPARE(all.list().size(), expected);
+        for (const QJsonValue &row : all.list()) {
+            QVERIFY2(row[field].toBool(), qPrintable(row["subject"].toString()));
+            if (filter == QLatin1String("attachments"))
+                QVERIFY(!onlyInline.contains(row["uid"].toInt()));
+        }
+
+        // Pages count the matches only: the last page holds the rest.
+        const int perPage = 7;
+        const int lastPage = (expected + perPage - 1) / perPage;
+        const Reply last = call("GET", QStringLiteral("/api/v1/messages?folder=inbox&filter=%1&page=%2&per_page=%3")
+                                           .arg(filter).arg(lastPage).arg(perPage), token);
+        QCOMPARE(last.meta()["last_page"].toInt(), lastPage);
+        QCOMPARE(last.meta()["total"].toInt(), expected);
+        QCOMPARE(last.list().size(), expected - (lastPage - 1) * perPage);
+        QCOMPARE(last.list().last()["uid"], all.list().last()["uid"]);
+        QVERIFY(call("GET", QStringLiteral("/api/v1/messages?folder=inbox&filter=%1&page=%2&per_page=%3")
+                            .arg(filter).arg(lastPage + 1).arg(perPage), token).list().isEmpty());
+    }
+
+    void uidsAreNewestFirstWithFlags()
+    {
+        const QByteArray token = login(kOwner);
+        const QJsonArray head = call("GET", "/api/v1/messages?folder=inbox&page=1&per_page=40", token).list();
+        const QJsonArray five = call("GET", "/api/v1/folders/inbox/uids?limit=5", token).list();
+        QCOMPARE(five.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(five[i]["uid"], head[i]["uid"]);
+            for (const char *flag : {"is_unread", "is_starred", "is_answered"})
+                QCOMPARE(five[i][flag], head[i][flag]);
+            if (i > 0)
+                QVERIFY(five[i - 1]["uid"].toInt() > five[i]["uid"].toInt());
+        }
+        const QJsonArray all = call("GET", "/api/v1/folders/inbox/uids?limit=5000", token).list();
+        QCOMPARE(all.size(), call("GET", "/api/v1/messages?folder=inbox", token).meta()["total"].toInt());
+        bool answered = false;
+        for (const QJsonValue &u : all)
+            answered = answered || u["is_answered"].toBool();
+        QVERIFY(answered);
+        QCOMPARE(call("GET", "/api/v1/folders/nope/uids", token).status, 404);
+    }
+
+    void moveTakesIdOrRoleWord_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("folderId"); // empty: refused
+        QTest::newRow("id") << "archive" << "archive";
+        QTest::newRow("role word of the junk folder") << "junk" << "spam";
+        QTest::newRow("own folder by id") << "Layihələr/Tender" << "Layihələr/Tender";
+        QTest::newRow("unknown") << "nope" << "";
+    }
+
+    void moveTakesIdOrRoleWord()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, folderId);
+        const QByteArray token = login(kOwner);
+        const int uid = call("GET", "/api/v1/folders/inbox/uids?limit=1", token).list().first()["uid"].toInt();
+        const Reply moved = call("POST", "/api/v1/messages/move", token,
+                                 {{"folder", "inbox"}, {"uids", QJsonArray{uid}}, {"target", target}});
+        if (folderId.isEmpty()) {
+            QCOMPARE(moved.status, 422);
+            QCOMPARE(moved.field(), QStringLiteral("target"));
+            return;
+        }
+        QCOMPARE(moved.status, 200);
+        QCOMPARE(moved.data()["target"].toString(), folderId);
+        QCOMPARE(server->state().message(*server->state().mailbox(kOwner), uid)->folderId, folderId);
+    }
+
+    void mailChangedElsewhere()
+    {
+        const QByteArray token = login(kOwner);
+        DemoState &st = server->state();
+        Mailbox &owner = *st.mailbox(kOwner);
+        int highest = 0;
+        for (const MailMessage &m : std::as_const(owner.messages))
+            highest = qMax(highest, m.uid);
+        const int unreadBefore = call("GET", "/api/v1/folders", token).list().first()["unread_count"].toInt();
+
+        MailMessage incoming;
+        incoming.subject = QStringLiteral("Təcili: beton");
+        incoming.from = Address{QStringLiteral("Betonpark"), QStringLiteral("satis@betonpark-demo.az")};
+        incoming.bodyPlain = QStringLiteral("Salam");
+        const int uid = st.deliverMail(kOwner, QStringLiteral("inbox"), incoming);
+        QVERIFY(uid > highest);
+
+        const QJsonObject first = call("GET", "/api/v1/messages?folder=inbox&page=1&per_page=40", token).list().first().toObject();
+        QCOMPARE(first["uid"].toInt(), uid);
+        QCOMPARE(first["is_unread"], QJsonValue(true));
+        QCOMPARE(first["to"].toArray().first()["email"].toString(), kOwner);
+        QCOMPARE(call("GET", "/api/v1/folders", token).list().first()["unread_count"].toInt(), unreadBefore + 1);
+
+        QVERIFY(st.setMailFlags(kOwner, uid, false, true));
+        QJsonObject head = call("GET", "/api/v1/folders/inbox/uids?limit=1", token).list().first().toObject();
+        QCOMPARE(head["uid"].toInt(), uid);
+        QCOMPARE(head["is_unread"], QJsonValue(false));
+        QCOMPARE(head["is_starred"], QJsonValue(true));
+        QVERIFY(st.setMailFlags(kOwner, uid, std::nullopt, false)); // only the flag given changes
+        QCOMPARE(st.message(owner, uid)->unread, false);
+        QCOMPARE(st.message(owner, uid)->starred, false);
+
+        // An old date keeps its place in the list, but the uid still comes after every other.
+        MailMessage late = incoming;
+        late.date = st.startedAt.addDays(-2);
+        const int lateUid = st.deliverMail(kOwner, QStringLiteral("Layihələr/Tender"), late);
+        QCOMPARE(lateUid, uid + 1);
+        QCOMPARE(st.message(owner, lateUid)->date, late.date);
+
+        QVERIFY(st.removeMail(kOwner, uid));
+        QVERIFY(!st.removeMail(kOwner, uid));
+        QCOMPARE(call("GET", QStringLiteral("/api/v1/messages/%1?folder=inbox").arg(uid), token).status, 404);
+        QVERIFY(call("GET", "/api/v1/folders/inbox/uids?limit=1", token).list().first()["uid"].toInt() != uid);
+
+        QCOMPARE(st.deliverMail(QStringLiteral("nobody@nurlan-tikinti.az"), QStringLiteral("inbox"), incoming), 0);
+        QCOMPARE(st.deliverMail(kOwner, QStringLiteral("nope"), incoming), 0);
+        QVERIFY(!st.setMailFlags(kOwner, 1, true, std::nullopt));
+    }
+
+    void mailProbes()
+    {
+        const QByteArray token = login(kOwner);
+        const Reply delivered = call("POST", "/api/v1/_probe/mail/deliver", {},
+                                     {{"email", kOwner}, {"folder", "inbox"}, {"subject", "Probe"},
+                                      {"from_name", "Emma Clarke"}, {"from_email", "emma.clarke@partner-demo.az"},
+                                      {"body", "Hello"}, {"attachment", "plan.pdf"}});
+        QCOMPARE(delivered.status, 200);
+        const int uid = delivered.data()["uid"].toInt();
+        QCOMPARE(delivered.data()["folder_id"].toString(), QStringLiteral("inbox"));
+        const QJsonObject row = call("GET", "/api/v1/messages?folder=inbox&filter=attachments&per_page=1", token).list().first().toObject();
+        QCOMPARE(row["uid"].toInt(), uid);
+        QCOMPARE(row["subject"].toString(), QStringLiteral("Probe"));
+        QCOMPARE(row["from"]["email"].toString(), QStringLiteral("emma.clarke@partner-demo.az"));
+        QCOMPARE(row["attachments"].toArray().first()["mime"].toString(), QStringLiteral("application/pdf"));
+
+        const Reply flagged = call("POST", "/api/v1/_probe/mail/flags", {}, {{"email", kOwner}, {"uid", uid}, {"is_starred", true}});
+        QCOMPARE(flagged.status, 200);
+        QCOMPARE(flagged.data()["is_starred"], QJsonValue(true));
+        QCOMPARE(flagged.data()["is_unread"], QJsonValue(true));
+        QCOMPARE(call("POST", "/api/v1/_probe/mail/flags", {}, {{"email", kOwner}, {"uid", uid}, {"is_unread", "no"}}).status, 422);
+
+        QCOMPARE(call("POST", "/api/v1/_probe/mail/remove", {}, {{"email", kOwner}, {"uid", uid}}).status, 204);
+        QCOMPARE(call("POST", "/api/v1/_probe/mail/remove", {}, {{"email", kOwner}, {"uid", uid}}).status, 404);
+        QCOMPARE(call("POST", "/api/v1/_probe/mail/flags", {}, {{"email", kOwner}, {"uid", uid}, {"is_starred", true}}).status, 404);
+        QCOMPARE(call("POST", "/api/v1/_probe/mail/deliver", {}, {{"email", "nobody@nurlan-tikinti.az"}}).status, 404);
+        QCOMPARE(call("POST", "/api/v1/_probe/mail/deliver", {}, {{"email", kOwner}, {"folder", "nope"}}).status, 404);
+    }
+
     void sendToColleagueWithAttachment()
     {
         const QByteArray token = login(kOwner);

@@ -373,12 +373,17 @@ void DemoState::loadMail(const QJsonObject &doc)
         for (auto ct = counts.begin(); ct != counts.end(); ++ct) {
             const QString folderId = ct.key();
             const int count = ct.value().toInt();
+            const MailFolder *where = folder(*box, folderId);
+            const bool ownFolder = where && !where->system;
+            // Denser towards now, as mail comes in; a big folder reaches back about six weeks,
+            // a small one a few days. The inbox's newest message is a few minutes old.
+            const double spanMinutes = qMin(45.0 * 24 * 60, qMax(count, 8) * 210.0);
             Lcg rng(quint64(seed++) * 7919);
             for (int i = 0; i < count; ++i) {
                 MailMessage m;
                 m.folderId = folderId;
-                const qint64 minutesAgo =
-                    qint64(7 + std::pow(double(i), 1.55) * 28 + rng.range(25)) + (folderId == QLatin1String("inbox") ? 0 : 90);
+                const qint64 minutesAgo = 4 + qint64(spanMinutes * std::pow(double(i) / count, 1.4)) + rng.range(i == 0 ? 5 : 20)
+                    + (folderId == QLatin1String("inbox") ? 0 : 90);
                 m.date = startedAt.addSecs(-60 * minutesAgo);
                 const int n = 1000 + seed * 37 + i;
                 const int q = 2 + rng.range(28);
@@ -414,6 +419,8 @@ void DemoState::loadMail(const QJsonObject &doc)
                         m.cc << colleagueOf(me, rng);
                     if (folderId == QLatin1String("inbox"))
                         m.unread = i < 9 || i % 7 == 3;
+                    else if (ownFolder)
+                        m.unread = i < 10 && i % 4 == 0; // sorted there by a rule, not yet read
                     m.starred = i % 11 == 5;
                     m.answered = !m.unread && i % 6 == 1;
                     if (i % 13 == 6)
@@ -504,6 +511,29 @@ void DemoState::loadMail(const QJsonObject &doc)
             box->scheduled << e;
         }
     }
+    for (Mailbox &box : mailboxes)
+        renumberByDate(box);
+}
+
+// The generator makes each folder's newest message first, so insertion order would give the
+// newest mail the lowest uids. A mail server's uids grow with arrival: renumber by date.
+void DemoState::renumberByDate(Mailbox &box)
+{
+    QList<MailMessage *> order;
+    for (MailMessage &m : box.messages)
+        order << &m;
+    std::sort(order.begin(), order.end(), [](const MailMessage *a, const MailMessage *b) {
+        return a->date != b->date ? a->date < b->date : a->uid < b->uid;
+    });
+    QHash<int, int> renamed;
+    int uid = 1000;
+    for (MailMessage *m : order) {
+        renamed.insert(m->uid, ++uid);
+        m->uid = uid;
+    }
+    box.nextUid = uid;
+    for (ScheduledEntry &e : box.scheduled)
+        e.draftUid = renamed.value(e.draftUid, e.draftUid);
 }
 
 void DemoState::loadTasks(const QJsonObject &doc)
@@ -984,6 +1014,42 @@ void DemoState::deliverLocally(const MailMessage &sent)
         copy.threadId.clear();
         addMessage(*box, copy);
     }
+}
+
+int DemoState::deliverMail(const QString &email, const QString &folderId, MailMessage message)
+{
+    Mailbox *box = mailbox(email);
+    const MailFolder *target = box ? folder(*box, folderId) : nullptr;
+    if (!target)
+        return 0;
+    message.folderId = target->id;
+    if (!message.date.isValid())
+        message.date = QDateTime::currentDateTimeUtc();
+    if (message.to.isEmpty() && message.cc.isEmpty() && message.bcc.isEmpty())
+        message.to << Address{displayName(box->email), box->email};
+    message.unread = true;
+    message.starred = false;
+    message.answered = false;
+    return addMessage(*box, message).uid;
+}
+
+bool DemoState::setMailFlags(const QString &email, int uid, std::optional<bool> unread, std::optional<bool> starred)
+{
+    Mailbox *box = mailbox(email);
+    MailMessage *m = box ? message(*box, uid) : nullptr;
+    if (!m)
+        return false;
+    if (unread)
+        m->unread = *unread;
+    if (starred)
+        m->starred = *starred;
+    return true;
+}
+
+bool DemoState::removeMail(const QString &email, int uid)
+{
+    Mailbox *box = mailbox(email);
+    return box && box->messages.removeIf([uid](const MailMessage &m) { return m.uid == uid; }) > 0;
 }
 
 void DemoState::sendDraftNow(Mailbox &box, ScheduledEntry &entry)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace sovra::standin {
 
 struct ReceivedRequest;
@@ -139,7 +141,7 @@ struct Mailbox {
     // content
     QList<MailFolder> folders;
     QList<MailMessage> messages;
-    int nextUid = 1000;
+    int nextUid = 1000; // the last uid given; every new message gets the next one
     QJsonObject settings;
     QList<Signature> signatures;
     QList<Contact> contacts;
@@ -349,6 +351,17 @@ public:
     void expireToken(const QString &token);
     void expireAllTokens();
 
+    // Mail changed "elsewhere" (the server's delivery, another device), as a client sees it on its
+    // next poll. deliverMail puts a message into a folder (id or role word) as newly arrived:
+    // unread, not starred or answered, dated now unless it carries a date, addressed to the
+    // mailbox unless it names recipients, with a uid above every other of the mailbox. Returns
+    // the uid, 0 when the mailbox or the folder does not exist.
+    int deliverMail(const QString &email, const QString &folderId, MailMessage message);
+    // Sets the flags that are given; false when the mailbox or the message does not exist.
+    bool setMailFlags(const QString &email, int uid, std::optional<bool> unread, std::optional<bool> starred);
+    // Deletes a message outright (no trip to the trash); false when there was none.
+    bool removeMail(const QString &email, int uid);
+
     // --- mail helpers
     MailFolder *folder(Mailbox &box, const QString &idOrSlug);
     QString folderIdBySlug(const Mailbox &box, const QString &slug) const;
@@ -395,6 +408,7 @@ private:
     void loadPeople(const QJsonObject &doc);
     void loadTasks(const QJsonObject &doc);
     void loadHosting(const QJsonObject &doc);
+    void renumberByDate(Mailbox &box);
     QHash<QByteArray, int> m_ids;
 };
 

@@ -73,8 +73,8 @@ QJsonObject pageMeta(int page, int perPage, int total)
                        {QStringLiteral("last_page"), last}};
 }
 
-QJsonArray paginate(const QJsonArray &all, const ReceivedRequest &req, QJsonObject *meta,
-                    int defaultPerPage)
+QJsonObject pageBounds(qsizetype total, const ReceivedRequest &req, int defaultPerPage,
+                       qsizetype *first, qsizetype *end)
 {
     int page = req.queryValue(QStringLiteral("page")).toInt();
     int perPage = req.queryValue(QStringLiteral("per_page")).toInt();
@@ -83,12 +83,22 @@ QJsonArray paginate(const QJsonArray &all, const ReceivedRequest &req, QJsonObje
     if (perPage < 1)
         perPage = defaultPerPage;
     perPage = qMin(perPage, 200);
-    QJsonArray out;
     const qsizetype start = qsizetype(page - 1) * perPage;
-    for (qsizetype i = start; i < all.size() && i < start + perPage; ++i)
+    *first = qMin(start, total);
+    *end = qMin(start + perPage, total);
+    return pageMeta(page, perPage, int(total));
+}
+
+QJsonArray paginate(const QJsonArray &all, const ReceivedRequest &req, QJsonObject *meta,
+                    int defaultPerPage)
+{
+    qsizetype first = 0, end = 0;
+    const QJsonObject pageMetaOfAll = pageBounds(all.size(), req, defaultPerPage, &first, &end);
+    QJsonArray out;
+    for (qsizetype i = first; i < end; ++i)
         out.append(all.at(i));
     if (meta)
-        *meta = pageMeta(page, perPage, int(all.size()));
+        *meta = pageMetaOfAll;
     return out;
 }
 

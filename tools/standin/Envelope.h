@@ -26,6 +26,10 @@ ScriptedReply noContent();
 
 // Page meta for list answers.
 QJsonObject pageMeta(int page, int perPage, int total);
+// The items [*first, *end) of `total` that the request's "page"/"per_page" ask for, and the
+// page's meta: for lists whose rows are costly to build, so only the page's rows are built.
+QJsonObject pageBounds(qsizetype total, const ReceivedRequest &req, int defaultPerPage,
+                       qsizetype *first, qsizetype *end);
 // Applies "page"/"per_page" of the request to a list: the slice and its meta.
 QJsonArray paginate(const QJsonArray &all, const ReceivedRequest &req, QJsonObject *meta,
                     int defaultPerPage = 25);

@@ -508,7 +508,8 @@ void registerMailRoutes(Router &r, DemoState &st)
                 break;
             out.append(QJsonObject{{QStringLiteral("uid"), m->uid},
                                    {QStringLiteral("is_unread"), m->unread},
-                                   {QStringLiteral("is_starred"), m->starred}});
+                                   {QStringLiteral("is_starred"), m->starred},
+                                   {QStringLiteral("is_answered"), m->answered}});
         }
         return envelope::ok(out);
     }));
@@ -531,18 +532,24 @@ void registerMailRoutes(Router &r, DemoState &st)
         if (!f)
             return envelope::error(404, QStringLiteral("Folder not found."));
         const QString filter = ctx.request.queryValue(QStringLiteral("filter"));
-        QJsonArray all;
+        QList<const MailMessage *> matching;
         for (const MailMessage *m : st.messagesIn(box, f->id)) {
             if (filter == QLatin1String("unread") && !m->unread)
                 continue;
             if ((filter == QLatin1String("starred") || filter == QLatin1String("flagged")) && !m->starred)
                 continue;
+            // Inline images are part of the body, not attachments a person looks for.
             if (filter == QLatin1String("attachments") && visibleAttachmentCount(*m) == 0)
                 continue;
-            all.append(summaryJson(box, *m));
+            matching << m;
         }
-        QJsonObject meta;
-        const QJsonArray page = envelope::paginate(all, ctx.request, &meta, 40);
+        // Only the page's rows are built: a summary counts the message's thread, which walks
+        // the whole mailbox.
+        qsizetype first = 0, end = 0;
+        QJsonObject meta = envelope::pageBounds(matching.size(), ctx.request, 40, &first, &end);
+        QJsonArray page;
+        for (qsizetype i = first; i < end; ++i)
+            page.append(summaryJson(box, *matching.at(i)));
         meta.insert(QStringLiteral("folder"), f->slug.isEmpty() ? f->name : f->slug);
         meta.insert(QStringLiteral("folder_id"), f->id);
         return envelope::ok(page, meta);

@@ -37,6 +37,8 @@ void registerTaskRoutes(Router &router, DemoState &state);
 void registerCompanyRoutes(Router &router, DemoState &state);
 void registerHostingRoutes(Router &router, DemoState &state);
 void registerUpdateRoutes(Router &router, DemoState &state);
+// Test and demo hooks under "/_probe/" (a dropped connection, mail changed elsewhere).
+void registerProbeRoutes(Router &router, DemoState &state);
 
 inline void registerAllRoutes(Router &router, DemoState &state)
 {
@@ -48,6 +50,7 @@ inline void registerAllRoutes(Router &router, DemoState &state)
     registerCompanyRoutes(router, state);
     registerHostingRoutes(router, state);
     registerUpdateRoutes(router, state);
+    registerProbeRoutes(router, state);
 }
 
 } // namespace sovra::standin

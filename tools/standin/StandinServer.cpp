@@ -190,18 +190,6 @@ StandinServer::StandinServer(QObject *parent)
     , m_router(std::make_unique<Router>())
 {
     registerAllRoutes(*m_router, *m_state);
-    // Reads the whole request and hangs up without a word, for every method, under both
-    // services: what a server (or a proxy in front of it) does when it drops a connection
-    // after taking a request in.
-    for (const QString &base : {kMail, kHosting}) {
-        for (const QByteArray method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
-            m_router->add(method, base + QStringLiteral("/_probe/hang-up"), [](const RouteContext &) {
-                ScriptedReply reply;
-                reply.drop = true;
-                return reply;
-            });
-        }
-    }
 }
 
 StandinServer::~StandinServer() = default;

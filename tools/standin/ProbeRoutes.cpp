@@ -1,0 +1,118 @@
+// Probes: routes that are no part of the services, for tests and for a person trying the client
+// against the stand-in. They need no session; the stand-in listens on loopback only.
+#include "Blobs.h"
+#include "Json.h"
+#include "Routes.h"
+
+namespace sovra::standin {
+
+namespace {
+
+ScriptedReply noMailbox()
+{
+    return envelope::error(404, QStringLiteral("No such mailbox."));
+}
+
+// "plan.pdf" -> "pdf": the demo file kinds by extension, plain text for the rest.
+QString kindOf(const QString &fileName)
+{
+    const QString ext = fileName.section(u'.', -1).toLower();
+    for (const char *kind : {"pdf", "png", "csv"}) {
+        if (ext == QLatin1String(kind))
+            return ext;
+    }
+    return QStringLiteral("txt");
+}
+
+} // namespace
+
+void registerProbeRoutes(Router &r, DemoState &st)
+{
+    // Reads the whole request and hangs up without a word, for every method, under both
+    // services: what a server (or a proxy in front of it) does when it drops a connection
+    // after taking a request in.
+    for (const QString &base : {kMail, kHosting}) {
+        for (const QByteArray method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
+            r.add(method, base + QStringLiteral("/_probe/hang-up"), [](const RouteContext &) {
+                ScriptedReply reply;
+                reply.drop = true;
+                return reply;
+            });
+        }
+    }
+
+    // New mail arrives in a mailbox, as the mail server's delivery would put it there.
+    r.post(kMail + "/_probe/mail/deliver", [&st](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        const QString email = body.value(QStringLiteral("email")).toString();
+        if (email.trimmed().isEmpty())
+            return envelope::validation(QStringLiteral("email"), QStringLiteral("Name the mailbox."));
+        Mailbox *box = st.mailbox(email);
+        if (!box)
+            return noMailbox();
+        const QString folderName = body.value(QStringLiteral("folder")).toString(QStringLiteral("inbox"));
+        if (!st.folder(*box, folderName))
+            return envelope::error(404, QStringLiteral("Folder not found."));
+        MailMessage m;
+        m.subject = body.value(QStringLiteral("subject")).toString(QStringLiteral("Yeni məktub"));
+        m.from = Address{body.value(QStringLiteral("from_name")).toString(QStringLiteral("Orxan Səfərli")),
+                         body.value(QStringLiteral("from_email")).toString(QStringLiteral("orxan.seferli@memar-studio-demo.az"))};
+        m.bodyPlain = body.value(QStringLiteral("body")).toString(QStringLiteral("Salam,\n\nBu məktub yoxlama üçün göndərilib."));
+        if (body.contains(QStringLiteral("date"))) {
+            m.date = json::parseTime(body.value(QStringLiteral("date")).toString());
+            if (!m.date.isValid())
+                return envelope::validation(QStringLiteral("date"), QStringLiteral("The date is not a valid time."));
+        }
+        if (const QString name = body.value(QStringLiteral("attachment")).toString(); !name.isEmpty()) {
+            MailAttachment a;
+            a.id = QStringLiteral("2");
+            a.name = name;
+            a.data = blobs::attachment(kindOf(name), name, int(box->nextUid), &a.mime);
+            m.attachments << a;
+        }
+        const int uid = st.deliverMail(box->email, folderName, m);
+        const MailMessage *stored = st.message(*box, uid);
+        return envelope::ok(QJsonObject{{QStringLiteral("uid"), uid},
+                                        {QStringLiteral("folder_id"), stored->folderId},
+                                        {QStringLiteral("date"), json::time(stored->date)}});
+    });
+
+    // Flags changed on another device.
+    r.post(kMail + "/_probe/mail/flags", [&st](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        Mailbox *box = st.mailbox(body.value(QStringLiteral("email")).toString());
+        if (!box)
+            return noMailbox();
+        std::optional<bool> flags[2];
+        const char *const keys[2] = {"is_unread", "is_starred"};
+        for (int k = 0; k < 2; ++k) {
+            const QJsonValue v = body.value(QLatin1String(keys[k]));
+            if (v.isUndefined() || v.isNull())
+                continue;
+            if (!v.isBool())
+                return envelope::validation(QLatin1String(keys[k]), QStringLiteral("The value must be true or false."));
+            flags[k] = v.toBool();
+        }
+        const int uid = body.value(QStringLiteral("uid")).toInt();
+        if (!st.setMailFlags(box->email, uid, flags[0], flags[1]))
+            return envelope::error(404, QStringLiteral("Message not found."));
+        const MailMessage *m = st.message(*box, uid);
+        return envelope::ok(QJsonObject{{QStringLiteral("uid"), uid},
+                                        {QStringLiteral("folder_id"), m->folderId},
+                                        {QStringLiteral("is_unread"), m->unread},
+                                        {QStringLiteral("is_starred"), m->starred}});
+    });
+
+    // A message deleted for good on another device.
+    r.post(kMail + "/_probe/mail/remove", [&st](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        Mailbox *box = st.mailbox(body.value(QStringLiteral("email")).toString());
+        if (!box)
+            return noMailbox();
+        if (!st.removeMail(box->email, body.value(QStringLiteral("uid")).toInt()))
+            return envelope::error(404, QStringLiteral("Message not found."));
+        return envelope::noContent();
+    });
+}
+
+} // namespace sovra::standin
