@@ -1,7 +1,9 @@
 // The local mail cache: schema and file permissions, row keys and list order, the list
 // reads through SQLite's interface and through QtSql, patches (also two at once on one
-// row), pruning (also with a page in one job, and when it fails), chunked removal, folders, clearing an account, recovery from a damaged
-// file (found on opening or by a read, on either read path), an unusable location, the
+// row, and many in one job), reconciling a folder with the server's newest uids, pruning
+// (also with a page in one job, and when it fails), chunked removal, folders (also with
+// repeated or missing ids), clearing an account, recovery from a damaged file (found on
+// opening, by a read on either read path, or by a reconcile), an unusable location, the
 // shared store, and that no credential ever reaches the cache or the preferences file.
 #include "core/cache/MailStore.h"
 #include "core/storage/PreferencesStore.h"
@@ -253,6 +255,187 @@ private slots:
         QCOMPARE(run(store->uids(kAcc, inbox)).size(), 2);
     }
 
+    void patchMessages_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("SQLite's interface") << true;
+        QTest::newRow("QtSql") << false;
+    }
+    void patchMessages()
+    {
+        QFETCH(bool, direct);
+        MailStore::setDirectReads(direct);
+        reopen();
+        const QString inbox = QStringLiteral("inbox");
+        QList<QJsonObject> rows;
+        for (int i = 1; i <= 600; ++i)
+            rows.append(dated(i, i));
+        QVERIFY(run(store->putMessages(kAcc, inbox, rows)));
+
+        QList<std::pair<qint64, QJsonObject>> patches{
+            {1, {{"seen", true}, {"date", "1990-01-01T00:00:00Z"}}},
+            {2, {{"flagged", true}}},
+            {2, {{"seen", true}}}, // a second patch of one uid adds to the first
+            {99999, {{"seen", true}}},
+        };
+        for (int i = 3; i <= 600; ++i)
+            patches.append({i, {{"k", i}}});
+        QVERIFY(run(store->patchMessages(kAcc, inbox, patches)));
+        const QList<QJsonObject> after = run(store->messages(kAcc, inbox, 1000));
+        QCOMPARE(after.size(), 600); // no row made for the uncached uid
+        QCOMPARE(MailStore::uidOf(after.last()), 1); // the stored date_ms is kept
+        const QJsonObject one = after[599];
+        QCOMPARE(one.value("seen"), QJsonValue(true));
+        QCOMPARE(one.value("subject").toString(), QStringLiteral("Mövzu 1"));
+        QCOMPARE(after[598].value("flagged"), QJsonValue(true));
+        QCOMPARE(after[598].value("seen"), QJsonValue(true));
+        for (int i = 0; i < 598; ++i)
+            QCOMPARE(after[i].value("k").toInteger(), MailStore::uidOf(after[i]));
+        QVERIFY(run(store->patchMessages(kAcc, inbox, {})));
+
+        // A refused write keeps none of the job's patches.
+        queryFile(path, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON messages WHEN NEW.uid = 300 "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY(!run(store->patchMessages(kAcc, inbox, {{1, {{"seen", false}}}, {300, {{"seen", false}}}})));
+        QCOMPARE(run(store->messages(kAcc, inbox, 1000)).last().value("seen"), QJsonValue(true));
+        queryFile(path, QStringLiteral("DROP TRIGGER refuse"));
+
+        // A row that is not a JSON object is skipped; the others are patched.
+        queryFile(path, QStringLiteral("UPDATE messages SET json = '{not json' WHERE uid = 5"));
+        QVERIFY(run(store->patchMessages(kAcc, inbox, {{5, {{"seen", true}}}, {6, {{"seen", true}}}})));
+        QCOMPARE(queryFile(path, QStringLiteral("SELECT json FROM messages WHERE uid = 5")), QVariantList{"{not json"});
+        QCOMPARE(queryFile(path, QStringLiteral("SELECT json_extract(json, '$.seen') FROM messages WHERE uid = 6")),
+                 QVariantList{1});
+    }
+
+    // reconcile(): the folder's cached rows against the server's newest entries. Every case
+    // also caches the same uids (with bodies) in another folder and another account, which
+    // must stay as they are. Cached rows start unread and not starred, without "is_answered".
+    void reconcile_data()
+    {
+        QTest::addColumn<QList<qint64>>("cached");
+        QTest::addColumn<QJsonArray>("server");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QList<qint64>>("kept");
+        QTest::addColumn<QJsonObject>("members"); // uid -> members its row holds after; null: absent
+        QTest::addColumn<bool>("direct");
+
+        QJsonArray window; // newest first, 1499 down to 500, lacking 700
+        for (int uid = 1499; uid >= 500; --uid)
+            if (uid != 700)
+                window.append(QJsonObject{{"uid", uid}, {"is_unread", true}});
+        const QJsonArray flags{
+            QJsonObject{{"uid", 30}, {"is_unread", false}, {"is_starred", true}, {"is_answered", true}},
+            QJsonObject{{"uid", 20}, {"is_answered", true}},                        // the others left alone
+            QJsonObject{{"uid", 10}, {"is_unread", true}, {"is_starred", "yes"}}, // a text is no flag
+        };
+        const QJsonObject unchanged{{"is_unread", true}, {"is_starred", false}, {"is_answered", QJsonValue::Null}};
+        QList<qint64> many;
+        QJsonArray evens; // 1200 down to 2: the odd uids above 2 go, 599 of them
+        QList<qint64> evensAndOne{1};
+        for (int uid = 1; uid <= 1200; ++uid)
+            many.append(uid);
+        for (int uid = 1200; uid >= 2; uid -= 2)
+            evens.append(QJsonObject{{"uid", uid}, {"is_unread", uid != 1000}});
+        for (int uid = 2; uid <= 1200; uid += 2)
+            evensAndOne.append(uid);
+
+        for (bool direct : {true, false}) {
+            const char *p = direct ? "" : ", through QtSql";
+            QTest::addRow("uids outside the list go down to the smallest listed%s", p)
+                << QList<qint64>{300, 700, 800, 1600} << window << QString() << true << QList<qint64>{300, 800}
+                << QJsonObject{{"300", unchanged}, {"800", unchanged}} << direct;
+            QTest::addRow("flags written%s", p)
+                << QList<qint64>{10, 20, 30} << flags << QString() << true << QList<qint64>{10, 20, 30}
+                << QJsonObject{{"30", QJsonObject{{"is_unread", false}, {"is_starred", true}, {"is_answered", true}}},
+                               {"20", QJsonObject{{"is_unread", true}, {"is_starred", false}, {"is_answered", true}}},
+                               {"10", unchanged}} << direct;
+            QTest::addRow("entries without an integer uid ignored%s", p)
+                << QList<qint64>{5, 10, 12, 20}
+                << QJsonArray{QJsonObject{{"uid", "12"}, {"is_unread", false}}, QJsonObject{{"uid", 4.5}},
+                              QJsonObject{{"is_unread", false}}, QJsonObject{{"uid", 10}, {"is_unread", false}}}
+                << QString() << true << QList<qint64>{5, 10}
+                << QJsonObject{{"5", unchanged}, {"10", QJsonObject{{"is_unread", false}, {"is_starred", false}}}} << direct;
+            QTest::addRow("no entry with an integer uid%s", p)
+                << QList<qint64>{5, 10} << QJsonArray{QJsonObject{{"uid", "5"}}, QJsonObject{{"uid", QJsonValue::Null}}, QJsonObject{}}
+                << QString() << false << QList<qint64>{5, 10} << QJsonObject{{"5", unchanged}, {"10", unchanged}} << direct;
+            QTest::addRow("an empty list empties the folder%s", p)
+                << QList<qint64>{5, 10, 2000} << QJsonArray{} << QString() << true << QList<qint64>{} << QJsonObject{} << direct;
+            QTest::addRow("removals beyond one chunk%s", p)
+                << many << evens << QString() << true << evensAndOne
+                << QJsonObject{{"1", unchanged}, {"1000", QJsonObject{{"is_unread", false}}}, {"1200", unchanged}} << direct;
+            // The rows go first, then the flags in uid order: the refusal of 30's comes last.
+            QTest::addRow("a refused write keeps nothing%s", p)
+                << QList<qint64>{10, 20, 30}
+                << QJsonArray{QJsonObject{{"uid", 30}, {"is_unread", false}}, QJsonObject{{"uid", 10}, {"is_unread", false}}}
+                << QStringLiteral("BEFORE UPDATE ON messages WHEN NEW.uid = 30 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                << false << QList<qint64>{10, 20, 30} << QJsonObject{{"10", unchanged}, {"30", unchanged}} << direct;
+        }
+    }
+    void reconcile()
+    {
+        QFETCH(QList<qint64>, cached);
+        QFETCH(QJsonArray, server);
+        QFETCH(QString, trigger);
+        QFETCH(bool, result);
+        QFETCH(QList<qint64>, kept);
+        QFETCH(QJsonObject, members);
+        QFETCH(bool, direct);
+        MailStore::setDirectReads(direct);
+        reopen();
+        const QString inbox = QStringLiteral("inbox");
+        const QList<std::pair<QString, QString>> places{
+            {kAcc, inbox}, {kAcc, QStringLiteral("sent")}, {QStringLiteral("other@firma.az"), inbox}};
+        QList<QJsonObject> rows;
+        for (qint64 uid : cached) {
+            QJsonObject r = dated(uid, uid);
+            r.insert(QLatin1String("is_unread"), true);
+            r.insert(QLatin1String("is_starred"), false);
+            rows.append(r);
+        }
+        std::vector<QCoro::Task<bool>> pending;
+        for (const auto &[account, folder] : places) {
+            pending.push_back(store->putMessages(account, folder, rows));
+            for (qint64 uid : cached)
+                pending.push_back(store->putBody(account, folder, uid, {{"uid", uid}}));
+        }
+        for (auto &task : pending)
+            QVERIFY(run(std::move(task)));
+        if (!trigger.isEmpty())
+            queryFile(path, QStringLiteral("CREATE TRIGGER refuse ") + trigger);
+        QList<QJsonObject> list;
+        for (const QJsonValue &v : std::as_const(server))
+            list.append(v.toObject());
+        QCOMPARE(run(store->reconcile(kAcc, inbox, list)), result);
+        QList<qint64> left = run(store->uids(kAcc, inbox)).values();
+        std::sort(left.begin(), left.end());
+        QCOMPARE(left, kept);
+        QVariantList bodies;
+        for (qint64 uid : kept)
+            bodies.append(uid);
+        QCOMPARE(queryFile(path, QStringLiteral("SELECT uid FROM bodies WHERE account = 'aysel@firma.az' AND folder = "
+                                                "'inbox' ORDER BY uid")),
+                 bodies);
+        QHash<qint64, QJsonObject> byUid;
+        for (const QJsonObject &r : run(store->messages(kAcc, inbox, 5000)))
+            byUid.insert(MailStore::uidOf(r), r);
+        for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+            const QJsonObject r = byUid.value(it.key().toLongLong());
+            QVERIFY2(!r.isEmpty(), qPrintable(it.key()));
+            const QJsonObject expected = it.value().toObject();
+            for (auto m = expected.constBegin(); m != expected.constEnd(); ++m)
+                QCOMPARE(r.value(m.key()), m.value().isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(m.value()));
+            QCOMPARE(r.value("subject").toString(), QStringLiteral("Mövzu ") + it.key()); // the rest kept
+        }
+        for (const auto &[account, folder] : places.mid(1)) {
+            QCOMPARE(run(store->uids(account, folder)).size(), cached.size());
+            QCOMPARE(queryFile(path, QStringLiteral("SELECT count(*) FROM bodies WHERE account = '%1' AND folder = '%2'")
+                                         .arg(account, folder)),
+                     QVariantList{cached.size()});
+        }
+    }
+
     void concurrentPatchesOfOneRowAreAllKept()
     {
         const QString inbox = QStringLiteral("inbox");
@@ -437,9 +620,24 @@ private slots:
         QVERIFY(run(store->putFolders(kAcc, first)));
         QCOMPARE(run(store->folders(kAcc)), first);
         QCOMPARE(queryFile(path, QStringLiteral("SELECT id FROM folders ORDER BY position")), (QVariantList{"inbox", "7", ""}));
-        // Two folders with one id: the transaction fails and the old rows stay.
-        QVERIFY(!run(store->putFolders(kAcc, {{{"id", "x"}}, {{"id", "x"}}})));
-        QCOMPARE(run(store->folders(kAcc)), first);
+        // Repeated and missing ids: every folder is kept, in order and as sent; the first
+        // holder of an id keeps it, also when another folder's key would have taken it.
+        const QList<QJsonObject> repeated{{{"id", "x"}, {"name", "a"}}, {{"id", "x"}, {"name", "b"}}, {{"name", "c"}},
+                                          {{"name", "d"}}, {{"id", "x#1"}, {"name", "e"}}, {{"id", "x"}, {"name", "f"}}};
+        QVERIFY(run(store->putFolders(kAcc, repeated)));
+        QCOMPARE(run(store->folders(kAcc)), repeated);
+        const QVariantList ids = queryFile(path, QStringLiteral("SELECT id FROM folders ORDER BY position"));
+        QCOMPARE(ids.size(), 6);
+        QCOMPARE(ids[0], QVariant("x"));
+        QCOMPARE(ids[2], QVariant(""));
+        QCOMPARE(ids[4], QVariant("x#1"));
+        QSet<QString> distinct;
+        for (const QVariant &id : ids)
+            distinct.insert(id.toString());
+        QCOMPARE(distinct.size(), 6);
+        // Written again (as a service would send it each time), and then a plain list.
+        QVERIFY(run(store->putFolders(kAcc, repeated)));
+        QCOMPARE(run(store->folders(kAcc)), repeated);
         QVERIFY(run(store->putFolders(kAcc, {{{"id", "sent"}}})));
         QCOMPARE(run(store->folders(kAcc)).size(), 1);
         QCOMPARE(run(store->folderRecords(kAcc)).first().id(), QStringLiteral("sent"));
@@ -466,18 +664,23 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("direct");
-        QTest::newRow("not a database") << "text" << true;
-        QTest::newRow("other schema version") << "version" << true;
-        QTest::newRow("damaged pages") << "pages" << true;
-        QTest::newRow("row that is not JSON") << "json" << true;
+        QTest::addColumn<bool>("byReconcile");
+        QTest::newRow("not a database") << "text" << true << false;
+        QTest::newRow("other schema version") << "version" << true << false;
+        QTest::newRow("damaged pages") << "pages" << true << false;
+        QTest::newRow("row that is not JSON") << "json" << true << false;
         // The same damage found by a list read stepped through QtSql.
-        QTest::newRow("damaged pages, read through QtSql") << "pages" << false;
-        QTest::newRow("row that is not JSON, read through QtSql") << "json" << false;
+        QTest::newRow("damaged pages, read through QtSql") << "pages" << false << false;
+        QTest::newRow("row that is not JSON, read through QtSql") << "json" << false << false;
+        // Damaged pages found by a write that reads the folder first.
+        QTest::newRow("damaged pages, found by a reconcile") << "pages" << true << true;
+        QTest::newRow("damaged pages, found by a reconcile through QtSql") << "pages" << false << true;
     }
     void damagedFileIsReplaced()
     {
         QFETCH(QString, damage);
         QFETCH(bool, direct);
+        QFETCH(bool, byReconcile);
         MailStore::setDirectReads(direct);
         QList<QJsonObject> rows;
         for (int i = 1; i <= 400; ++i)
@@ -506,6 +709,8 @@ private slots:
         if (damage == QLatin1String("json"))
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\[sovra-cache\\] reading messages found a row")));
         store = std::make_unique<MailStore>(path);
+        if (byReconcile)
+            QVERIFY(!run(store->reconcile(kAcc, QStringLiteral("inbox"), {{{"uid", 1}, {"is_unread", false}}})));
         // The client goes on: the damaged rows read as an empty cache, and writing works.
         QVERIFY(run(store->messages(kAcc, QStringLiteral("inbox"), 1000)).isEmpty());
         QVERIFY(run(store->putMessages(kAcc, QStringLiteral("inbox"), {dated(1, 1)})));

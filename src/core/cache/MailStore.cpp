@@ -17,8 +17,10 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include <sqlite3.h>
@@ -49,6 +51,9 @@ enum Statement {
     sMessageJson,
     sUpdateMessageJson,
     sUids,
+    sWindow,
+    sClearFolderMessages,
+    sClearFolderBodies,
     sBody,
     sPutBody,
     sHasBody,
@@ -77,6 +82,10 @@ const char *sqlOf(Statement s)
     case sMessageJson: return "SELECT CAST(json AS BLOB) FROM messages WHERE account = ? AND folder = ? AND uid = ?";
     case sUpdateMessageJson: return "UPDATE messages SET json = CAST(? AS TEXT) WHERE account = ? AND folder = ? AND uid = ?";
     case sUids: return "SELECT uid FROM messages WHERE account = ? AND folder = ?";
+    case sWindow:
+        return "SELECT uid, CAST(json AS BLOB) FROM messages WHERE account = ? AND folder = ? AND uid >= ? ORDER BY uid";
+    case sClearFolderMessages: return "DELETE FROM messages WHERE account = ? AND folder = ?";
+    case sClearFolderBodies: return "DELETE FROM bodies WHERE account = ? AND folder = ?";
     case sBody: return "SELECT CAST(json AS BLOB) FROM bodies WHERE account = ? AND folder = ? AND uid = ?";
     case sPutBody:
         return "INSERT OR REPLACE INTO bodies (account, folder, uid, fetched_ms, json) VALUES (?, ?, ?, ?, CAST(? AS TEXT))";
@@ -131,7 +140,7 @@ QList<QJsonObject> decodeAll(const Texts &texts, const char *what)
     return out;
 }
 
-// The list reads and the page write, run through SQLite's own interface on the driver's
+// The list reads and the batch writes, run through SQLite's own interface on the driver's
 // connection, with statements prepared once per connection.
 enum DirectStatement {
     dFolders,
@@ -139,6 +148,11 @@ enum DirectStatement {
     dPutMessage,
     dPruneMessages,
     dPruneBodies,
+    dMessageJson,
+    dUpdateMessageJson,
+    dWindow,
+    dClearFolderMessages,
+    dClearFolderBodies,
     dBegin,
     dCommit,
     dRollback,
@@ -154,12 +168,42 @@ const char *directSqlOf(DirectStatement s)
     case dPutMessage: return "INSERT OR REPLACE INTO messages (account, folder, uid, date_ms, json) VALUES (?, ?, ?, ?, ?)";
     case dPruneMessages: return sqlOf(sPruneMessages);
     case dPruneBodies: return sqlOf(sPruneBodies);
+    case dMessageJson: return "SELECT json FROM messages WHERE account = ? AND folder = ? AND uid = ?";
+    case dUpdateMessageJson: return "UPDATE messages SET json = ? WHERE account = ? AND folder = ? AND uid = ?";
+    case dWindow:
+        // Each flag's JSON type ('true', 'false', another, or NULL when absent or when the
+        // row is no JSON text), so that only rows whose flags differ are decoded and
+        // written; SQLite parses a row once for the three.
+        return "SELECT uid, "
+               "CASE WHEN typeof(json) = 'text' AND json_valid(json) THEN json_type(json, '$.is_unread') END, "
+               "CASE WHEN typeof(json) = 'text' AND json_valid(json) THEN json_type(json, '$.is_starred') END, "
+               "CASE WHEN typeof(json) = 'text' AND json_valid(json) THEN json_type(json, '$.is_answered') END, "
+               "json FROM messages WHERE account = ? AND folder = ? AND uid >= ? ORDER BY uid";
+    case dClearFolderMessages: return sqlOf(sClearFolderMessages);
+    case dClearFolderBodies: return sqlOf(sClearFolderBodies);
     case dBegin: return "BEGIN";
     case dCommit: return "COMMIT";
     case dRollback: return "ROLLBACK";
     case directStatementCount: break;
     }
     return "";
+}
+
+/// The flags a server entry may carry, in the order of dWindow's columns.
+const QLatin1String kFlagNames[] = {QLatin1String("is_unread"), QLatin1String("is_starred"),
+                                    QLatin1String("is_answered")};
+constexpr int kFlagCount = int(std::size(kFlagNames));
+
+/// "DELETE FROM <table> ... uid IN (?, ...)" with `n` placeholders; the text depends only
+/// on the count, the uids are bound.
+QByteArray chunkSql(const char *table, int n)
+{
+    QByteArray sql = QByteArray("DELETE FROM ") + table + " WHERE account = ? AND folder = ? AND uid IN (";
+    sql.reserve(sql.size() + 3 * n + 1);
+    for (int i = 0; i < n; ++i)
+        sql += i ? ", ?" : "?";
+    sql += ')';
+    return sql;
 }
 
 std::atomic<int> g_connectionSerial{0};
@@ -205,6 +249,13 @@ struct EncodedRow {
     QByteArray json;
 };
 
+/// A server entry as reconcile() compares it: the uid and the flags the entry holds.
+struct ServerEntry {
+    qint64 uid = 0;
+    quint8 held = 0;   ///< bit i: the entry holds kFlagNames[i]
+    quint8 values = 0; ///< bit i: its value is true
+};
+
 namespace {
 
 /// Texts are bound as TEXT, never as NULL (a null QString would bind NULL).
@@ -214,6 +265,23 @@ QString text(const QString &s)
 }
 
 } // namespace
+
+/// The folder a job works on, as QtSql binds it and as UTF-8 for SQLite's interface.
+struct FolderKeys {
+    QString account;
+    QString folder;
+    QByteArray account8;
+    QByteArray folder8;
+
+    FolderKeys(const QString &a, const QString &f) : account(text(a)), folder(text(f)), account8(a.toUtf8()), folder8(f.toUtf8()) {}
+};
+
+/// A cached row whose flags differ from the server's entry.
+struct FlagUpdate {
+    qint64 uid = 0;
+    ServerEntry entry;
+    QByteArray json;
+};
 
 // ---------------------------------------------------------------------------------------
 // The worker: owns the connection; everything below runs on the store's thread.
@@ -370,23 +438,60 @@ public:
         return run(*write, "patching a message");
     }
 
-    bool removeMessages(const QString &account, const QString &folder, const QList<qint64> &uids)
+    /// Every patch in one transaction: each row is read, merged and written in turn, so
+    /// two patches of one uid are both kept.
+    bool patchMessages(const QString &account, const QString &folder,
+                       const QList<std::pair<qint64, QJsonObject>> &patches)
     {
-        for (qsizetype at = 0; at < uids.size(); at += MailStore::uidChunkSize) {
-            const qsizetype n = qMin<qsizetype>(MailStore::uidChunkSize, uids.size() - at);
-            for (const char *table : {"messages", "bodies"}) {
-                QSqlQuery *q = chunkStatement(table, int(n));
-                if (!q)
+        const char *what = "patching messages";
+        const FolderKeys keys(account, folder);
+        return inTransaction(what, [&]() {
+            for (const auto &[uid, patch] : patches) {
+                std::optional<QByteArray> stored;
+                if (!readJson(keys, uid, stored, what))
                     return false;
-                q->bindValue(0, text(account));
-                q->bindValue(1, text(folder));
-                for (qsizetype i = 0; i < n; ++i)
-                    q->bindValue(int(2 + i), uids[at + i]);
-                if (!run(*q, "removing messages"))
+                QJsonObject merged;
+                if (!stored || !decodeRow(*stored, merged, what))
+                    continue;
+                for (auto it = patch.begin(); it != patch.end(); ++it)
+                    merged.insert(it.key(), it.value());
+                if (!writeJson(keys, uid, encode(merged), what))
                     return false;
             }
-        }
-        return true;
+            return true;
+        });
+    }
+
+    /// `server` is sorted by uid with one entry per uid; an empty list empties the folder.
+    bool reconcile(const QString &account, const QString &folder, const QList<ServerEntry> &server)
+    {
+        const char *what = "reconciling a folder";
+        const FolderKeys keys(account, folder);
+        return inTransaction(what, [&]() {
+            if (server.isEmpty())
+                return clearFolder(keys, what);
+            QList<qint64> gone;
+            QList<FlagUpdate> changed;
+            if (!readWindow(keys, server, gone, changed, what) || !deleteUids(keys, gone, what))
+                return false;
+            for (const FlagUpdate &u : std::as_const(changed)) {
+                QJsonObject row;
+                if (!decodeRow(u.json, row, what))
+                    continue;
+                for (int f = 0; f < kFlagCount; ++f) {
+                    if ((u.entry.held >> f) & 1)
+                        row.insert(kFlagNames[f], bool((u.entry.values >> f) & 1));
+                }
+                if (!writeJson(keys, u.uid, encode(row), what))
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    bool removeMessages(const QString &account, const QString &folder, const QList<qint64> &uids)
+    {
+        return deleteUids(FolderKeys(account, folder), uids, "removing messages");
     }
 
     QSet<qint64> uids(const QString &account, const QString &folder)
@@ -541,6 +646,7 @@ private:
 
     void closeDirect()
     {
+        finalizeDirectChunks();
         for (sqlite3_stmt *&s : m_direct) {
             sqlite3_finalize(s);
             s = nullptr;
@@ -736,6 +842,221 @@ private:
         return run(*bodies, "pruning bodies");
     }
 
+    // Each of these runs through SQLite's interface when the driver's connection is taken,
+    // else through QtSql; both work on the one connection, so they may share a transaction.
+
+    template<class F>
+    bool inTransaction(const char *what, F &&body)
+    {
+        if (!direct(dBegin))
+            return transaction(what, std::forward<F>(body));
+        if (!stepDirect(dBegin, what, noBind))
+            return false;
+        if (body() && stepDirect(dCommit, what, noBind))
+            return true;
+        // A failure may have ended the transaction already (or replaced the connection).
+        if (m_usable && m_db && !sqlite3_get_autocommit(m_db))
+            stepDirect(dRollback, what, noBind);
+        return false;
+    }
+
+    /// The row's JSON text into `out` (none when the row is not cached); false on failure.
+    bool readJson(const FolderKeys &keys, qint64 uid, std::optional<QByteArray> &out, const char *what)
+    {
+        out.reset();
+        if (sqlite3_stmt *s = direct(dMessageJson)) {
+            bindText(s, 1, keys.account8);
+            bindText(s, 2, keys.folder8);
+            sqlite3_bind_int64(s, 3, uid);
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW)
+                out = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
+            return endDirect(s, rc == SQLITE_ROW ? SQLITE_DONE : rc, what);
+        }
+        QSqlQuery *q = statement(sMessageJson);
+        if (!q)
+            return false;
+        q->bindValue(0, keys.account);
+        q->bindValue(1, keys.folder);
+        q->bindValue(2, uid);
+        if (!run(*q, what))
+            return false;
+        if (q->next())
+            out = q->value(0).toByteArray();
+        const QSqlError error = q->lastError();
+        q->finish();
+        if (error.isValid()) {
+            fail(error, what);
+            return false;
+        }
+        return true;
+    }
+
+    bool writeJson(const FolderKeys &keys, qint64 uid, const QByteArray &json, const char *what)
+    {
+        if (direct(dUpdateMessageJson)) {
+            return stepDirect(dUpdateMessageJson, what, [&](sqlite3_stmt *s) {
+                bindText(s, 1, json);
+                bindText(s, 2, keys.account8);
+                bindText(s, 3, keys.folder8);
+                sqlite3_bind_int64(s, 4, uid);
+            });
+        }
+        QSqlQuery *q = statement(sUpdateMessageJson);
+        if (!q)
+            return false;
+        q->bindValue(0, json);
+        q->bindValue(1, keys.account);
+        q->bindValue(2, keys.folder);
+        q->bindValue(3, uid);
+        return run(*q, what);
+    }
+
+    /// A stored text as a map; one that is not a JSON object is logged and skipped.
+    static bool decodeRow(const QByteArray &json, QJsonObject &out, const char *what)
+    {
+        try {
+            out = decode(json);
+            return true;
+        } catch (const DecodeError &) {
+            qDebug().noquote() << "[sovra-cache]" << what << "skipped a row that is not a JSON object";
+            return false;
+        }
+    }
+
+    /// The rows and bodies of the uids, in chunks of at most uidChunkSize.
+    bool deleteUids(const FolderKeys &keys, const QList<qint64> &uids, const char *what)
+    {
+        for (qsizetype at = 0; at < uids.size(); at += MailStore::uidChunkSize) {
+            const int n = int(qMin<qsizetype>(MailStore::uidChunkSize, uids.size() - at));
+            for (const char *table : {"messages", "bodies"}) {
+                if (m_usable && m_db) {
+                    sqlite3_stmt *chunk = directChunk(table, n, what);
+                    if (!chunk || !stepDirect(chunk, what, [&](sqlite3_stmt *s) {
+                            bindText(s, 1, keys.account8);
+                            bindText(s, 2, keys.folder8);
+                            for (int i = 0; i < n; ++i)
+                                sqlite3_bind_int64(s, 3 + i, uids[at + i]);
+                        }))
+                        return false;
+                    continue;
+                }
+                QSqlQuery *q = chunkStatement(table, n);
+                if (!q)
+                    return false;
+                q->bindValue(0, keys.account);
+                q->bindValue(1, keys.folder);
+                for (int i = 0; i < n; ++i)
+                    q->bindValue(2 + i, uids[at + i]);
+                if (!run(*q, what))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    bool clearFolder(const FolderKeys &keys, const char *what)
+    {
+        for (const auto &[d, q] : {std::pair(dClearFolderMessages, sClearFolderMessages),
+                                   std::pair(dClearFolderBodies, sClearFolderBodies)}) {
+            if (direct(d)) {
+                if (!stepDirect(d, what, [&](sqlite3_stmt *s) {
+                        bindText(s, 1, keys.account8);
+                        bindText(s, 2, keys.folder8);
+                    }))
+                    return false;
+                continue;
+            }
+            QSqlQuery *stmt = statement(q);
+            if (!stmt)
+                return false;
+            stmt->bindValue(0, keys.account);
+            stmt->bindValue(1, keys.folder);
+            if (!run(*stmt, what))
+                return false;
+        }
+        return true;
+    }
+
+    /// Walks the folder's cached rows from the smallest listed uid up beside the server's
+    /// entries (both in uid order): a row the list lacks goes to `gone`, a row whose flags
+    /// differ from its entry's goes to `changed` with its text.
+    bool readWindow(const FolderKeys &keys, const QList<ServerEntry> &server, QList<qint64> &gone,
+                    QList<FlagUpdate> &changed, const char *what)
+    {
+        qsizetype at = 0;
+        // The server's entry of `uid`, or null when the list lacks it.
+        auto entryOf = [&](qint64 uid) -> const ServerEntry * {
+            while (at < server.size() && server[at].uid < uid)
+                ++at;
+            return at < server.size() && server[at].uid == uid ? &server[at] : nullptr;
+        };
+        if (sqlite3_stmt *s = direct(dWindow)) {
+            bindText(s, 1, keys.account8);
+            bindText(s, 2, keys.folder8);
+            sqlite3_bind_int64(s, 3, server.first().uid);
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                const qint64 uid = sqlite3_column_int64(s, 0);
+                const ServerEntry *entry = entryOf(uid);
+                if (!entry) {
+                    gone.append(uid);
+                    continue;
+                }
+                bool holds = true;
+                for (int f = 0; f < kFlagCount && holds; ++f) {
+                    if (!((entry->held >> f) & 1))
+                        continue;
+                    const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(s, 1 + f));
+                    holds = type && qstrcmp(type, (entry->values >> f & 1) ? "true" : "false") == 0;
+                }
+                if (!holds) {
+                    const auto *json = reinterpret_cast<const char *>(sqlite3_column_text(s, 1 + kFlagCount));
+                    changed.append({uid, *entry, QByteArray(json, sqlite3_column_bytes(s, 1 + kFlagCount))});
+                }
+            }
+            return endDirect(s, rc, what);
+        }
+        QSqlQuery *q = statement(sWindow);
+        if (!q)
+            return false;
+        q->bindValue(0, keys.account);
+        q->bindValue(1, keys.folder);
+        q->bindValue(2, server.first().uid);
+        if (!run(*q, what))
+            return false;
+        while (q->next()) {
+            const qint64 uid = q->value(0).toLongLong();
+            const ServerEntry *entry = entryOf(uid);
+            if (!entry) {
+                gone.append(uid);
+                continue;
+            }
+            if (!entry->held)
+                continue;
+            const QByteArray json = q->value(1).toByteArray();
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+            const QJsonObject row = doc.object();
+            bool holds = error.error == QJsonParseError::NoError && doc.isObject();
+            for (int f = 0; f < kFlagCount && holds; ++f) {
+                if (!((entry->held >> f) & 1))
+                    continue;
+                const QJsonValue v = row.value(kFlagNames[f]);
+                holds = v.isBool() && v.toBool() == bool((entry->values >> f) & 1);
+            }
+            if (!holds)
+                changed.append({uid, *entry, json});
+        }
+        const QSqlError error = q->lastError();
+        q->finish();
+        if (error.isValid()) {
+            fail(error, what);
+            return false;
+        }
+        return true;
+    }
+
     // --- Running statements ---------------------------------------------------------
 
     QSqlQuery *statement(Statement s)
@@ -746,8 +1067,7 @@ private:
         return it == m_statements.end() ? nullptr : it->second.get();
     }
 
-    /// "DELETE FROM <table> ... uid IN (?, ...)" with `n` placeholders; the text depends
-    /// only on the count, the uids are bound.
+    /// chunkSql's statement for QtSql, kept for the next chunk of that size.
     QSqlQuery *chunkStatement(const char *table, int n)
     {
         if (!m_usable)
@@ -756,12 +1076,8 @@ private:
         auto it = m_chunkStatements.find(key);
         if (it != m_chunkStatements.end())
             return it->second.get();
-        QString sql = QStringLiteral("DELETE FROM %1 WHERE account = ? AND folder = ? AND uid IN (").arg(QLatin1String(table));
-        for (int i = 0; i < n; ++i)
-            sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        sql += QLatin1Char(')');
         auto stmt = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
-        if (!stmt->prepare(sql)) {
+        if (!stmt->prepare(QString::fromLatin1(chunkSql(table, n)))) {
             fail(stmt->lastError(), "removing messages");
             return nullptr;
         }
@@ -787,6 +1103,34 @@ private:
     }
 
     sqlite3_stmt *direct(DirectStatement s) const { return m_usable && m_db ? m_direct[s] : nullptr; }
+
+    /// chunkSql's statement on the driver's connection, kept for the next chunk of that size.
+    sqlite3_stmt *directChunk(const char *table, int n, const char *what)
+    {
+        const QByteArray sql = chunkSql(table, n);
+        auto it = m_directChunks.find(sql);
+        if (it != m_directChunks.end())
+            return it->second;
+        if (m_directChunks.size() > 8)
+            finalizeDirectChunks();
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+            qDebug().noquote() << "[sovra-cache]" << what << "failed:" << sqlite3_errmsg(m_db);
+            sqlite3_finalize(s);
+            return nullptr;
+        }
+        m_directChunks.emplace(sql, s);
+        return s;
+    }
+
+    void finalizeDirectChunks()
+    {
+        for (auto &[sql, s] : m_directChunks)
+            sqlite3_finalize(s);
+        m_directChunks.clear();
+    }
+
+    static void noBind(sqlite3_stmt *) {}
 
     /// putPage's transaction through SQLite's own interface: every value bound, the texts
     /// as the UTF-8 they already are.
@@ -839,11 +1183,21 @@ private:
     bool stepDirect(DirectStatement d, const char *what, Bind &&bind)
     {
         sqlite3_stmt *s = direct(d);
-        if (!s)
-            return false;
+        return s && stepDirect(s, what, std::forward<Bind>(bind));
+    }
+    template<class Bind>
+    bool stepDirect(sqlite3_stmt *s, const char *what, Bind &&bind)
+    {
         bind(s);
         const int rc = sqlite3_step(s);
-        const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+        return endDirect(s, rc == SQLITE_ROW ? SQLITE_DONE : rc, what);
+    }
+
+    /// Ends a direct statement's run whose last step gave `rc`: resets it and clears its
+    /// bindings; a failure is logged and a damaged file replaced. True when `rc` is DONE.
+    bool endDirect(sqlite3_stmt *s, int rc, const char *what)
+    {
+        const bool ok = rc == SQLITE_DONE;
         const int code = ok ? SQLITE_OK : sqlite3_errcode(m_db);
         const QString message = ok ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_reset(s);
@@ -875,16 +1229,8 @@ private:
                 out.reserve(expected, size);
             out.append(data, size);
         }
-        const int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(m_db);
-        const QString message = code == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        if (code != SQLITE_OK) {
-            qDebug().noquote() << "[sovra-cache]" << what << "failed:" << message;
-            if (isCorruption(code))
-                recover(message);
+        if (!endDirect(s, rc, what))
             return {};
-        }
         return out;
     }
 
@@ -926,6 +1272,7 @@ private:
     std::map<QString, std::unique_ptr<QSqlQuery>> m_chunkStatements;
     sqlite3 *m_db = nullptr; ///< the driver's connection, while the direct reads are prepared
     sqlite3_stmt *m_direct[directStatementCount] = {};
+    std::map<QByteArray, sqlite3_stmt *> m_directChunks; ///< by their text
 };
 
 // ---------------------------------------------------------------------------------------
@@ -958,8 +1305,6 @@ struct MailStore::Job {
     R await_resume() { return std::move(result); }
 };
 
-// Jobs are awaited as named locals: GCC 12 destroys the captures of a lambda that is a
-// temporary inside a co_await expression twice.
 // Jobs are awaited as named locals: GCC 12 destroys the captures of a lambda that is a
 // temporary inside a co_await expression twice.
 template<class R>
@@ -1060,10 +1405,28 @@ QCoro::Task<QList<QJsonObject>> MailStore::folders(QString account)
 
 QCoro::Task<bool> MailStore::putFolders(QString account, QList<QJsonObject> folders)
 {
+    // The id column is the key: a list with one id twice (or two folders without one) must
+    // still be stored whole, or every later write of such a list would fail. The first
+    // holder of each id keeps it; the others get a key that no folder of the list uses.
     QList<EncodedRow> rows;
     rows.reserve(folders.size());
-    for (const QJsonObject &f : std::as_const(folders))
-        rows.append({0, 0, json::textForm(f.value(QLatin1String("id"))).value_or(QString()), encode(f)});
+    QSet<QString> used;
+    QList<qsizetype> repeated;
+    for (const QJsonObject &f : std::as_const(folders)) {
+        QString id = json::textForm(f.value(QLatin1String("id"))).value_or(QString());
+        if (used.contains(id))
+            repeated.append(rows.size());
+        else
+            used.insert(id);
+        rows.append({0, 0, std::move(id), encode(f)});
+    }
+    for (qsizetype i : std::as_const(repeated)) {
+        QString key = rows[i].id + QLatin1Char('#') + QString::number(i);
+        while (used.contains(key))
+            key += QLatin1Char('#');
+        used.insert(key);
+        rows[i].id = key;
+    }
     auto job = post<bool>([account, rows](MailStoreWorker &w) { return w.putFolders(account, rows); });
     co_return co_await job;
 }
@@ -1114,6 +1477,72 @@ QCoro::Task<bool> MailStore::patchMessage(QString account, QString folder, qint6
 {
     auto job = post<bool>(
         [account, folder, uid, patch](MailStoreWorker &w) { return w.patchMessage(account, folder, uid, patch); });
+    co_return co_await job;
+}
+
+QCoro::Task<bool> MailStore::patchMessages(QString account, QString folder, QList<std::pair<qint64, QJsonObject>> patches)
+{
+    if (patches.isEmpty())
+        co_return true;
+    auto job = post<bool>(
+        [account, folder, patches](MailStoreWorker &w) { return w.patchMessages(account, folder, patches); });
+    co_return co_await job;
+}
+
+namespace {
+
+/// A JSON number that is a whole qint64 (a real with a fraction, or out of range, is none).
+std::optional<qint64> integerOf(const QJsonValue &v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const qint64 value = v.toInteger(0);
+    if (value != 0 || v.toInteger(1) == 0)
+        return value;
+    return std::nullopt;
+}
+
+/// The entries that have an integer uid, in uid order, the first of each uid.
+QList<ServerEntry> serverEntries(const QList<QJsonObject> &server)
+{
+    QList<ServerEntry> entries;
+    entries.reserve(server.size());
+    for (const QJsonObject &o : server) {
+        const std::optional<qint64> uid = integerOf(o.value(QLatin1String("uid")));
+        if (!uid)
+            continue;
+        ServerEntry e;
+        e.uid = *uid;
+        for (int f = 0; f < kFlagCount; ++f) {
+            const QJsonValue v = o.value(kFlagNames[f]);
+            if (!v.isBool())
+                continue;
+            e.held |= quint8(1u << f);
+            if (v.toBool())
+                e.values |= quint8(1u << f);
+        }
+        entries.append(e);
+    }
+    const auto byUid = [](const ServerEntry &a, const ServerEntry &b) { return a.uid < b.uid; };
+    std::stable_sort(entries.begin(), entries.end(), byUid);
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const ServerEntry &a, const ServerEntry &b) { return a.uid == b.uid; }),
+                  entries.end());
+    return entries;
+}
+
+} // namespace
+
+QCoro::Task<bool> MailStore::reconcile(QString account, QString folder, QList<QJsonObject> server)
+{
+    const QList<ServerEntry> entries = serverEntries(server);
+    if (!server.isEmpty() && entries.isEmpty()) {
+        qDebug().noquote() << "[sovra-cache] reconciling a folder: no entry of the server's list has an integer uid";
+        co_return false;
+    }
+    server.clear();
+    auto job = post<bool>(
+        [account, folder, entries](MailStoreWorker &w) { return w.reconcile(account, folder, entries); });
     co_return co_await job;
 }
 

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace sovra {
 
@@ -47,8 +48,9 @@ public:
     static QString defaultPath();
     static void setDefaultPath(const QString &path);
 
-    /// Whether the list reads (folders(), messages()) and putPage() run through SQLite's
-    /// own interface on the driver's connection, which is the default, or through QtSql; it holds for
+    /// Whether the list reads (folders(), messages()) and the batch writes (putPage(),
+    /// patchMessages(), reconcile(), removeMessages()) run through SQLite's own interface on
+    /// the driver's connection, which is the default, or through QtSql; it holds for
     /// stores opened afterwards (tests and benchmarks compare the two). The driver's
     /// connection is only used when the driver runs the SQLite library linked here.
     static void setDirectReads(bool on);
@@ -65,8 +67,10 @@ public:
 
     /// The account's folder maps by position.
     QCoro::Task<QList<QJsonObject>> folders(QString account);
-    /// Replaces the account's folders in one transaction; false (old rows kept) when it
-    /// fails, e.g. for two folders with one id.
+    /// Replaces the account's folders in one transaction, keeping every map in its order;
+    /// false (old rows kept) when it fails. The first map with an id is keyed by it; a later
+    /// map with an id already used (or a second map without one) is keyed by "<id>#<position>",
+    /// made longer until no other folder of the list uses it, while its map stays as sent.
     QCoro::Task<bool> putFolders(QString account, QList<QJsonObject> folders);
     /// At most `limit` message maps of the folder, newest first (date, then uid).
     QCoro::Task<QList<QJsonObject>> messages(QString account, QString folder, int limit);
@@ -78,6 +82,25 @@ public:
     QCoro::Task<bool> putPage(QString account, QString folder, QList<QJsonObject> rows);
     /// Writes the patch's members over the cached row; nothing when the row is not cached.
     QCoro::Task<bool> patchMessage(QString account, QString folder, qint64 uid, QJsonObject patch);
+    /// Writes each patch's members over its cached row (added or replaced, others kept), all in
+    /// one job and one transaction; uids that are not cached are skipped (no row is created),
+    /// and so is a row that is not a JSON object. `date_ms` is left as it is. False when the
+    /// transaction failed (nothing of it kept).
+    QCoro::Task<bool> patchMessages(QString account, QString folder, QList<std::pair<qint64, QJsonObject>> patches);
+    /// Brings the folder's cached rows in line with the server's newest uids, in one job and one
+    /// transaction. `server` is the server's list of entries, newest first, each an object with an
+    /// integer "uid" and optionally the booleans "is_unread", "is_starred", "is_answered" (a member
+    /// of another kind counts as absent); entries whose "uid" is not an integer are ignored, and of
+    /// two entries with one uid the first counts.
+    ///  - an empty `server` list: the folder is empty on the server, so every cached row of
+    ///    (account, folder) is removed, with its body;
+    ///  - otherwise, when no entry has an integer uid: nothing is changed and the result is false;
+    ///  - otherwise: every cached uid at or above the smallest listed uid that the list lacks is
+    ///    removed (row and body); cached uids below it stay. Of every cached uid that the list has,
+    ///    the flags the entry holds are written over the cached row's JSON; rows that already hold
+    ///    them are left untouched.
+    /// True when done; false (nothing of it kept) when the transaction failed.
+    QCoro::Task<bool> reconcile(QString account, QString folder, QList<QJsonObject> server);
     /// Deletes the rows and bodies of these uids, in chunks of at most 500 uids.
     QCoro::Task<bool> removeMessages(QString account, QString folder, QList<qint64> uids);
     QCoro::Task<QSet<qint64>> uids(QString account, QString folder);
