@@ -38,8 +38,12 @@ const QString kLeylaSecret = QStringLiteral("SOVRADEMOLEYLA2FA3TOTP4KEY5ABCDE");
 struct App {
     state::Container c;
     QStringList forgotten;
-    App(StandinServer &server, std::shared_ptr<MemoryProtectedStore> keychain)
+    /// `prepare` adds overrides of its own before anything is built.
+    App(StandinServer &server, std::shared_ptr<MemoryProtectedStore> keychain,
+        const std::function<void(state::Container &)> &prepare = {})
     {
+        if (prepare)
+            prepare(c);
         const QString base = server.baseUrl().toString();
         c.overrideWith(secureStoreProvider, [keychain](state::Ref) { return std::make_shared<SecureStore>(keychain); });
         c.overrideWithValue(mailApiBaseProvider, base + QStringLiteral("/api/v1"));

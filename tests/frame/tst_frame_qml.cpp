@@ -158,12 +158,14 @@ public slots:
         c.overrideWith(updateInstallProvider, [](state::Ref ref) { return std::make_shared<TestInstall>(ref); });
         Frame *frame = m_frame.get();
         c.overrideWith(desktopUpdateProvider, [frame](state::Ref) -> QCoro::Task<std::optional<DesktopUpdate>> {
-            co_return frame->offer;
+            std::optional<DesktopUpdate> offer = frame->offer; // co_return would move from the member
+            co_return offer;
         });
         c.overrideWith(myAvatarProvider, [frame](state::Ref) -> QCoro::Task<std::optional<QByteArray>> {
             if (frame->ownPhoto.isEmpty())
                 co_return std::nullopt;
-            co_return frame->ownPhoto;
+            QByteArray photo = frame->ownPhoto;
+            co_return photo;
         });
         state::Container::setApp(&c);
         registerBundledFonts();

@@ -321,13 +321,15 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         reply = m_scripted.dequeue();
     else
         reply = m_router->dispatch(received);
+    if (m_replyHook)
+        m_replyHook(received, reply);
     if (reply.drop && received.method == "GET") {
         m_lastDrop = DroppedSignature{
             received.method + ' ' + received.rawPath + '?' + received.rawQuery + '\n' + received.body,
             socket, QDateTime::currentMSecsSinceEpoch() + 300 + qMax(0, reply.delayMs)};
     }
 
-    deliver(socket, reply, closeAfter);
+    deliver(socket, reply, closeAfter, received);
     emit requestReceived();
     return true;
 }
@@ -350,17 +352,20 @@ void StandinServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socke
     deliver(socket, envelope::error(404, QStringLiteral("Not found.")), false);
 }
 
-void StandinServer::deliver(QTcpSocket *socket, const ScriptedReply &reply, bool closeAfter)
+void StandinServer::deliver(QTcpSocket *socket, const ScriptedReply &reply, bool closeAfter,
+                            const ReceivedRequest &request)
 {
     if (reply.stall)
         return;
     // Always answer from the event loop: the HTTP layer is still inside its read handler here,
     // and the connection may be gone by the time a delayed answer is due.
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(qMax(0, reply.delayMs), this, [this, guard, reply, closeAfter] {
+    QTimer::singleShot(qMax(0, reply.delayMs), this, [this, guard, reply, closeAfter, request] {
         if (!guard || guard->state() != QAbstractSocket::ConnectedState)
             return;
         writeReply(guard.data(), reply, closeAfter);
+        if (!reply.drop)
+            emit replyWritten(request);
     });
 }
 

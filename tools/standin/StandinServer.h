@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -94,6 +95,11 @@ public:
     void clearRequests();
     int droppedResends() const { return m_droppedResends; }
 
+    // Tests: sees every request with the reply it is about to get (routed or scripted) and
+    // may change it: a delay, another status or body, no answer at all. Empty: none.
+    using ReplyHook = std::function<void(const ReceivedRequest &, ScriptedReply &)>;
+    void setReplyHook(ReplyHook hook) { m_replyHook = std::move(hook); }
+
     // Closes every open connection from the server's side, as a server does with
     // kept-alive connections that sat idle too long.
     void closeConnections();
@@ -109,13 +115,16 @@ public:
 
 signals:
     void requestReceived();
+    // The answer to `request` has been written (not for dropped or stalled replies).
+    void replyWritten(const sovra::standin::ReceivedRequest &request);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    void deliver(QTcpSocket *socket, const ScriptedReply &reply, bool closeAfter);
+    void deliver(QTcpSocket *socket, const ScriptedReply &reply, bool closeAfter,
+                 const ReceivedRequest &request = {});
     void writeReply(QTcpSocket *socket, const ScriptedReply &reply, bool closeAfter);
     ReceivedRequest record(const QHttpServerRequest &request, QTcpSocket *socket);
 
@@ -134,6 +143,7 @@ private:
     QList<ReceivedRequest> m_requests;
     std::unique_ptr<DemoState> m_state;
     std::unique_ptr<Router> m_router;
+    ReplyHook m_replyHook;
 };
 
 // Bytes of a JSON value (objects, arrays and plain values alike).

@@ -7,7 +7,9 @@ PageMeta PageMeta::parse(const QJsonObject &json)
     using namespace json;
     Fields f;
     f.page = integer(json, "page", 1);
-    f.perPage = integer(json, "per_page", 50);
+    const std::optional<qint64> perPage = integer(json, "per_page");
+    f.perPage = perPage.value_or(50);
+    f.perPageReported = perPage.has_value();
     f.total = integer(json, "total", 0);
     f.lastPage = integer(json, "last_page", 1);
     f.folder = textOrNone(json, "folder");

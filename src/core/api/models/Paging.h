@@ -36,6 +36,8 @@ public:
         std::optional<QString> folder;
         std::optional<QString> folderId;
         bool truncated = false;
+        // Whether "per_page" was in the answer; without it `perPage` is only a default.
+        bool perPageReported = false;
     };
 
     PageMeta() = default;
@@ -49,6 +51,11 @@ public:
 
     qint64 page() const { return m.page; }
     qint64 perPage() const { return m.perPage; }
+    // The page size the server named, or none when the answer left it out.
+    std::optional<qint64> reportedPerPage() const
+    {
+        return m.perPageReported ? std::optional<qint64>(m.perPage) : std::nullopt;
+    }
     qint64 total() const { return m.total; }
     qint64 lastPage() const { return m.lastPage; }
     // The folder that the server actually listed.

@@ -1,0 +1,23 @@
+// Which key a list's cache rows are stored under. The service may report a folder id
+// that differs from the key a list was opened with ("INBOX" for "inbox"); rows are stored
+// under the reported id, and the pairing is remembered per account so that the next start
+// reads them under the same key before the service has answered.
+#pragma once
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace sovra {
+
+class PreferencesStore;
+
+/// The folder id remembered for the list key, or the list key itself.
+QCoro::Task<QString> storedFolderKey(std::shared_ptr<PreferencesStore> prefs, QString account, QString listKey);
+/// Remembers that rows of the list key are stored under `folderId`.
+QCoro::Task<void> rememberFolderKey(std::shared_ptr<PreferencesStore> prefs, QString account, QString listKey,
+                                    QString folderId);
+
+} // namespace sovra

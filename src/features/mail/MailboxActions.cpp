@@ -1,0 +1,235 @@
+// The list's actions: each changes the list at once, then asks the service; the cache
+// follows once the service accepted, and a refusal puts the list back.
+#include "MailboxController.h"
+
+#include "MailProviders.h"
+
+#include "core/api/SovraApi.h"
+#include "core/cache/MailStore.h"
+
+#include <algorithm>
+
+namespace sovra {
+
+namespace {
+
+/// Newest first; undated rows after dated ones, and among themselves by uid, newest first.
+/// Rows of one date compare equal and keep their order.
+bool byDateDesc(const MessageSummary &a, const MessageSummary &b)
+{
+    if (!a.date() && !b.date())
+        return a.uid() > b.uid();
+    if (!a.date() || !b.date())
+        return a.date().has_value();
+    return *a.date() > *b.date();
+}
+
+} // namespace
+
+std::optional<MessageSummary> MailboxController::_find(qint64 uid) const
+{
+    for (const MessageSummary &row : state().items) {
+        if (row.uid() == uid)
+            return row;
+    }
+    return std::nullopt;
+}
+
+QList<MessageSummary> MailboxController::_found(const QList<qint64> &uids) const
+{
+    QList<MessageSummary> out;
+    for (qint64 uid : uids) {
+        if (std::optional<MessageSummary> row = _find(uid))
+            out.append(*row);
+    }
+    return out;
+}
+
+void MailboxController::_remove(const QList<qint64> &uids)
+{
+    const QSet<qint64> gone(uids.begin(), uids.end());
+    _update([&](MailboxState &s) {
+        s.items.removeIf([&](const MessageSummary &row) { return gone.contains(row.uid()); });
+        if (s.meta) {
+            PageMeta::Fields f = s.meta->fields();
+            f.total = std::max<qint64>(0, f.total - gone.size());
+            s.meta = PageMeta(f);
+        }
+        s.selected.subtract(gone);
+    });
+}
+
+void MailboxController::_patch(qint64 uid, MessageSummary::Changes change)
+{
+    _update([&](MailboxState &s) {
+        for (MessageSummary &row : s.items) {
+            if (row.uid() == uid)
+                row = row.copyWith(change);
+        }
+    });
+}
+
+void MailboxController::_putBack(const QList<MessageSummary> &rows)
+{
+    _update([&](MailboxState &s) {
+        QSet<qint64> shown;
+        for (const MessageSummary &row : std::as_const(s.items))
+            shown.insert(row.uid());
+        QList<MessageSummary> merged;
+        for (const MessageSummary &row : rows) {
+            if (!shown.contains(row.uid())) {
+                shown.insert(row.uid());
+                merged.append(row);
+            }
+        }
+        merged.append(s.items);
+        std::stable_sort(merged.begin(), merged.end(), byDateDesc);
+        s.items = merged;
+    });
+}
+
+void MailboxController::_mirror(qint64 uid, QJsonObject patch)
+{
+    const std::optional<QString> account = _account();
+    const std::optional<MessageSummary> row = _find(uid);
+    if (!account || !row)
+        return;
+    [](std::shared_ptr<MailboxController> self, QString account, QString folder, qint64 uid,
+       QJsonObject patch) -> QCoro::Task<void> {
+        std::shared_ptr<MailStore> store = co_await self->_store();
+        if (store && self->_live())
+            co_await store->patchMessage(account, folder, uid, patch);
+    }(shared_from_this(), *account, row->folderId(), uid, std::move(patch));
+}
+
+void MailboxController::_mirrorRemove(const QList<MessageSummary> &rows)
+{
+    const std::optional<QString> account = _account();
+    if (!account || rows.isEmpty())
+        return;
+    QList<qint64> uids;
+    for (const MessageSummary &row : rows)
+        uids.append(row.uid());
+    [](std::shared_ptr<MailboxController> self, QString account, QString folder,
+       QList<qint64> uids) -> QCoro::Task<void> {
+        std::shared_ptr<MailStore> store = co_await self->_store();
+        if (store && self->_live())
+            co_await store->removeMessages(account, folder, uids);
+    }(shared_from_this(), *account, rows.first().folderId(), std::move(uids));
+}
+
+QCoro::Task<std::optional<QList<MessageSummary>>> MailboxController::moveMany(QList<qint64> uids, QString target)
+{
+    auto self = shared_from_this();
+    if (uids.isEmpty())
+        co_return std::nullopt;
+    const QList<MessageSummary> found = _found(uids);
+    if (found.isEmpty())
+        co_return std::nullopt;
+    const QString source = found.first().folderId();
+    _remove(uids);
+    try {
+        co_await _api()->move(source, uids, target);
+    } catch (...) {
+        // Every failure puts the rows back: a move the client cannot confirm is not shown
+        // as done.
+        const ApiError error = _failure(std::current_exception());
+        if (_live()) {
+            _putBack(found);
+            _update([&](MailboxState &s) { s.error = error; });
+        }
+        co_return std::nullopt;
+    }
+    if (_live()) {
+        _mirrorRemove(found);
+        _invalidateFolders();
+    }
+    co_return found;
+}
+
+QCoro::Task<void> MailboxController::undoMove(MessageSummary row, QString movedTo)
+{
+    auto self = shared_from_this();
+    _putBack({row});
+    try {
+        co_await _api()->move(movedTo, {row.uid()}, m_folder);
+    } catch (...) {
+        const ApiError error = _failure(std::current_exception());
+        if (_live()) {
+            _remove({row.uid()});
+            _update([&](MailboxState &s) { s.error = error; });
+        }
+        co_return;
+    }
+    _invalidateFolders();
+}
+
+QCoro::Task<void> MailboxController::bulk(QList<qint64> uids)
+{
+    auto self = shared_from_this();
+    if (uids.isEmpty())
+        co_return;
+    const QList<MessageSummary> found = _found(uids);
+    if (found.isEmpty())
+        co_return;
+    const QString source = found.first().folderId();
+    _remove(uids);
+    try {
+        co_await _api()->bulk(source, uids, QStringLiteral("archive"));
+    } catch (...) {
+        const ApiError error = _failure(std::current_exception());
+        if (_live()) {
+            _putBack(found);
+            _update([&](MailboxState &s) { s.error = error; });
+        }
+        co_return;
+    }
+    if (_live()) {
+        _mirrorRemove(found);
+        _invalidateFolders();
+    }
+}
+
+QCoro::Task<void> MailboxController::setUnread(qint64 uid, bool unread)
+{
+    auto self = shared_from_this();
+    const std::optional<MessageSummary> row = _find(uid);
+    if (!row || row->isUnread() == unread)
+        co_return;
+    _patch(uid, {.isUnread = unread});
+    try {
+        co_await _api()->setFlags(uid, row->folderId(), unread, std::nullopt);
+    } catch (...) {
+        const ApiError error = _failure(std::current_exception());
+        if (_live()) {
+            _patch(uid, {.isUnread = !unread});
+            _update([&](MailboxState &s) { s.error = error; });
+        }
+        co_return;
+    }
+    if (_live()) {
+        _mirror(uid, QJsonObject{{QStringLiteral("is_unread"), unread}});
+        _invalidateFolders();
+    }
+}
+
+void MailboxController::markReadLocally(qint64 uid)
+{
+    _patch(uid, {.isUnread = false});
+    _mirror(uid, QJsonObject{{QStringLiteral("is_unread"), false}});
+}
+
+void MailboxController::toggleSelect(qint64 uid)
+{
+    _update([&](MailboxState &s) {
+        if (!s.selected.remove(uid))
+            s.selected.insert(uid);
+    });
+}
+
+void MailboxController::clearSelection()
+{
+    _update([](MailboxState &s) { s.selected.clear(); });
+}
+
+} // namespace sovra

@@ -1,0 +1,310 @@
+// Loading, paging and the cache of a folder's list.
+#include "MailboxController.h"
+
+#include "FolderKeys.h"
+#include "MailProviders.h"
+
+#include "L.h"
+#include "core/api/ApiProviders.h"
+#include "core/auth/AuthController.h"
+#include "core/cache/CacheAccount.h"
+#include "core/cache/MailStore.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/state/SettledValue.h"
+#include "core/storage/PreferencesStore.h"
+
+#include <QTimer>
+
+namespace sovra {
+
+namespace {
+
+QList<MessageSummary> parseRows(const QList<QJsonObject> &rows)
+{
+    QList<MessageSummary> out;
+    out.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        out.append(MessageSummary::parse(row));
+    return out;
+}
+
+} // namespace
+
+MailboxController::MailboxController(state::Ref ref, QString folder)
+    : Notifier(ref), m_folder(std::move(folder))
+{
+    m_sessionKey = ref.watch(sessionKeyProvider);
+    // _start runs right after the holder has handed out its first state, before other
+    // pending work.
+    QMetaObject::invokeMethod(
+        this, [this]() { _start(); }, Qt::QueuedConnection);
+    // The timer belongs to this build: a rebuild or disposal deletes it with the scope.
+    auto *timer = new QTimer(ref.scope());
+    timer->setInterval(ref.read(mailboxCheckPeriodProvider));
+    std::weak_ptr<state::BuildScope> token = ref.token();
+    QObject::connect(timer, &QTimer::timeout, this, [this, token]() {
+        if (auto scope = token.lock(); scope && scope->alive)
+            _poll();
+    });
+    timer->start();
+}
+
+// --- helpers ---------------------------------------------------------------------------
+
+bool MailboxController::_live() const
+{
+    return ref().mounted() && ref().read(sessionKeyProvider) == m_sessionKey;
+}
+
+std::optional<QString> MailboxController::_account() const
+{
+    return ref().read(cacheAccountProvider);
+}
+
+std::shared_ptr<SovraApi> MailboxController::_api() const
+{
+    return ref().read(apiProvider);
+}
+
+QCoro::Task<std::shared_ptr<MailStore>> MailboxController::_store() const
+{
+    state::Container &container = ref().container();
+    try {
+        co_return co_await state::settledValue(container, mailStoreProvider);
+    } catch (...) {
+        co_return std::shared_ptr<MailStore>(); // no cache this run
+    }
+}
+
+QString MailboxController::_cacheKey() const
+{
+    const auto &meta = state().meta;
+    return meta && meta->folderId() ? *meta->folderId() : m_folder;
+}
+
+ApiError MailboxController::_failure(std::exception_ptr error) const
+{
+    return toApiError(error, *ref().read(lProvider));
+}
+
+void MailboxController::_invalidateFolders()
+{
+    if (_live())
+        ref().container().invalidate(foldersProvider);
+}
+
+void MailboxController::_update(const std::function<void(MailboxState &)> &change)
+{
+    MailboxState next = state();
+    change(next);
+    setState(std::move(next));
+}
+
+// --- loading ---------------------------------------------------------------------------
+
+QCoro::Task<void> MailboxController::_start()
+{
+    auto self = shared_from_this();
+    // Both start now; load() marks the list loading before it first waits.
+    QCoro::Task<QList<MessageSummary>> cached = _readCache();
+    QCoro::Task<void> loading = load();
+    const QList<MessageSummary> rows = co_await std::move(cached);
+    // The cache only stands in while the first page is still on its way.
+    const MailboxState &s = state();
+    if (_live() && !rows.isEmpty() && s.loading && s.items.isEmpty() && s.filter == MailFilter::all) {
+        _update([&](MailboxState &next) {
+            next.items = rows;
+            next.loading = false;
+            next.fromCache = true;
+        });
+    }
+    co_await std::move(loading);
+}
+
+QCoro::Task<QList<MessageSummary>> MailboxController::_readCache()
+{
+    auto self = shared_from_this();
+    const std::optional<QString> account = _account();
+    if (!account)
+        co_return {};
+    try {
+        std::shared_ptr<MailStore> store = co_await _store();
+        if (!store || !_live())
+            co_return {};
+        const QString key = co_await storedFolderKey(ref().read(preferencesStoreProvider), *account, m_folder);
+        if (!_live())
+            co_return {};
+        co_return co_await store->messageRecords(*account, key, cachedRowsShown);
+    } catch (...) {
+        co_return {};
+    }
+}
+
+QCoro::Task<void> MailboxController::load(std::optional<MailFilter> filter)
+{
+    auto self = shared_from_this();
+    const MailFilter chosen = filter.value_or(state().filter);
+    const bool otherFilter = chosen != state().filter;
+    _update([&](MailboxState &s) {
+        if (otherFilter) {
+            // Rows of the previous filter never show under the new one.
+            s.items.clear();
+            s.meta.reset();
+            s.fromCache = false;
+        }
+        s.loading = s.items.isEmpty();
+        s.filter = chosen;
+        s.error.reset();
+        s.selected.clear();
+    });
+    co_await _firstPage(chosen, false);
+}
+
+QCoro::Task<void> MailboxController::refresh()
+{
+    auto self = shared_from_this();
+    co_await _firstPage(state().filter, true);
+}
+
+QCoro::Task<void> MailboxController::_firstPage(MailFilter filter, bool refreshing)
+{
+    // A newer first page (a reload, a refresh, another filter) makes this answer stale,
+    // and a further page asked before it is dropped when it arrives.
+    const quint64 ticket = ++m_firstPageTicket;
+    Paged<QJsonObject> page;
+    QList<MessageSummary> rows;
+    std::exception_ptr failure;
+    try {
+        page = co_await _api()->messagesRaw(mailFilterQuery(filter), m_folder, 1, pageSize);
+        rows = parseRows(page.items());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!_live() || ticket != m_firstPageTicket)
+        co_return;
+    if (failure) {
+        const ApiError error = _failure(failure);
+        _update([&](MailboxState &s) {
+            s.loading = false;
+            s.error = error;
+        });
+        co_return;
+    }
+    _update([&](MailboxState &s) {
+        s.items = rows;
+        s.meta = page.meta();
+        s.loading = false;
+        s.loadingMore = false;
+        s.fromCache = false;
+        s.error.reset();
+    });
+    if (refreshing)
+        _invalidateFolders();
+    if (filter == MailFilter::all)
+        co_await _persistPage(std::move(page), true);
+}
+
+QCoro::Task<void> MailboxController::loadMore()
+{
+    auto self = shared_from_this();
+    const MailboxState &s = state();
+    if (s.loadingMore || s.loading || !s.meta || s.meta->page() >= s.meta->lastPage())
+        co_return;
+    const PageMeta meta = *s.meta;
+    const MailFilter filter = s.filter;
+    // The size the service reported: asking with another size would skip or repeat rows.
+    const qint64 reported = meta.reportedPerPage().value_or(0);
+    const int size = reported > 0 ? int(qMin<qint64>(reported, 1000)) : pageSize;
+    const quint64 firstPage = m_firstPageTicket;
+    const quint64 ticket = ++m_moreTicket;
+    _update([](MailboxState &next) { next.loadingMore = true; });
+
+    Paged<QJsonObject> page;
+    QList<MessageSummary> rows;
+    std::exception_ptr failure;
+    try {
+        page = co_await _api()->messagesRaw(mailFilterQuery(filter), m_folder, int(meta.page() + 1), size);
+        rows = parseRows(page.items());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!_live() || ticket != m_moreTicket)
+        co_return;
+    if (firstPage != m_firstPageTicket) {
+        // The list was reloaded meanwhile: this page continues a list that is gone.
+        _update([](MailboxState &next) { next.loadingMore = false; });
+        co_return;
+    }
+    if (failure) {
+        const ApiError error = _failure(failure);
+        _update([&](MailboxState &next) {
+            next.loadingMore = false;
+            next.error = error;
+        });
+        co_return;
+    }
+    _update([&](MailboxState &next) {
+        QSet<qint64> shown;
+        for (const MessageSummary &row : std::as_const(next.items))
+            shown.insert(row.uid());
+        for (const MessageSummary &row : std::as_const(rows)) {
+            if (!shown.contains(row.uid())) {
+                shown.insert(row.uid());
+                next.items.append(row);
+            }
+        }
+        if (page.meta()) {
+            next.meta = page.meta();
+        } else {
+            // Without a paging block this page is taken as the last one.
+            PageMeta::Fields f = meta.fields();
+            f.page = f.lastPage = meta.page() + 1;
+            next.meta = PageMeta(f);
+        }
+        next.loadingMore = false;
+    });
+    if (filter == MailFilter::all)
+        co_await _persistPage(std::move(page), false);
+}
+
+void MailboxController::setFilter(MailFilter filter)
+{
+    if (filter != state().filter)
+        load(filter);
+}
+
+QCoro::Task<void> MailboxController::_persistPage(Paged<QJsonObject> page, bool reconcile)
+{
+    auto self = shared_from_this();
+    const std::optional<QString> account = _account();
+    if (!account)
+        co_return;
+    const QString key = page.meta() && page.meta()->folderId() ? *page.meta()->folderId() : m_folder;
+    try {
+        std::shared_ptr<MailStore> store = co_await _store();
+        if (!store || !_live())
+            co_return;
+        if (!co_await store->putPage(*account, key, page.items()) || !_live())
+            co_return;
+        if (key != m_folder) {
+            // Only the service's own folder id keys the rows; the list key remembers it.
+            co_await rememberFolderKey(ref().read(preferencesStoreProvider), *account, m_folder, key);
+            if (!_live())
+                co_return;
+            const QSet<qint64> stale = co_await store->uids(*account, m_folder);
+            if (!_live())
+                co_return;
+            if (!stale.isEmpty())
+                co_await store->removeMessages(*account, m_folder, stale.values());
+        }
+        if (reconcile && !co_await _reconcile(store, *account, key))
+            co_return;
+        if (!_live())
+            co_return;
+        _prefetchBodies(store, *account, key); // runs on by itself
+    } catch (...) {
+        // The cache only speeds things up; the list state stays as it is.
+    }
+}
+
+} // namespace sovra
