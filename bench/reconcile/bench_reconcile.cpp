@@ -103,7 +103,8 @@ QList<QJsonObject> serverList(bool fewMissing)
         if (fewMissing && kMissing.contains(uid))
             continue;
         const bool unread = uid % kFlipEvery == 0 ? !cachedUnread(uid) : cachedUnread(uid);
-        list.append(QJsonObject{{"uid", uid}, {"is_unread", unread}, {"is_starred", uid % 11 == 0}, {"is_answered", uid % 7 == 0}});
+        list.append(QJsonObject{
+            {"uid", uid}, {"is_unread", unread}, {"is_starred", uid % 11 == 0}, {"is_answered", uid % 7 == 0}});
     }
     return list;
 }

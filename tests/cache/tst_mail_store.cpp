@@ -405,7 +405,8 @@ private slots:
                 << QString() << true << QList<qint64>{5, 10}
                 << QJsonObject{{"5", unchanged}, {"10", QJsonObject{{"is_unread", false}, {"is_starred", false}}}} << direct;
             QTest::addRow("no entry with an integer uid%s", p)
-                << QList<qint64>{5, 10} << QJsonArray{QJsonObject{{"uid", "5"}}, QJsonObject{{"uid", QJsonValue::Null}}, QJsonObject{}}
+                << QList<qint64>{5, 10}
+                << QJsonArray{QJsonObject{{"uid", "5"}}, QJsonObject{{"uid", QJsonValue::Null}}, QJsonObject{}}
                 << QString() << false << QList<qint64>{5, 10} << QJsonObject{{"5", unchanged}, {"10", unchanged}} << direct;
             QTest::addRow("an empty list empties the folder%s", p)
                 << QList<qint64>{5, 10, 2000} << QJsonArray{} << QString() << true << QList<qint64>{} << QJsonObject{} << direct;

@@ -267,7 +267,10 @@ struct FolderKeys {
     QByteArray account8;
     QByteArray folder8;
 
-    FolderKeys(const QString &a, const QString &f) : account(text(a)), folder(text(f)), account8(a.toUtf8()), folder8(f.toUtf8()) {}
+    FolderKeys(const QString &a, const QString &f)
+        : account(text(a)), folder(text(f)), account8(a.toUtf8()), folder8(f.toUtf8())
+    {
+    }
 };
 
 /// A cached row whose flags differ from the server's entry.
@@ -1631,7 +1634,10 @@ struct Scan {
     const char *at;
     const char *end;
 
-    static bool endsValue(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == ',' || c == '}' || c == ']'; }
+    static bool endsValue(char c)
+    {
+        return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == ',' || c == '}' || c == ']';
+    }
 
     void space()
     {
@@ -1669,7 +1675,8 @@ struct Scan {
     /// A literal true or false, taken only when it ends there.
     std::optional<bool> literal()
     {
-        for (const auto &[word, value] : {std::pair<QByteArrayView, bool>("true", true), std::pair<QByteArrayView, bool>("false", false)}) {
+        for (const auto &[word, value] :
+             {std::pair<QByteArrayView, bool>("true", true), std::pair<QByteArrayView, bool>("false", false)}) {
             const QByteArrayView rest(at, end - at);
             if (rest.startsWith(word)) {
                 const char *after = at + word.size();
