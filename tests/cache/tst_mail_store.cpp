@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -159,6 +160,52 @@ private slots:
             r.insert(QLatin1String("date"), date);
         QCOMPARE(MailStore::uidOf(r), expectedUid);
         QCOMPARE(MailStore::dateMsOf(r), expectedMs);
+    }
+
+    // The flags of a cached row read off its text: what the decoder would find, or false when
+    // the text must be left to the decoder.
+    void topLevelBools_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("expected"); // per name: t, f or - (absent or another kind)
+        QTest::newRow("compact") << QByteArray("{\"a\":true,\"b\":false,\"c\":1}") << true << "tf-";
+        QTest::newRow("spaced") << QByteArray(" {\n \"c\" : false ,\t\"a\":\r\ntrue }\n") << true << "t-f";
+        QTest::newRow("empty object") << QByteArray("{}") << true << "---";
+        QTest::newRow("other kinds") << QByteArray("{\"a\":\"true\",\"b\":null,\"c\":trueish}") << true << "---";
+        QTest::newRow("nested members are not top-level")
+            << QByteArray("{\"x\":{\"a\":true,\"y\":[{\"b\":false}]},\"s\":\"\\\"a\\\":true, }\",\"b\":true}") << true << "-t-";
+        QTest::newRow("strings with escaped quotes and brackets")
+            << QByteArray("{\"s\":\"\\\\\\\"}]{[\",\"a\":false,\"t\":[\"}\",{\"u\":\"]\"}],\"c\":true}") << true << "f-t";
+        QTest::newRow("key with escapes") << QByteArray("{\"\\u0061\":true}") << false << "---";
+        QTest::newRow("a name twice") << QByteArray("{\"a\":true,\"a\":false}") << false << "---";
+        QTest::newRow("an array") << QByteArray("[{\"a\":true}]") << false << "---";
+        QTest::newRow("cut short") << QByteArray("{\"a\":true,\"b\":fal") << false << "---";
+        QTest::newRow("text after the object") << QByteArray("{\"a\":true} x") << false << "---";
+        QTest::newRow("not JSON") << QByteArray("{not json") << false << "---";
+        QTest::newRow("nothing") << QByteArray() << false << "---";
+    }
+    void topLevelBools()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, read);
+        QFETCH(QString, expected);
+        const QLatin1String names[] = {QLatin1String("a"), QLatin1String("b"), QLatin1String("c")};
+        std::optional<bool> out[3] = {true, true, true};
+        QCOMPARE(MailStore::topLevelBools(json, names, out), read);
+        QString got;
+        for (const std::optional<bool> &v : out)
+            got += !v ? QLatin1Char('-') : *v ? QLatin1Char('t') : QLatin1Char('f');
+        QCOMPARE(got, expected);
+        // Whatever it reads agrees with the decoder.
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+        if (read && error.error == QJsonParseError::NoError) {
+            for (int i = 0; i < 3; ++i) {
+                const QJsonValue v = doc.object().value(names[i]);
+                QCOMPARE(out[i], v.isBool() ? std::optional<bool>(v.toBool()) : std::nullopt);
+            }
+        }
     }
 
     void listOrderAndRoundTrip()
@@ -358,7 +405,8 @@ private slots:
                 << QString() << true << QList<qint64>{5, 10}
                 << QJsonObject{{"5", unchanged}, {"10", QJsonObject{{"is_unread", false}, {"is_starred", false}}}} << direct;
             QTest::addRow("no entry with an integer uid%s", p)
-                << QList<qint64>{5, 10} << QJsonArray{QJsonObject{{"uid", "5"}}, QJsonObject{{"uid", QJsonValue::Null}}, QJsonObject{}}
+                << QList<qint64>{5, 10}
+                << QJsonArray{QJsonObject{{"uid", "5"}}, QJsonObject{{"uid", QJsonValue::Null}}, QJsonObject{}}
                 << QString() << false << QList<qint64>{5, 10} << QJsonObject{{"5", unchanged}, {"10", unchanged}} << direct;
             QTest::addRow("an empty list empties the folder%s", p)
                 << QList<qint64>{5, 10, 2000} << QJsonArray{} << QString() << true << QList<qint64>{} << QJsonObject{} << direct;

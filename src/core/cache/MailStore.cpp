@@ -16,10 +16,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <map>
 
@@ -170,15 +172,7 @@ const char *directSqlOf(DirectStatement s)
     case dPruneBodies: return sqlOf(sPruneBodies);
     case dMessageJson: return "SELECT json FROM messages WHERE account = ? AND folder = ? AND uid = ?";
     case dUpdateMessageJson: return "UPDATE messages SET json = ? WHERE account = ? AND folder = ? AND uid = ?";
-    case dWindow:
-        // Each flag's JSON type ('true', 'false', another, or NULL when absent or when the
-        // row is no JSON text), so that only rows whose flags differ are decoded and
-        // written; SQLite parses a row once for the three.
-        return "SELECT uid, "
-               "CASE WHEN typeof(json) = 'text' AND json_valid(json) THEN json_type(json, '$.is_unread') END, "
-               "CASE WHEN typeof(json) = 'text' AND json_valid(json) THEN json_type(json, '$.is_starred') END, "
-               "CASE WHEN typeof(json) = 'text' AND json_valid(json) THEN json_type(json, '$.is_answered') END, "
-               "json FROM messages WHERE account = ? AND folder = ? AND uid >= ? ORDER BY uid";
+    case dWindow: return "SELECT uid, json FROM messages WHERE account = ? AND folder = ? AND uid >= ? ORDER BY uid";
     case dClearFolderMessages: return sqlOf(sClearFolderMessages);
     case dClearFolderBodies: return sqlOf(sClearFolderBodies);
     case dBegin: return "BEGIN";
@@ -189,7 +183,7 @@ const char *directSqlOf(DirectStatement s)
     return "";
 }
 
-/// The flags a server entry may carry, in the order of dWindow's columns.
+/// The flags a server entry may carry.
 const QLatin1String kFlagNames[] = {QLatin1String("is_unread"), QLatin1String("is_starred"),
                                     QLatin1String("is_answered")};
 constexpr int kFlagCount = int(std::size(kFlagNames));
@@ -273,7 +267,10 @@ struct FolderKeys {
     QByteArray account8;
     QByteArray folder8;
 
-    FolderKeys(const QString &a, const QString &f) : account(text(a)), folder(text(f)), account8(a.toUtf8()), folder8(f.toUtf8()) {}
+    FolderKeys(const QString &a, const QString &f)
+        : account(text(a)), folder(text(f)), account8(a.toUtf8()), folder8(f.toUtf8())
+    {
+    }
 };
 
 /// A cached row whose flags differ from the server's entry.
@@ -980,16 +977,30 @@ private:
 
     /// Walks the folder's cached rows from the smallest listed uid up beside the server's
     /// entries (both in uid order): a row the list lacks goes to `gone`, a row whose flags
-    /// differ from its entry's goes to `changed` with its text.
+    /// differ from its entry's goes to `changed` with its text. The flags are read off the
+    /// text without decoding it, so that only the rows that change are decoded.
     bool readWindow(const FolderKeys &keys, const QList<ServerEntry> &server, QList<qint64> &gone,
                     QList<FlagUpdate> &changed, const char *what)
     {
         qsizetype at = 0;
-        // The server's entry of `uid`, or null when the list lacks it.
-        auto entryOf = [&](qint64 uid) -> const ServerEntry * {
+        const auto visit = [&](qint64 uid, QByteArrayView json, auto &&copy) {
             while (at < server.size() && server[at].uid < uid)
                 ++at;
-            return at < server.size() && server[at].uid == uid ? &server[at] : nullptr;
+            if (at == server.size() || server[at].uid != uid) {
+                gone.append(uid);
+                return;
+            }
+            const ServerEntry &entry = server[at];
+            if (!entry.held)
+                return;
+            std::optional<bool> current[kFlagCount];
+            bool holds = MailStore::topLevelBools(json, kFlagNames, current);
+            for (int f = 0; f < kFlagCount && holds; ++f) {
+                if ((entry.held >> f) & 1)
+                    holds = current[f] == bool((entry.values >> f) & 1);
+            }
+            if (!holds)
+                changed.append({uid, entry, copy()});
         };
         if (sqlite3_stmt *s = direct(dWindow)) {
             bindText(s, 1, keys.account8);
@@ -997,23 +1008,8 @@ private:
             sqlite3_bind_int64(s, 3, server.first().uid);
             int rc;
             while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-                const qint64 uid = sqlite3_column_int64(s, 0);
-                const ServerEntry *entry = entryOf(uid);
-                if (!entry) {
-                    gone.append(uid);
-                    continue;
-                }
-                bool holds = true;
-                for (int f = 0; f < kFlagCount && holds; ++f) {
-                    if (!((entry->held >> f) & 1))
-                        continue;
-                    const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(s, 1 + f));
-                    holds = type && qstrcmp(type, (entry->values >> f & 1) ? "true" : "false") == 0;
-                }
-                if (!holds) {
-                    const auto *json = reinterpret_cast<const char *>(sqlite3_column_text(s, 1 + kFlagCount));
-                    changed.append({uid, *entry, QByteArray(json, sqlite3_column_bytes(s, 1 + kFlagCount))});
-                }
+                const QByteArrayView json(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)), sqlite3_column_bytes(s, 1));
+                visit(sqlite3_column_int64(s, 0), json, [&] { return json.toByteArray(); });
             }
             return endDirect(s, rc, what);
         }
@@ -1026,27 +1022,8 @@ private:
         if (!run(*q, what))
             return false;
         while (q->next()) {
-            const qint64 uid = q->value(0).toLongLong();
-            const ServerEntry *entry = entryOf(uid);
-            if (!entry) {
-                gone.append(uid);
-                continue;
-            }
-            if (!entry->held)
-                continue;
             const QByteArray json = q->value(1).toByteArray();
-            QJsonParseError error;
-            const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-            const QJsonObject row = doc.object();
-            bool holds = error.error == QJsonParseError::NoError && doc.isObject();
-            for (int f = 0; f < kFlagCount && holds; ++f) {
-                if (!((entry->held >> f) & 1))
-                    continue;
-                const QJsonValue v = row.value(kFlagNames[f]);
-                holds = v.isBool() && v.toBool() == bool((entry->values >> f) & 1);
-            }
-            if (!holds)
-                changed.append({uid, *entry, json});
+            visit(q->value(0).toLongLong(), json, [&] { return json; });
         }
         const QSqlError error = q->lastError();
         q->finish();
@@ -1648,6 +1625,159 @@ QCoro::Task<std::optional<MessageDetail>> MailStore::bodyRecord(QString account,
 }
 
 // --- Keys of a row -----------------------------------------------------------------------
+
+namespace {
+
+/// A reader of a JSON text that only finds where values end; it checks no more than it
+/// must to find them.
+struct Scan {
+    const char *at;
+    const char *end;
+
+    static bool endsValue(char c)
+    {
+        return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == ',' || c == '}' || c == ']';
+    }
+
+    void space()
+    {
+        while (at < end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
+            ++at;
+    }
+    bool take(char c)
+    {
+        space();
+        if (at == end || *at != c)
+            return false;
+        ++at;
+        return true;
+    }
+    /// Past a string whose opening quote is at `at`: to the next quote after an even run of
+    /// backslashes (memchr: the texts of a row are most of it).
+    bool string()
+    {
+        const char *from = at + 1;
+        while (from < end) {
+            const auto *quote = static_cast<const char *>(std::memchr(from, '"', size_t(end - from)));
+            if (!quote)
+                return false;
+            const char *b = quote;
+            while (b > from && b[-1] == '\\')
+                --b;
+            if ((quote - b) % 2 == 0) {
+                at = quote + 1;
+                return true;
+            }
+            from = quote + 1;
+        }
+        return false;
+    }
+    /// A literal true or false, taken only when it ends there.
+    std::optional<bool> literal()
+    {
+        for (const auto &[word, value] :
+             {std::pair<QByteArrayView, bool>("true", true), std::pair<QByteArrayView, bool>("false", false)}) {
+            const QByteArrayView rest(at, end - at);
+            if (rest.startsWith(word)) {
+                const char *after = at + word.size();
+                if (after == end || endsValue(*after)) {
+                    at = after;
+                    return value;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    /// Past any value: strings, containers (with what they hold), numbers and literals.
+    bool value()
+    {
+        space();
+        if (at == end)
+            return false;
+        if (*at == '"')
+            return string();
+        if (*at == '{' || *at == '[') {
+            int depth = 0;
+            while (at < end) {
+                if (*at == '"') {
+                    if (!string())
+                        return false;
+                    continue;
+                }
+                if (*at == '{' || *at == '[')
+                    ++depth;
+                else if ((*at == '}' || *at == ']') && --depth == 0)
+                    return ++at, true;
+                ++at;
+            }
+            return false;
+        }
+        const char *start = at;
+        while (at < end && !endsValue(*at))
+            ++at;
+        return at > start;
+    }
+};
+
+/// topLevelBools' reading; `out` holds what was found so far when it fails.
+bool scanTopLevelBools(QByteArrayView json, std::span<const QLatin1String> names, std::span<std::optional<bool>> out)
+{
+    QVarLengthArray<bool, 8> seen(qsizetype(names.size()), false);
+    Scan scan{json.data(), json.data() + json.size()};
+    if (!scan.take('{'))
+        return false;
+    scan.space();
+    if (scan.at < scan.end && *scan.at == '}') {
+        ++scan.at;
+    } else {
+        do {
+            scan.space();
+            if (scan.at == scan.end || *scan.at != '"')
+                return false;
+            const char *keyStart = scan.at + 1;
+            if (!scan.string())
+                return false;
+            const QByteArrayView key(keyStart, scan.at - 1 - keyStart);
+            if (key.contains('\\')) // a key written with escapes: left to the decoder
+                return false;
+            if (!scan.take(':'))
+                return false;
+            scan.space();
+            qsizetype named = -1;
+            for (qsizetype i = 0; i < qsizetype(names.size()) && named < 0; ++i) {
+                if (key == QByteArrayView(names[i].data(), names[i].size()))
+                    named = i;
+            }
+            if (named >= 0) {
+                if (seen[named]) // the decoder decides which of the two counts
+                    return false;
+                seen[named] = true;
+                if (std::optional<bool> b = scan.literal()) {
+                    if (named < qsizetype(out.size()))
+                        out[named] = b;
+                    continue;
+                }
+            }
+            if (!scan.value())
+                return false;
+        } while (scan.take(','));
+        if (!scan.take('}'))
+            return false;
+    }
+    scan.space();
+    return scan.at == scan.end;
+}
+
+} // namespace
+
+bool MailStore::topLevelBools(QByteArrayView json, std::span<const QLatin1String> names, std::span<std::optional<bool>> out)
+{
+    std::fill(out.begin(), out.end(), std::nullopt);
+    if (scanTopLevelBools(json, names, out))
+        return true;
+    std::fill(out.begin(), out.end(), std::nullopt);
+    return false;
+}
 
 qint64 MailStore::uidOf(const QJsonObject &row)
 {

@@ -14,6 +14,7 @@
 #include "core/api/models/MailRecords.h"
 #include "core/state/Container.h"
 
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace sovra {
@@ -126,6 +128,15 @@ public:
     /// else 0) and its "date" in ms since the epoch (0 when absent or unparseable).
     static qint64 uidOf(const QJsonObject &row);
     static qint64 dateMsOf(const QJsonObject &row);
+
+    /// Reads the top-level members `names` of a JSON object text without decoding it (the
+    /// flags of a cached row): out[i] is true or false when names[i] holds that literal, and
+    /// empty when it is absent or holds another kind. False, with `out` empty, when the text
+    /// is not read this way (not an object, malformed where it was read, a key written with
+    /// escapes, or one of `names` twice); the caller then decodes it. `out` has a place for
+    /// each name.
+    static bool topLevelBools(QByteArrayView json, std::span<const QLatin1String> names,
+                              std::span<std::optional<bool>> out);
 
 private:
     template<class R>
