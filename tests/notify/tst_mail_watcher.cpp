@@ -66,8 +66,14 @@ public:
             && m_bus.registerService(DBusNotifications::service);
     }
     /// The user clicks the notification: its default action, unless another key is named.
-    void click(uint id, const QString &key = QStringLiteral("default"))
+    void click(uint id, const QString &key = QStringLiteral("default"), const QString &activationToken = {})
     {
+        if (!activationToken.isEmpty()) {
+            QDBusMessage token = QDBusMessage::createSignal(DBusNotifications::path, DBusNotifications::interface,
+                                                            QStringLiteral("ActivationToken"));
+            token << id << activationToken;
+            m_bus.send(token);
+        }
         QDBusMessage signal = QDBusMessage::createSignal(DBusNotifications::path, DBusNotifications::interface,
                                                          QStringLiteral("ActionInvoked"));
         signal << id << key;
@@ -488,8 +494,12 @@ private slots:
         const uint ayselToast = f.service.shown.at(1).id;
         const uint selfTestToast = f.service.shown.at(2).id;
 
-        f.service.click(nurlanToast);
+        // The click comes with the token by which a Wayland window may raise itself.
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        f.service.click(nurlanToast, QStringLiteral("default"), QStringLiteral("token-of-the-click"));
         QVERIFY(QTest::qWaitFor([&] { return f.tapped() == std::optional<QString>(kNurlan); }, 5000));
+        QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("token-of-the-click"));
+        qunsetenv("XDG_ACTIVATION_TOKEN");
         f.app->c.set(notificationTapProvider, std::optional<QString>());
 
         // A toast without a payload, an unknown id and another action name nothing; the

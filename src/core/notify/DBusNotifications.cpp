@@ -45,7 +45,11 @@ QCoro::Task<void> DBusNotifications::initialise(QString appName, QString appId, 
                                            SLOT(onActionInvoked(uint, QString, QDBusMessage)));
         const bool closed = m_bus.connect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
                                           SLOT(onClosed(uint, uint, QDBusMessage)));
-        if (!invoked || !closed)
+        // Services that know it send a token with the click, by which a Wayland compositor
+        // lets the clicked application raise its window.
+        const bool token = m_bus.connect(QString(), path, interface, QStringLiteral("ActivationToken"), this,
+                                         SLOT(onActivationToken(uint, QString, QDBusMessage)));
+        if (!invoked || !closed || !token)
             throw NotificationError(QStringLiteral("the notification signals could not be followed: ")
                                     + m_bus.lastError().message());
         m_connected = true;
@@ -61,8 +65,10 @@ QCoro::Task<std::optional<bool>> DBusNotifications::requestPermission()
 
 QCoro::Task<bool> DBusNotifications::bodyIsMarkup()
 {
-    if (m_markup)
-        co_return *m_markup;
+    if (m_markup) {
+        const bool known = *m_markup;
+        co_return known;
+    }
     QPointer<DBusNotifications> self(this);
     QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
     const QDBusPendingCall pending = m_bus.asyncCall(ask, kCallTimeoutMs);
@@ -115,8 +121,11 @@ void DBusNotifications::remember(uint serviceId, const QString &payload)
     if (!m_payloads.contains(serviceId))
         m_order.append(serviceId);
     m_payloads.insert(serviceId, payload);
-    while (m_order.size() > maxRemembered)
-        m_payloads.remove(m_order.takeFirst());
+    while (m_order.size() > maxRemembered) {
+        const uint oldest = m_order.takeFirst();
+        m_payloads.remove(oldest);
+        m_tokens.remove(oldest);
+    }
 }
 
 void DBusNotifications::onActionInvoked(uint id, const QString &actionKey, const QDBusMessage &message)
@@ -127,7 +136,17 @@ void DBusNotifications::onActionInvoked(uint id, const QString &actionKey, const
     if (it == m_payloads.constEnd())
         return; // another application's notification, or one we did not give a payload
     const QString payload = *it;
+    // Qt's Wayland windows take the token from the environment when asked to activate.
+    const QString token = m_tokens.take(id);
+    if (!token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     emit tapped(payload);
+}
+
+void DBusNotifications::onActivationToken(uint id, const QString &token, const QDBusMessage &message)
+{
+    if (message.service() == m_owner && m_payloads.contains(id))
+        m_tokens.insert(id, token);
 }
 
 void DBusNotifications::onClosed(uint id, uint, const QDBusMessage &message)
@@ -135,6 +154,7 @@ void DBusNotifications::onClosed(uint id, uint, const QDBusMessage &message)
     if (message.service() != m_owner || !m_payloads.contains(id))
         return;
     QTimer::singleShot(kForgetAfterClose, this, [this, id] {
+        m_tokens.remove(id);
         if (m_payloads.remove(id))
             m_order.removeOne(id);
     });

@@ -36,6 +36,7 @@ public:
 private slots:
     void onActionInvoked(uint id, const QString &actionKey, const QDBusMessage &message);
     void onClosed(uint id, uint reason, const QDBusMessage &message);
+    void onActivationToken(uint id, const QString &token, const QDBusMessage &message);
 
 private:
     /// Whether the service reads the body as markup (then plain text must be escaped).
@@ -51,6 +52,8 @@ private:
     /// about our toasts.
     QString m_owner;
     QHash<uint, QString> m_payloads;
+    /// The activation token that came with a click, until the click itself arrives.
+    QHash<uint, QString> m_tokens;
     QList<uint> m_order;
 };
 
