@@ -158,9 +158,9 @@ QCoro::Task<void> MailWatcher::check()
     // A tick that meets a running check is dropped, not queued.
     if (m_checking)
         co_return;
-    m_checking = true;
     // The watcher outlives every wait of its own check.
     const std::shared_ptr<MailWatcher> self = shared_from_this();
+    m_checking = true;
     std::exception_ptr failure;
     try {
         co_await _check();
