@@ -13,9 +13,18 @@ set(SOVRA_GET_MAILBOX_URL "http://127.0.0.1:${SOVRA_STANDIN_PORT}/site/get-mailb
 set(SOVRA_PRIVACY_URL "http://127.0.0.1:${SOVRA_STANDIN_PORT}/site/privacy" CACHE STRING "Privacy page")
 set(SOVRA_SUPPORT_ADDRESS "support@sovra.az" CACHE STRING "Support mail address")
 set(SOVRA_APP_BUILD "1" CACHE STRING "Build number of the application")
+set(SOVRA_NOTIFY_APP_ID "az.sovra.desktop" CACHE STRING "Application id under which desktop notifications are shown (the desktop entry's name outside Windows)")
+set(SOVRA_NOTIFY_ACTIVATOR "{A2DBFB1C-A3BE-4590-9BE5-A9888EEDE2DD}" CACHE STRING "GUID of the notification activator (on Windows it also names the notification-area icon)")
 
 # The Windows platform code (src/core/platform/windows) checks code signatures and starts
-# programs through the system's trust, certificate and shell libraries.
+# programs through the system's trust, certificate and shell libraries; its notification
+# balloons play the mail sound through the multimedia library.
 if(WIN32)
-  link_libraries(wintrust crypt32 shell32)
+  link_libraries(wintrust crypt32 shell32 winmm)
+elseif(NOT SOVRA_FUZZ_ONLY)
+  # Elsewhere desktop notifications go to the notification service on the session bus
+  # (src/core/notify), awaited through QCoro.
+  find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
+  find_package(QCoro6 REQUIRED COMPONENTS DBus)
+  link_libraries(Qt6::DBus QCoro6::DBus)
 endif()

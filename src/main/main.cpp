@@ -1,4 +1,5 @@
 // Start-up: prepares the process and starts the interface.
+#include "core/notify/MailWatcher.h"
 #include "core/platform/Startup.h"
 #include "core/state/Container.h"
 
@@ -25,5 +26,7 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Sovra/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    // 10. Last: the new-mail watcher's self-test, 3 s later, when SOVRA_SELFTEST is "1".
+    sovra::armSelfTest(container);
     return app.exec();
 }

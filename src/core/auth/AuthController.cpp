@@ -8,6 +8,7 @@
 #include "core/config/Env.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/networking/ApiClient.h"
+#include "core/notify/MailWatcher.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/storage/SecureStore.h"
 
@@ -371,6 +372,12 @@ void AuthController::_forgetCache(const QString &email)
         const CacheForgetter forget = ref().read(cacheForgetterProvider);
         if (forget)
             forget(email);
+    } catch (...) {
+    }
+    // The new-mail watcher's marker goes too: a later sign-in of the address starts afresh.
+    try {
+        if (const SeenMarkerForgetter forgetSeen = ref().read(seenMarkerForgetterProvider))
+            forgetSeen(email);
     } catch (...) {
     }
 }

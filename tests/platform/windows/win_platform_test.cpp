@@ -1,7 +1,8 @@
 // The Windows platform code, run as a Windows program (under wine here): command lines
 // survive a real process start, the started process inherits no handle, the zone mark is
-// written only next to existing plain files, and the publisher check refuses everything
-// but a valid signature of the named publisher under a trusted root.
+// written only next to existing plain files, the publisher check refuses everything but a
+// valid signature of the named publisher under a trusted root, and notification balloons
+// tell the notification area what they should and report a click with the right payload.
 //
 //   win_platform_test --run <work folder> [<signed samples folder>]
 // The samples folder (made by scripts/test-windows with openssl and osslsigncode) holds
@@ -12,9 +13,12 @@
 #include "core/platform/windows/WinDownloadMark.h"
 #include "core/platform/windows/WinProcess.h"
 #include "core/platform/windows/WinSignatureCheck.h"
+#include "core/platform/windows/WinToast.h"
+#include "core/platform/windows/WinToastText.h"
 #include "core/platform/windows/WinZoneIdentifier.h"
 
 #include "WinTextCases.h"
+#include "WinToastCases.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -237,6 +241,99 @@ void signatures(const std::wstring &samples, const std::wstring &work)
     CHECK_D(!changed.accepted && changed.trustStatus != 0, std::to_wstring(changed.trustStatus));
 }
 
+struct ShellCall {
+    DWORD message;
+    NOTIFYICONDATAW data;
+};
+
+std::wstring wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+void balloons()
+{
+    for (const auto &c : cases::fits)
+        CHECK_D(fitBalloonText(c.text, c.room) == c.fitted, wide(c.text));
+    const Guid expected{cases::guidData1, cases::guidData2, cases::guidData3, cases::guidData4};
+    for (const auto &c : cases::guids) {
+        const std::optional<Guid> guid = parseGuid(c.text);
+        CHECK_D(guid.has_value() == c.valid && (!guid || *guid == expected), wide(c.text));
+    }
+
+    // The notification area as the notifier sees it: every call is kept; a GUID is refused
+    // (as after the program moved), and one balloon finds the icon gone.
+    std::vector<ShellCall> calls;
+    bool loseIcon = false;
+    const auto shell = [&](DWORD message, NOTIFYICONDATAW *data) -> BOOL {
+        calls.push_back({message, *data});
+        if (message == NIM_ADD && (data->uFlags & NIF_GUID))
+            return FALSE;
+        if (message == NIM_MODIFY && loseIcon) {
+            loseIcon = false;
+            return FALSE;
+        }
+        return TRUE;
+    };
+    const auto last = [&](DWORD message) -> const NOTIFYICONDATAW * {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->message == message)
+                return &it->data;
+        return nullptr;
+    };
+    const auto count = [&](DWORD message) {
+        int n = 0;
+        for (const ShellCall &c : calls)
+            n += c.message == message;
+        return n;
+    };
+    std::vector<std::wstring> taps;
+    {
+        BalloonNotifier notifier([&](const std::wstring &payload) { taps.push_back(payload); }, shell);
+        CHECK(notifier.start(L"Sovra", L"az.sovra.desktop", L"{A2DBFB1C-A3BE-4590-9BE5-A9888EEDE2DD}") == 0);
+        CHECK(notifier.window() != nullptr);
+        CHECK(notifier.iconShown());
+        const NOTIFYICONDATAW *added = last(NIM_ADD);
+        CHECK(added && !(added->uFlags & NIF_GUID) && added->hWnd == notifier.window());
+        CHECK(added && added->uCallbackMessage == BalloonNotifier::callbackMessage && std::wstring(added->szTip) == L"Sovra");
+        CHECK(last(NIM_SETVERSION) && last(NIM_SETVERSION)->uVersion == NOTIFYICON_VERSION_4);
+
+        CHECK(notifier.show(L"Ann Lee", std::wstring(300, L'x'), true, L"nurlan@nurlan-tikinti.az") == 0);
+        const NOTIFYICONDATAW *balloon = last(NIM_MODIFY);
+        CHECK(balloon && (balloon->uFlags & NIF_INFO) && std::wstring(balloon->szInfoTitle) == L"Ann Lee");
+        CHECK(balloon && std::wstring(balloon->szInfo) == std::wstring(254, L'x') + L"\u2026");
+        CHECK(balloon && (balloon->dwInfoFlags & NIIF_NOSOUND));
+        const auto click = [&] {
+            SendMessageW(notifier.window(), BalloonNotifier::callbackMessage, 0,
+                         MAKELPARAM(NIN_BALLOONUSERCLICK, BalloonNotifier::iconId));
+        };
+        click();
+        CHECK(taps == std::vector<std::wstring>{L"nurlan@nurlan-tikinti.az"});
+
+        // The icon went missing: the next balloon puts it back and is shown; a click names it.
+        loseIcon = true;
+        const int addsBefore = count(NIM_ADD);
+        CHECK(notifier.show(L"2 new messages", L"Ann, Bob", false, L"aysel@nurlan-tikinti.az") == 0);
+        CHECK(count(NIM_ADD) > addsBefore);
+        CHECK(last(NIM_MODIFY) && std::wstring(last(NIM_MODIFY)->szInfoTitle) == L"2 new messages");
+        click();
+        CHECK(taps.size() == 2 && taps.back() == L"aysel@nurlan-tikinti.az");
+
+        // Other events of the icon are no clicks.
+        SendMessageW(notifier.window(), BalloonNotifier::callbackMessage, 0, MAKELPARAM(NIN_BALLOONTIMEOUT, BalloonNotifier::iconId));
+        CHECK(taps.size() == 2);
+
+        // The notification area started again: the icon is put back.
+        const int addsThen = count(NIM_ADD);
+        SendMessageW(notifier.window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+        CHECK(count(NIM_ADD) > addsThen);
+    }
+    CHECK(!calls.empty() && calls.back().message == NIM_DELETE);
+
+    // The real notification area, where there is one.
+    BalloonNotifier real([](const std::wstring &) {});
+    CHECK(real.start(L"Sovra", L"az.sovra.desktop", L"") == 0);
+    const unsigned long shown = real.show(L"Sovra", L"Bildiri\u015Fl\u0259r i\u015Fl\u0259yir", true, L"");
+    std::printf("balloons: %s (%lu)\n", shown == 0 ? "shown in the notification area" : "no notification area here", shown);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -253,6 +350,7 @@ int wmain(int argc, wchar_t **argv)
     textCases();
     processStart(work);
     zoneMark(work);
+    balloons();
     if (argc >= 4)
         signatures(argv[3], work);
     else

@@ -1,0 +1,356 @@
+#include "MailWatcher.h"
+
+#include "BuildConfig.h"
+#include "L.h"
+#include "core/api/ApiProviders.h"
+#include "core/api/SovraApi.h"
+#include "core/auth/AuthController.h"
+#include "core/errors/ApiError.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/notify/NotificationPlugin.h"
+#include "core/notify/NotifyPrefs.h"
+#include "core/notify/SoundFx.h"
+#include "core/storage/MailboxAddress.h"
+#include "core/storage/PreferencesStore.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace sovra {
+
+namespace {
+
+const QString kTag = QStringLiteral("[sovra-notify] ");
+
+void log(const QString &line) { qDebug().noquote() << kTag + line; }
+
+/// The text of a caught failure for a debug line: an ApiError's message only (it never
+/// holds a token, a password or a message body), else the failure's own words.
+QString failureText(std::exception_ptr failure, const L *l)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return l ? toApiError(std::current_exception(), *l).message() : QString::fromUtf8(e.what());
+    } catch (...) {
+        return l ? unexpectedError(*l).message() : QStringLiteral("?");
+    }
+}
+
+QString toastFailureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("?");
+    }
+}
+
+/// Runs a task without waiting for it; a failure is only logged, after `what`.
+void detach(QCoro::Task<void> task, QString what)
+{
+    [](QCoro::Task<void> t, QString w) -> QCoro::Task<void> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            log(w + toastFailureText(std::current_exception()));
+        }
+    }(std::move(task), std::move(what));
+}
+
+std::optional<qint64> storedUid(const std::optional<QVariant> &value)
+{
+    if (!value || !value->isValid() || value->isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 uid = value->toLongLong(&ok);
+    return ok ? std::optional<qint64>(uid) : std::nullopt;
+}
+
+std::optional<StoredAccount> storedAccount(const QList<StoredAccount> &accounts, const QString &address)
+{
+    for (const StoredAccount &a : accounts)
+        if (sameMailbox(a.email(), address))
+            return a;
+    return std::nullopt;
+}
+
+/// Brings the application's windows to the front, restored if they were minimised.
+void bringToFront()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        if (w->type() != Qt::Window && w->type() != Qt::Dialog)
+            continue;
+        if (w->windowStates() & Qt::WindowMinimized)
+            w->setWindowStates(w->windowStates() & ~Qt::WindowMinimized);
+        if (!w->isVisible())
+            continue;
+        w->raise();
+        w->requestActivate();
+    }
+}
+
+} // namespace
+
+QString seenMarkerKey(const QString &address) { return QStringLiteral("sovra.notify.seen.") + address.toLower(); }
+
+NewMailText newMailText(const L &l, const QString &account, const QList<MessageSummary> &fresh)
+{
+    if (fresh.size() == 1) {
+        const MessageSummary &m = fresh.first();
+        QString title = account;
+        if (const std::optional<MailAddress> &from = m.from()) {
+            const QString name = from->name().value_or(QString()).trimmed();
+            title = !name.isEmpty() ? name : !from->email().isEmpty() ? from->email() : account;
+        }
+        const QString subject = m.subject().trimmed();
+        return {title, subject.isEmpty() ? l.notifyNoSubject() : subject};
+    }
+    QStringList senders;
+    for (const MessageSummary &m : fresh.mid(0, 3)) {
+        QString sender;
+        if (const std::optional<MailAddress> &from = m.from())
+            sender = from->name() ? *from->name() : from->email();
+        if (!sender.isEmpty())
+            senders << sender;
+    }
+    return {l.notifyNewMail(fresh.size()), senders.join(QStringLiteral(", "))};
+}
+
+MailWatcher::MailWatcher(state::Container &container, std::shared_ptr<NotificationPlugin> plugin)
+    : m_container(&container), m_plugin(std::move(plugin))
+{
+}
+
+MailWatcher::~MailWatcher() = default;
+
+void MailWatcher::start()
+{
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(periodMs);
+        connect(m_timer, &QTimer::timeout, this, &MailWatcher::_tick);
+        m_timer->start();
+    }
+    _tick();
+}
+
+void MailWatcher::stop()
+{
+    delete m_timer;
+    m_timer = nullptr;
+}
+
+void MailWatcher::_tick() { detach(check(), QStringLiteral("yoxlama kəsildi: ")); }
+
+QCoro::Task<void> MailWatcher::check()
+{
+    // A tick that meets a running check is dropped, not queued.
+    if (m_checking)
+        co_return;
+    // The watcher outlives every wait of its own check.
+    const std::shared_ptr<MailWatcher> self = shared_from_this();
+    m_checking = true;
+    std::exception_ptr failure;
+    try {
+        co_await _check();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_checking = false;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> MailWatcher::_check()
+{
+    if (!m_container)
+        co_return;
+    state::Container &c = *m_container;
+    const QList<StoredAccount> accounts = c.read(authControllerProvider).accounts;
+    const std::shared_ptr<PreferencesStore> prefs = c.read(preferencesStoreProvider);
+    const std::shared_ptr<SovraApi> api = c.read(apiProvider);
+    const std::shared_ptr<SoundFx> sounds = c.read(soundFxProvider);
+    const std::shared_ptr<NotifyPrefs> switches = c.notifier(notifyPrefsProvider);
+    // Until the stored switch is known, "on" would be a guess.
+    co_await switches->whenLoaded();
+
+    bool foundNew = false;
+    for (const StoredAccount &account : accounts) {
+        QList<MessageSummary> head;
+        try {
+            head = co_await api->inboxHead(account.token());
+        } catch (...) {
+            const std::shared_ptr<const L> l = m_container ? m_container->read(lProvider) : nullptr;
+            log(account.email() + QStringLiteral(": gələnlər oxunmadı: ") + failureText(std::current_exception(), l.get()));
+            continue;
+        }
+        if (!m_container)
+            co_return;
+        // Signed out or removed meanwhile: its marker is gone and stays gone.
+        if (!storedAccount(m_container->read(authControllerProvider).accounts, account.email()))
+            continue;
+        if (head.isEmpty())
+            continue;
+
+        qint64 newest = head.first().uid();
+        for (const MessageSummary &m : head)
+            newest = std::max(newest, m.uid());
+        const QString key = seenMarkerKey(account.email());
+        const std::optional<qint64> seen = storedUid(co_await prefs->read(key));
+        if (!seen || *seen > newest) {
+            // First look at this mailbox, or it was emptied or renumbered: nothing to announce.
+            co_await prefs->write(key, newest);
+            continue;
+        }
+        QList<MessageSummary> fresh;
+        for (const MessageSummary &m : head)
+            if (m.uid() > *seen && m.isUnread())
+                fresh << m;
+        std::sort(fresh.begin(), fresh.end(), [](const MessageSummary &a, const MessageSummary &b) { return a.uid() > b.uid(); });
+        if (newest > *seen)
+            co_await prefs->write(key, newest);
+        if (fresh.isEmpty())
+            continue;
+        foundNew = true;
+        // Seen advances with the switch off too, so turning it on later announces nothing old.
+        if (!switches->state().notify)
+            continue;
+        try {
+            co_await _show(account.email(), fresh);
+        } catch (...) {
+            log(QStringLiteral("bildiriş göstərilmədi: ") + toastFailureText(std::current_exception()));
+        }
+        if (!m_container)
+            co_return;
+    }
+    if (foundNew)
+        sounds->incoming();
+}
+
+QCoro::Task<void> MailWatcher::_initialise()
+{
+    if (m_ready)
+        co_return;
+    const std::shared_ptr<NotificationPlugin> plugin = m_plugin;
+    co_await plugin->initialise(QStringLiteral("Sovra"), QString::fromUtf8(build::kNotifyAppId),
+                                QString::fromUtf8(build::kNotifyActivator));
+    if (!m_tapHooked) {
+        connect(plugin.get(), &NotificationPlugin::tapped, this, &MailWatcher::_onTap);
+        m_tapHooked = true;
+    }
+    m_ready = true;
+}
+
+QCoro::Task<void> MailWatcher::_show(QString address, QList<MessageSummary> fresh)
+{
+    co_await _initialise();
+    if (!m_container)
+        co_return;
+    const std::shared_ptr<const L> l = m_container->read(lProvider);
+    const NewMailText text = newMailText(*l, address, fresh);
+    Toast toast{m_nextId++, text.title, text.body, ToastSound::mail, address};
+    const std::shared_ptr<NotificationPlugin> plugin = m_plugin;
+    co_await plugin->show(std::move(toast));
+}
+
+QCoro::Task<std::optional<bool>> MailWatcher::requestPermission()
+{
+    const std::shared_ptr<MailWatcher> self = shared_from_this();
+    try {
+        co_await _initialise();
+        const std::shared_ptr<NotificationPlugin> plugin = m_plugin;
+        const std::optional<bool> answer = co_await plugin->requestPermission();
+        log(QStringLiteral("icazə: ") + (answer ? (*answer ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null")));
+        co_return answer;
+    } catch (...) {
+        log(QStringLiteral("icazə soruşulmadı: ") + toastFailureText(std::current_exception()));
+    }
+    co_return false;
+}
+
+QCoro::Task<QString> MailWatcher::selfTest()
+{
+    const std::shared_ptr<MailWatcher> self = shared_from_this();
+    QStringList parts;
+    const std::optional<bool> permission = co_await requestPermission();
+    parts << QStringLiteral("icazə=")
+                 + (permission ? (*permission ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("lazım deyil"));
+    try {
+        co_await _initialise();
+        if (!m_container)
+            throw NotificationError(QStringLiteral("the application is closing"));
+        Toast toast{0, QStringLiteral("Sovra"), m_container->read(lProvider)->notifyTestBody(), ToastSound::mail, QString()};
+        const std::shared_ptr<NotificationPlugin> plugin = m_plugin;
+        co_await plugin->show(std::move(toast));
+        parts << QStringLiteral("bildiriş=ok");
+    } catch (...) {
+        parts << QStringLiteral("bildiriş=XƏTA ") + toastFailureText(std::current_exception());
+    }
+    const std::shared_ptr<SoundFx> sounds = m_container ? m_container->read(soundFxProvider) : nullptr;
+    parts << QStringLiteral("səs=") + (sounds ? sounds->incomingChecked() : QString());
+    const QString joined = parts.join(QStringLiteral(" · "));
+    log(QStringLiteral("self-test: ") + joined);
+    co_return joined;
+}
+
+void MailWatcher::_onTap(const QString &payload)
+{
+    if (!m_container || payload.isEmpty())
+        return;
+    // Only a mailbox that is stored now: a tap never signs anyone in or adds a mailbox.
+    const std::optional<StoredAccount> account = storedAccount(m_container->read(authControllerProvider).accounts, payload);
+    if (!account)
+        return;
+    bringToFront();
+    m_container->set(notificationTapProvider, std::optional<QString>(account->email()));
+}
+
+// --- holders ---------------------------------------------------------------------------------
+
+const state::Provider<std::shared_ptr<MailWatcher>> mailWatcherProvider(QStringLiteral("mailWatcherProvider"), [](state::Ref ref) {
+    auto watcher = std::make_shared<MailWatcher>(ref.container(), ref.read(notificationPluginProvider));
+    ref.onDispose([weak = std::weak_ptr<MailWatcher>(watcher)] {
+        if (const auto w = weak.lock())
+            w->stop();
+    });
+    return watcher;
+});
+
+const state::StateProvider<std::optional<QString>> notificationTapProvider(
+    QStringLiteral("notificationTapProvider"), [](state::Ref) { return std::optional<QString>(); });
+
+const state::Provider<SeenMarkerForgetter> seenMarkerForgetterProvider(
+    QStringLiteral("seenMarkerForgetterProvider"), [](state::Ref ref) {
+        const std::shared_ptr<PreferencesStore> prefs = ref.read(preferencesStoreProvider);
+        return SeenMarkerForgetter([prefs](const QString &email) {
+            detach([](std::shared_ptr<PreferencesStore> p, QString key) -> QCoro::Task<void> {
+                co_await p->remove(key);
+            }(prefs, seenMarkerKey(email)), QStringLiteral("görülən işarəsi silinmədi: "));
+        });
+    });
+
+bool armSelfTest(state::Container &container, int delayMs)
+{
+    if (qEnvironmentVariable("SOVRA_SELFTEST") != QLatin1String("1"))
+        return false;
+    QTimer::singleShot(delayMs, &container, [c = QPointer<state::Container>(&container)] {
+        if (!c)
+            return;
+        const std::shared_ptr<MailWatcher> watcher = c->read(mailWatcherProvider);
+        [](QCoro::Task<QString> t) -> QCoro::Task<void> { co_await std::move(t); }(watcher->selfTest());
+    });
+    return true;
+}
+
+} // namespace sovra
