@@ -21,10 +21,4 @@ set(SOVRA_NOTIFY_ACTIVATOR "{A2DBFB1C-A3BE-4590-9BE5-A9888EEDE2DD}" CACHE STRING
 # balloons play the mail sound through the multimedia library.
 if(WIN32)
   link_libraries(wintrust crypt32 shell32 winmm)
-elseif(NOT SOVRA_FUZZ_ONLY)
-  # Elsewhere desktop notifications go to the notification service on the session bus
-  # (src/core/notify), awaited through QCoro.
-  find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
-  find_package(QCoro6 REQUIRED COMPONENTS DBus)
-  link_libraries(Qt6::DBus QCoro6::DBus)
 endif()
