@@ -293,10 +293,16 @@ private slots:
             QVERIFY(m.isUnread());
 
         // The user types on while an answer is on its way: it answers a query no longer shown.
+        f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isSearch(r) && r.queryValue(QStringLiteral("q")) == QLatin1String("layihe"))
+                reply.delayMs = 150;
+        });
         s->setScope(SearchScope::all);
         QVERIFY(s.state().loading);
         s->onQueryChanged(QStringLiteral("smet"));
-        QTest::qWait(450); // the answer for "layihe" has come (and the pause has ended)
+        QTest::qWait(300); // the answer for "layihe" has come, the pause has not ended
+        QVERIFY(s->waiting());
+        QCOMPARE(s.keys(), unread);
         QVERIFY(s.settled());
         for (const MessageSummary &m : s.state().items)
             QCOMPARE(m.folder(), QStringLiteral("sent"));

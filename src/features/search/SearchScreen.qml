@@ -225,8 +225,12 @@ FocusScope {
                 required property string dateText
                 required property bool outgoing
 
-                width: ListView.view.width
-                height: row.height + (divider.visible ? divider.height : 0)
+                // A divider under every row but the last.
+                readonly property bool last: index === list.count - 1
+
+                width: list.width
+                // Whole pixels, so that every hairline lands on one.
+                height: Math.ceil(row.height) + (last ? 0 : 1)
 
                 MailRow {
                     id: row
@@ -246,10 +250,9 @@ FocusScope {
                         entry.message.folderId, entry.message.uid, attachment)
                 }
                 AppDivider {
-                    id: divider
-                    anchors.top: row.bottom
+                    y: Math.ceil(row.height)
                     width: parent.width
-                    visible: entry.index < list.count - 1
+                    visible: !entry.last
                 }
             }
 
