@@ -33,7 +33,8 @@ Item {
     readonly property color linkColor: onCard ? AppColors.light.accent : AppColors.accent
     /// Images and tables are kept within the width, in steps so that resizing does not
     /// rewrite the body at every pixel.
-    readonly property int widthStep: Math.max(40, Math.floor(Math.max(0, width - 2 * inset) / 40) * 40)
+    /// (The card's padding is counted whether or not the body turns out to carry it.)
+    readonly property int widthStep: Math.max(40, Math.floor(Math.max(0, width - (onCard ? 32 : 0)) / 40) * 40)
 
     readonly property var rendered: html !== ""
         ? MailHtml.sanitize(html, remoteImages, widthStep, linkColor)

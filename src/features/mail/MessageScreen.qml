@@ -100,7 +100,10 @@ Rectangle {
     function openThreadEntry(entry) {
         var ref = reader.listRefFor(String(entry.folderId))
         if (T.StackView.view) {
-            var page = T.StackView.view.push(readerPage, { uid: entry.uid, folderId: String(entry.folderId), listRef: ref })
+            // By address: a screen cannot hold a component of its own type.
+            var page = T.StackView.view.push(Qt.resolvedUrl("MessageScreen.qml"),
+                                             { uid: entry.uid, folderId: String(entry.folderId), listRef: ref,
+                                               snackHost: screen.snackHost })
             if (page) {
                 page.composeRequested.connect(screen.composeRequested)
                 page.personRequested.connect(screen.personRequested)
@@ -108,11 +111,6 @@ Rectangle {
         } else {
             openMessageRequested(entry.uid, String(entry.folderId), ref)
         }
-    }
-
-    Component {
-        id: readerPage
-        MessageScreen { snackHost: screen.snackHost }
     }
 
     Keys.onEscapePressed: close()
@@ -274,7 +272,8 @@ Rectangle {
                     }
                 }
 
-                AppDivider { x: -16; width: scroller.width }
+                // Whole pixels keep the rows below on whole pixels, where hairlines show.
+                AppDivider { x: -16; width: scroller.width; height: 1 }
 
                 Rectangle {
                     id: gate
@@ -332,7 +331,7 @@ Rectangle {
                     visible: reader.attachments.count > 0
                     x: -16
                     width: scroller.width
-                    AppDivider { width: parent.width }
+                    AppDivider { width: parent.width; height: 1 }
                     SectionHeader {
                         width: parent.width
                         title: I18n.l.msgAttachments(reader.attachments.count)
@@ -368,7 +367,7 @@ Rectangle {
                     visible: reader.threadCount >= 2 && reader.thread.count > 0
                     x: -16
                     width: scroller.width
-                    AppDivider { width: parent.width }
+                    AppDivider { width: parent.width; height: 1 }
                     SectionHeader {
                         width: parent.width
                         title: I18n.l.msgThread(reader.threadCount)
