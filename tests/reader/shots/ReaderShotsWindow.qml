@@ -12,6 +12,8 @@ Window {
     /// Bumped to make the screen anew.
     property int generation: 0
     property bool expanded: false
+    /// Shows the map watermark instead of a message.
+    property bool watermark: false
     readonly property var screen: loader.item
 
     width: 640
@@ -24,10 +26,16 @@ Window {
 
     AppColorsScope { mode: win.mode }
 
+    AzMapWatermark {
+        anchors.fill: parent
+        visible: win.watermark
+    }
+
     Loader {
         id: loader
         anchors.fill: parent
         property int made: win.generation
+        visible: !win.watermark
         onMadeChanged: { active = false; active = true }
         sourceComponent: Component {
             MessageScreen {

@@ -34,6 +34,7 @@ struct Scene {
     bool blockImages = false;
     bool failing = false;
     bool expanded = false;
+    bool watermark = false;
 };
 
 } // namespace
@@ -96,6 +97,7 @@ int main(int argc, char *argv[])
                                   [&](const MailMessage &o) { return o.threadId == m.threadId; }) >= 3;
          }},
         {"error", [](const MailMessage &m) { return m.bodyHtml.isEmpty(); }, false, true},
+        {"watermark", [](const MailMessage &) { return true; }, false, false, false, true},
     };
     int written = 0;
     for (const Scene &scene : scenes) {
@@ -122,6 +124,7 @@ int main(int argc, char *argv[])
                 window->setProperty("uid", double(message->uid));
                 window->setProperty("folderId", message->folderId);
                 window->setProperty("expanded", scene.expanded);
+                window->setProperty("watermark", scene.watermark);
                 window->setProperty("generation", window->property("generation").toInt() + 1);
                 QTest::qWaitFor([&] {
                     auto *screen = window->property("screen").value<QObject *>();
