@@ -63,6 +63,23 @@ Item {
             verify(!details.visible)
         }
 
+        function test_theWheelAndTheKeysScrollOverTheBody() {
+            var screen = opened("thread")
+            screen.anchors.fill = undefined
+            screen.width = 400
+            screen.height = 360
+            var scroller = part(screen, "readerScroller")
+            tryVerify(function () { return scroller.contentHeight > scroller.height })
+            var body = part(screen, "bodyView")
+            mouseWheel(body, body.width / 2, 10, 0, -240)
+            tryVerify(function () { return scroller.contentY > 0 })
+            scroller.forceActiveFocus()
+            keyClick(Qt.Key_Home)
+            compare(scroller.contentY, 0)
+            keyClick(Qt.Key_PageDown)
+            verify(scroller.contentY > 0)
+        }
+
         function test_replyAllShowsWithSeveralRecipients() {
             var screen = opened("replyAll")
             verify(part(screen, "replyAllButton").visible)
