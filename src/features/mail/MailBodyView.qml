@@ -1,0 +1,87 @@
+import QtQuick
+import Sovra
+import Sovra.Mail
+
+// A message body inside the reader. The HTML is the sender's and untrusted: MailHtml
+// rewrites it into the rich-text subset that Qt's text layout draws (see MailHtml.h), and
+// a read-only TextEdit shows it. Qt Quick has no HTML engine short of a web view, and a web
+// view would bring scripts, a network stack and a second process for every message; Qt's
+// rich text runs nothing, fetches only the images the rewrite kept, lays out the whole body
+// at once (the reader scrolls it) and still lets the user select and copy the text.
+//
+// A body the service marks as needing a light background, or one that opens with a style
+// element or the service's wrapper, is shown on a white card with dark text, in the dark
+// palette too. Links open only on a click, through `onOpenUrl`.
+Item {
+    id: body
+
+    /// The body's HTML as the service sent it; "" shows `plainText` instead.
+    property string html: ""
+    property string plainText: ""
+    property bool needsLightBg: false
+    /// This body was fetched with its remote images allowed: http(s) pictures may load.
+    property bool remoteImages: false
+    /// The reader's link handler: gets the link's address, gives true when it handled it.
+    property var onOpenUrl: null
+
+    readonly property bool framed: html !== "" && MailHtml.framed(html)
+    readonly property bool onCard: html !== "" && (framed || needsLightBg)
+    /// Padding inside the card: the service's wrapper brings 16 px; a body that asked for a
+    /// light background gets 16 px of the card's own.
+    readonly property real inset: !onCard ? 0 : framed ? (rendered.marked ? 16 : 0) : 16
+    readonly property color textColor: onCard ? "#16181D" : AppColors.text
+    readonly property color linkColor: onCard ? AppColors.light.accent : AppColors.accent
+    /// Images and tables are kept within the width, in steps so that resizing does not
+    /// rewrite the body at every pixel.
+    /// (The card's padding is counted whether or not the body turns out to carry it.)
+    readonly property int widthStep: Math.max(40, Math.floor(Math.max(0, width - (onCard ? 32 : 0)) / 40) * 40)
+
+    readonly property var rendered: html !== ""
+        ? MailHtml.sanitize(html, remoteImages, widthStep, linkColor)
+        : ({ html: MailHtml.plainText(plainText, linkColor), marked: false })
+
+    /// The rich text shown (tests read it).
+    readonly property alias shownText: edit.text
+    readonly property alias hoveredLink: edit.hoveredLink
+
+    implicitWidth: 400
+    implicitHeight: edit.implicitHeight + 2 * inset
+
+    function openLink(link) {
+        if (typeof onOpenUrl === "function")
+            return onOpenUrl(link)
+        return false
+    }
+
+    Rectangle {
+        objectName: "bodyCard"
+        anchors.fill: parent
+        visible: body.onCard
+        color: "#FFFFFF"
+        radius: 8
+    }
+
+    TextEdit {
+        id: edit
+        objectName: "bodyText"
+        x: body.inset
+        y: body.inset
+        width: body.width - 2 * body.inset
+        readOnly: true
+        selectByMouse: true
+        persistentSelection: true
+        activeFocusOnPress: true
+        textFormat: TextEdit.RichText
+        wrapMode: TextEdit.Wrap
+        font: AppTypography.body.font
+        color: body.textColor
+        selectionColor: AppColors.withOpacity(body.linkColor, 35)
+        selectedTextColor: body.textColor
+        text: body.rendered.html
+        onLinkActivated: function (link) { body.openLink(link) }
+
+        HoverHandler {
+            cursorShape: edit.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+        }
+    }
+}

@@ -1,0 +1,535 @@
+#include "MailHtml.h"
+
+#include <gumbo.h>
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <vector>
+
+namespace sovra {
+
+namespace {
+
+/// Deeper markup is flattened to its text: Qt's layout of deeply nested blocks is slow, and
+/// mail never needs more.
+constexpr int kMaxDepth = 48;
+constexpr int kMaxStyleLength = 2000;
+
+enum class Action { keep, unwrap, drop };
+
+struct Rule {
+    Action action = Action::unwrap;
+    /// The element written for a kept one (Qt knows fewer elements than HTML).
+    const char *out = nullptr;
+};
+
+/// What becomes of each element; anything not listed keeps its content without its markup.
+const QHash<QByteArray, Rule> &rules()
+{
+    static const QHash<QByteArray, Rule> table = [] {
+        QHash<QByteArray, Rule> t;
+        for (const char *same : {"a", "address", "b", "big", "blockquote", "br", "center", "cite", "code", "dd",
+                                 "dfn", "div", "dl", "dt", "em", "font", "h1", "h2", "h3", "h4", "h5", "h6", "hr",
+                                 "i", "img", "kbd", "li", "nobr", "ol", "p", "pre", "s", "samp", "small", "span",
+                                 "strong", "sub", "sup", "table", "tbody", "td", "tfoot", "th", "thead", "tr", "tt",
+                                 "u", "ul", "var"})
+            t.insert(same, {Action::keep, same});
+        for (const char *block : {"article", "aside", "caption", "details", "fieldset", "figcaption", "figure",
+                                  "footer", "header", "legend", "main", "nav", "section", "summary"})
+            t.insert(block, {Action::keep, "div"});
+        for (const char *inl : {"abbr", "acronym", "bdi", "bdo", "label", "mark", "q", "time"})
+            t.insert(inl, {Action::keep, "span"});
+        t.insert("strike", {Action::keep, "s"});
+        t.insert("del", {Action::keep, "s"});
+        t.insert("ins", {Action::keep, "u"});
+        // Gone with everything inside: active content, fetches, forms, metadata, and
+        // foreign content that Qt would read as text.
+        for (const char *gone : {"applet", "area", "audio", "base", "basefont", "button", "canvas", "datalist",
+                                 "dialog", "embed", "frame", "frameset", "head", "iframe", "input", "link", "map",
+                                 "math", "meta", "meter", "noembed", "noframes", "noscript", "object", "optgroup",
+                                 "option", "output", "param", "plaintext", "progress", "script", "select", "source",
+                                 "style", "svg", "template", "textarea", "title", "track", "video", "wbr", "xmp"})
+            t.insert(gone, {Action::drop, nullptr});
+        return t;
+    }();
+    return table;
+}
+
+bool isVoid(const QByteArray &tag)
+{
+    return tag == "br" || tag == "hr" || tag == "img";
+}
+
+// --- attribute values --------------------------------------------------------------------
+
+bool matches(const QString &value, const char *pattern)
+{
+    // One compiled expression per pattern (patterns are literals, so the pointer keys them).
+    thread_local QHash<const char *, QRegularExpression> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end())
+        it = compiled.insert(pattern, QRegularExpression(QString::fromLatin1(pattern),
+                                                         QRegularExpression::CaseInsensitiveOption));
+    return it->match(value).hasMatch();
+}
+
+bool isColour(const QString &v)
+{
+    return matches(v, "^\\s*(#[0-9a-f]{3,8}|[a-z]{1,24})\\s*$");
+}
+
+bool isLength(const QString &v)
+{
+    return matches(v, "^\\s*\\d{1,5}(\\.\\d{1,3})?%?\\s*$");
+}
+
+bool isCount(const QString &v)
+{
+    return matches(v, "^\\s*\\d{1,4}\\s*$");
+}
+
+/// A data: picture in a format Qt decodes without a script-capable parser (no SVG).
+bool isInlinePicture(const QString &src)
+{
+    static const QRegularExpression head(QStringLiteral("^data:image/(png|jpe?g|gif|webp|bmp);base64,"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(src);
+    if (!m.hasMatch())
+        return false;
+    for (qsizetype i = m.capturedEnd(); i < src.size(); ++i) {
+        const QChar c = src.at(i);
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'+' && c != u'/' && c != u'=' && !c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+bool isRemotePicture(const QString &src)
+{
+    const QUrl url(src.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+// --- styles ------------------------------------------------------------------------------
+
+const QSet<QString> &allowedProperties()
+{
+    static const QSet<QString> set = {
+        QStringLiteral("color"), QStringLiteral("background-color"), QStringLiteral("font-family"),
+        QStringLiteral("font-size"), QStringLiteral("font-weight"), QStringLiteral("font-style"),
+        QStringLiteral("font-variant"), QStringLiteral("text-decoration"), QStringLiteral("text-align"),
+        QStringLiteral("text-indent"), QStringLiteral("text-transform"), QStringLiteral("vertical-align"),
+        QStringLiteral("line-height"), QStringLiteral("letter-spacing"), QStringLiteral("word-spacing"),
+        QStringLiteral("white-space"), QStringLiteral("margin"), QStringLiteral("margin-top"),
+        QStringLiteral("margin-right"), QStringLiteral("margin-bottom"), QStringLiteral("margin-left"),
+        QStringLiteral("padding"), QStringLiteral("padding-top"), QStringLiteral("padding-right"),
+        QStringLiteral("padding-bottom"), QStringLiteral("padding-left"), QStringLiteral("border"),
+        QStringLiteral("border-width"), QStringLiteral("border-style"), QStringLiteral("border-color"),
+        QStringLiteral("border-collapse"), QStringLiteral("border-top"), QStringLiteral("border-right"),
+        QStringLiteral("border-bottom"), QStringLiteral("border-left"), QStringLiteral("width"),
+        QStringLiteral("height"), QStringLiteral("list-style-type"), QStringLiteral("direction"),
+    };
+    return set;
+}
+
+/// A value that names no resource and runs nothing: plain words, numbers, colours, quoted
+/// font names, and only the colour functions.
+bool isHarmlessValue(const QString &value)
+{
+    if (value.size() > 300)
+        return false;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+            || u == u' ' || u == u'#' || u == u'%' || u == u'.' || u == u',' || u == u'-' || u == u'+'
+            || u == u'\'' || u == u'"' || u == u'(' || u == u')' || u == u'!' || u == u'_' || u == u'\t';
+        if (!plain)
+            return false; // also escapes (\), comments (/), at-rules (@), markup and ';'
+    }
+    static const QRegularExpression call(QStringLiteral("([a-z-]*)\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    for (auto it = call.globalMatch(value); it.hasNext();) {
+        const QString fn = it.next().captured(1).toLower();
+        if (fn != u"rgb" && fn != u"rgba" && fn != u"hsl" && fn != u"hsla")
+            return false; // url(), expression(), image-set(), var(), attr() ...
+    }
+    return true;
+}
+
+/// The declarations of a style attribute that may stay, as "name:value;..."; widths above
+/// `maxWidth` pixels come down to it on images and tables.
+QString filterStyle(const QString &style, int maxWidth, bool clampWidth)
+{
+    if (style.size() > kMaxStyleLength)
+        return {};
+    QStringList kept;
+    for (const QString &declaration : style.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon <= 0)
+            continue;
+        QString name = declaration.left(colon).trimmed().toLower();
+        QString value = declaration.mid(colon + 1).trimmed();
+        if (name == u"background")
+            name = QStringLiteral("background-color"); // only a colour can pass below
+        if (!allowedProperties().contains(name) || value.isEmpty() || !isHarmlessValue(value))
+            continue;
+        if (name == u"background-color" && !isColour(value) && !value.startsWith(QLatin1String("rgb"), Qt::CaseInsensitive))
+            continue;
+        if (clampWidth && maxWidth > 0 && (name == u"width" || name == u"max-width")) {
+            static const QRegularExpression px(QStringLiteral("^(\\d+(?:\\.\\d+)?)px$"));
+            const QRegularExpressionMatch m = px.match(value);
+            if (m.hasMatch() && m.captured(1).toDouble() > maxWidth)
+                value = QString::number(maxWidth) + QStringLiteral("px");
+        }
+        kept << name + u':' + value;
+    }
+    return kept.join(u';');
+}
+
+// --- writing -----------------------------------------------------------------------------
+
+void appendEscaped(QString &out, QStringView text, bool attribute)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"':
+            if (attribute) {
+                out += QLatin1String("&quot;");
+                break;
+            }
+            out += c;
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+struct Attribute {
+    QString name;
+    QString value;
+};
+
+class Writer {
+public:
+    Writer(const MailHtmlOptions &options) : m_options(options) {}
+
+    void run(const GumboNode *root);
+    QString out;
+    bool marked = false;
+
+private:
+    /// The opening tag of a kept element, or none when the element must go (an image
+    /// without an allowed source) or lose its markup (a link to nowhere safe).
+    std::optional<QString> openTag(const QByteArray &tag, const char *outTag, const GumboElement &element);
+    QString attributeValue(const QByteArray &tag, const QString &name, const QString &value) const;
+
+    const MailHtmlOptions &m_options;
+};
+
+std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag, const GumboElement &element)
+{
+    QList<Attribute> attributes;
+    QString style;
+    for (unsigned i = 0; i < element.attributes.length; ++i) {
+        const auto *a = static_cast<const GumboAttribute *>(element.attributes.data[i]);
+        const QString name = QString::fromUtf8(a->name).toLower();
+        const QString value = QString::fromUtf8(a->value);
+        if (name == u"data-sovra-body")
+            marked = true;
+        if (name == u"style") {
+            style = filterStyle(value, m_options.maxWidth, tag == "img" || tag == "table");
+            continue;
+        }
+        const QString kept = attributeValue(tag, name, value);
+        if (!kept.isNull())
+            attributes.append({name, kept});
+    }
+    auto find = [&](const char *name) -> Attribute * {
+        for (Attribute &a : attributes)
+            if (a.name == QLatin1String(name))
+                return &a;
+        return nullptr;
+    };
+
+    if (tag == "img") {
+        Attribute *src = find("src");
+        if (!src)
+            return std::nullopt;
+        // Too wide for the reader: drawn at its width, the height scaled along.
+        if (Attribute *width = find("width"); width && m_options.maxWidth > 0 && !width->value.endsWith(u'%')) {
+            const double w = width->value.toDouble();
+            if (w > m_options.maxWidth) {
+                if (Attribute *height = find("height"); height && !height->value.endsWith(u'%'))
+                    height->value = QString::number(qRound(height->value.toDouble() * m_options.maxWidth / w));
+                width->value = QString::number(m_options.maxWidth);
+            }
+        }
+    }
+    if (tag == "table" && m_options.maxWidth > 0) {
+        if (Attribute *width = find("width"); width && !width->value.endsWith(u'%')
+                                              && width->value.toDouble() > m_options.maxWidth)
+            width->value = QString::number(m_options.maxWidth);
+    }
+    if (tag == "a") {
+        if (!find("href"))
+            return std::nullopt;
+        // Links without a colour of their own take the palette's.
+        static const QRegularExpression ownColour(QStringLiteral("(^|;)color:"));
+        if (m_options.linkColor.isValid() && !ownColour.match(style).hasMatch())
+            style = QStringLiteral("color:%1%2%3").arg(m_options.linkColor.name(), style.isEmpty() ? QString() : QStringLiteral(";"), style);
+    }
+
+    QString open = u'<' + QLatin1String(outTag);
+    for (const Attribute &a : std::as_const(attributes)) {
+        open += u' ' + a.name + QLatin1String("=\"");
+        appendEscaped(open, a.value, true);
+        open += u'"';
+    }
+    if (!style.isEmpty()) {
+        open += QLatin1String(" style=\"");
+        appendEscaped(open, style, true);
+        open += u'"';
+    }
+    open += u'>';
+    return open;
+}
+
+/// The value to keep of one attribute, or a null text when it goes.
+QString Writer::attributeValue(const QByteArray &tag, const QString &name, const QString &value) const
+{
+    const QString v = value.trimmed();
+    if (name == u"align")
+        return matches(v, "^(left|right|center|justify)$") ? v : QString();
+    if (name == u"valign")
+        return matches(v, "^(top|middle|bottom|baseline)$") ? v : QString();
+    if (name == u"dir")
+        return matches(v, "^(ltr|rtl|auto)$") ? v : QString();
+    if (tag == "a" && name == u"href") {
+        const std::optional<QUrl> target = safeLinkTarget(value);
+        return target ? target->toString(QUrl::FullyEncoded) : QString();
+    }
+    if (tag == "img") {
+        if (name == u"src") {
+            if (isInlinePicture(v))
+                return v;
+            if (m_options.remoteImages && isRemotePicture(v))
+                return QUrl(v).toString(QUrl::FullyEncoded);
+            return {};
+        }
+        if (name == u"alt")
+            return value.left(500);
+        if (name == u"width" || name == u"height")
+            return isLength(v) ? v : QString();
+    }
+    if (tag == "font") {
+        if (name == u"color")
+            return isColour(v) ? v : QString();
+        if (name == u"size")
+            return matches(v, "^[+-]?[1-7]$") ? v : QString();
+        if (name == u"face")
+            return matches(v, "^[\\w\\s,'\"-]{1,100}$") ? v : QString();
+    }
+    if (tag == "table" || tag == "td" || tag == "th" || tag == "tr") {
+        if (name == u"bgcolor")
+            return isColour(v) ? v : QString();
+        if (tag != "tr" && name == u"width")
+            return isLength(v) ? v : QString();
+    }
+    if (tag == "table" && (name == u"border" || name == u"cellpadding" || name == u"cellspacing"))
+        return isCount(v) ? v : QString();
+    if ((tag == "td" || tag == "th") && (name == u"colspan" || name == u"rowspan"))
+        return isCount(v) ? v : QString();
+    if ((tag == "td" || tag == "th") && name == u"height")
+        return isLength(v) ? v : QString();
+    if (tag == "ol" && name == u"start")
+        return isCount(v) ? v : QString();
+    if ((tag == "ol" || tag == "ul") && name == u"type")
+        return matches(v, "^(1|a|i|disc|circle|square)$") ? v : QString();
+    return {};
+}
+
+void Writer::run(const GumboNode *root)
+{
+    // Iterative, so that hostile nesting cannot exhaust the stack.
+    struct Frame {
+        const GumboVector *children;
+        unsigned next;
+        QString close;
+        int depth;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&root->v.element.children, 0, QString(), 0});
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        if (top.next >= top.children->length) {
+            out += top.close;
+            stack.pop_back();
+            continue;
+        }
+        const auto *node = static_cast<const GumboNode *>(top.children->data[top.next++]);
+        const int depth = top.depth;
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            appendEscaped(out, QString::fromUtf8(node->v.text.text), false);
+            break;
+        case GUMBO_NODE_ELEMENT: {
+            const GumboElement &element = node->v.element;
+            if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
+                break; // SVG and MathML: nothing of it is shown
+            const QByteArray tag = element.tag == GUMBO_TAG_UNKNOWN ? QByteArray()
+                                                                     : QByteArray(gumbo_normalized_tagname(element.tag));
+            const Rule rule = rules().value(tag);
+            if (rule.action == Action::drop)
+                break;
+            QString close;
+            if (rule.action == Action::keep && depth < kMaxDepth) {
+                if (const std::optional<QString> open = openTag(tag, rule.out, element)) {
+                    out += *open;
+                    if (!isVoid(rule.out))
+                        close = QStringLiteral("</%1>").arg(QLatin1String(rule.out));
+                } else if (tag == "img") {
+                    break;
+                }
+            } else {
+                // The markup goes; a marker on it still counts.
+                for (unsigned i = 0; i < element.attributes.length; ++i) {
+                    const auto *a = static_cast<const GumboAttribute *>(element.attributes.data[i]);
+                    if (qstricmp(a->name, "data-sovra-body") == 0)
+                        marked = true;
+                }
+            }
+            if (element.children.length > 0)
+                stack.push_back({&element.children, 0, close, depth + 1});
+            else
+                out += close;
+            break;
+        }
+        case GUMBO_NODE_TEMPLATE:
+        case GUMBO_NODE_COMMENT:
+        case GUMBO_NODE_DOCUMENT:
+            break;
+        }
+    }
+}
+
+const GumboNode *findBody(const GumboNode *root)
+{
+    if (!root || root->type != GUMBO_NODE_ELEMENT)
+        return nullptr;
+    const GumboVector &children = root->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto *child = static_cast<const GumboNode *>(children.data[i]);
+        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_BODY)
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+SanitizedHtml sanitizeMailHtml(const QString &html, const MailHtmlOptions &options)
+{
+    const QByteArray utf8 = html.toUtf8();
+    GumboOptions parse = kGumboDefaultOptions;
+    parse.max_errors = 0; // the errors are not used
+    GumboOutput *output = gumbo_parse_with_options(&parse, utf8.constData(), size_t(utf8.size()));
+    SanitizedHtml result;
+    if (!output)
+        return result;
+    Writer writer(options);
+    // Everything shown lies in the body: the head holds only metadata, styles and scripts.
+    if (const GumboNode *body = findBody(output->root))
+        writer.run(body);
+    gumbo_destroy_output(&parse, output);
+    // White space before the first element means nothing in a body; without it the output
+    // reads back exactly as written.
+    qsizetype lead = 0;
+    while (lead < writer.out.size() && writer.out.at(lead).isSpace())
+        ++lead;
+    result.html = writer.out.mid(lead);
+    result.marked = writer.marked;
+    return result;
+}
+
+bool mailBodyFramed(const QString &html)
+{
+    static const QRegularExpression framing(QStringLiteral("^\\s*<(style|div data-sovra-body)[\\s>]"));
+    return framing.match(html).hasMatch();
+}
+
+std::optional<QUrl> safeLinkTarget(const QString &href)
+{
+    QString cleaned;
+    cleaned.reserve(href.size());
+    for (const QChar c : href) {
+        if (c.unicode() > 0x20 && c.unicode() != 0x7F)
+            cleaned += c;
+    }
+    if (cleaned.isEmpty())
+        return std::nullopt;
+    const QUrl url(cleaned, QUrl::TolerantMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https")
+        return url.host().isEmpty() ? std::nullopt : std::optional<QUrl>(url);
+    if (scheme == u"mailto" || scheme == u"tel")
+        return url;
+    return std::nullopt;
+}
+
+QString plainTextToHtml(const QString &text, const QColor &linkColor)
+{
+    static const QRegularExpression links(QStringLiteral(
+        "(https?://[^\\s<>\"]+|www\\.[^\\s<>\"]+|mailto:[^\\s<>\"]+|[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,})"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trailing(QStringLiteral("[.,;:!?'\")\\]]+$"));
+    const QString style = linkColor.isValid() ? QStringLiteral(" style=\"color:%1\"").arg(linkColor.name()) : QString();
+    QString out = QStringLiteral("<div style=\"white-space:pre-wrap\">");
+    qsizetype at = 0;
+    for (auto it = links.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString shown = m.captured(1);
+        shown.chop(trailing.match(shown).capturedLength());
+        appendEscaped(out, QStringView(text).mid(at, m.capturedStart() - at), false);
+        at = m.capturedStart() + shown.size();
+        QString href = shown;
+        if (href.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+            href.prepend(QLatin1String("http://"));
+        else if (!href.contains(QLatin1String("://")) && !href.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+            href.prepend(QLatin1String("mailto:"));
+        const std::optional<QUrl> target = safeLinkTarget(href);
+        if (!target) {
+            appendEscaped(out, shown, false);
+            continue;
+        }
+        out += QLatin1String("<a href=\"");
+        appendEscaped(out, target->toString(QUrl::FullyEncoded), true);
+        out += u'"' + style + u'>';
+        appendEscaped(out, shown, false);
+        out += QLatin1String("</a>");
+    }
+    appendEscaped(out, QStringView(text).mid(at), false);
+    out += QLatin1String("</div>");
+    return out;
+}
+
+QVariantMap MailHtmlBridge::sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor) const
+{
+    MailHtmlOptions options;
+    options.remoteImages = remoteImages;
+    options.maxWidth = maxWidth;
+    options.linkColor = linkColor;
+    const SanitizedHtml result = sanitizeMailHtml(html, options);
+    return {{QStringLiteral("html"), result.html}, {QStringLiteral("marked"), result.marked}};
+}
+
+} // namespace sovra

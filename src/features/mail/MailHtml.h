@@ -1,0 +1,71 @@
+// Mail bodies made safe to show. A message's HTML comes from whoever sent it: it is parsed
+// with an HTML5 parser and written out again as the small rich-text subset that Qt's text
+// views draw, keeping only what cannot run, fetch or mislead:
+//  - no scripts, styles sheets, frames, objects, forms or foreign (SVG, MathML) content;
+//  - no event handlers, ids, classes or any attribute outside a short list;
+//  - links only to http, https, mailto and tel;
+//  - images only as data: pictures (the inline parts the service embedded) and, when this
+//    message may load remote images, from http and https;
+//  - inline styles only from a list of harmless properties, never with url(), expressions,
+//    escapes or at-rules, so a style cannot fetch anything either.
+// Everything else keeps its text and loses its markup.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace sovra {
+
+struct MailHtmlOptions {
+    /// Images from http and https may load.
+    bool remoteImages = false;
+    /// Images and tables wider than this many pixels are drawn at this width (0: no limit).
+    int maxWidth = 0;
+    /// The colour of links that bring none of their own (invalid: the renderer's).
+    QColor linkColor;
+};
+
+struct SanitizedHtml {
+    QString html;
+    /// The body carries the service's wrapper marker (data-sovra-body) on some element.
+    bool marked = false;
+};
+
+SanitizedHtml sanitizeMailHtml(const QString &html, const MailHtmlOptions &options = {});
+
+/// Whether the body is shown on a white card: after leading white space it starts with a
+/// style element, or with a div whose first attribute is the service's wrapper marker.
+bool mailBodyFramed(const QString &html);
+
+/// A plain-text body as rich text: every character escaped, line breaks and runs of blanks
+/// kept, and web and mail addresses turned into links.
+QString plainTextToHtml(const QString &text, const QColor &linkColor = {});
+
+/// The address a link may open: http, https, mailto or tel, else none. Browsers ignore
+/// blanks and control characters inside a scheme ("java\tscript:"), so they are dropped
+/// before the scheme is judged.
+std::optional<QUrl> safeLinkTarget(const QString &href);
+
+/// The body helpers as QML sees them.
+class MailHtmlBridge : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(MailHtml)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    /// {html, marked}: see sanitizeMailHtml.
+    Q_INVOKABLE QVariantMap sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor) const;
+    Q_INVOKABLE bool framed(const QString &html) const { return mailBodyFramed(html); }
+    Q_INVOKABLE QString plainText(const QString &text, const QColor &linkColor) const
+    {
+        return plainTextToHtml(text, linkColor);
+    }
+};
+
+} // namespace sovra

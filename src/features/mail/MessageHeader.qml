@@ -1,0 +1,226 @@
+import QtQuick
+import Sovra
+import Sovra.Mail
+import Sovra.People
+
+// The sender and recipients of an opened message: the sender's avatar and name, the date
+// with the number of recipients, which opens the recipient groups (To, Cc, Bcc, Reply-to)
+// with the folder and the full date. Every name is the sender's text, shown as plain text.
+Item {
+    id: header
+    required property MessageReader reader
+    property bool expanded: false
+    signal personRequested(var address)
+
+    readonly property bool canExpand: reader.recipientCount > 0
+
+    implicitHeight: column.implicitHeight + 8
+
+    function toggle() {
+        if (canExpand)
+            expanded = !expanded
+    }
+
+    // An address as a stadium chip with a small avatar; opens the person.
+    component AddressChip: Rectangle {
+        id: chip
+        required property var address
+        readonly property string shown: address ? String(address.display) : ""
+        width: chipRow.implicitWidth + 6 + 12
+        height: 32
+        radius: height / 2
+        color: AppColors.surfaceSunken
+        Accessible.role: Accessible.Button
+        Accessible.name: shown
+
+        Row {
+            id: chipRow
+            x: 3
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            PersonAvatar {
+                size: 28
+                width: 28
+                height: 28
+                name: chip.shown
+                email: chip.address ? String(chip.address.email) : ""
+            }
+            StyledText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, 230)
+                textStyle: AppTypography.rowSubtitle
+                color: AppColors.text
+                text: chip.shown
+                elide: Text.ElideRight
+            }
+        }
+        Ink {
+            radius: chip.radius
+            hovered: chipMouse.containsMouse
+            pressed: chipMouse.pressed
+        }
+        MouseArea {
+            id: chipMouse
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: header.personRequested(chip.address)
+        }
+    }
+
+    // A labelled group of address chips.
+    component AddressGroup: Column {
+        id: group
+        required property string label
+        required property var addresses
+        width: parent ? parent.width : 0
+        spacing: 6
+        visible: addresses.length > 0
+        StyledText {
+            textStyle: AppTypography.groupLabel
+            text: group.label
+        }
+        Flow {
+            width: group.width
+            spacing: 6
+            Repeater {
+                model: group.addresses
+                AddressChip {
+                    required property var modelData
+                    address: modelData
+                }
+            }
+        }
+    }
+
+    Column {
+        id: column
+        width: parent.width
+        spacing: 12
+
+        Row {
+            width: parent.width
+            spacing: 12
+
+            PersonAvatar {
+                id: avatar
+                objectName: "senderAvatar"
+                size: 48
+                width: 48
+                height: 48
+                name: reader.hasSender ? reader.senderName : "?"
+                email: reader.hasSender ? reader.senderEmail : "?"
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: reader.hasSender
+                    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    onClicked: header.personRequested(reader.sender)
+                }
+            }
+
+            Column {
+                width: parent.width - avatar.width - parent.spacing
+                anchors.verticalCenter: avatar.verticalCenter
+                spacing: 2
+
+                StyledText {
+                    objectName: "senderName"
+                    width: Math.min(implicitWidth, parent.width)
+                    textStyle: AppTypography.sender(false)
+                    text: reader.senderName
+                    elide: Text.ElideRight
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: reader.hasSender
+                        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        onClicked: header.personRequested(reader.sender)
+                    }
+                }
+
+                Item {
+                    id: dateLine
+                    objectName: "dateLine"
+                    width: parent.width
+                    height: Math.max(dateText.implicitHeight, 22)
+                    Accessible.role: header.canExpand ? Accessible.Button : Accessible.StaticText
+                    Accessible.name: header.canExpand ? dateText.text + ", " + I18n.l.msgRecipients(reader.recipientCount)
+                                                      : dateText.text
+
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        StyledText {
+                            id: dateText
+                            anchors.verticalCenter: parent.verticalCenter
+                            textStyle: AppTypography.rowSubtitle
+                            text: reader.headerDate
+                        }
+                        Row {
+                            visible: header.canExpand
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            AppIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "person_outline_rounded"
+                                size: 16
+                                color: AppColors.textMuted
+                            }
+                            StyledText {
+                                objectName: "recipientCount"
+                                anchors.verticalCenter: parent.verticalCenter
+                                textStyle: AppTypography.rowSubtitle
+                                text: String(reader.recipientCount)
+                            }
+                            AppIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: header.expanded ? "expand_less_rounded" : "expand_more_rounded"
+                                size: 18
+                                color: AppColors.textMuted
+                            }
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: header.canExpand
+                        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        onClicked: header.toggle()
+                    }
+                    Keys.onSpacePressed: header.toggle()
+                    Keys.onReturnPressed: header.toggle()
+                    activeFocusOnTab: header.canExpand
+                }
+            }
+        }
+
+        Column {
+            objectName: "recipientDetails"
+            visible: header.expanded
+            width: parent.width
+            spacing: 12
+
+            AddressGroup { label: I18n.l.msgTo; addresses: reader.toList }
+            AddressGroup { label: I18n.l.msgCc; addresses: reader.ccList }
+            AddressGroup { label: I18n.l.msgBcc; addresses: reader.bccList }
+            AddressGroup { objectName: "replyToGroup"; label: I18n.l.msgReplyTo; addresses: reader.replyToList }
+
+            Column {
+                width: parent.width
+                spacing: 4
+                StyledText {
+                    textStyle: AppTypography.groupLabel
+                    text: I18n.l.msgFolder
+                }
+                StyledText {
+                    textStyle: AppTypography.rowSubtitle
+                    color: AppColors.text
+                    text: reader.folderTitle
+                }
+                StyledText {
+                    visible: text !== ""
+                    textStyle: AppTypography.meta
+                    text: reader.metaLine
+                }
+            }
+        }
+    }
+}

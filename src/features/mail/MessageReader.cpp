@@ -1,0 +1,517 @@
+#include "MessageReader.h"
+
+#include "MailHtml.h"
+#include "MailProviders.h"
+#include "MailboxController.h"
+
+#include "L.h"
+#include "core/api/ApiProviders.h"
+#include "core/api/SovraApi.h"
+#include "core/auth/AuthController.h"
+#include "core/i18n/DateFormat.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/platform/UrlOpener.h"
+
+#include <QTimer>
+
+namespace sovra {
+
+namespace {
+
+QVariantList withAt(const QList<MailAddress> &addresses)
+{
+    QVariantList out;
+    for (const MailAddress &a : addresses) {
+        if (a.email().contains(u'@'))
+            out.append(QVariant::fromValue(a));
+    }
+    return out;
+}
+
+std::optional<QString> systemLabel(const QString &key, const L &l)
+{
+    const QString k = key.toLower();
+    if (k == u"inbox")
+        return l.folderInbox();
+    if (k == u"sent")
+        return l.folderSent();
+    if (k == u"drafts")
+        return l.folderDrafts();
+    if (k == u"trash")
+        return l.folderTrash();
+    if (k == u"spam" || k == u"junk")
+        return l.folderSpam();
+    if (k == u"archive")
+        return l.folderArchive();
+    return std::nullopt;
+}
+
+QString folderLabelOf(const Folder &folder, const L &l)
+{
+    if (folder.slug())
+        if (std::optional<QString> label = systemLabel(*folder.slug(), l))
+            return *label;
+    if (folder.displayName() && !folder.displayName()->isEmpty())
+        return *folder.displayName();
+    return folder.name();
+}
+
+} // namespace
+
+QString formatAttachmentSize(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 B").arg(bytes);
+    if (bytes >= 1024 * 1024)
+        return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+    return QStringLiteral("%1 KB").arg(qRound64(double(bytes) / 1024.0));
+}
+
+QString attachmentIconName(const QString &mimeType, const QString &fileName)
+{
+    const QString mime = mimeType.toLower();
+    const QString name = fileName.toLower();
+    if (mime.startsWith(QLatin1String("image/")))
+        return QStringLiteral("image_outlined");
+    if (mime.startsWith(QLatin1String("audio/")))
+        return QStringLiteral("audio_file_outlined");
+    if (mime.startsWith(QLatin1String("video/")))
+        return QStringLiteral("video_file_outlined");
+    if (mime.contains(QLatin1String("pdf")) || name.endsWith(QLatin1String(".pdf")))
+        return QStringLiteral("picture_as_pdf_outlined");
+    auto endsWithAny = [&](std::initializer_list<const char *> endings) {
+        return std::any_of(endings.begin(), endings.end(), [&](const char *e) { return name.endsWith(QLatin1String(e)); });
+    };
+    if (endsWithAny({".zip", ".rar", ".7z"}))
+        return QStringLiteral("folder_zip_outlined");
+    if (endsWithAny({".doc", ".docx"}))
+        return QStringLiteral("description_outlined");
+    if (endsWithAny({".xls", ".xlsx", ".csv"}))
+        return QStringLiteral("table_chart_outlined");
+    return QStringLiteral("insert_drive_file_outlined");
+}
+
+QString formatHeaderDate(const std::optional<QDateTime> &date, const L &l, const QDateTime &now)
+{
+    if (!date)
+        return {};
+    return formatGroupLabel(date, l, now) + QStringLiteral(", ")
+        + formatDateSkeleton(*date, QStringLiteral("Hm"), l.localeName());
+}
+
+QString formatFullDate(const std::optional<QDateTime> &date)
+{
+    return date ? date->toLocalTime().toString(QStringLiteral("dd.MM.yyyy, HH:mm")) : QString();
+}
+
+// --- the view model ----------------------------------------------------------------------
+
+MessageReader::MessageReader(state::Container *container, QObject *parent)
+    : state::ViewModel(container, parent), m_container(container),
+      m_attachments(new KeyedListModel<Attachment>([](const Attachment &a) { return a.id(); }, this)),
+      m_thread(new KeyedListModel<ThreadEntry>(
+          [](const ThreadEntry &e) { return e.folderId() + u':' + QString::number(e.uid()); }, this))
+{
+    if (!attached())
+        return;
+    // Texts follow the language, the own address and the manager view follow the session.
+    follow(lProvider, [this] { emit changed(); });
+    follow(authControllerProvider, [this] { emit changed(); });
+}
+
+MessageReader::~MessageReader()
+{
+    if (!m_container)
+        m_following.release();
+}
+
+void MessageReader::componentComplete()
+{
+    m_complete = true;
+    _attach();
+}
+
+void MessageReader::setUid(qint64 uid)
+{
+    if (m_ref.uid == uid)
+        return;
+    m_ref.uid = uid;
+    emit refChanged();
+    _attach();
+}
+
+void MessageReader::setFolderId(const QString &folderId)
+{
+    if (m_ref.folderId == folderId)
+        return;
+    m_ref.folderId = folderId;
+    emit refChanged();
+    _attach();
+}
+
+void MessageReader::setListRef(const QString &listRef)
+{
+    if (m_listRef == listRef)
+        return;
+    m_listRef = listRef;
+    emit refChanged();
+}
+
+void MessageReader::open(MessageRef ref, const QString &listRef)
+{
+    m_ref = std::move(ref);
+    m_listRef = listRef;
+    m_complete = true;
+    emit refChanged();
+    _attach();
+}
+
+void MessageReader::_attach()
+{
+    if (!m_complete || !m_container || m_ref.folderId.isEmpty() || m_attached == m_ref)
+        return;
+    m_attached = m_ref;
+    m_following = m_container->listen(messageProvider(m_ref), [this] { _sync(); });
+    // The list shows the row read at once; the service hears of it after the load.
+    if (!m_listRef.isEmpty() && !managerView()) {
+        const QString list = m_listRef;
+        const qint64 uid = m_ref.uid;
+        QPointer<state::Container> container = m_container;
+        QTimer::singleShot(0, this, [container, list, uid] {
+            if (container && container->exists(mailboxProvider(list)))
+                container->notifier(mailboxProvider(list))->markReadLocally(uid);
+        });
+    }
+    _sync();
+}
+
+const MessageState &MessageReader::state() const
+{
+    static const MessageState none;
+    if (!m_container || !m_attached)
+        return none;
+    return m_container->read(messageProvider(*m_attached));
+}
+
+std::shared_ptr<MessageController> MessageReader::_controller() const
+{
+    if (!m_container || !m_attached)
+        return nullptr;
+    return m_container->notifier(messageProvider(*m_attached));
+}
+
+std::shared_ptr<const L> MessageReader::_texts() const
+{
+    return read(lProvider);
+}
+
+void MessageReader::_sync()
+{
+    const MessageState &s = state();
+    if (s.detail) {
+        m_attachments->setItems(s.detail->visibleAttachments());
+        QList<ThreadEntry> others;
+        for (const ThreadEntry &e : s.detail->thread()) {
+            if (e.uid() != s.detail->uid())
+                others.append(e);
+        }
+        m_thread->setItems(others);
+    } else {
+        m_attachments->setItems({});
+        m_thread->setItems({});
+    }
+    emit changed();
+}
+
+// --- what is shown -----------------------------------------------------------------------
+
+QVariant MessageReader::error() const
+{
+    return state().error ? QVariant::fromValue(*state().error) : QVariant();
+}
+
+QVariant MessageReader::openError() const
+{
+    if (state().error)
+        return QVariant::fromValue(*state().error);
+    if (!attached())
+        return {};
+    return QVariant::fromValue(ApiError(ApiErrorKind::unknown, _texts()->msgOpenFailed()));
+}
+
+QVariant MessageReader::message() const
+{
+    return present() ? QVariant::fromValue(*state().detail) : QVariant();
+}
+
+QString MessageReader::subject() const
+{
+    const QString s = present() ? state().detail->subject().trimmed() : QString();
+    return s.isEmpty() && attached() ? _texts()->notifyNoSubject() : s;
+}
+
+QVariant MessageReader::sender() const
+{
+    return hasSender() ? QVariant::fromValue(*state().detail->from()) : QVariant();
+}
+
+QString MessageReader::senderName() const
+{
+    if (hasSender())
+        return state().detail->from()->display();
+    return attached() ? _texts()->mailUnknownSender() : QString();
+}
+
+QString MessageReader::senderEmail() const
+{
+    return hasSender() ? state().detail->from()->email() : QString();
+}
+
+QString MessageReader::headerDate() const
+{
+    return present() && attached() ? formatHeaderDate(state().detail->date(), *_texts()) : QString();
+}
+
+QString MessageReader::metaLine() const
+{
+    if (!present())
+        return {};
+    QStringList parts;
+    if (const QString full = formatFullDate(state().detail->date()); !full.isEmpty())
+        parts << full;
+    if (const std::optional<qint64> size = state().detail->size())
+        parts << formatAttachmentSize(*size);
+    return parts.join(QStringLiteral(" · "));
+}
+
+int MessageReader::recipientCount() const
+{
+    if (!present())
+        return 0;
+    const MessageDetail &d = *state().detail;
+    return int(withAt(d.to()).size() + withAt(d.cc()).size() + withAt(d.bcc()).size());
+}
+
+QVariantList MessageReader::toList() const
+{
+    return present() ? withAt(state().detail->to()) : QVariantList();
+}
+
+QVariantList MessageReader::ccList() const
+{
+    return present() ? withAt(state().detail->cc()) : QVariantList();
+}
+
+QVariantList MessageReader::bccList() const
+{
+    return present() ? withAt(state().detail->bcc()) : QVariantList();
+}
+
+QVariantList MessageReader::replyToList() const
+{
+    if (!present())
+        return {};
+    const MessageDetail &d = *state().detail;
+    const QString sender = d.from() ? d.from()->email().toLower() : QString();
+    const bool allSender = std::all_of(d.replyTo().begin(), d.replyTo().end(),
+                                       [&](const MailAddress &a) { return a.email().toLower() == sender; });
+    QVariantList out;
+    if (!allSender) {
+        for (const MailAddress &a : d.replyTo())
+            out.append(QVariant::fromValue(a));
+    }
+    return out;
+}
+
+QString MessageReader::folderTitle() const
+{
+    if (!present() || !attached())
+        return {};
+    const std::shared_ptr<const L> l = _texts();
+    const QString id = state().detail->folderId();
+    if (id == u"@scheduled")
+        return l->folderScheduled();
+    if (std::optional<QString> label = systemLabel(id, *l))
+        return *label;
+    // The loaded folders, when the folder list has been asked for already.
+    if (m_container && m_container->exists(foldersProvider)) {
+        const auto &folders = m_container->read(foldersProvider);
+        if (folders.value) {
+            for (const Folder &f : *folders.value) {
+                if (f.id() == id || (f.slug() && *f.slug() == id))
+                    return folderLabelOf(f, *l);
+            }
+        }
+    }
+    return l->navMail();
+}
+
+bool MessageReader::canReplyAll() const
+{
+    return present() && state().detail->to().size() + state().detail->cc().size() > 1;
+}
+
+QString MessageReader::bodyHtml() const
+{
+    if (!present() || !state().detail->bodyHtml())
+        return {};
+    const QString &html = *state().detail->bodyHtml();
+    return html.trimmed().isEmpty() ? QString() : html;
+}
+
+QString MessageReader::bodyText() const
+{
+    if (present() && state().detail->bodyPlain() && !state().detail->bodyPlain()->trimmed().isEmpty())
+        return *state().detail->bodyPlain();
+    return attached() ? _texts()->msgEmpty() : QString();
+}
+
+int MessageReader::threadCount() const
+{
+    if (!present() || state().detail->thread().isEmpty())
+        return present() ? 1 : 0;
+    // Services list the conversation with or without the shown message: count it once.
+    const MessageDetail &d = *state().detail;
+    const bool listed = std::any_of(d.thread().begin(), d.thread().end(),
+                                    [&](const ThreadEntry &e) { return e.uid() == d.uid(); });
+    return int(d.thread().size()) + (listed ? 0 : 1);
+}
+
+QString MessageReader::ownAddress() const
+{
+    if (!attached())
+        return {};
+    const AuthState &s = read(authControllerProvider);
+    if (s.account && !s.account->email().isEmpty())
+        return s.account->email();
+    return s.activeEmailOrEmpty();
+}
+
+bool MessageReader::managerView() const
+{
+    return attached() && read(authControllerProvider).isManagerView();
+}
+
+QString MessageReader::listDate(const QVariant &date) const
+{
+    if (!attached() || !date.canConvert<QDateTime>() || date.isNull())
+        return {};
+    return formatListDate(date.toDateTime(), *_texts());
+}
+
+QString MessageReader::sizeText(const QVariant &bytes) const
+{
+    return bytes.isValid() && !bytes.isNull() ? formatAttachmentSize(bytes.toLongLong()) : QString();
+}
+
+QString MessageReader::iconFor(const QVariant &mime, const QString &name) const
+{
+    return attachmentIconName(mime.isNull() ? QString() : mime.toString(), name);
+}
+
+QString MessageReader::listRefFor(const QString &entryFolderId) const
+{
+    return !m_listRef.isEmpty() && m_listRef == entryFolderId ? m_listRef : QString();
+}
+
+// --- actions -----------------------------------------------------------------------------
+
+QCoro::QmlTask MessageReader::_run(QCoro::Task<void> task)
+{
+    return toQmlTask(settle(std::move(task), _texts()));
+}
+
+QCoro::QmlTask MessageReader::reload()
+{
+    auto controller = _controller();
+    if (!controller)
+        return _run([]() -> QCoro::Task<void> { co_return; }());
+    return _run([](std::shared_ptr<MessageController> c) -> QCoro::Task<void> { co_await c->load(); }(controller));
+}
+
+QCoro::QmlTask MessageReader::allowRemoteImages()
+{
+    auto controller = _controller();
+    if (!controller)
+        return _run([]() -> QCoro::Task<void> { co_return; }());
+    return _run([](std::shared_ptr<MessageController> c) -> QCoro::Task<void> {
+        co_await c->allowRemoteImages();
+    }(controller));
+}
+
+QCoro::QmlTask MessageReader::toggleStar()
+{
+    auto controller = _controller();
+    if (!controller)
+        return _run([]() -> QCoro::Task<void> { co_return; }());
+    return _run([](std::shared_ptr<MessageController> c) -> QCoro::Task<void> { co_await c->toggleStar(); }(controller));
+}
+
+QCoro::QmlTask MessageReader::markUnread()
+{
+    auto controller = _controller();
+    if (!controller)
+        return _run([]() -> QCoro::Task<void> { co_return; }());
+    return _run([](std::shared_ptr<MessageController> c) -> QCoro::Task<void> { co_await c->setUnread(); }(controller));
+}
+
+QCoro::QmlTask MessageReader::move(const QString &target)
+{
+    return QCoro::QmlTask(moveTo(target));
+}
+
+QCoro::Task<QVariantMap> MessageReader::moveTo(QString target)
+{
+    auto result = [](bool moved, const QString &message) {
+        return QVariantMap{{QStringLiteral("moved"), moved}, {QStringLiteral("message"), message}};
+    };
+    if (!present() || !m_container) {
+        QVariantMap none = result(false, QString());
+        co_return none;
+    }
+    const MessageDetail shown = *state().detail;
+    QPointer<state::Container> container = m_container;
+    const std::shared_ptr<const L> texts = _texts();
+    if (!m_listRef.isEmpty()) {
+        // Through the list: its row goes at once and comes back when the service refuses,
+        // and the refusal shows in the list.
+        if (!container->exists(mailboxProvider(m_listRef))) {
+            QVariantMap none = result(false, QString());
+            co_return none;
+        }
+        std::shared_ptr<MailboxController> list = container->notifier(mailboxProvider(m_listRef));
+        const auto moved = co_await list->moveMany({shown.uid()}, target);
+        QVariantMap outcome = result(moved.has_value(), QString());
+        co_return outcome;
+    }
+    QString failure;
+    try {
+        const std::shared_ptr<SovraApi> api = container->read(apiProvider);
+        co_await api->move(shown.folderId(), {shown.uid()}, target);
+    } catch (const ApiError &error) {
+        failure = error.message();
+    } catch (...) {
+        failure = texts->errUnexpected();
+    }
+    QVariantMap outcome = result(failure.isEmpty(), failure);
+    co_return outcome;
+}
+
+bool MessageReader::openUrl(const QString &url)
+{
+    const std::optional<QUrl> target = safeLinkTarget(url);
+    if (!target || !attached())
+        return false;
+    if (target->scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+        emit mailtoRequested(target->path(QUrl::FullyDecoded).trimmed());
+        return true;
+    }
+    try {
+        const std::shared_ptr<UrlOpener> opener = read(urlOpenerProvider);
+        return opener && opener->open(*target);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace sovra

@@ -1,0 +1,87 @@
+import QtQuick
+import Sovra
+import Sovra.Mail
+
+// One attachment of an opened message: its kind of file, its name (the sender's text, as
+// plain text) and size, and a download mark that turns into a spinner while the file is
+// being opened; a busy row ignores taps and clicks.
+Item {
+    id: row
+    required property var attachment
+    required property string iconName
+    required property string sizeText
+    property bool busy: false
+    signal activated()
+
+    implicitHeight: 60
+    Accessible.role: Accessible.Button
+    Accessible.name: attachment ? String(attachment.name) : ""
+    activeFocusOnTab: true
+
+    Keys.onReturnPressed: if (!busy) activated()
+    Keys.onSpacePressed: if (!busy) activated()
+
+    Ink {
+        enabled: !row.busy
+        hovered: mouse.containsMouse
+        pressed: mouse.pressed
+        focused: row.activeFocus
+    }
+
+    AppIcon {
+        id: kind
+        x: 16
+        anchors.verticalCenter: parent.verticalCenter
+        name: row.iconName
+        size: 24
+        color: AppColors.textSecondary
+    }
+    Column {
+        x: kind.x + kind.width + 14
+        width: trailing.x - x - 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        StyledText {
+            objectName: "attachmentName"
+            width: parent.width
+            textStyle: AppTypography.rowTitle
+            text: row.attachment ? String(row.attachment.name) : ""
+            elide: Text.ElideMiddle
+        }
+        StyledText {
+            visible: row.sizeText !== ""
+            textStyle: AppTypography.rowSubtitle
+            text: row.sizeText
+        }
+    }
+    Item {
+        id: trailing
+        width: 24
+        height: 24
+        x: row.width - width - 16
+        anchors.verticalCenter: parent.verticalCenter
+        AppIcon {
+            objectName: "downloadIcon"
+            visible: !row.busy
+            anchors.centerIn: parent
+            name: "download_rounded"
+            size: 22
+            color: AppColors.textSecondary
+        }
+        SovraSpinner {
+            objectName: "spinner"
+            visible: row.busy
+            anchors.centerIn: parent
+            width: 18
+            height: 18
+        }
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        enabled: !row.busy
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.activated()
+    }
+}

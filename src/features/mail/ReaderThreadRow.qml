@@ -1,0 +1,76 @@
+import QtQuick
+import Sovra
+import Sovra.People
+
+// Another message of the conversation: sender (bold while unread), snippet and date.
+Item {
+    id: row
+    /// The ThreadEntry.
+    required property var entry
+    required property string dateText
+    signal activated()
+
+    readonly property var from: entry ? entry.from : undefined
+    readonly property bool hasSender: from !== undefined && from !== null
+
+    implicitHeight: 64
+    Accessible.role: Accessible.Button
+    Accessible.name: (hasSender ? String(from.display) : "—") + ", " + dateText
+    activeFocusOnTab: true
+    Keys.onReturnPressed: activated()
+    Keys.onSpacePressed: activated()
+
+    Ink {
+        hovered: mouse.containsMouse
+        pressed: mouse.pressed
+        focused: row.activeFocus
+    }
+
+    PersonAvatar {
+        id: avatar
+        x: 16
+        anchors.verticalCenter: parent.verticalCenter
+        size: 32
+        width: 32
+        height: 32
+        name: row.hasSender ? String(row.from.display) : "?"
+        email: row.hasSender ? String(row.from.email) : "?"
+    }
+    Column {
+        x: avatar.x + avatar.width + 12
+        width: row.width - x - 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3
+        Item {
+            width: parent.width
+            height: senderText.implicitHeight
+            StyledText {
+                id: senderText
+                width: parent.width - dateLabel.implicitWidth - 8
+                textStyle: AppTypography.sender(row.entry && row.entry.isUnread)
+                text: row.hasSender ? String(row.from.display) : "—"
+                elide: Text.ElideRight
+            }
+            StyledText {
+                id: dateLabel
+                anchors.right: parent.right
+                anchors.verticalCenter: senderText.verticalCenter
+                textStyle: AppTypography.meta
+                text: row.dateText
+            }
+        }
+        StyledText {
+            width: parent.width
+            textStyle: AppTypography.preview
+            text: row.entry ? String(row.entry.snippet) : ""
+            elide: Text.ElideRight
+        }
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.activated()
+    }
+}

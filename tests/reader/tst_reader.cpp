@@ -1,0 +1,599 @@
+// The reader against the stand-in and a real cache file: the cached copy before the
+// service's, read marking (and not in the manager view), the remote-image permission and
+// its closed default, flag changes that the service refuses, a change of identity, the view
+// model's list-side steps, links, and opening attachments.
+#include "../mail/MailFixture.h"
+
+#include "features/mail/AttachmentOpener.h"
+#include "features/mail/MessageController.h"
+#include "features/mail/MessageReader.h"
+
+#include "core/platform/DownloadMark.h"
+#include "core/platform/UrlOpener.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+using namespace mailtest;
+using standin::MailMessage;
+
+namespace {
+
+struct FakeOpener : UrlOpener {
+    QList<QUrl> opened;
+    bool answer = true;
+    bool open(const QUrl &url) override
+    {
+        opened << url;
+        return answer;
+    }
+};
+
+struct FakeMark : DownloadMark {
+    QStringList marked;
+    bool mark(const QString &path, const QUrl &, const QUrl &) override
+    {
+        marked << path;
+        return true;
+    }
+};
+
+const MailMessage &inboxMessage(Fixture &f, const std::function<bool(const MailMessage &)> &which)
+{
+    for (const MailMessage &m : f.mailbox().messages)
+        if (m.folderId == QLatin1String("inbox") && which(m))
+            return m;
+    qFatal("the demo inbox has no such message");
+}
+
+MessageRef refOf(const MailMessage &m)
+{
+    return MessageRef{m.uid, m.folderId};
+}
+
+bool isBodyOf(const ReceivedRequest &r, int uid)
+{
+    return isBody(r) && r.path.endsWith(QStringLiteral("/messages/%1").arg(uid));
+}
+
+bool isPatchOf(const ReceivedRequest &r, int uid)
+{
+    return r.method == "PATCH" && r.path.endsWith(QStringLiteral("/messages/%1").arg(uid));
+}
+
+/// A cached body as an earlier load would have stored it.
+QJsonObject cachedBody(const MailMessage &m, const QString &subject)
+{
+    return QJsonObject{{QStringLiteral("uid"), m.uid},
+                       {QStringLiteral("folder_id"), m.folderId},
+                       {QStringLiteral("subject"), subject},
+                       {QStringLiteral("body_plain"), QStringLiteral("cached text")},
+                       {QStringLiteral("is_unread"), m.unread}};
+}
+
+struct Reading {
+    Fixture &f;
+    MessageRef ref;
+    const MessageState &state() { return f.app->c.read(messageProvider(ref)); }
+    std::shared_ptr<MessageController> controller() { return f.app->c.notifier(messageProvider(ref)); }
+    bool loaded(int ms = 5000)
+    {
+        return QTest::qWaitFor([&] { return !state().loading && state().detail && state().detail->subject() != u"cached copy"; }, ms)
+            || state().error;
+    }
+};
+
+/// Opens the message as a reader does: something listens to its holder.
+Reading open(Fixture &f, const MessageRef &ref, std::function<void()> onChange = [] {})
+{
+    f.watching.push_back(f.app->c.listen(messageProvider(ref), std::move(onChange)));
+    return Reading{f, ref};
+}
+
+} // namespace
+
+class TestReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    // --- the state -----------------------------------------------------------------------
+
+    void theCachedCopyShowsUntilTheServiceAnswers()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &) { return true; });
+        QVERIFY(await(f.store->putBody(kNurlan, m.folderId, m.uid, cachedBody(m, QStringLiteral("cached copy")))));
+        f.server.setReplyHook([uid = m.uid](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isBodyOf(r, uid))
+                reply.delayMs = 600;
+        });
+        f.start();
+        Reading reading = open(f, refOf(m));
+        QVERIFY(QTest::qWaitFor([&] { return reading.state().detail.has_value(); }, 3000));
+        QCOMPARE(reading.state().detail->subject(), QStringLiteral("cached copy"));
+        QVERIFY(!reading.state().loading);
+        QVERIFY(!reading.state().remoteImages);
+
+        QVERIFY(QTest::qWaitFor([&] { return reading.state().detail->subject() == m.subject; }, 5000));
+        // The service's answer replaced the cached body.
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto stored = await(f.store->body(kNurlan, m.folderId, m.uid));
+            return stored && stored->value(QStringLiteral("subject")).toString() == m.subject;
+        }, 3000));
+    }
+
+    void aServiceAnswerBeforeTheCacheKeepsTheCacheAway()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &) { return true; });
+        QVERIFY(await(f.store->putBody(kNurlan, m.folderId, m.uid, cachedBody(m, QStringLiteral("cached copy")))));
+        f.storeDelayMs = 600;
+        f.start();
+        bool sawCache = false;
+        Reading reading(open(f, refOf(m), [&] {
+            const MessageState &s = f.app->c.read(messageProvider(refOf(m)));
+            sawCache = sawCache || (s.detail && s.detail->subject() == u"cached copy");
+        }));
+        QVERIFY(reading.loaded());
+        QTest::qWait(900);
+        QVERIFY(!sawCache);
+        QCOMPARE(reading.state().detail->subject(), m.subject);
+    }
+
+    void offlineTheCachedCopyStaysUnderTheFailure()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &) { return true; });
+        QVERIFY(await(f.store->putBody(kNurlan, m.folderId, m.uid, cachedBody(m, QStringLiteral("cached copy")))));
+        f.server.setReplyHook([uid = m.uid](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isBodyOf(r, uid)) {
+                reply.delayMs = 400;
+                reply.status = 503;
+                setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Down for maintenance.")}});
+            }
+        });
+        f.start();
+        Reading reading = open(f, refOf(m));
+        QVERIFY(QTest::qWaitFor([&] { return reading.state().error.has_value(); }, 5000));
+        QCOMPARE(reading.state().error->message(), QStringLiteral("Down for maintenance."));
+        QVERIFY(reading.state().detail);
+        QCOMPARE(reading.state().detail->subject(), QStringLiteral("cached copy"));
+        QVERIFY(!reading.state().loading);
+    }
+
+    void openingMarksTheMessageReadOnTheServiceAndInTheCache()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return m.unread; });
+        QJsonObject cachedRow = row(m.uid, m.date, m.subject);
+        cachedRow.insert(QStringLiteral("is_unread"), true);
+        QVERIFY(await(f.store->putMessages(kNurlan, m.folderId, {cachedRow})));
+        f.start();
+        Reading reading = open(f, refOf(m));
+        QVERIFY(reading.loaded());
+        QVERIFY(!reading.state().detail->isUnread());
+        QVERIFY(QTest::qWaitFor([&] { return !f.requests([&](auto &r) { return isPatchOf(r, m.uid); }).isEmpty(); }, 3000));
+        const ReceivedRequest patch = f.requests([&](auto &r) { return isPatchOf(r, m.uid); }).first();
+        QCOMPARE(QJsonDocument::fromJson(patch.body).object().value(QStringLiteral("is_unread")), QJsonValue(false));
+        QVERIFY(!f.server.state().message(f.mailbox(), m.uid)->unread);
+        // The list row and the body in the cache follow.
+        QVERIFY(QTest::qWaitFor([&] {
+            const QList<QJsonObject> rows = await(f.store->messages(kNurlan, m.folderId, 10));
+            const auto body = await(f.store->body(kNurlan, m.folderId, m.uid));
+            return rows.size() == 1 && rows.first().value(QStringLiteral("is_unread")) == QJsonValue(false) && body
+                && body->value(QStringLiteral("is_unread")) == QJsonValue(false);
+        }, 3000));
+    }
+
+    void aRefusedReadMarkLeavesTheMessageUnreadWithoutAFailure()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return m.unread; });
+        f.server.setReplyHook([uid = m.uid](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isPatchOf(r, uid))
+                reply.status = 500;
+        });
+        f.start();
+        Reading reading = open(f, refOf(m));
+        QVERIFY(QTest::qWaitFor([&] { return !f.requests([&](auto &r) { return isPatchOf(r, m.uid); }).isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return reading.state().detail && reading.state().detail->isUnread(); }, 3000));
+        QTest::qWait(100);
+        QVERIFY(reading.state().detail->isUnread());
+        QVERIFY(!reading.state().error);
+    }
+
+    void theManagerViewLeavesMessagesUnread()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return m.unread; });
+        f.start();
+        f.open();
+        QVERIFY(f.settled());
+        const QString token = f.app->tokenOf(kNurlan);
+        await(f.app->auth()->completeSignIn(QJsonObject{{QStringLiteral("token"), token}}, kNurlan, true));
+        QVERIFY(f.app->s().isManagerView());
+        f.open();
+        QVERIFY(f.settled());
+
+        MessageReader reader(f.app->c);
+        reader.open(refOf(m), QStringLiteral("inbox"));
+        Reading reading{f, refOf(m)};
+        QVERIFY(reading.loaded());
+        QTest::qWait(300);
+        QVERIFY(reading.state().detail->isUnread());
+        QVERIFY(f.requests([&](auto &r) { return isPatchOf(r, m.uid); }).isEmpty());
+        // Nor does the list show it read.
+        for (const MessageSummary &row : f.state().items)
+            if (row.uid() == m.uid)
+                QVERIFY(row.isUnread());
+    }
+
+    void remoteImagesFollowTheSettingAndFailClosed_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("allowed") << QStringLiteral("allowed") << true;
+        QTest::newRow("blocked") << QStringLiteral("blocked") << false;
+        QTest::newRow("slower than 2 s") << QStringLiteral("slow") << false;
+        QTest::newRow("failing") << QStringLiteral("failing") << false;
+    }
+
+    void remoteImagesFollowTheSettingAndFailClosed()
+    {
+        QFETCH(QString, settings);
+        QFETCH(bool, asked);
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return m.hasRemoteImages; });
+        f.server.setReplyHook([settings](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.method != "GET" || !r.path.endsWith(QLatin1String("/settings")))
+                return;
+            const QJsonObject iface{{QStringLiteral("blockImages"), settings == u"blocked"}};
+            setBody(reply, QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("payload"),
+                                                                            QJsonObject{{QStringLiteral("iface"), iface}}}}}});
+            if (settings == u"slow")
+                reply.delayMs = 2600;
+            if (settings == u"failing")
+                reply.status = 500;
+        });
+        f.start();
+        Reading reading = open(f, refOf(m));
+        QVERIFY(reading.loaded(8000));
+        const ReceivedRequest first = f.requests([&](auto &r) { return isBodyOf(r, m.uid); }).first();
+        QCOMPARE(first.queryValue(QStringLiteral("remote_images")) == u"1", asked);
+        QCOMPARE(first.queryValue(QStringLiteral("inline")), QStringLiteral("1"));
+        QVERIFY(!first.query.hasQueryItem(QStringLiteral("isolated")));
+        QCOMPARE(reading.state().remoteImages, asked);
+
+        // The per-message permission asks again with remote images.
+        await(reading.controller()->allowRemoteImages());
+        const ReceivedRequest again = f.requests([&](auto &r) { return isBodyOf(r, m.uid); }).last();
+        QCOMPARE(again.queryValue(QStringLiteral("remote_images")), QStringLiteral("1"));
+        QVERIFY(reading.state().remoteImages);
+        QVERIFY(reading.state().detail->remoteImagesAllowed());
+    }
+
+    void refusedFlagChangesRollBackWithTheFailure_data()
+    {
+        QTest::addColumn<bool>("star");
+        QTest::newRow("star") << true;
+        QTest::newRow("mark unread") << false;
+    }
+
+    void refusedFlagChangesRollBackWithTheFailure()
+    {
+        QFETCH(bool, star);
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return !m.unread && !m.starred; });
+        f.start();
+        Reading reading = open(f, refOf(m));
+        QVERIFY(reading.loaded());
+        auto flag = [&] { return star ? reading.state().detail->isStarred() : reading.state().detail->isUnread(); };
+        auto change = [&] { return star ? reading.controller()->toggleStar() : reading.controller()->setUnread(); };
+
+        await(change());
+        QVERIFY(flag());
+        const MailMessage *served = f.server.state().message(f.mailbox(), m.uid);
+        QVERIFY(star ? served->starred : served->unread);
+
+        f.server.setReplyHook([uid = m.uid](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isPatchOf(r, uid)) {
+                reply.status = 422;
+                setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Not now.")}});
+            }
+        });
+        // Refused: taking the star off leaves it on; marking unread leaves it read.
+        await(change());
+        QCOMPARE(flag(), star);
+        QCOMPARE(reading.state().error->message(), QStringLiteral("Not now."));
+    }
+
+    void anotherIdentityLoadsTheMessageAnew()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &) { return true; });
+        f.start();
+        Reading reading = open(f, refOf(m));
+        QVERIFY(reading.loaded());
+        const auto bodies = [&] { return f.requests([&](auto &r) { return isBodyOf(r, m.uid); }).size(); };
+        QCOMPARE(bodies(), 1);
+        // Shown again under the same identity: no request.
+        f.watching.clear();
+        open(f, refOf(m));
+        QTest::qWait(200);
+        QCOMPARE(bodies(), 1);
+
+        f.app->signIn(kRashad);
+        QVERIFY(QTest::qWaitFor([&] { return bodies() == 2; }, 5000));
+        const ReceivedRequest last = f.requests([&](auto &r) { return isBodyOf(r, m.uid); }).last();
+        QCOMPARE(last.header("Authorization"), QByteArray("Bearer ") + f.app->tokenOf(kRashad).toUtf8());
+    }
+
+    // --- the view model --------------------------------------------------------------------
+
+    void openingFromAListShowsTheRowReadAtOnce()
+    {
+        Fixture f;
+        f.start();
+        f.open();
+        QVERIFY(f.settled());
+        std::optional<MessageSummary> unread;
+        for (const MessageSummary &row : f.state().items)
+            if (row.isUnread() && !unread)
+                unread = row;
+        QVERIFY(unread);
+        // The body is slow: the row turns read before the service hears of it.
+        f.server.setReplyHook([uid = unread->uid()](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isBodyOf(r, int(uid)))
+                reply.delayMs = 800;
+        });
+        MessageReader reader(f.app->c);
+        reader.open({unread->uid(), unread->folderId()}, QStringLiteral("inbox"));
+        auto rowUnread = [&] {
+            for (const MessageSummary &row : f.state().items)
+                if (row.uid() == unread->uid())
+                    return row.isUnread();
+            return true;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return !rowUnread(); }, 500));
+        QVERIFY(f.requests([&](auto &r) { return isPatchOf(r, int(unread->uid())); }).isEmpty());
+    }
+
+    void movesGoThroughTheListOrStraightToTheService()
+    {
+        Fixture f;
+        f.start();
+        f.open();
+        QVERIFY(f.settled());
+        const MessageSummary first = f.state().items.at(0);
+        const MessageSummary second = f.state().items.at(1);
+
+        MessageReader fromList(f.app->c);
+        fromList.open({first.uid(), first.folderId()}, QStringLiteral("inbox"));
+        QVERIFY(QTest::qWaitFor([&] { return fromList.present(); }, 5000));
+        const QVariantMap moved = await(fromList.moveTo(QStringLiteral("archive")));
+        QVERIFY(moved.value(QStringLiteral("moved")).toBool());
+        QVERIFY(std::none_of(f.state().items.begin(), f.state().items.end(),
+                             [&](const MessageSummary &r) { return r.uid() == first.uid(); }));
+        QCOMPARE(f.server.state().message(f.mailbox(), int(first.uid()))->folderId, QStringLiteral("archive"));
+
+        // Without a list the service is asked directly; its refusal is the text to show.
+        MessageReader alone(f.app->c);
+        alone.open({second.uid(), second.folderId()});
+        QVERIFY(QTest::qWaitFor([&] { return alone.present(); }, 5000));
+        f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.path.endsWith(QLatin1String("/messages/move"))) {
+                reply.status = 403;
+                setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Read-only mailbox.")}});
+            }
+        });
+        const QVariantMap refused = await(alone.moveTo(QStringLiteral("trash")));
+        QVERIFY(!refused.value(QStringLiteral("moved")).toBool());
+        QCOMPARE(refused.value(QStringLiteral("message")).toString(), QStringLiteral("Read-only mailbox."));
+        f.server.setReplyHook({});
+        const QVariantMap done = await(alone.moveTo(QStringLiteral("trash")));
+        QVERIFY(done.value(QStringLiteral("moved")).toBool());
+        QCOMPARE(f.server.state().message(f.mailbox(), int(second.uid()))->folderId, QStringLiteral("trash"));
+    }
+
+    void linksOpenOnlyForTheirSchemes()
+    {
+        Fixture f;
+        f.start();
+        auto opener = std::make_shared<FakeOpener>();
+        f.app->c.overrideWith(urlOpenerProvider, [opener](state::Ref) -> std::shared_ptr<UrlOpener> { return opener; });
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &) { return true; });
+        MessageReader reader(f.app->c);
+        reader.open(refOf(m));
+        QSignalSpy mailto(&reader, &MessageReader::mailtoRequested);
+
+        QVERIFY(reader.openUrl(QStringLiteral("https://example.az/a")));
+        QVERIFY(reader.openUrl(QStringLiteral("tel:+994501234567")));
+        QVERIFY(!reader.openUrl(QStringLiteral("ftp://example.az/x")));
+        QVERIFY(!reader.openUrl(QStringLiteral("javascript:alert(1)")));
+        QCOMPARE(opener->opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.az/a")), QUrl(QStringLiteral("tel:+994501234567"))}));
+        opener->answer = false;
+        QVERIFY(!reader.openUrl(QStringLiteral("https://example.az/b")));
+
+        QVERIFY(reader.openUrl(QStringLiteral("mailto:%6Eurlan%40example.az?subject=Hi")));
+        QVERIFY(reader.openUrl(QStringLiteral("mailto:")));
+        QCOMPARE(mailto.size(), 2);
+        QCOMPARE(mailto.at(0).at(0).toString(), QStringLiteral("nurlan@example.az"));
+        QCOMPARE(mailto.at(1).at(0).toString(), QString());
+    }
+
+    void headerFacts_data()
+    {
+        QTest::addColumn<QJsonArray>("to");
+        QTest::addColumn<QJsonArray>("cc");
+        QTest::addColumn<QJsonArray>("replyTo");
+        QTest::addColumn<bool>("replyAll");
+        QTest::addColumn<int>("recipients");
+        QTest::addColumn<int>("replyToShown");
+        auto a = [](const char *email) { return QJsonObject{{QStringLiteral("email"), QString::fromLatin1(email)}}; };
+        QTest::newRow("one recipient") << QJsonArray{a("me@x.az")} << QJsonArray{} << QJsonArray{} << false << 1 << 0;
+        QTest::newRow("to and cc") << QJsonArray{a("me@x.az")} << QJsonArray{a("b@x.az")} << QJsonArray{} << true << 2 << 0;
+        QTest::newRow("no @ anywhere") << QJsonArray{a("undisclosed")} << QJsonArray{} << QJsonArray{} << false << 0 << 0;
+        QTest::newRow("reply-to is the sender") << QJsonArray{a("me@x.az")} << QJsonArray{} << QJsonArray{a("SENDER@x.az")}
+                                                << false << 1 << 0;
+        QTest::newRow("reply-to elsewhere") << QJsonArray{a("me@x.az")} << QJsonArray{}
+                                            << QJsonArray{a("sender@x.az"), a("desk@x.az")} << false << 1 << 2;
+    }
+
+    void headerFacts()
+    {
+        QFETCH(QJsonArray, to);
+        QFETCH(QJsonArray, cc);
+        QFETCH(QJsonArray, replyTo);
+        QFETCH(bool, replyAll);
+        QFETCH(int, recipients);
+        QFETCH(int, replyToShown);
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &) { return true; });
+        f.server.setReplyHook([=, uid = m.uid](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (!isBodyOf(r, uid))
+                return;
+            QJsonObject body = bodyOf(reply);
+            QJsonObject data = body.value(QStringLiteral("data")).toObject();
+            data.insert(QStringLiteral("from"), QJsonObject{{QStringLiteral("email"), QStringLiteral("sender@x.az")}});
+            data.insert(QStringLiteral("to"), to);
+            data.insert(QStringLiteral("cc"), cc);
+            data.insert(QStringLiteral("bcc"), QJsonArray{});
+            data.insert(QStringLiteral("reply_to"), replyTo);
+            body.insert(QStringLiteral("data"), data);
+            setBody(reply, body);
+        });
+        f.start();
+        MessageReader reader(f.app->c);
+        reader.open(refOf(m));
+        QVERIFY(QTest::qWaitFor([&] { return reader.present() && !reader.loading(); }, 5000));
+        QCOMPARE(reader.canReplyAll(), replyAll);
+        QCOMPARE(reader.recipientCount(), recipients);
+        QCOMPARE(reader.replyToList().size(), replyToShown);
+    }
+
+    void sizesAndKindsOfFiles_data()
+    {
+        QTest::addColumn<QString>("mime");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("picture") << QStringLiteral("image/png") << QStringLiteral("a.bin") << QStringLiteral("image_outlined");
+        QTest::newRow("PDF by name") << QStringLiteral("application/octet-stream") << QStringLiteral("Report.PDF")
+                                     << QStringLiteral("picture_as_pdf_outlined");
+        QTest::newRow("archive") << QString() << QStringLiteral("x.7z") << QStringLiteral("folder_zip_outlined");
+        QTest::newRow("sheet") << QString() << QStringLiteral("x.csv") << QStringLiteral("table_chart_outlined");
+        QTest::newRow("other") << QStringLiteral("text/plain") << QStringLiteral("notes.txt")
+                               << QStringLiteral("insert_drive_file_outlined");
+    }
+
+    void sizesAndKindsOfFiles()
+    {
+        QFETCH(QString, mime);
+        QFETCH(QString, name);
+        QFETCH(QString, icon);
+        QCOMPARE(attachmentIconName(mime, name), icon);
+        QCOMPARE(formatAttachmentSize(1023), QStringLiteral("1023 B"));
+        QCOMPARE(formatAttachmentSize(1536), QStringLiteral("2 KB"));
+        QCOMPARE(formatAttachmentSize(5 * 1024 * 1024 + 100000), QStringLiteral("5.1 MB"));
+        QCOMPARE(formatFullDate(QDateTime(QDate(2025, 3, 5), QTime(9, 7))), QStringLiteral("05.03.2025, 09:07"));
+    }
+
+    // --- attachments -----------------------------------------------------------------------
+
+    void attachmentNamesStayInTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("the nine characters") << QStringLiteral("a/b:c?.txt") << QStringLiteral("7_a_b_c_.txt");
+        QTest::newRow("climbing out") << QStringLiteral("../../etc/passwd") << QStringLiteral("7_.._.._etc_passwd");
+        QTest::newRow("windows path") << QStringLiteral("C:\\Windows\\x.dll") << QStringLiteral("7_C__Windows_x.dll");
+        QTest::newRow("dots only") << QStringLiteral("..") << QStringLiteral("7_attachment");
+        QTest::newRow("empty") << QString() << QStringLiteral("7_attachment");
+        QTest::newRow("trailing dots and blanks") << QStringLiteral("report.exe. . ") << QStringLiteral("7_report.exe");
+        QTest::newRow("reserved device name") << QStringLiteral("CON") << QStringLiteral("7_CON");
+        QTest::newRow("control characters") << QStringLiteral("a\nb\tc\u0001.txt") << QStringLiteral("7_a_b_c_.txt");
+        QTest::newRow("direction override") << QStringLiteral("invoice\u202Efdp.exe") << QStringLiteral("7_invoice_fdp.exe");
+        QTest::newRow("long") << QString(300, u'x') + QStringLiteral(".pdf")
+                              << QStringLiteral("7_") + QString(176, u'x') + QStringLiteral(".pdf");
+    }
+
+    void attachmentNamesStayInTheFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        const QString made = attachmentFileName(7, name);
+        QCOMPARE(made, file);
+        QTemporaryDir dir;
+        QCOMPARE(QFileInfo(dir.path() + u'/' + made).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    }
+
+    void anAttachmentIsDownloadedMarkedAndOpenedOnce()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) {
+            return std::any_of(m.attachments.begin(), m.attachments.end(), [](auto &a) { return a.contentId.isEmpty(); });
+        });
+        const auto &served = *std::find_if(m.attachments.begin(), m.attachments.end(), [](auto &a) { return a.contentId.isEmpty(); });
+        f.start();
+        QTemporaryDir folder;
+        auto opener = std::make_shared<FakeOpener>();
+        auto mark = std::make_shared<FakeMark>();
+        f.app->c.overrideWith(urlOpenerProvider, [opener](state::Ref) -> std::shared_ptr<UrlOpener> { return opener; });
+        f.app->c.overrideWith(downloadMarkProvider, [mark](state::Ref) -> std::shared_ptr<DownloadMark> { return mark; });
+        f.app->c.overrideWithValue(attachmentFolderProvider, folder.path());
+        f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.path.contains(QLatin1String("/attachments/")))
+                reply.delayMs = 300;
+        });
+        const Attachment attachment(Attachment::Fields{.id = served.id, .name = served.name});
+        const QString key = attachmentKey(m.folderId, m.uid, served.id);
+
+        QCoro::Task<std::optional<QString>> first = openMailAttachment(f.app->c, attachment, m.folderId, m.uid);
+        QVERIFY(f.app->c.read(openingAttachmentsProvider).contains(key));
+        // A second tap while it downloads does nothing.
+        QCOMPARE(await(openMailAttachment(f.app->c, attachment, m.folderId, m.uid)), std::optional<QString>());
+        QCOMPARE(await(std::move(first)), std::optional<QString>());
+        QVERIFY(f.app->c.read(openingAttachmentsProvider).isEmpty());
+
+        QCOMPARE(f.requests([](auto &r) { return r.path.contains(QLatin1String("/attachments/")); }).size(), 1);
+        const QString path = folder.path() + u'/' + attachmentFileName(m.uid, served.name);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), served.data);
+        QCOMPARE(mark->marked, QStringList{path});
+        QCOMPARE(opener->opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    }
+
+    void attachmentFailuresBecomeTexts_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << QStringLiteral("refused") << QStringLiteral("Attachment not found.");
+        QTest::newRow("no application") << QStringLiteral("no app") << QStringLiteral("No app found to open this file.");
+        QTest::newRow("no folder") << QStringLiteral("no folder") << QStringLiteral("Could not download the attachment.");
+    }
+
+    void attachmentFailuresBecomeTexts()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, text);
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return !m.attachments.isEmpty(); });
+        f.start();
+        QTemporaryDir folder;
+        auto opener = std::make_shared<FakeOpener>();
+        opener->answer = failure != u"no app";
+        f.app->c.overrideWith(urlOpenerProvider, [opener](state::Ref) -> std::shared_ptr<UrlOpener> { return opener; });
+        // A file where the folder should be.
+        QFile blocker(folder.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        f.app->c.overrideWithValue(attachmentFolderProvider,
+                                   failure == u"no folder" ? blocker.fileName() + QStringLiteral("/sub") : folder.path());
+        const QString id = failure == u"refused" ? QStringLiteral("999") : m.attachments.first().id;
+        const Attachment attachment(Attachment::Fields{.id = id, .name = QStringLiteral("x.pdf")});
+        QCOMPARE(await(openMailAttachment(f.app->c, attachment, m.folderId, m.uid)), std::optional<QString>(text));
+        QVERIFY(f.app->c.read(openingAttachmentsProvider).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReader)
+#include "tst_reader.moc"
