@@ -68,10 +68,11 @@ public:
     }
 
 private:
+    /// R(v) and P(v) at this signature's size.
     QString r(double v) const { return QString::number(_scaled(v, m_size)); }
     QString px(double v) const { return _px(v, m_size); }
 
-    static QString img(const QString &src, const QString &w, const QString &h, const QString &extra)
+    static QString _img(const QString &src, const QString &w, const QString &h, const QString &extra)
     {
         return QStringLiteral("<img src=\"") + _attr(src) + QStringLiteral("\" width=\"") + w
             + QStringLiteral("\" height=\"") + h + QStringLiteral("\" style=\"width:") + w + QStringLiteral("px;height:")
@@ -86,7 +87,7 @@ private:
         QString out = QStringLiteral("<td style=\"padding-right:") + rightPad.value_or(px(18))
             + QStringLiteral(";vertical-align:top;\">");
         if (m_photo)
-            out += img(*m_photo, w, w, QStringLiteral("border-radius:") + m_radius + u';');
+            out += _img(*m_photo, w, w, QStringLiteral("border-radius:") + m_radius + u';');
         if (m_logo) {
             out += QStringLiteral("<div style=\"margin-top:") + (m_photo ? px(10) : QStringLiteral("0"))
                 + QStringLiteral(";\"><img src=\"") + _attr(*m_logo) + QStringLiteral("\" width=\"") + w
@@ -103,7 +104,7 @@ private:
         const auto icon = m_assets.iconSources().constFind(c.icon);
         if (icon != m_assets.iconSources().constEnd()) {
             out += QStringLiteral("<td style=\"padding-right:") + px(8) + QStringLiteral(";vertical-align:middle;\">")
-                + img(*icon, r(18), r(18), QStringLiteral("border-radius:50%;")) + QStringLiteral("</td>");
+                + _img(*icon, r(18), r(18), QStringLiteral("border-radius:50%;")) + QStringLiteral("</td>");
         }
         out += QStringLiteral("<td style=\"vertical-align:middle;font-size:") + px(13) + QStringLiteral(";color:") + kInk
             + QStringLiteral(";line-height:1.4;\">");
@@ -138,7 +139,7 @@ private:
                 + _attr(_href(s.link)) + QStringLiteral("\" style=\"text-decoration:none;\">");
             const auto icon = m_assets.iconSources().constFind(s.icon);
             if (icon != m_assets.iconSources().constEnd()) {
-                cells += img(*icon, r(28), r(28), QStringLiteral("border-radius:50%;"));
+                cells += _img(*icon, r(28), r(28), QStringLiteral("border-radius:50%;"));
             } else {
                 cells += QStringLiteral("<span style=\"color:") + m_accent + QStringLiteral(";font-size:") + px(12)
                     + QStringLiteral(";\">") + nameOf(s.icon) + QStringLiteral("</span>");
@@ -294,7 +295,8 @@ private:
     std::optional<QString> m_logo;
 };
 
-QString wrapSignature(SignatureTemplateId id, const QString &html)
+/// The wrapper: a white box, except for `pro` and `card`, which bring their own.
+QString _wrapSignature(SignatureTemplateId id, const QString &html)
 {
     const bool boxed = id != SignatureTemplateId::pro && id != SignatureTemplateId::card;
     return QStringLiteral("<div class=\"sovra-signature\"")
@@ -363,7 +365,7 @@ SignatureAssets SignatureAssets::forSending(const QSet<SignatureIcon> &icons, bo
 QString buildSignatureHtmlForSending(SignatureTemplateId templateId, const SignatureFields &fields,
                                      const SignatureStyle &style, const SignatureAssets &assets)
 {
-    return wrapSignature(templateId, Builder(fields, style, assets).build(templateId));
+    return _wrapSignature(templateId, Builder(fields, style, assets).build(templateId));
 }
 
 QString buildSignatureHtml(SignatureTemplateId templateId, const SignatureFields &fields, const SignatureStyle &style)

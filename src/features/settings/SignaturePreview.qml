@@ -32,6 +32,7 @@ Item {
     readonly property color lineColor: "#E6EAE8"
 
     readonly property string nameText: fields.trimmedName.length > 0 ? fields.trimmedName : " "
+    // _titleLine and _contactText
     readonly property string titleLine: fields.titleLine
     readonly property var contacts: fields.contactList
     readonly property var socials: fields.socialList
@@ -65,7 +66,7 @@ Item {
         wrapMode: Text.Wrap
     }
 
-    // The photo, cover-cropped to b·k square, round or with corners of 12·k.
+    // _photo: the photo, cover-cropped to b·k square, round or with corners of 12·k.
     component Photo: SignatureImage {
         property real base: 56
         objectName: "photo"
@@ -75,7 +76,7 @@ Item {
         radius: root.shownStyle.photoShape === "circle" ? width / 2 : 12 * root.k
     }
 
-    // The logo fitted into a width of b·k, its height by its proportions.
+    // _logo: the logo fitted into a width of b·k, its height by its proportions.
     component Logo: SignatureImage {
         property real base: 96
         objectName: "logo"
@@ -99,6 +100,7 @@ Item {
         }
     }
 
+    // _divider: a line of 1 pixel with 10·k above and below.
     component Divider: Item {
         height: 1 + 20 * root.k
         Rectangle { y: 10 * root.k; width: parent.width; height: 1; color: root.lineColor }
@@ -166,7 +168,7 @@ Item {
                 Item { width: 1; height: 2 * root.k; visible: company.visible }
                 SigText { id: company; width: parent.width; base: 13; color: root.muted; text: root.fields.trimmedCompany; visible: text.length > 0 }
                 Divider { width: parent.width; visible: root.contacts.length > 0 }
-                SignatureContactGrid {
+                SignatureContactGrid { // _contactGrid
                     id: contactsGrid
                     width: parent.width
                     visible: root.contacts.length > 0
@@ -308,7 +310,7 @@ Item {
                 width: logo.width + 10 * root.k
                 height: logo.height
                 anchors.verticalCenter: parent.verticalCenter
-                SignatureImage {
+                SignatureImage { // _logoInline
                     id: logo
                     objectName: "logo"
                     fit: true

@@ -25,6 +25,8 @@ constexpr qint64 kMaxPixels = 50'000'000;
 /// The most a reader may allocate for one image, in megabytes: a 50-megapixel image at
 /// four bytes a pixel, and a little room.
 constexpr int kAllocationLimitMb = 256;
+/// The PNG writer's quality: 100 minus it, times 9/91, is the zlib level (here 4).
+constexpr int kPngQuality = 50;
 
 /// The reader's allocation limit is one value for the whole process: it is only ever
 /// tightened here, never loosened below what someone else set.
@@ -121,6 +123,9 @@ std::optional<QByteArray> resizeImageNow(const QByteArray &bytes, bool square)
             if (!out.open(QIODevice::WriteOnly))
                 return std::nullopt;
             QImageWriter writer(&out, "png");
+            // zlib level 4: a few per cent larger than the default level, and a third of
+            // its time, which otherwise is most of the work after a scaled decode.
+            writer.setQuality(kPngQuality);
             if (!writer.write(output))
                 return std::nullopt;
         }
