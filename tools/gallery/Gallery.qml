@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Window
 import Sovra
+import Sovra.Settings
 
 Window {
     id: win
     property string sheet: "controls"
     property string mode: "light"
-    readonly property var sheets: ["controls", "states", "identity", "toolkit", "menu", "dialog", "sheet"]
+    readonly property var sheets: ["controls", "states", "identity", "toolkit", "menu", "dialog", "sheet", "signature"]
     readonly property int contentHeight: Math.ceil(page.height)
     readonly property int columns: width >= 1000 ? 3 : 1
     readonly property real columnWidth: (width - 32 - (columns - 1) * 24) / columns
@@ -48,7 +49,8 @@ Window {
                                : win.sheet === "identity" ? identity
                                : win.sheet === "toolkit" ? toolkit
                                : win.sheet === "menu" ? menuSheet
-                               : win.sheet === "dialog" ? dialogSheet : bottomSheet
+                               : win.sheet === "dialog" ? dialogSheet
+                               : win.sheet === "signature" ? signatureSheet : bottomSheet
             }
         }
     }
@@ -542,6 +544,104 @@ Window {
                 }
             }
             Component.onCompleted: sheet.open()
+        }
+    }
+
+    // ---------------------------------------------------------------- signature
+    // The five templates at the three sizes with photo and logo (small: circle, coral;
+    // medium: rounded, green; large: circle and a theme id that names no theme, which
+    // draws green), then each template with its image flags set but no images, and the
+    // painted icons.
+    Component {
+        id: signatureSheet
+        Flow {
+            id: sigFlow
+            spacing: 24
+            width: flow.width
+            readonly property var person: SignatureFormat.fields({
+                name: "Nurlan Əliyev", title: "Direktor", company: "Nurlan Tikinti MMC",
+                phone: "+994 50 210 11 01", email: "nurlan@nurlan-tikinti.az", web: "nurlan-tikinti.az",
+                address: "Bakı, Nizami küç. 1", linkedin: "linkedin.com/in/nurlan",
+                instagram: "instagram.com/nurlan.tikinti", facebook: "facebook.com/nurlantikinti",
+                photo: true, logo: true })
+            readonly property var sizes: [
+                { size: "small", photoShape: "circle", themeId: "coral", font: "serif" },
+                { size: "medium", photoShape: "rounded", themeId: "green", font: "sans" },
+                { size: "large", photoShape: "circle", themeId: "turquoise", font: "modern" }
+            ]
+            Repeater {
+                model: SignatureFormat.templates.length * 3
+                SampleCard {
+                    readonly property string templateName: SignatureFormat.templates[Math.floor(index / 3)]
+                    readonly property var styleValues: sigFlow.sizes[index % 3]
+                    caption: templateName + " · " + styleValues.size + " · " + styleValues.photoShape + " · "
+                             + styleValues.themeId + " · " + styleValues.font
+                    width: win.columnWidth
+                    SignaturePreview {
+                        width: parent.width
+                        template: parent.parent.templateName
+                        fields: sigFlow.person
+                        style: SignatureFormat.style(parent.parent.styleValues)
+                        photoImage: galleryPhoto
+                        logoImage: galleryLogo
+                    }
+                }
+            }
+            Repeater {
+                model: SignatureFormat.templates
+                SampleCard {
+                    caption: modelData + " · flags set, no images"
+                    width: win.columnWidth
+                    SignaturePreview {
+                        width: parent.width
+                        template: modelData
+                        fields: sigFlow.person
+                        style: SignatureFormat.style({ themeId: "blue" })
+                    }
+                }
+            }
+            SampleCard {
+                caption: "markup in texts shows as typed; empty name"
+                width: win.columnWidth
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    SignaturePreview {
+                        width: parent.width
+                        template: "compact"
+                        fields: SignatureFormat.fields({ name: "<b>Ad</b> & Soyad", title: "\"Baş\" <i>mühəndis</i>", phone: "1" })
+                    }
+                    SignaturePreview {
+                        width: parent.width
+                        template: "card"
+                        fields: SignatureFormat.fields({ name: "", company: "R&D <Lab>" })
+                    }
+                }
+            }
+            SampleCard {
+                caption: "SignatureIconWidget at 18, 28 and 40, every theme"
+                width: win.columnWidth
+                Column {
+                    spacing: 8
+                    Repeater {
+                        model: [18, 28, 40]
+                        Row {
+                            readonly property real side: modelData
+                            spacing: 6
+                            Repeater {
+                                model: ["phone", "mail", "web", "address", "linkedin", "instagram", "youtube", "facebook"]
+                                SignatureIconWidget {
+                                    icon: modelData
+                                    size: parent.side
+                                    width: size
+                                    height: size
+                                    color: SignatureFormat.themes[index].hex
+                                }
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <QQmlContext>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQmlProperty>
 #include <QQuickStyle>
@@ -44,6 +45,28 @@ QByteArray samplePhoto()
     return bytes;
 }
 
+/// A made-up company logo: a wide green bar with a light mark, as PNG bytes.
+QByteArray sampleLogo()
+{
+    QImage image(240, 72, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2E, 0x7D, 0x32));
+    p.drawRoundedRect(QRectF(0, 0, 240, 72), 14, 14);
+    p.setBrush(QColor(0xC6, 0xFB, 0x4B));
+    p.drawEllipse(QRectF(16, 16, 40, 40));
+    p.fillRect(QRectF(72, 24, 140, 10), QColor(255, 255, 255, 230));
+    p.fillRect(QRectF(72, 42, 96, 8), QColor(255, 255, 255, 160));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -60,6 +83,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("galleryPhoto"), samplePhoto());
+    engine.rootContext()->setContextProperty(QStringLiteral("galleryLogo"), sampleLogo());
     engine.load(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

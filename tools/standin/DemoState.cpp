@@ -48,6 +48,22 @@ QString htmlEscape(const QString &s)
     return s.toHtmlEscaped();
 }
 
+/// A designed signature's stored body as the client writes it: the marker comment with the
+/// design's JSON (keys in the client's order, texts escaped as JSON), a line feed and HTML.
+QString designedSignatureBody(const QList<std::pair<const char *, QJsonValue>> &design, const QString &html)
+{
+    QByteArray json = "{";
+    for (const auto &[key, value] : design) {
+        if (json.size() > 1)
+            json += ',';
+        // A one-element array, written compactly, less its brackets: the value as JSON.
+        const QByteArray written = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        json += '"' + QByteArray(key) + "\":" + written.mid(1, written.size() - 2);
+    }
+    json += '}';
+    return QStringLiteral("<!--sovra-sig:") + QString::fromLatin1(json.toBase64()) + QStringLiteral("-->\n") + html;
+}
+
 QString paragraphsHtml(const QStringList &paras)
 {
     QString out;
@@ -471,18 +487,30 @@ void DemoState::loadMail(const QJsonObject &doc)
                 }
             }
         }
-        // Signatures: a designed one for the owner, plain text for the others.
+        // Signatures: designed ones for the owner and for Leyla, plain text for the others.
         Signature sig;
         sig.id = nextId("signature");
         const Person *p = person(me);
         if (isOwner) {
-            const QByteArray meta = QByteArray(R"({"v":2,"t":"pro","n":")") + p->name.toUtf8()
-                + R"(","ti":")" + p->position.toUtf8()
-                + R"(","c":"Nurlan Tikinti MMC","p":")" + p->phone.toUtf8()
-                + R"(","w":"nurlan-tikinti.az","adr":"Bakı, Nizami küç. 1","li":"","ig":"","yt":"","fb":"","ph":true,"lg":true,"th":"green","sz":"medium","fn":"sans","ps":"rounded"})";
-            sig.body = QStringLiteral("<!--sovra-sig:") + QString::fromLatin1(meta.toBase64())
-                + QStringLiteral("-->\n<table><tr><td><b>%1</b><br>%2<br>Nurlan Tikinti MMC</td></tr></table>")
-                      .arg(htmlEscape(p->name), htmlEscape(p->position));
+            sig.body = designedSignatureBody(
+                {{"v", 2}, {"t", "pro"}, {"n", p->name}, {"ti", p->position}, {"c", "Nurlan Tikinti MMC"},
+                 {"p", p->phone}, {"w", "nurlan-tikinti.az"}, {"adr", "Bakı, Nizami küç. 1"}, {"li", ""}, {"ig", ""},
+                 {"yt", ""}, {"fb", ""}, {"ph", true}, {"lg", true}, {"th", "green"}, {"sz", "medium"}, {"fn", "sans"},
+                 {"ps", "rounded"}},
+                QStringLiteral("<table><tr><td><b>%1</b><br>%2<br>Nurlan Tikinti MMC</td></tr></table>")
+                    .arg(htmlEscape(p->name), htmlEscape(p->position)));
+        } else if (me == QLatin1String("leyla@nurlan-tikinti.az")) {
+            // Texts with <, & and " in them: the views must show them as typed and the
+            // sent HTML must keep them out of its markup.
+            const QString title = QStringLiteral("Baş mühasib & \"maliyyə\" <rəhbər>");
+            const QString company = QStringLiteral("Nurlan Tikinti & Partnyorlar <MMC>");
+            sig.body = designedSignatureBody(
+                {{"v", 2}, {"t", "card"}, {"n", p->name}, {"ti", title}, {"c", company}, {"p", p->phone},
+                 {"w", "nurlan-tikinti.az/?q=\"maliyyə\"&dil=az"}, {"adr", "Bakı, \"Port Baku\" <plaza>"},
+                 {"li", "linkedin.com/in/leyla.m?ref=<sig>&x=\"1\""}, {"ig", ""}, {"yt", ""}, {"fb", ""}, {"ph", true},
+                 {"lg", false}, {"th", "blue"}, {"sz", "medium"}, {"fn", "serif"}, {"ps", "circle"}},
+                QStringLiteral("<table><tr><td><b>%1</b><br>%2<br>%3</td></tr></table>")
+                    .arg(htmlEscape(p->name), htmlEscape(title), htmlEscape(company)));
         } else {
             sig.body = (p ? p->name : me) + (p && !p->position.isEmpty() ? QStringLiteral("\n") + p->position : QString())
                 + QStringLiteral("\nNurlan Tikinti MMC");
