@@ -45,13 +45,13 @@ Item {
     function resetSwipe() {
         slide.stop()
         dismissing = false
-        mailRow.x = 0
+        slider.x = 0
     }
     property bool dismissing: false
     property string destination: ""
 
     ListView.onReused: resetSwipe()
-    onSwipeableChanged: if (!swipeable && !dismissing) mailRow.x = 0
+    onSwipeableChanged: if (!swipeable && !dismissing) slider.x = 0
 
     Item {
         id: labelBox
@@ -83,7 +83,7 @@ Item {
         Rectangle {
             objectName: "archiveBackground"
             anchors.fill: parent
-            visible: mailRow.x > 0
+            visible: slider.x > 0
             color: AppColors.textSecondary
             Row {
                 x: 20
@@ -105,7 +105,7 @@ Item {
         Rectangle {
             objectName: "deleteBackground"
             anchors.fill: parent
-            visible: mailRow.x < 0
+            visible: slider.x < 0
             color: AppColors.danger
             Row {
                 anchors.right: parent.right
@@ -130,7 +130,7 @@ Item {
             id: dragArea
             objectName: "swipeArea"
             anchors.fill: parent
-            drag.target: entry.swipeable && !entry.dismissing ? mailRow : null
+            drag.target: entry.swipeable && !entry.dismissing ? slider : null
             drag.axis: Drag.XAxis
             drag.minimumX: -width
             drag.maximumX: width
@@ -141,15 +141,15 @@ Item {
             property real speed: 0 // pixels per millisecond, positive towards the end edge
             property double lastTime: 0
             onPressed: {
-                lastX = mailRow.x
+                lastX = slider.x
                 lastTime = Date.now()
                 speed = 0
             }
             onPositionChanged: {
                 const now = Date.now()
                 if (now > lastTime) {
-                    speed = (mailRow.x - lastX) / (now - lastTime)
-                    lastX = mailRow.x
+                    speed = (slider.x - lastX) / (now - lastTime)
+                    lastX = slider.x
                     lastTime = now
                 }
             }
@@ -158,7 +158,7 @@ Item {
             function settle() {
                 if (!entry.swipeable || entry.dismissing)
                     return
-                const x = mailRow.x
+                const x = slider.x
                 const flung = Math.abs(speed) > 1.0 && Math.abs(x) > 24 && (speed > 0) === (x > 0)
                 if (Math.abs(x) > width * 0.4 || flung)
                     entry.dismiss(x > 0 ? "archive" : "trash")
@@ -166,28 +166,37 @@ Item {
                     back.restart()
             }
 
-            MailRow {
-                id: mailRow
-                objectName: "mailRow"
+            // The row slides on the list's background, over the swipe's colour.
+            Rectangle {
+                id: slider
+                objectName: "slider"
                 width: swipeBox.width
-                message: entry.message
-                dateText: entry.dateText
-                outgoing: entry.outgoing
-                selected: entry.selected
-                selecting: entry.selecting
-                scheduled: entry.scheduled === undefined ? null : entry.scheduled
-                openingKeys: entry.openingKeys
-                highlighted: entry.highlighted
-                onTapped: entry.tapped()
-                onLongPressed: entry.longPressed()
-                onAttachmentTapped: (attachment) => entry.attachmentTapped(attachment)
+                height: mailRow.height
+                color: AppColors.background
+
+                MailRow {
+                    id: mailRow
+                    objectName: "mailRow"
+                    width: swipeBox.width
+                    message: entry.message
+                    dateText: entry.dateText
+                    outgoing: entry.outgoing
+                    selected: entry.selected
+                    selecting: entry.selecting
+                    scheduled: entry.scheduled === undefined ? null : entry.scheduled
+                    openingKeys: entry.openingKeys
+                    highlighted: entry.highlighted
+                    onTapped: entry.tapped()
+                    onLongPressed: entry.longPressed()
+                    onAttachmentTapped: (attachment) => entry.attachmentTapped(attachment)
+                }
             }
         }
     }
 
     NumberAnimation {
         id: back
-        target: mailRow
+        target: slider
         property: "x"
         to: 0
         duration: Theme.animate ? 150 : 0
@@ -195,7 +204,7 @@ Item {
     }
     NumberAnimation {
         id: slide
-        target: mailRow
+        target: slider
         property: "x"
         duration: Theme.animate ? 160 : 0
         easing.type: Easing.InCubic

@@ -248,6 +248,7 @@ Item {
                         AttachmentChip {
                             required property var modelData
                             required property int index
+                            objectName: "chip" + index
                             attachment: modelData
                             attachmentKey: row.info.chipKeys[index]
                             busy: row.openingKeys.indexOf(attachmentKey) >= 0
