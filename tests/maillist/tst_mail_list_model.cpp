@@ -127,8 +127,8 @@ private slots:
         QCOMPARE(labels(model), (QStringList{u"Today (first)"_s, u""_s, u"Yesterday"_s, u""_s,
                                              u"December 14, 2025"_s, u""_s, u""_s}));
         QStringList dates;
-        for (const MailListRow &row : model.rows())
-            dates << row.dateText;
+        for (int i = 0; i < model.count(); ++i)
+            dates << model.row(i).dateText;
         QCOMPARE(dates, (QStringList{u"11:50"_s, u"11:00"_s, u"Yesterday"_s, u"Yesterday"_s, u"12/14/2025"_s,
                                      u""_s, u""_s}));
 
@@ -149,7 +149,7 @@ private slots:
         model.setDates(en, now.addDays(1), baku);
         QCOMPARE(spy.take(), QStringList{u"change 0-7"_s});
         QCOMPARE(labels(model).first(), u"Yesterday (first)"_s);
-        QCOMPARE(model.rows()[0].dateText, u"Yesterday"_s);
+        QCOMPARE(model.row(0).dateText, u"Yesterday"_s);
 
         model.setDates(lookupL(u"ru"_s), now.addDays(1), baku);
         QCOMPARE(spy.take(), QStringList{u"change 0-7"_s});

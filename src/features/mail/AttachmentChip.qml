@@ -29,16 +29,10 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: "transparent"
+        color: !chip.tappable ? "transparent" : area.pressed ? AppColors.pressed
+               : area.containsMouse ? AppColors.hover : "transparent"
         border.width: 1
         border.color: AppColors.border
-        Ink {
-            anchors.margins: 1
-            radius: 7
-            enabled: chip.tappable
-            hovered: area.containsMouse
-            pressed: area.pressed
-        }
     }
     Rectangle {
         objectName: "badge"
@@ -48,28 +42,36 @@ Item {
         height: 32
         radius: 6
         color: AppColors.fileBadge(chip.info.extension)
-        StyledText {
+        Text {
             objectName: "badgeText"
             anchors.centerIn: parent
             visible: !chip.busy
-            textStyle: MailRowStyles.chipBadge
+            textFormat: Text.PlainText
+            font: MailRowStyles.chipBadgeFont
+            color: "#FFFFFF"
             text: chip.info.badge
         }
-        SovraSpinner {
-            objectName: "busySpinner"
+        Loader {
             anchors.centerIn: parent
-            width: 16
-            height: 16
-            visible: chip.busy
-            color: "#FFFFFF"
+            active: chip.busy
+            sourceComponent: SovraSpinner {
+                objectName: "busySpinner"
+                width: 16
+                height: 16
+                color: "#FFFFFF"
+            }
         }
     }
-    StyledText {
+    Text {
         objectName: "fileName"
         x: 46
         width: chip.width - x - 8
         anchors.verticalCenter: parent.verticalCenter
-        textStyle: MailRowStyles.chipName
+        textFormat: Text.PlainText
+        font: MailRowStyles.chipNameFont
+        color: AppColors.text
+        lineHeightMode: Text.FixedHeight
+        lineHeight: MailRowStyles.chipNameLine
         text: chip.info.name
         wrapMode: Text.Wrap
         maximumLineCount: 2

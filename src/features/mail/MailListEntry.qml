@@ -39,6 +39,7 @@ Item {
         dismissing = true
         destination = target
         slide.to = target === "archive" ? swipeBox.width : -swipeBox.width
+        slide.duration = Theme.animate ? 160 : 0
         slide.restart()
     }
     /// Brings the row back when its move did not happen.
@@ -53,23 +54,25 @@ Item {
     ListView.onReused: resetSwipe()
     onSwipeableChanged: if (!swipeable && !dismissing) slider.x = 0
 
-    Item {
+    Loader {
         id: labelBox
-        objectName: "dayLabelBox"
         width: parent.width
-        height: entry.dayLabel !== "" ? dayText.y + dayText.height + 8 : 0
-        visible: entry.dayLabel !== ""
-        StyledText {
-            id: dayText
-            objectName: "dayLabel"
-            x: 16
-            y: entry.firstDay ? 12 : 24
-            width: parent.width - 32
-            textStyle: MailRowStyles.dayHeader
-            text: entry.dayLabel
-            elide: Text.ElideRight
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
+        active: entry.dayLabel !== ""
+        sourceComponent: Item {
+            objectName: "dayLabelBox"
+            height: dayText.y + dayText.height + 8
+            StyledText {
+                id: dayText
+                objectName: "dayLabel"
+                x: 16
+                y: entry.firstDay ? 12 : 24
+                width: parent.width - 32
+                textStyle: MailRowStyles.dayHeader
+                text: entry.dayLabel
+                elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
         }
     }
 
@@ -80,48 +83,29 @@ Item {
         height: mailRow.height
         clip: true
 
-        Rectangle {
-            objectName: "archiveBackground"
+        // What a swipe uncovers, made while the row is off its place.
+        Loader {
             anchors.fill: parent
-            visible: slider.x > 0
-            color: AppColors.textSecondary
-            Row {
-                x: 20
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                AppIcon {
+            active: slider.x !== 0
+            sourceComponent: Rectangle {
+                readonly property bool archiving: slider.x > 0
+                objectName: archiving ? "archiveBackground" : "deleteBackground"
+                color: archiving ? AppColors.textSecondary : AppColors.danger
+                Row {
+                    x: parent.archiving ? 20 : parent.width - width - 20
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "archive_rounded"
-                    size: 22
-                    color: "#FFFFFF"
-                }
-                StyledText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    textStyle: MailRowStyles.swipeLabel
-                    text: I18n.l.mailArchive
-                }
-            }
-        }
-        Rectangle {
-            objectName: "deleteBackground"
-            anchors.fill: parent
-            visible: slider.x < 0
-            color: AppColors.danger
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 20
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                AppIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "delete_rounded"
-                    size: 22
-                    color: "#FFFFFF"
-                }
-                StyledText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    textStyle: MailRowStyles.swipeLabel
-                    text: I18n.l.mailDelete
+                    spacing: 8
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: parent.parent.archiving ? "archive_rounded" : "delete_rounded"
+                        size: 22
+                        color: "#FFFFFF"
+                    }
+                    StyledText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        textStyle: MailRowStyles.swipeLabel
+                        text: parent.parent.archiving ? I18n.l.mailArchive : I18n.l.mailDelete
+                    }
                 }
             }
         }
@@ -162,8 +146,10 @@ Item {
                 const flung = Math.abs(speed) > 1.0 && Math.abs(x) > 24 && (speed > 0) === (x > 0)
                 if (Math.abs(x) > width * 0.4 || flung)
                     entry.dismiss(x > 0 ? "archive" : "trash")
-                else if (x !== 0)
+                else if (x !== 0) {
+                    back.duration = Theme.animate ? 150 : 0
                     back.restart()
+                }
             }
 
             // The row slides on the list's background, over the swipe's colour.
@@ -199,14 +185,12 @@ Item {
         target: slider
         property: "x"
         to: 0
-        duration: Theme.animate ? 150 : 0
         easing.type: Easing.OutCubic
     }
     NumberAnimation {
         id: slide
         target: slider
         property: "x"
-        duration: Theme.animate ? 160 : 0
         easing.type: Easing.InCubic
         onFinished: entry.swiped(entry.destination)
     }

@@ -9,34 +9,43 @@ namespace sovra {
 
 namespace {
 
-bool sameAddress(const MailAddress &a, const MailAddress &b)
+// A row that stays in the list is usually a copy of the one shown, whose texts and lists
+// share their data with it: comparing where the data lies settles those at once, and
+// only rows parsed anew are compared character by character.
+bool sameText(const QString &a, const QString &b)
 {
-    return a.email() == b.email() && a.name() == b.name();
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
-bool sameAddresses(const QList<MailAddress> &a, const QList<MailAddress> &b)
+bool sameText(const std::optional<QString> &a, const std::optional<QString> &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameAddress);
+    return a.has_value() == b.has_value() && (!a || sameText(*a, *b));
+}
+
+bool sameAddress(const MailAddress &a, const MailAddress &b)
+{
+    return sameText(a.email(), b.email()) && sameText(a.name(), b.name());
+}
+
+template<class T, class Same>
+bool sameList(const QList<T> &a, const QList<T> &b, Same same)
+{
+    return a.size() == b.size()
+           && (a.constData() == b.constData() || std::equal(a.begin(), a.end(), b.begin(), same));
 }
 
 bool sameAttachment(const Attachment &a, const Attachment &b)
 {
-    return a.id() == b.id() && a.name() == b.name() && a.kind() == b.kind() && a.mime() == b.mime()
-           && a.size() == b.size() && a.contentId() == b.contentId();
+    return sameText(a.id(), b.id()) && sameText(a.name(), b.name()) && sameText(a.kind(), b.kind())
+           && sameText(a.mime(), b.mime()) && a.size() == b.size() && sameText(a.contentId(), b.contentId());
 }
 
-bool sameScheduled(const std::optional<ScheduledMessage> &a, const ScheduledMessage *b)
+bool sameScheduled(const std::shared_ptr<const ScheduledMessage> &a, const ScheduledMessage *b)
 {
     if (!a || !b)
         return !a && !b;
     return a->id() == b->id() && a->status() == b->status() && a->sendAt() == b->sendAt()
            && a->lastError() == b->lastError() && a->draftMissing() == b->draftMissing();
-}
-
-QDate dayOf(const MessageSummary &message, const QTimeZone &zone)
-{
-    const std::optional<QDateTime> &date = message.date();
-    return date && date->isValid() ? calendarDay(*date, zone) : QDate();
 }
 
 } // namespace
@@ -52,23 +61,31 @@ bool sameSummary(const MessageSummary &a, const MessageSummary &b)
     if (a.uid() != b.uid() || a.isUnread() != b.isUnread() || a.isStarred() != b.isStarred()
         || a.isAnswered() != b.isAnswered() || a.isDraft() != b.isDraft()
         || a.hasAttachments() != b.hasAttachments() || a.attachmentCount() != b.attachmentCount()
-        || a.threadCount() != b.threadCount() || a.size() != b.size())
+        || a.threadCount() != b.threadCount() || a.size() != b.size() || a.date() != b.date())
         return false;
-    if (a.date() != b.date() || a.folderId() != b.folderId() || a.folder() != b.folder()
-        || a.subject() != b.subject() || a.snippet() != b.snippet())
+    if (!sameText(a.subject(), b.subject()) || !sameText(a.snippet(), b.snippet())
+        || !sameText(a.folderId(), b.folderId()) || !sameText(a.folder(), b.folder()))
         return false;
     if (a.from().has_value() != b.from().has_value() || (a.from() && !sameAddress(*a.from(), *b.from())))
         return false;
-    return sameAddresses(a.to(), b.to())
-           && std::equal(a.attachments().begin(), a.attachments().end(), b.attachments().begin(),
-                         b.attachments().end(), sameAttachment);
+    return sameList(a.to(), b.to(), sameAddress) && sameList(a.attachments(), b.attachments(), sameAttachment);
 }
 
 MailListModel::MailListModel(QObject *parent) : KeyedListModelBase(MailListRow::staticMetaObject, parent) {}
 
-QVariant MailListModel::get(int row) const
+const MailListRow &MailListModel::row(int index) const
 {
-    return row >= 0 && row < count() ? QVariant::fromValue(m_rows[row]) : QVariant();
+    MailListRow &r = m_rows[index];
+    if (!r.dateTextMade) {
+        r.dateText = dateTextOf(r.message);
+        r.dateTextMade = true;
+    }
+    return r;
+}
+
+QVariant MailListModel::get(int index) const
+{
+    return index >= 0 && index < count() ? QVariant::fromValue(row(index)) : QVariant();
 }
 
 int MailListModel::indexOf(const QString &key) const
@@ -88,18 +105,28 @@ QVariant MailListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
-    const MailListRow &row = m_rows[index.row()];
+    const MailListRow &shown = row(index.row());
     if (role == KeyRole || role == Qt::DisplayRole)
-        return QString::number(row.uid());
+        return QString::number(shown.uid());
     if (role == RecordRole)
-        return QVariant::fromValue(row);
+        return QVariant::fromValue(shown);
     const int p = propertyOf(role);
-    return p < 0 ? QVariant() : m_record.property(p).readOnGadget(&row);
+    return p < 0 ? QVariant() : m_record.property(p).readOnGadget(&shown);
 }
 
 QString MailListModel::dateTextOf(const MessageSummary &message) const
 {
     return m_texts ? formatListDate(message.date(), *m_texts, m_now, m_zone) : QString();
+}
+
+QDate MailListModel::dayOf(const MessageSummary &message) const
+{
+    const std::optional<QDateTime> &date = message.date();
+    if (!date || !date->isValid())
+        return {};
+    if (m_systemZone && date->timeSpec() == Qt::LocalTime)
+        return date->date();
+    return calendarDay(*date, m_zone);
 }
 
 QString MailListModel::groupLabelOf(const MailListRow &row) const
@@ -115,12 +142,13 @@ void MailListModel::setDates(std::shared_ptr<const L> texts, const QDateTime &no
     m_texts = std::move(texts);
     m_now = now;
     m_zone = zone;
+    m_systemZone = zone == QTimeZone::systemTimeZone();
     if ((sameLanguage && sameDay) || m_rows.isEmpty())
         return;
     for (MailListRow &row : m_rows) {
         if (!sameZone)
-            row.day = dayOf(row.message, m_zone);
-        row.dateText = dateTextOf(row.message);
+            row.day = dayOf(row.message);
+        row.dateTextMade = false;
         row.dayLabel.clear();
     }
     QList<int> ignored;
@@ -133,12 +161,13 @@ MailListRow MailListModel::makeRow(const MessageSummary &message, const QSet<qin
 {
     MailListRow row;
     row.message = message;
-    row.day = dayOf(message, m_zone);
-    row.dateText = dateTextOf(message);
-    row.selected = selected.contains(message.uid());
-    const auto entry = scheduled.constFind(message.uid());
-    if (entry != scheduled.cend())
-        row.scheduled = *entry;
+    row.day = dayOf(message);
+    row.selected = !selected.isEmpty() && selected.contains(message.uid());
+    if (!scheduled.isEmpty()) {
+        const auto entry = scheduled.constFind(message.uid());
+        if (entry != scheduled.cend())
+            row.scheduled = std::make_shared<const ScheduledMessage>(*entry);
+    }
     return row;
 }
 
@@ -150,8 +179,9 @@ bool MailListModel::refreshRow(MailListRow &row, const MessageSummary &message, 
         const bool redated = row.message.date() != message.date();
         row.message = message;
         if (redated) {
-            row.day = dayOf(message, m_zone);
-            row.dateText = dateTextOf(message);
+            row.day = dayOf(message);
+            row.dateTextMade = false;
+            row.dateText.clear();
             row.dayLabel.clear(); // made again by relabel
         }
         changed = true;
@@ -168,54 +198,56 @@ bool MailListModel::refreshRow(MailListRow &row, const MessageSummary &message, 
             entry = &*it;
     }
     if (!sameScheduled(row.scheduled, entry)) {
-        row.scheduled = entry ? std::optional<ScheduledMessage>(*entry) : std::nullopt;
+        row.scheduled = entry ? std::make_shared<const ScheduledMessage>(*entry) : nullptr;
         changed = true;
     }
     return changed;
 }
 
+bool MailListModel::labelRow(MailListRow &row, bool first, const QDate &previous, bool &labelled) const
+{
+    const bool starts = row.day.isValid() && (first || previous != row.day);
+    const bool firstLabel = starts && !labelled;
+    labelled = labelled || starts;
+    if (!starts) {
+        if (row.dayLabel.isEmpty() && !row.firstDay)
+            return false;
+        row.dayLabel.clear();
+        row.firstDay = false;
+        return true;
+    }
+    bool touched = false;
+    if (row.dayLabel.isEmpty()) {
+        row.dayLabel = groupLabelOf(row);
+        touched = true;
+    }
+    if (row.firstDay != firstLabel) {
+        row.firstDay = firstLabel;
+        touched = true;
+    }
+    return touched;
+}
+
 void MailListModel::relabel(QList<int> &changed)
 {
     bool labelled = false;
+    MailListRow *rows = m_rows.data();
     for (int i = 0; i < count(); ++i) {
-        MailListRow &row = m_rows[i];
-        const bool starts = row.day.isValid() && (i == 0 || m_rows[i - 1].day != row.day);
-        const bool first = starts && !labelled;
-        labelled = labelled || starts;
-        if (!starts) {
-            if (!row.dayLabel.isEmpty() || row.firstDay) {
-                row.dayLabel.clear();
-                row.firstDay = false;
-                changed.append(i);
-            }
-            continue;
-        }
-        bool touched = false;
-        if (row.dayLabel.isEmpty()) {
-            row.dayLabel = groupLabelOf(row);
-            touched = true;
-        }
-        if (row.firstDay != first) {
-            row.firstDay = first;
-            touched = true;
-        }
-        if (touched)
+        if (labelRow(rows[i], i == 0, i > 0 ? rows[i - 1].day : QDate(), labelled))
             changed.append(i);
     }
 }
 
 void MailListModel::labelRun(QList<MailListRow> &run, qsizetype at) const
 {
+    const MailListRow *shown = std::as_const(m_rows).constData();
     bool labelled = false;
     for (qsizetype i = 0; i < at && !labelled; ++i)
-        labelled = !m_rows[i].dayLabel.isEmpty();
-    QDate previous = at > 0 ? m_rows[at - 1].day : QDate();
-    for (MailListRow &row : run) {
-        const bool starts = row.day.isValid() && row.day != previous;
-        row.firstDay = starts && !labelled;
-        row.dayLabel = starts ? groupLabelOf(row) : QString();
-        labelled = labelled || starts;
-        previous = row.day;
+        labelled = !shown[i].dayLabel.isEmpty();
+    QDate previous = at > 0 ? shown[at - 1].day : QDate();
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        labelRow(run[i], at + i == 0, previous, labelled);
+        previous = run[i].day;
     }
 }
 
@@ -240,18 +272,19 @@ void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint6
     const qsizetype newCount = items.size();
 
     // The rows that keep their place at either end need no more than a comparison.
+    const MailListRow *shown = std::as_const(m_rows).constData();
     qsizetype head = 0;
-    while (head < oldCount && head < newCount && m_rows[head].uid() == items[head].uid())
+    while (head < oldCount && head < newCount && shown[head].uid() == items[head].uid())
         ++head;
     qsizetype tail = 0;
     while (tail < oldCount - head && tail < newCount - head
-           && m_rows[oldCount - 1 - tail].uid() == items[newCount - 1 - tail].uid())
+           && shown[oldCount - 1 - tail].uid() == items[newCount - 1 - tail].uid())
         ++tail;
 
     // Between them: the shown rows and the wanted ones, each uid once.
     QSet<qint64> shownBetween;
     for (qsizetype i = head; i < oldCount - tail; ++i)
-        shownBetween.insert(m_rows[i].uid());
+        shownBetween.insert(shown[i].uid());
     QList<const MessageSummary *> wanted;
     QSet<qint64> wantedSet;
     for (qsizetype i = head; i < newCount - tail; ++i) {
@@ -320,16 +353,20 @@ void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint6
         i = end - 1;
     }
 
-    // What the kept rows show: flags, selection, a draft's schedule.
+    // One sweep over every row: what it shows (flags, selection, a draft's schedule) and
+    // its day label.
     const qsizetype rowCount = m_rows.size();
+    MailListRow *rows = m_rows.data();
+    bool labelled = false;
     for (qsizetype i = 0; i < rowCount; ++i) {
         const MessageSummary &next = i < head                 ? items[i]
                                      : i >= rowCount - tail ? items[newCount - (rowCount - i)]
                                                             : *wanted[i - head];
-        if (refreshRow(m_rows[i], next, selected, scheduled))
+        bool touched = refreshRow(rows[i], next, selected, scheduled);
+        touched = labelRow(rows[i], i == 0, i > 0 ? rows[i - 1].day : QDate(), labelled) || touched;
+        if (touched)
             changed.append(int(i));
     }
-    relabel(changed);
     emitChanged(std::move(changed));
     if (count() != before)
         emit countChanged();

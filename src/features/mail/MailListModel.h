@@ -4,8 +4,9 @@
 // Every new list becomes row-level changes: a page appended is one insert, a flag patched
 // one changed row, a swiped row one removal; nothing ever resets the model, so a view
 // keeps its scroll position and delegates. Rows that stay are compared field by field,
-// and only new or changed rows are formatted (ICU) again, so a page costs time in
-// proportion to the page, not to the rows already shown.
+// only new or changed rows are labelled again, and a row's date text is formatted (ICU)
+// when a view first shows it, so a page costs time in proportion to the page, not to the
+// rows already shown.
 #pragma once
 
 #include "core/api/models/MailRecords.h"
@@ -43,14 +44,18 @@ class MailListRow {
     /// The draft's ScheduledMessage, or null.
     Q_PROPERTY(QVariant scheduled READ scheduledValue CONSTANT)
 public:
-    MessageSummary message;
-    QString dateText;
-    QString dayLabel;
-    bool firstDay = false;
-    bool selected = false;
-    std::optional<ScheduledMessage> scheduled;
+    // What the sweep over every row reads comes first.
     /// The local calendar day of the date (invalid without one): the group key.
     QDate day;
+    bool selected = false;
+    bool firstDay = false;
+    /// dateText is made when a view first asks for it.
+    bool dateTextMade = false;
+    MessageSummary message;
+    QString dayLabel;
+    QString dateText;
+    /// Few rows have one: shared, so that a row stays small.
+    std::shared_ptr<const ScheduledMessage> scheduled;
 
     qint64 uid() const { return message.uid(); }
 
@@ -75,7 +80,10 @@ public:
     int indexOf(const QString &key) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
+    /// The rows as they stand; their dateText may not be made yet (see row()).
     const QList<MailListRow> &rows() const { return m_rows; }
+    /// One row with its date text made.
+    const MailListRow &row(int index) const;
 
     /// The texts and the clock of the dates. When the language, the calendar day of `now`
     /// or the zone changed, every row's texts are made again (one change of all rows).
@@ -93,17 +101,25 @@ private:
                     const ScheduledByDraft &scheduled) const;
     /// Sets every row's day label; rows whose label changed are added to `changed`.
     void relabel(QList<int> &changed);
+    /// Sets the row's day label after a row of day `previous`; true when it changed.
+    /// `labelled`: whether an earlier row has a label (updated).
+    bool labelRow(MailListRow &row, bool first, const QDate &previous, bool &labelled) const;
     /// Labels rows about to be inserted at `at`, after the rows shown before them.
     void labelRun(QList<MailListRow> &run, qsizetype at) const;
     void emitChanged(QList<int> changed);
     QString dateTextOf(const MessageSummary &message) const;
+    QDate dayOf(const MessageSummary &message) const;
     QString groupLabelOf(const MailListRow &row) const;
 
-    QList<MailListRow> m_rows;
+    // Date texts are made on a view's first read, so a long list costs no formatting
+    // beyond the rows shown.
+    mutable QList<MailListRow> m_rows;
     QSet<qint64> m_uids;
     std::shared_ptr<const L> m_texts;
     QDateTime m_now;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
+    /// Dates in local time then give their day without a zone lookup.
+    bool m_systemZone = true;
 };
 
 } // namespace sovra

@@ -50,14 +50,12 @@ Item {
     Accessible.selected: selecting && selected
     Accessible.onPressAction: row.tapped()
 
+    // The selection's tint with the pointer's and the keyboard's feedback over it.
     Rectangle {
         anchors.fill: parent
-        color: row.selected ? AppColors.accentSoft : "transparent"
-        Ink {
-            hovered: tapArea.containsMouse
-            pressed: tapArea.pressed
-            focused: row.highlighted
-        }
+        readonly property color feedback: tapArea.pressed || row.highlighted ? AppColors.pressed
+                                          : tapArea.containsMouse ? AppColors.hover : "transparent"
+        color: row.selected ? Qt.tint(AppColors.accentSoft, feedback) : feedback
     }
     MouseArea {
         id: tapArea
@@ -65,7 +63,9 @@ Item {
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onClicked: (mouse) => {
-            if (mouse.button === Qt.RightButton)
+            // A tap on the avatar starts or changes the selection; so does a right click.
+            const onAvatar = mouse.x >= 16 && mouse.x < 56 && mouse.y >= 12 && mouse.y < 52
+            if (mouse.button === Qt.RightButton || (onAvatar && !row.selecting))
                 row.longPressed()
             else
                 row.tapped()
@@ -76,17 +76,26 @@ Item {
         }
     }
 
-    Item {
-        id: leading
-        objectName: "leading"
+    PersonAvatar {
+        objectName: "avatar"
         x: 16
         y: 12
         width: 40
         height: 40
-        Rectangle {
+        visible: !row.selected
+        size: 40
+        name: row.who
+        email: row.info.address !== "" ? row.info.address : row.who
+    }
+    // Parts that most rows do not show are made only when they show.
+    Loader {
+        x: 16
+        y: 12
+        width: 40
+        height: 40
+        active: row.selected
+        sourceComponent: Rectangle {
             objectName: "selectedMark"
-            anchors.fill: parent
-            visible: row.selected
             radius: 20
             color: AppColors.accent
             AppIcon {
@@ -95,19 +104,6 @@ Item {
                 size: 22
                 color: AppColors.onAccent
             }
-        }
-        PersonAvatar {
-            objectName: "avatar"
-            anchors.fill: parent
-            visible: !row.selected
-            size: 40
-            name: row.who
-            email: row.info.address !== "" ? row.info.address : row.who
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: row.selecting ? row.tapped() : row.longPressed()
         }
     }
 
@@ -131,34 +127,43 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 color: AppColors.accent
             }
-            StyledText {
+            Text {
                 id: whoText
                 objectName: "who"
                 x: row.unread ? 14 : 0
                 width: Math.max(0, dateLabel.x - x - 8)
-                textStyle: row.unread ? MailRowStyles.senderUnread : MailRowStyles.senderRead
+                textFormat: Text.PlainText
+                font: row.unread ? MailRowStyles.senderUnreadFont : MailRowStyles.senderReadFont
+                color: AppColors.text
+                lineHeightMode: Text.FixedHeight
+                lineHeight: MailRowStyles.senderLine
                 text: row.who
                 elide: Text.ElideRight
             }
-            StyledText {
+            Text {
                 id: dateLabel
                 objectName: "date"
-                anchors.right: star.visible ? star.left : parent.right
-                anchors.rightMargin: star.visible ? 4 : 0
+                anchors.right: star.left
+                anchors.rightMargin: star.active ? 4 : 0
                 anchors.verticalCenter: parent.verticalCenter
-                textStyle: MailRowStyles.time
+                textFormat: Text.PlainText
+                font: MailRowStyles.timeFont
+                color: MailRowStyles.timeColor
+                lineHeightMode: Text.FixedHeight
+                lineHeight: MailRowStyles.timeLine
                 text: row.dateText
             }
-            AppIcon {
+            Loader {
                 id: star
-                objectName: "star"
-                visible: !!row.message && row.message.isStarred
-                width: visible ? size : 0
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                name: "star_rounded"
-                size: 16
-                color: AppColors.warning
+                active: !!row.message && row.message.isStarred
+                sourceComponent: AppIcon {
+                    objectName: "star"
+                    name: "star_rounded"
+                    size: 16
+                    color: AppColors.warning
+                }
             }
         }
 
@@ -166,117 +171,136 @@ Item {
             id: subjectLine
             width: parent.width
             height: subjectText.height
-            AppIcon {
-                id: answered
-                objectName: "answered"
-                visible: !!row.message && row.message.isAnswered
+            Loader {
+                id: marks
                 anchors.verticalCenter: parent.verticalCenter
-                name: "reply_rounded"
-                size: 16
-                color: AppColors.textMuted
+                active: !!row.message && (row.message.isAnswered || row.message.isDraft)
+                sourceComponent: Row {
+                    spacing: 4
+                    AppIcon {
+                        objectName: "answered"
+                        visible: row.message.isAnswered
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "reply_rounded"
+                        size: 16
+                        color: AppColors.textMuted
+                    }
+                    StyledText {
+                        objectName: "draftMark"
+                        visible: row.message.isDraft
+                        anchors.verticalCenter: parent.verticalCenter
+                        textStyle: MailRowStyles.draftMark
+                        text: I18n.l.mailDraftMark
+                    }
+                }
             }
-            StyledText {
-                id: draftMark
-                objectName: "draftMark"
-                visible: !!row.message && row.message.isDraft
-                x: answered.visible ? 20 : 0
-                textStyle: MailRowStyles.draftMark
-                text: I18n.l.mailDraftMark
-            }
-            StyledText {
+            Text {
                 id: subjectText
                 objectName: "subject"
-                x: draftMark.visible ? draftMark.x + draftMark.width + 6 : answered.visible ? 20 : 0
-                width: Math.max(0, parent.width - x - (trailing.width > 0 ? trailing.width + 6 : 0))
-                textStyle: row.unread ? MailRowStyles.subjectUnread : MailRowStyles.subjectRead
+                x: marks.active ? marks.width + 6 : 0
+                width: Math.max(0, parent.width - x - (trailing.active ? trailing.width + 6 : 0))
+                textFormat: Text.PlainText
+                font: row.unread ? MailRowStyles.subjectUnreadFont : MailRowStyles.subjectReadFont
+                color: AppColors.text
+                lineHeightMode: Text.FixedHeight
+                lineHeight: MailRowStyles.subjectLine
                 text: row.subject
                 elide: Text.ElideRight
             }
-            Row {
+            Loader {
                 id: trailing
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                AppIcon {
-                    objectName: "clip"
-                    visible: row.info.showsClip
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "attach_file_rounded"
-                    size: 16
-                    color: AppColors.textMuted
-                }
-                UnreadBadge {
-                    objectName: "threadCount"
-                    anchors.verticalCenter: parent.verticalCenter
-                    count: row.message && row.message.threadCount > 1 ? row.message.threadCount : 0
-                    tone: "neutral"
+                active: !!row.message && (row.info.showsClip || row.message.threadCount > 1)
+                sourceComponent: Row {
+                    spacing: 4
+                    AppIcon {
+                        objectName: "clip"
+                        visible: row.info.showsClip
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "attach_file_rounded"
+                        size: 16
+                        color: AppColors.textMuted
+                    }
+                    UnreadBadge {
+                        objectName: "threadCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        count: row.message.threadCount > 1 ? row.message.threadCount : 0
+                        tone: "neutral"
+                    }
                 }
             }
         }
 
-        StyledText {
+        Text {
             objectName: "snippet"
             visible: row.info.snippet !== ""
             width: parent.width
-            textStyle: MailRowStyles.snippet
+            textFormat: Text.PlainText
+            font: MailRowStyles.snippetFont
+            color: MailRowStyles.snippetColor
+            lineHeightMode: Text.FixedHeight
+            lineHeight: MailRowStyles.snippetLine
             text: row.info.snippet
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
         }
 
-        Item {
-            objectName: "chips"
-            visible: row.info.chips.length > 0
+        Loader {
             width: parent.width
-            height: visible ? 8 + chipsFlick.height : 0
-            Flickable {
-                id: chipsFlick
-                y: 8
-                width: parent.width
-                height: chipRow.height
-                contentWidth: chipRow.width
-                flickableDirection: Flickable.HorizontalFlick
-                interactive: contentWidth > width
-                boundsBehavior: Flickable.StopAtBounds
-                clip: true
-                Row {
-                    id: chipRow
-                    spacing: 8
-                    Repeater {
-                        model: row.info.chips
-                        AttachmentChip {
-                            required property var modelData
-                            required property int index
-                            objectName: "chip" + index
-                            attachment: modelData
-                            attachmentKey: row.info.chipKeys[index]
-                            busy: row.openingKeys.indexOf(attachmentKey) >= 0
-                            enabled: row._chipListener && !row.selecting
-                            onTapped: row.attachmentTapped(attachment)
+            active: row.info.chips.length > 0
+            sourceComponent: Item {
+                objectName: "chips"
+                height: 8 + chipsFlick.height
+                Flickable {
+                    id: chipsFlick
+                    y: 8
+                    width: parent.width
+                    height: chipRow.height
+                    contentWidth: chipRow.width
+                    flickableDirection: Flickable.HorizontalFlick
+                    interactive: contentWidth > width
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    Row {
+                        id: chipRow
+                        spacing: 8
+                        Repeater {
+                            model: row.info.chips
+                            AttachmentChip {
+                                required property var modelData
+                                required property int index
+                                objectName: "chip" + index
+                                attachment: modelData
+                                attachmentKey: row.info.chipKeys[index]
+                                busy: row.openingKeys.indexOf(attachmentKey) >= 0
+                                enabled: row._chipListener && !row.selecting
+                                onTapped: row.attachmentTapped(attachment)
+                            }
                         }
-                    }
-                    StyledText {
-                        objectName: "moreFiles"
-                        visible: row.info.moreFiles > 0
-                        anchors.verticalCenter: parent.verticalCenter
-                        textStyle: MailRowStyles.moreFiles
-                        text: "+" + row.info.moreFiles
+                        StyledText {
+                            objectName: "moreFiles"
+                            visible: row.info.moreFiles > 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            textStyle: MailRowStyles.moreFiles
+                            text: "+" + row.info.moreFiles
+                        }
                     }
                 }
             }
         }
 
-        Item {
-            objectName: "scheduleChip"
-            visible: !!row.scheduled
-            width: parent.width
-            height: visible ? 6 + chipLoader.height : 0
-            Loader {
-                id: chipLoader
-                y: 6
-                active: !!row.scheduled
-                sourceComponent: ScheduleChip {
+        Loader {
+            active: !!row.scheduled
+            sourceComponent: Item {
+                objectName: "scheduleChip"
+                readonly property alias chip: scheduleChip
+                width: scheduleChip.width
+                height: 6 + scheduleChip.height
+                ScheduleChip {
+                    id: scheduleChip
+                    y: 6
                     message: row.scheduled
                     timeOnly: false
                 }

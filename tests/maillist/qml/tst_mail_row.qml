@@ -34,6 +34,12 @@ Item {
         name: "MailRow"
         when: windowShown
 
+        // Parts a row does not show are not made at all.
+        function shown(row, name) {
+            var part = findChild(row, name)
+            return part !== null && part.visible
+        }
+
         function test_outgoingRowNamesRecipients() {
             var sent = Mail.message({
                 uid: 77, folder_id: "sent", subject: "  Tender papers ", snippet: "See attached.",
@@ -43,20 +49,20 @@ Item {
             })
             var row = createTemporaryObject(rowComp, page, { message: sent, outgoing: true, dateText: "09:30" })
             compare(findChild(row, "who").text, "Emma Brown +2")
-            compare(findChild(findChild(row, "leading"), "avatar").email, "emma@example.com")
+            compare(findChild(row, "avatar").email, "emma@example.com")
             compare(findChild(row, "subject").text, "Tender papers")
             compare(findChild(row, "date").text, "09:30")
-            verify(findChild(row, "answered").visible)
+            verify(shown(row, "answered"))
             compare(findChild(row, "threadCount").count, 3)
-            verify(!findChild(row, "unreadDot").visible)
-            verify(!findChild(row, "chips").visible)
+            verify(!shown(row, "unreadDot"))
+            verify(!shown(row, "chips"))
 
             row.outgoing = false
             compare(findChild(row, "who").text, "Nurlan")
             var nobody = createTemporaryObject(rowComp, page, { message: Mail.message({ uid: 78 }), outgoing: true })
             compare(findChild(nobody, "who").text, "No recipient")
             compare(findChild(nobody, "subject").text, "(no subject)")
-            verify(!findChild(nobody, "snippet").visible)
+            verify(!shown(nobody, "snippet"))
             nobody.outgoing = false
             compare(findChild(nobody, "who").text, "Unknown sender")
         }
@@ -66,10 +72,10 @@ Item {
                                       has_attachments: true, attachment_count: 5, attachments: page.files(5) })
             page.tappedIds = []
             var row = createTemporaryObject(openingRowComp, page, { message: five })
-            verify(findChild(row, "unreadDot").visible)
-            verify(findChild(row, "star").visible)
-            verify(findChild(row, "chips").visible)
-            verify(!findChild(row, "clip").visible)
+            verify(shown(row, "unreadDot"))
+            verify(shown(row, "star"))
+            verify(shown(row, "chips"))
+            verify(!shown(row, "clip"))
             compare(findChild(row, "moreFiles").text, "+2")
             var chips = [findChild(row, "chip0"), findChild(row, "chip1"), findChild(row, "chip2")]
             verify(!findChild(row, "chip3"))
@@ -102,20 +108,20 @@ Item {
             var inline = Mail.message({ uid: 91, has_attachments: true, attachment_count: 1,
                                         attachments: [{ id: "1", name: "logo.png", kind: "inline" }] })
             var row = createTemporaryObject(rowComp, page, { message: inline })
-            verify(findChild(row, "clip").visible)
-            verify(!findChild(row, "chips").visible)
+            verify(shown(row, "clip"))
+            verify(!shown(row, "chips"))
         }
 
         function test_selectedRowAndDraftMarks() {
             var draft = Mail.message({ uid: 92, folder_id: "drafts", subject: "Weekly report", is_draft: true })
             var entry = Mail.scheduled({ id: 4, draft_uid: 92, status: "failed", send_at: "2026-03-10T09:00:00Z" })
             var row = createTemporaryObject(rowComp, page, { message: draft, outgoing: true, selected: true, scheduled: entry })
-            verify(findChild(row, "draftMark").visible)
+            verify(shown(row, "draftMark"))
             compare(findChild(row, "draftMark").text, "Draft")
-            verify(findChild(row, "selectedMark").visible)
-            verify(!findChild(findChild(row, "leading"), "avatar").visible)
-            verify(findChild(row, "scheduleChip").visible)
-            var chip = findChild(row, "scheduleChip").children[0].item
+            verify(shown(row, "selectedMark"))
+            verify(!findChild(row, "avatar").visible)
+            verify(shown(row, "scheduleChip"))
+            var chip = findChild(row, "scheduleChip").chip
             compare(chip.text, "Not sent")
             verify(chip.failed)
         }
@@ -125,10 +131,11 @@ Item {
             var taps = 0, holds = 0
             row.tapped.connect(function () { ++taps })
             row.longPressed.connect(function () { ++holds })
-            mouseClick(findChild(row, "leading"))
+            // A tap on the avatar starts the selection, and while selecting it toggles.
+            mouseClick(row, 36, 32)
             compare(holds, 1)
             row.selecting = true
-            mouseClick(findChild(row, "leading"))
+            mouseClick(row, 36, 32)
             compare(taps, 1)
             mouseClick(row, 300, 20)
             compare(taps, 2)
