@@ -68,6 +68,8 @@ private slots:
 
         model.setRows(eighty, {}, {});
         QCOMPARE(spy.take(), QStringList{u"insert 40-79"_s});
+        model.setRows(eighty, {}, {}); // the same list again, as while a page is asked for
+        QCOMPARE(spy.take(), QStringList{});
 
         QList<MessageSummary> patched = eighty;
         patched[10] = patched[10].copyWith({.isUnread = true});

@@ -267,6 +267,14 @@ void MailListModel::emitChanged(QList<int> changed)
 void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint64> &selected,
                             const ScheduledByDraft &scheduled)
 {
+    // Most changes of a list's state leave its rows alone (a page being asked for, a
+    // failure): the same lists as last time need no look at any row.
+    if (items.isSharedWith(m_lastItems) && selected == m_lastSelected && scheduled.isSharedWith(m_lastScheduled))
+        return;
+    m_lastItems = items;
+    m_lastSelected = selected;
+    m_lastScheduled = scheduled;
+
     const int before = count();
     const qsizetype oldCount = m_rows.size();
     const qsizetype newCount = items.size();

@@ -114,6 +114,10 @@ private:
     // Date texts are made on a view's first read, so a long list costs no formatting
     // beyond the rows shown.
     mutable QList<MailListRow> m_rows;
+    // The lists last shown, shared with their owner: the same lists again change nothing.
+    QList<MessageSummary> m_lastItems;
+    QSet<qint64> m_lastSelected;
+    ScheduledByDraft m_lastScheduled;
     QSet<qint64> m_uids;
     std::shared_ptr<const L> m_texts;
     QDateTime m_now;
