@@ -12,6 +12,10 @@ Item {
     height: 800
 
     Component {
+        id: sheetComp
+        MailFilterSheet {}
+    }
+    Component {
         id: screenComp
         MailListScreen {
             width: page.width
@@ -43,6 +47,13 @@ Item {
         }
         function selectByRightClick(entry) {
             mouseClick(findChild(entry, "mailRow"), 200, 30, Qt.RightButton)
+        }
+        /// Drags the list down from its top in steps of 20 pixels, as a hand would.
+        function pull(list, steps) {
+            mousePress(list, list.width / 2, 40)
+            for (var step = 1; step <= steps; ++step)
+                mouseMove(list, list.width / 2, 40 + step * 20, 16)
+            mouseRelease(list, list.width / 2, 40 + steps * 20)
         }
         function moves() {
             return Mail.requestCount("POST", "/messages/move")
@@ -118,6 +129,35 @@ Item {
             tryVerify(function () { return findChild(screen, "filterChip").visible }, 5000)
             mouseClick(findChild(screen, "filterChipClear"))
             tryCompare(screen.mailList, "filtered", false)
+        }
+
+        function test_pullToRefresh() {
+            var screen = make("inbox")
+            settled(screen)
+            var list = screen.listView
+            Mail.clearRequests()
+            // A short pull does nothing; one past the mark refreshes.
+            pull(list, 3)
+            wait(200)
+            compare(Mail.requestCount("GET", "/messages", "page", "1"), 0)
+            pull(list, 14)
+            tryVerify(function () { return Mail.requestCount("GET", "/messages", "page", "1") === 1 }, 5000)
+            tryCompare(screen, "refreshing", false, 5000)
+            compare(screen.mailList.count, 40)
+        }
+
+        function test_filterSheetPicksAFilter() {
+            var sheet = createTemporaryObject(sheetComp, page, { current: "starred" })
+            var picked = []
+            sheet.picked.connect(function (filter) { picked.push(filter) })
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            var starred = findChild(sheet.contentItem, "filter_starred")
+            verify(starred.selected)
+            verify(!findChild(sheet.contentItem, "filter_all").selected)
+            mouseClick(findChild(sheet.contentItem, "filter_unread"))
+            compare(picked, ["unread"])
+            tryCompare(sheet, "visible", false)
         }
 
         function test_footerCountsLoadedRows() {
