@@ -1,0 +1,272 @@
+// The mail list's cost next to the plainest list Qt Quick can show.
+//
+//   Paired_FirstScreen: the list model built from 1000 message rows and a ListView (392 by
+//              900, in a window) laid out with the screen's own delegate (the day label
+//              and the swipeable MailRow), against a QStringListModel of the same 1000
+//              subjects in a ListView of the same size with a Text delegate. Both are made
+//              and laid out in every iteration, in alternating order; the counters are the
+//              ratios (median and 10th/90th percentiles of the iterations' own ratios).
+//   Model_Build: the model alone, from the same 1000 rows.
+//   Append/<rows>/<shown>: <rows> further rows appended to a model that shows <shown>
+//              rows in a laid-out ListView (at its top, as after scrolling back up): the
+//              new rows are made and labelled, the kept ones only compared (their texts
+//              and lists by where their data lies), so the part that grows with <shown>
+//              is that comparison.
+//
+// Time is wall-clock time on the interface thread; run with QT_QPA_PLATFORM=offscreen
+// (the default here) so that no window is shown.
+#include "PairedRun.h"
+
+#include "L.h"
+#include "core/auth/AuthController.h"
+#include "core/config/ServiceAddresses.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/state/Container.h"
+#include "core/storage/PreferencesStore.h"
+#include "core/storage/ProtectedStore.h"
+#include "core/storage/SecureStore.h"
+#include "core/theme/Fonts.h"
+#include "features/mail/MailListModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStringListModel>
+
+#include <memory>
+
+using namespace sovra;
+
+namespace {
+
+constexpr int kRows = 1000;
+
+/// A message row as the service sends it: sender, two recipients, a snippet of two
+/// lines, every fourth with two files; dates five minutes apart, newest first.
+MessageSummary summary(int i)
+{
+    MessageSummary::Fields f;
+    f.uid = 100000 - i;
+    f.folderId = QStringLiteral("inbox");
+    f.folder = QStringLiteral("INBOX");
+    f.subject = QStringLiteral("Həftəlik hesabat № %1 — layihənin vəziyyəti").arg(i);
+    f.snippet = QStringLiteral("Salam, əlavədə bu həftənin hesabatını göndərirəm. Xahiş edirəm baxıb fikirlərinizi "
+                               "bildirəsiniz; cümə gününə qədər yekunlaşdırmalıyıq. %1").arg(i);
+    f.from = MailAddress({QStringLiteral("Orxan Əliyev"), QStringLiteral("orxan.aliyev@firma.az")});
+    f.to = {MailAddress({QStringLiteral("Aysel Məmmədova"), QStringLiteral("aysel.mammadova@firma.az")}),
+            MailAddress({QStringLiteral("Nigar Həsənova"), QStringLiteral("nigar.hasanova@firma.az")})};
+    f.date = QDateTime::currentDateTime().addSecs(-300LL * i);
+    f.isUnread = i % 3 == 0;
+    f.isStarred = i % 11 == 0;
+    f.hasAttachments = i % 4 == 0;
+    if (f.hasAttachments) {
+        f.attachmentCount = 2;
+        f.attachments = {Attachment({.id = QStringLiteral("1"), .name = QStringLiteral("hesabat-%1.pdf").arg(i),
+                                     .kind = QStringLiteral("attachment"), .mime = QStringLiteral("application/pdf")}),
+                         Attachment({.id = QStringLiteral("2"), .name = QStringLiteral("cedvel.xlsx"),
+                                     .kind = QStringLiteral("attachment")})};
+    }
+    return MessageSummary(std::move(f));
+}
+
+QList<MessageSummary> summaries(int n)
+{
+    QList<MessageSummary> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out << summary(i);
+    return out;
+}
+
+const char *kMailListQml = R"(
+import QtQuick
+import Sovra.Mail
+ListView {
+    width: 392
+    height: 900
+    reuseItems: true
+    delegate: MailListEntry {}
+}
+)";
+
+const char *kPlainListQml = R"(
+import QtQuick
+ListView {
+    width: 392
+    height: 900
+    delegate: Text {
+        required property string display
+        width: ListView.view.width
+        text: display
+    }
+}
+)";
+
+/// The QML engine, a window to put the lists in, and a container like the application's
+/// (signed out, storage in memory) so that the rows' avatars find their holders.
+struct Stage {
+    state::Container container;
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQmlComponent mailList{&engine};
+    QQmlComponent plainList{&engine};
+    std::shared_ptr<const L> en = lookupL(QStringLiteral("en"));
+
+    Stage()
+    {
+        container.overrideWith(secureStoreProvider, [](state::Ref) {
+            return std::make_shared<SecureStore>(std::make_shared<MemoryProtectedStore>());
+        });
+        container.overrideWithValue(preferencesStoreProvider,
+                                    std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>()));
+        container.overrideWithValue(mailApiBaseProvider, QStringLiteral("http://127.0.0.1:9/api/v1"));
+        state::Container::setApp(&container);
+        container.notifier(localeProvider)->set(QStringLiteral("en"));
+        container.notifier(authControllerProvider);
+        registerBundledFonts();
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        window.resize(392, 900);
+        mailList.setData(kMailListQml, QUrl(QStringLiteral("qrc:/bench/MailList.qml")));
+        plainList.setData(kPlainListQml, QUrl(QStringLiteral("qrc:/bench/PlainList.qml")));
+        if (mailList.isError() || plainList.isError())
+            qFatal("%s%s", qPrintable(mailList.errorString()), qPrintable(plainList.errorString()));
+        QCoreApplication::processEvents();
+    }
+    ~Stage() { state::Container::setApp(nullptr); }
+
+    /// A list from `component` over `model`, laid out in the window.
+    QQuickItem *show(QQmlComponent &component, QAbstractItemModel *model)
+    {
+        auto *list = qobject_cast<QQuickItem *>(component.beginCreate(engine.rootContext()));
+        list->setProperty("model", QVariant::fromValue(model));
+        list->setParentItem(window.contentItem());
+        component.completeCreate();
+        QMetaObject::invokeMethod(list, "forceLayout");
+        return list;
+    }
+};
+
+Stage *stage = nullptr;
+
+int delegatesOf(QQuickItem *list)
+{
+    return int(list->property("contentItem").value<QQuickItem *>()->childItems().size());
+}
+
+void Paired_FirstScreen(benchmark::State &state)
+{
+    const QList<MessageSummary> rows = summaries(kRows);
+    QStringList subjects;
+    for (const MessageSummary &m : rows)
+        subjects << m.subject();
+    // One list of each kind stays shown throughout, as other views keep the application's
+    // fonts in use: every iteration lays out text, none loads a font.
+    MailListModel shownModel;
+    shownModel.setDates(stage->en, QDateTime::currentDateTime());
+    shownModel.setRows(rows, {}, {});
+    QStringListModel shownStrings(subjects);
+    std::unique_ptr<QQuickItem> shownMail(stage->show(stage->mailList, &shownModel));
+    std::unique_ptr<QQuickItem> shownPlain(stage->show(stage->plainList, &shownStrings));
+    bench::Alternating turns;
+    bench::PairedRatios ratios;
+    int mailDelegates = 0, plainDelegates = 0;
+    for (auto _ : state) {
+        std::unique_ptr<MailListModel> model;
+        std::unique_ptr<QStringListModel> strings;
+        QQuickItem *mailView = nullptr;
+        QQuickItem *plainView = nullptr;
+        const auto [m, p] = turns.time(
+            [&] {
+                model = std::make_unique<MailListModel>();
+                model->setDates(stage->en, QDateTime::currentDateTime());
+                model->setRows(rows, {}, {});
+                mailView = stage->show(stage->mailList, model.get());
+            },
+            [&] {
+                strings = std::make_unique<QStringListModel>(subjects);
+                plainView = stage->show(stage->plainList, strings.get());
+            });
+        ratios.add(m, p);
+        mailDelegates = delegatesOf(mailView);
+        plainDelegates = delegatesOf(plainView);
+        delete mailView;
+        delete plainView;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ratios.report(state, "maillist", "plainlist");
+    state.counters["mail_delegates"] = mailDelegates;
+    state.counters["plain_delegates"] = plainDelegates;
+}
+BENCHMARK(Paired_FirstScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// The model alone: 1000 rows made, labelled by day, no date text formatted.
+void Model_Build(benchmark::State &state)
+{
+    const QList<MessageSummary> rows = summaries(kRows);
+    for (auto _ : state) {
+        MailListModel model;
+        model.setDates(stage->en, QDateTime::currentDateTime());
+        model.setRows(rows, {}, {});
+        benchmark::DoNotOptimize(model.count());
+    }
+}
+BENCHMARK(Model_Build)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void Append(benchmark::State &state)
+{
+    const int added = int(state.range(0));
+    const int shown = int(state.range(1));
+    const QList<MessageSummary> all = summaries(shown + added);
+    const QList<MessageSummary> before = all.mid(0, shown);
+    MailListModel model;
+    model.setDates(stage->en, QDateTime::currentDateTime());
+    model.setRows(before, {}, {});
+    QQuickItem *view = stage->show(stage->mailList, &model);
+    QElapsedTimer clock;
+    double totalNs = 0;
+    for (auto _ : state) {
+        clock.start();
+        model.setRows(all, {}, {});
+        QMetaObject::invokeMethod(view, "forceLayout");
+        const double ns = double(clock.nsecsElapsed());
+        totalNs += ns;
+        state.SetIterationTime(ns / 1e9);
+        model.setRows(before, {}, {}); // back to the rows shown, untimed
+    }
+    if (model.count() != shown)
+        state.SkipWithError("the list did not go back to the rows shown");
+    state.counters["us_per_row"] = totalNs / 1000.0 / (double(added) * double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+    delete view;
+}
+BENCHMARK(Append)
+    ->Args({40, 1000})
+    ->Args({40, 4000})
+    ->Args({80, 1000})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Stage s;
+    stage = &s;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    stage = nullptr;
+    return 0;
+}

@@ -1,0 +1,310 @@
+import QtQuick
+import Sovra
+import Sovra.Mail
+import Sovra.People
+import Sovra.Scheduled
+
+// One message of a mail list: the avatar of the sender (in outgoing folders of the first
+// recipient), the name, the date, the unread dot, the star, the reply and draft marks,
+// the subject with the paper clip and the conversation count, two lines of snippet, up
+// to three attachment chips with "+N", and a draft's schedule chip. 16 left and right,
+// 12 above and below; tinted accentSoft when selected.
+//
+// Taps and long presses (also a right click) are reported; a tap on the avatar starts or
+// changes the selection. Sender-supplied texts are shown as plain text.
+Item {
+    id: row
+    /// A MessageSummary.
+    required property var message
+    /// The short date (formatListDate) as the list's model gives it.
+    property string dateText: ""
+    /// Sent or drafts: name the recipients.
+    property bool outgoing: false
+    property bool selected: false
+    property bool selecting: false
+    /// A draft's ScheduledMessage, or null.
+    property var scheduled: null
+    /// Keys ("{folder id}:{uid}:{attachment id}") of the attachments being opened.
+    property var openingKeys: []
+    /// The keyboard's current row of a focused list.
+    property bool highlighted: false
+    signal tapped()
+    signal longPressed()
+    signal attachmentTapped(var attachment)
+
+    readonly property var info: MailRowLogic.describe(message, outgoing)
+    readonly property bool unread: !!message && message.isUnread
+    readonly property string who: info.who !== "" ? info.who
+                                  : outgoing ? I18n.l.mailNoRecipient : I18n.l.mailUnknownSender
+    readonly property string subject: info.subject !== "" ? info.subject : I18n.l.notifyNoSubject
+    // Chips are inert without a listener and while selecting.
+    property bool _chipListener: false
+    Component.onCompleted: _chipListener = ViewLogic.hasHandler(row, "attachmentTapped")
+
+    implicitWidth: 392
+    implicitHeight: content.y + content.height + 12
+
+    Accessible.role: Accessible.Button
+    Accessible.name: who + ". " + subject + (unread ? ". " + I18n.l.mailUnreadMark : "")
+    Accessible.selectable: selecting
+    Accessible.selected: selecting && selected
+    Accessible.onPressAction: row.tapped()
+
+    // The selection's tint with the pointer's and the keyboard's feedback over it.
+    Rectangle {
+        anchors.fill: parent
+        readonly property color feedback: tapArea.pressed || row.highlighted ? AppColors.pressed
+                                          : tapArea.containsMouse ? AppColors.hover : "transparent"
+        color: row.selected ? Qt.tint(AppColors.accentSoft, feedback) : feedback
+    }
+    MouseArea {
+        id: tapArea
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: (mouse) => {
+            // A tap on the avatar starts or changes the selection; so does a right click.
+            const onAvatar = mouse.x >= 16 && mouse.x < 56 && mouse.y >= 12 && mouse.y < 52
+            if (mouse.button === Qt.RightButton || (onAvatar && !row.selecting))
+                row.longPressed()
+            else
+                row.tapped()
+        }
+        onPressAndHold: (mouse) => {
+            if (mouse.button === Qt.LeftButton)
+                row.longPressed()
+        }
+    }
+
+    PersonAvatar {
+        objectName: "avatar"
+        x: 16
+        y: 12
+        width: 40
+        height: 40
+        visible: !row.selected
+        size: 40
+        name: row.who
+        email: row.info.address !== "" ? row.info.address : row.who
+    }
+    // Parts that most rows do not show are made only when they show.
+    Loader {
+        x: 16
+        y: 12
+        width: 40
+        height: 40
+        active: row.selected
+        sourceComponent: Rectangle {
+            objectName: "selectedMark"
+            radius: 20
+            color: AppColors.accent
+            AppIcon {
+                anchors.centerIn: parent
+                name: "check_rounded"
+                size: 22
+                color: AppColors.onAccent
+            }
+        }
+    }
+
+    Column {
+        id: content
+        x: 16 + 40 + 12
+        y: 12
+        width: row.width - x - 16
+        spacing: 2
+
+        Item {
+            id: firstLine
+            width: parent.width
+            height: whoText.height
+            Rectangle {
+                objectName: "unreadDot"
+                visible: row.unread
+                width: 8
+                height: 8
+                radius: 4
+                anchors.verticalCenter: parent.verticalCenter
+                color: AppColors.accent
+            }
+            Text {
+                id: whoText
+                objectName: "who"
+                x: row.unread ? 14 : 0
+                width: Math.max(0, dateLabel.x - x - 8)
+                textFormat: Text.PlainText
+                font: row.unread ? MailRowStyles.senderUnreadFont : MailRowStyles.senderReadFont
+                color: AppColors.text
+                lineHeightMode: Text.FixedHeight
+                lineHeight: MailRowStyles.senderLine
+                text: row.who
+                elide: Text.ElideRight
+            }
+            Text {
+                id: dateLabel
+                objectName: "date"
+                anchors.right: star.left
+                anchors.rightMargin: star.active ? 4 : 0
+                anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
+                font: MailRowStyles.timeFont
+                color: MailRowStyles.timeColor
+                lineHeightMode: Text.FixedHeight
+                lineHeight: MailRowStyles.timeLine
+                text: row.dateText
+            }
+            Loader {
+                id: star
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                active: !!row.message && row.message.isStarred
+                sourceComponent: AppIcon {
+                    objectName: "star"
+                    name: "star_rounded"
+                    size: 16
+                    color: AppColors.warning
+                }
+            }
+        }
+
+        Item {
+            id: subjectLine
+            width: parent.width
+            height: subjectText.height
+            Loader {
+                id: marks
+                anchors.verticalCenter: parent.verticalCenter
+                active: !!row.message && (row.message.isAnswered || row.message.isDraft)
+                sourceComponent: Row {
+                    spacing: 4
+                    AppIcon {
+                        objectName: "answered"
+                        visible: row.message.isAnswered
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "reply_rounded"
+                        size: 16
+                        color: AppColors.textMuted
+                    }
+                    StyledText {
+                        objectName: "draftMark"
+                        visible: row.message.isDraft
+                        anchors.verticalCenter: parent.verticalCenter
+                        textStyle: MailRowStyles.draftMark
+                        text: I18n.l.mailDraftMark
+                    }
+                }
+            }
+            Text {
+                id: subjectText
+                objectName: "subject"
+                x: marks.active ? marks.width + 6 : 0
+                width: Math.max(0, parent.width - x - (trailing.active ? trailing.width + 6 : 0))
+                textFormat: Text.PlainText
+                font: row.unread ? MailRowStyles.subjectUnreadFont : MailRowStyles.subjectReadFont
+                color: AppColors.text
+                lineHeightMode: Text.FixedHeight
+                lineHeight: MailRowStyles.subjectLine
+                text: row.subject
+                elide: Text.ElideRight
+            }
+            Loader {
+                id: trailing
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                active: !!row.message && (row.info.showsClip || row.message.threadCount > 1)
+                sourceComponent: Row {
+                    spacing: 4
+                    AppIcon {
+                        objectName: "clip"
+                        visible: row.info.showsClip
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "attach_file_rounded"
+                        size: 16
+                        color: AppColors.textMuted
+                    }
+                    UnreadBadge {
+                        objectName: "threadCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        count: row.message.threadCount > 1 ? row.message.threadCount : 0
+                        tone: "neutral"
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "snippet"
+            visible: row.info.snippet !== ""
+            width: parent.width
+            textFormat: Text.PlainText
+            font: MailRowStyles.snippetFont
+            color: MailRowStyles.snippetColor
+            lineHeightMode: Text.FixedHeight
+            lineHeight: MailRowStyles.snippetLine
+            text: row.info.snippet
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+
+        Loader {
+            width: parent.width
+            active: row.info.chips.length > 0
+            sourceComponent: Item {
+                objectName: "chips"
+                height: 8 + chipsFlick.height
+                Flickable {
+                    id: chipsFlick
+                    y: 8
+                    width: parent.width
+                    height: chipRow.height
+                    contentWidth: chipRow.width
+                    flickableDirection: Flickable.HorizontalFlick
+                    interactive: contentWidth > width
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    Row {
+                        id: chipRow
+                        spacing: 8
+                        Repeater {
+                            model: row.info.chips
+                            AttachmentChip {
+                                required property var modelData
+                                required property int index
+                                objectName: "chip" + index
+                                attachment: modelData
+                                attachmentKey: row.info.chipKeys[index]
+                                busy: row.openingKeys.indexOf(attachmentKey) >= 0
+                                enabled: row._chipListener && !row.selecting
+                                onTapped: row.attachmentTapped(attachment)
+                            }
+                        }
+                        StyledText {
+                            objectName: "moreFiles"
+                            visible: row.info.moreFiles > 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            textStyle: MailRowStyles.moreFiles
+                            text: "+" + row.info.moreFiles
+                        }
+                    }
+                }
+            }
+        }
+
+        Loader {
+            active: !!row.scheduled
+            sourceComponent: Item {
+                objectName: "scheduleChip"
+                readonly property alias chip: scheduleChip
+                width: scheduleChip.width
+                height: 6 + scheduleChip.height
+                ScheduleChip {
+                    id: scheduleChip
+                    y: 6
+                    message: row.scheduled
+                    timeOnly: false
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,43 @@
+pragma Singleton
+import QtQuick
+import Sovra
+
+// The text styles of mail rows, made once for every row rather than once per row. The
+// busiest texts of a row take their font, colour and line height as typed values here,
+// so that a row's texts need no style object of their own.
+QtObject {
+    readonly property var senderRead: AppTypography.listSender(false)
+    readonly property var senderUnread: AppTypography.listSender(true)
+    readonly property var subjectRead: AppTypography.listSubject(false)
+    readonly property var subjectUnread: AppTypography.listSubject(true)
+    readonly property var draftMark: AppTypography.adjust(AppTypography.listSubject(false), { weight: 600, color: AppColors.danger })
+    readonly property var snippet: AppTypography.listSnippet
+    readonly property var time: AppTypography.listTime
+    readonly property var moreFiles: AppTypography.adjust(AppTypography.listTime, { weight: 600 })
+    readonly property var chipName: AppTypography.adjust(AppTypography.rowSubtitle, { size: 12.5, lineHeight: 1.25, color: AppColors.text })
+    readonly property var chipBadge: AppTypography.make(10.5, 700, 0.3, 0, "#FFFFFF")
+    readonly property var dayHeader: AppTypography.dayHeader
+    readonly property var swipeLabel: AppTypography.make(15, 600, null, 0, "#FFFFFF")
+
+    readonly property font senderReadFont: senderRead.font
+    readonly property font senderUnreadFont: senderUnread.font
+    readonly property int senderLine: lineOf(senderRead)
+    readonly property font subjectReadFont: subjectRead.font
+    readonly property font subjectUnreadFont: subjectUnread.font
+    readonly property int subjectLine: lineOf(subjectRead)
+    readonly property font snippetFont: snippet.font
+    readonly property color snippetColor: snippet.color
+    readonly property int snippetLine: lineOf(snippet)
+    readonly property font timeFont: time.font
+    readonly property color timeColor: time.color
+    readonly property int timeLine: lineOf(time)
+
+    readonly property font chipNameFont: chipName.font
+    readonly property int chipNameLine: lineOf(chipName)
+    readonly property font chipBadgeFont: chipBadge.font
+
+    /// A style's line height in whole pixels, as StyledText sets it.
+    function lineOf(style) {
+        return Math.round(style.lineHeight * style.size)
+    }
+}
