@@ -38,11 +38,6 @@ bool replaced(char16_t c)
 
 } // namespace
 
-QString attachmentKey(const QString &folderId, qint64 uid, const QString &attachmentId)
-{
-    return folderId + u':' + QString::number(uid) + u':' + attachmentId;
-}
-
 QString attachmentFileName(qint64 uid, const QString &name)
 {
     QString clean;

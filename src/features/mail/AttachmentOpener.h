@@ -19,10 +19,9 @@
 
 #include <optional>
 
-namespace sovra {
+#include "MailRowRules.h" // attachmentKey
 
-/// "{folder id}:{uid}:{attachment id}": one attachment of one message.
-QString attachmentKey(const QString &folderId, qint64 uid, const QString &attachmentId);
+namespace sovra {
 
 /// The file name of a downloaded attachment: "{uid}_{name}", where the sender's name loses
 /// everything that could leave the folder or disguise the file: path separators and the
