@@ -1,0 +1,109 @@
+// The rows of a mail list as a list model: one row per message with its date text, the
+// day label when the row starts a day, its selection mark and a draft's scheduled send.
+//
+// Every new list becomes row-level changes: a page appended is one insert, a flag patched
+// one changed row, a swiped row one removal; nothing ever resets the model, so a view
+// keeps its scroll position and delegates. Rows that stay are compared field by field,
+// and only new or changed rows are formatted (ICU) again, so a page costs time in
+// proportion to the page, not to the rows already shown.
+#pragma once
+
+#include "core/api/models/MailRecords.h"
+#include "core/state/KeyedListModel.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace sovra {
+
+class L;
+
+/// One row of a mail list. Its properties are the model's roles.
+class MailListRow {
+    Q_GADGET
+    Q_PROPERTY(qint64 uid READ uid CONSTANT)
+    Q_PROPERTY(sovra::MessageSummary message MEMBER message CONSTANT)
+    /// The short date (formatListDate).
+    Q_PROPERTY(QString dateText MEMBER dateText CONSTANT)
+    /// The day heading (formatGroupLabel) when the row starts a day, else "". Rows
+    /// without a date never start one.
+    Q_PROPERTY(QString dayLabel MEMBER dayLabel CONSTANT)
+    /// The row's day label is the first of the list.
+    Q_PROPERTY(bool firstDay MEMBER firstDay CONSTANT)
+    Q_PROPERTY(bool selected MEMBER selected CONSTANT)
+    /// The draft's ScheduledMessage, or null.
+    Q_PROPERTY(QVariant scheduled READ scheduledValue CONSTANT)
+public:
+    MessageSummary message;
+    QString dateText;
+    QString dayLabel;
+    bool firstDay = false;
+    bool selected = false;
+    std::optional<ScheduledMessage> scheduled;
+    /// The local calendar day of the date (invalid without one): the group key.
+    QDate day;
+
+    qint64 uid() const { return message.uid(); }
+
+private:
+    QVariant scheduledValue() const;
+};
+
+/// Whether two rows show the same: every field that a row or its reader shows.
+bool sameSummary(const MessageSummary &a, const MessageSummary &b);
+
+class MailListModel : public KeyedListModelBase {
+    Q_OBJECT
+public:
+    using ScheduledByDraft = QHash<qint64, ScheduledMessage>;
+
+    explicit MailListModel(QObject *parent = nullptr);
+
+    int count() const override { return int(m_rows.size()); }
+    /// The row's MailListRow, or an empty value outside the list.
+    QVariant get(int row) const override;
+    /// The row of a uid given as text, or -1.
+    int indexOf(const QString &key) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    const QList<MailListRow> &rows() const { return m_rows; }
+
+    /// The texts and the clock of the dates. When the language, the calendar day of `now`
+    /// or the zone changed, every row's texts are made again (one change of all rows).
+    void setDates(std::shared_ptr<const L> texts, const QDateTime &now,
+                  const QTimeZone &zone = QTimeZone::systemTimeZone());
+    /// Shows `items` (newest first). A uid that comes twice keeps one row.
+    void setRows(const QList<MessageSummary> &items, const QSet<qint64> &selected,
+                 const ScheduledByDraft &scheduled);
+
+private:
+    MailListRow makeRow(const MessageSummary &message, const QSet<qint64> &selected,
+                        const ScheduledByDraft &scheduled) const;
+    /// Updates the row in place; true when anything it shows changed.
+    bool refreshRow(MailListRow &row, const MessageSummary &message, const QSet<qint64> &selected,
+                    const ScheduledByDraft &scheduled) const;
+    /// Sets every row's day label; rows whose label changed are added to `changed`.
+    void relabel(QList<int> &changed);
+    /// Labels rows about to be inserted at `at`, after the rows shown before them.
+    void labelRun(QList<MailListRow> &run, qsizetype at) const;
+    void emitChanged(QList<int> changed);
+    QString dateTextOf(const MessageSummary &message) const;
+    QString groupLabelOf(const MailListRow &row) const;
+
+    QList<MailListRow> m_rows;
+    QSet<qint64> m_uids;
+    std::shared_ptr<const L> m_texts;
+    QDateTime m_now;
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+};
+
+} // namespace sovra

@@ -1,0 +1,73 @@
+#include "ScheduledProviders.h"
+
+#include "LObject.h"
+#include "core/api/ApiProviders.h"
+#include "core/api/SovraApi.h"
+#include "core/auth/AuthController.h"
+#include "core/i18n/DateFormat.h"
+
+namespace sovra {
+
+const state::FutureProvider<QList<ScheduledMessage>> scheduledProvider(
+    QStringLiteral("scheduledProvider"), [](state::Ref ref) -> QCoro::Task<QList<ScheduledMessage>> {
+        ref.watch(sessionKeyProvider);
+        const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
+        co_return co_await api->scheduled();
+    });
+
+const state::Provider<ScheduledByDraft> scheduledByDraftUidProvider(
+    QStringLiteral("scheduledByDraftUidProvider"), [](state::Ref ref) {
+        const state::AsyncValue<QList<ScheduledMessage>> list = ref.watch(scheduledProvider);
+        ScheduledByDraft byDraft;
+        if (list.value) {
+            for (const ScheduledMessage &entry : *list.value)
+                byDraft.insert(entry.draftUid(), entry);
+        }
+        return byDraft;
+    });
+
+QString formatScheduleChip(const QDateTime &time, const L &l, const QDateTime &now)
+{
+    const QDate day = time.toLocalTime().date();
+    const QDate today = now.toLocalTime().date();
+    const QString language = l.localeName();
+    const QString hm = formatDateSkeleton(time, QStringLiteral("Hm"), language);
+    if (day == today)
+        return l.schedToday() + u' ' + hm;
+    if (day == today.addDays(1))
+        return l.schedTomorrow() + u' ' + hm;
+    const QString date = formatDateSkeleton(time, day.year() == today.year() ? QStringLiteral("MMMd")
+                                                                             : QStringLiteral("yMMMd"),
+                                            language);
+    return date + QStringLiteral(", ") + hm;
+}
+
+bool scheduleChipFailed(const ScheduledMessage &entry, bool timeOnly)
+{
+    return !timeOnly && entry.isFailed();
+}
+
+QString scheduleChipText(const ScheduledMessage &entry, bool timeOnly, const L &l, const QDateTime &now)
+{
+    if (scheduleChipFailed(entry, timeOnly))
+        return l.schedNotSent();
+    if (!timeOnly && entry.isSending())
+        return l.schedSending();
+    if (!entry.sendAt() || !entry.sendAt()->isValid())
+        return l.schedScheduled();
+    return formatScheduleChip(*entry.sendAt(), l, now);
+}
+
+bool SchedulingLogic::chipFailed(const QVariant &entry, bool timeOnly)
+{
+    return entry.canConvert<ScheduledMessage>() && scheduleChipFailed(entry.value<ScheduledMessage>(), timeOnly);
+}
+
+QString SchedulingLogic::chipText(const QVariant &entry, bool timeOnly, LObject *texts)
+{
+    if (!texts || !entry.canConvert<ScheduledMessage>())
+        return {};
+    return scheduleChipText(entry.value<ScheduledMessage>(), timeOnly, texts->l());
+}
+
+} // namespace sovra

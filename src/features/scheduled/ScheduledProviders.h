@@ -1,0 +1,58 @@
+// The scheduled sends of the active mailbox, as far as the mail list needs them: the list
+// the service gives, each draft's entry, and the text of a draft's schedule chip.
+#pragma once
+
+#include "core/api/models/MailRecords.h"
+#include "LObject.h"
+#include "core/state/Container.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace sovra {
+
+class L;
+
+
+/// The scheduled sends in the service's order; reloaded on every change of identity.
+extern const state::FutureProvider<QList<ScheduledMessage>> scheduledProvider;
+
+using ScheduledByDraft = QHash<qint64, ScheduledMessage>;
+/// Each draft's scheduled send (a later entry for the same draft wins); empty while the
+/// list has no value.
+extern const state::Provider<ScheduledByDraft> scheduledByDraftUidProvider;
+
+/// The send time as the chip shows it: "Today 09:30", "Tomorrow 09:30", else the date
+/// ("MMMd" this year, "yMMMd" otherwise), ", " and the time ("Hm"). Days are local.
+QString formatScheduleChip(const QDateTime &time, const L &l, const QDateTime &now = QDateTime::currentDateTime());
+
+/// Whether the chip has the failed look (status "failed", unless only the time is shown).
+bool scheduleChipFailed(const ScheduledMessage &entry, bool timeOnly);
+/// The chip's text: "Not sent" for the failed look, "Sending…" while it sends (unless only
+/// the time is shown), "Scheduled" without a send time, else the send time.
+QString scheduleChipText(const ScheduledMessage &entry, bool timeOnly, const L &l,
+                         const QDateTime &now = QDateTime::currentDateTime());
+
+/// The QML singleton `Scheduling`: the chip's rules for ScheduleChip.qml.
+class SchedulingLogic : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Scheduling)
+    QML_SINGLETON
+public:
+    explicit SchedulingLogic(QObject *parent = nullptr) : QObject(parent) {}
+    static SchedulingLogic *create(QQmlEngine *, QJSEngine *) { return new SchedulingLogic(); }
+
+    /// `entry`: a ScheduledMessage; `texts`: I18n.l.
+    Q_INVOKABLE static bool chipFailed(const QVariant &entry, bool timeOnly);
+    Q_INVOKABLE static QString chipText(const QVariant &entry, bool timeOnly, sovra::LObject *texts);
+};
+
+} // namespace sovra

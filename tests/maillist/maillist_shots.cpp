@@ -1,0 +1,162 @@
+// maillist-shots: renders the mail list screen into PNG files so that it can be looked
+// at: rows, a selection, a swipe, drafts with their schedule, the empty, filtered and
+// failure views, in both palettes, at the list column's width and a wider one.
+//
+//   maillist-shots [output folder [width ...]]
+//
+// Writes <scene>-<palette>-<width>.png for every scene.
+#include "MailListHarness.h"
+
+#include "core/i18n/LocaleProviders.h"
+#include "core/theme/Fonts.h"
+#include "features/mail/MailListViewModel.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+using sovra::test::MailListHarness;
+
+namespace {
+
+QObject *findIn(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QObject *found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+
+struct Scene {
+    const char *name;
+    const char *language;
+    const char *folder;
+    std::function<void()> before;                                 // scripts, before the screen is made
+    std::function<void(QQuickItem *, sovra::MailListViewModel *)> after; // once the list has settled
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(MAILLIST_SHOTS_OUT);
+    QDir().mkpath(out);
+    QList<int> widths;
+    for (int i = 2; i < argc; ++i)
+        if (const int w = QString::fromLocal8Bit(argv[i]).toInt(); w > 0)
+            widths << w;
+    if (widths.isEmpty())
+        widths = {392, 760};
+
+    MailListHarness harness;
+    sovra::registerBundledFonts();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/maillist-shots/ShotsWindow.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+
+    const QList<Scene> scenes = {
+        {"rows", "en", "inbox", {}, {}},
+        {"rows-az", "az", "inbox", {}, {}},
+        {"selection", "en", "inbox", {},
+         [](QQuickItem *, sovra::MailListViewModel *vm) {
+             vm->toggleSelect(vm->model()->rows()[1].uid());
+             vm->toggleSelect(vm->model()->rows()[3].uid());
+         }},
+        {"swipe", "en", "inbox", {},
+         [](QQuickItem *screen, sovra::MailListViewModel *) {
+             auto *list = qobject_cast<QQuickItem *>(findIn(screen, QStringLiteral("mailList")));
+             QQuickItem *first = nullptr, *second = nullptr;
+             for (QQuickItem *item : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+                 if (auto *row = qobject_cast<QQuickItem *>(findIn(item, QStringLiteral("slider")))) {
+                     if (item->property("index").toInt() == 1)
+                         first = row;
+                     if (item->property("index").toInt() == 3)
+                         second = row;
+                 }
+             }
+             if (first)
+                 first->setX(140);
+             if (second)
+                 second->setX(-150);
+         }},
+        {"attachments", "en", "inbox", {},
+         [](QQuickItem *, sovra::MailListViewModel *vm) { vm->setFilter(QStringLiteral("attachments")); }},
+        {"drafts", "en", "drafts", {}, {}},
+        {"sent-ru", "ru", "sent", {}, {}},
+        {"empty", "en", "Layihələr/Tender", [&] { harness.scriptList(QStringLiteral("Layihələr/Tender"), 0, 0, true); }, {}},
+        {"filtered-empty", "en", "Layihələr/Tender",
+         [&] { harness.scriptList(QStringLiteral("Layihələr/Tender"), 0, 0, true); },
+         [](QQuickItem *, sovra::MailListViewModel *vm) { vm->setFilter(QStringLiteral("unread")); }},
+        {"error", "en", "Layihələr", [&] { harness.scriptList(QStringLiteral("Layihələr"), 503); }, {}},
+        {"banner", "en", "archive",
+         [&] {
+             harness.seedCache(QStringLiteral("archive"), 6);
+             harness.scriptList(QStringLiteral("archive"), 503, 200);
+         },
+         {}},
+        {"skeleton", "en", "spam", [&] { harness.scriptList(QStringLiteral("spam"), 0, 60000); }, {}},
+    };
+
+    int written = 0;
+    for (const Scene &scene : scenes) {
+        for (const char *mode : {"dark", "light"}) {
+            for (const int width : widths) {
+                // The last screen goes first, so that nothing of it loads under the new identity.
+                window->setProperty("shown", false);
+                QTest::qWait(20);
+                harness.container().notifier(sovra::localeProvider)->set(QString::fromLatin1(scene.language));
+                if (!harness.signIn()) {
+                    std::fprintf(stderr, "cannot sign in\n");
+                    return 1;
+                }
+                if (scene.before)
+                    scene.before();
+                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setWidth(width);
+                window->setHeight(900);
+                window->setProperty("folder", QString::fromUtf8(scene.folder));
+                window->setProperty("shown", true);
+                QTest::qWait(50);
+                auto *screen = qobject_cast<QQuickItem *>(findIn(window->contentItem(), QStringLiteral("screen")));
+                auto *vm = screen ? screen->property("mailList").value<sovra::MailListViewModel *>() : nullptr;
+                if (!vm) {
+                    std::fprintf(stderr, "no screen\n");
+                    return 1;
+                }
+                QTest::qWaitFor([&] { return vm->view() != QLatin1String("skeleton") || QLatin1String(scene.name) == QLatin1String("skeleton"); }, 8000);
+                if (scene.after) {
+                    scene.after(screen, vm);
+                    QTest::qWaitFor([&] { return !vm->loading(); }, 8000);
+                }
+                QTest::qWait(400); // photos and the last frame
+                const QImage image = window->grabWindow();
+                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
+                                                                          QString::fromLatin1(mode)).arg(width);
+                if (image.isNull() || !image.save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+            }
+        }
+    }
+    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    return 0;
+}

@@ -1,0 +1,301 @@
+import QtQuick
+import QtTest
+import Sovra
+import Sovra.Mail
+
+// The mail list screen against the stand-in: which view shows in each case, the footer,
+// further pages, swipes with Undo (pointer drag and the Delete key), the selection's bulk
+// bar, and the keyboard.
+Item {
+    id: page
+    width: 420
+    height: 800
+
+    Component {
+        id: screenComp
+        MailListScreen {
+            width: page.width
+            height: page.height
+        }
+    }
+
+    TestCase {
+        name: "MailListScreen"
+        when: windowShown
+
+        // Every test starts a new identity, so each folder's list starts afresh.
+        function init() {
+            verify(Mail.signIn())
+        }
+
+        function make(folder) {
+            return createTemporaryObject(screenComp, page, { folder: folder })
+        }
+        function settled(screen) {
+            tryVerify(function () {
+                return screen.mailList.view === "list" && !screen.mailList.loading && !screen.mailList.loadingMore
+            }, 5000, "the list settled")
+        }
+        function entryAt(screen, index) {
+            var list = screen.listView
+            list.positionViewAtIndex(index, ListView.Contain)
+            return list.itemAtIndex(index)
+        }
+        function selectByRightClick(entry) {
+            mouseClick(findChild(entry, "mailRow"), 200, 30, Qt.RightButton)
+        }
+        function moves() {
+            return Mail.requestCount("POST", "/messages/move")
+        }
+
+        function test_skeletonWhileTheFirstPageLoads() {
+            Mail.scriptList("spam", 0, 800)
+            var screen = make("spam")
+            verify(findChild(screen, "skeleton").visible)
+            verify(!findChild(screen, "listColumn").visible)
+            verify(!findChild(screen, "errorState").visible)
+            tryVerify(function () { return findChild(screen, "listColumn").visible }, 5000)
+            verify(!findChild(screen, "skeleton").visible)
+            verify(screen.mailList.count > 0)
+        }
+
+        function test_errorStateRetries() {
+            Mail.scriptList("Layihələr", 503)
+            var screen = make("Layihələr")
+            var error = findChild(screen, "errorState")
+            tryVerify(function () { return error.visible }, 5000)
+            verify(!findChild(screen, "listColumn").visible)
+            compare(findChild(error, "title").text, I18n.l.stateFailed)
+            compare(findChild(error, "message").text, "The mail server is not answering.")
+            Mail.clearScripts()
+            mouseClick(findChild(error, "retryButton"))
+            tryVerify(function () { return screen.mailList.count > 0 }, 5000)
+            verify(findChild(screen, "listColumn").visible)
+            verify(!error.visible)
+        }
+
+        function test_bannerOverRowsWhenRowsAreShown() {
+            verify(Mail.seedCache("archive", 5))
+            Mail.scriptList("archive", 503, 300)
+            var screen = make("archive")
+            var banner = findChild(screen, "errorBanner")
+            tryVerify(function () { return banner.visible }, 5000)
+            compare(banner.message, "The mail server is not answering.")
+            compare(screen.mailList.count, 5)
+            verify(findChild(screen, "listColumn").visible)
+            verify(!findChild(screen, "errorState").visible)
+        }
+
+        function test_emptyAndFilteredEmpty() {
+            Mail.scriptList("Layihələr/Tender", 0, 0, true)
+            var screen = make("Layihələr/Tender")
+            settled(screen)
+            var empty = findChild(screen, "emptyState")
+            verify(empty && empty.visible)
+            compare(findChild(empty, "title").text, "No messages")
+            compare(findChild(empty, "message").text, "New mail will show up here.")
+            verify(!findChild(screen, "allMessagesButton"))
+            verify(!findChild(screen, "filterChip").visible)
+
+            screen.mailList.setFilter("unread")
+            tryVerify(function () {
+                var e = findChild(screen, "emptyState")
+                return screen.mailList.view === "list" && e && findChild(e, "title").text === "No Unread messages"
+            }, 5000)
+            verify(findChild(screen, "filterChip").visible)
+            var all = findChild(screen, "allMessagesButton")
+            compare(all.text, "All messages")
+            mouseClick(all)
+            tryCompare(screen.mailList, "filter", "all")
+            verify(!findChild(screen, "filterChip").visible)
+            compare(Mail.requestCount("GET", "/messages", "filter", "unread"), 1)
+        }
+
+        function test_theFilterChipClearsTheFilter() {
+            var screen = make("sent")
+            settled(screen)
+            screen.mailList.setFilter("starred")
+            tryVerify(function () { return findChild(screen, "filterChip").visible }, 5000)
+            mouseClick(findChild(screen, "filterChipClear"))
+            tryCompare(screen.mailList, "filtered", false)
+        }
+
+        function test_footerCountsLoadedRows() {
+            Mail.scriptOnePage("sent", 300)
+            var screen = make("sent")
+            settled(screen)
+            compare(screen.mailList.count, 40)
+            verify(!screen.mailList.hasMore)
+            var list = screen.listView
+            list.positionViewAtEnd()
+            tryVerify(function () { return list.footerItem && findChild(list.footerItem, "footerCount").visible })
+            compare(findChild(list.footerItem, "footerCount").text, "40 messages")
+        }
+
+        function test_furtherPageAskedOnceNearTheEnd() {
+            Mail.delayFurtherPages(700)
+            var screen = make("inbox")
+            settled(screen)
+            var list = screen.listView
+            list.contentY = list.originY + 300
+            wait(50)
+            compare(Mail.requestCount("GET", "/messages", "page", "2"), 0)
+            list.positionViewAtEnd()
+            tryVerify(function () { return screen.mailList.loadingMore })
+            verify(findChild(list.footerItem, "footerSpinner").visible)
+            verify(!findChild(list.footerItem, "footerCount").visible)
+            for (var i = 0; i < 5; ++i) {
+                list.contentY -= 20
+                list.contentY += 20
+            }
+            tryCompare(screen.mailList, "count", 80, 5000)
+            compare(Mail.requestCount("GET", "/messages", "page", "2"), 1)
+        }
+
+        function test_swipeToArchiveThenUndo() {
+            var screen = make("inbox")
+            settled(screen)
+            var entry = entryAt(screen, 1)
+            var uid = entry.uid
+            var row = findChild(entry, "mailRow")
+            mouseDrag(row, 40, row.height / 2, row.width * 0.6, 0)
+            tryCompare(screen.mailList, "count", 39)
+            var snack = findChild(screen, "snackBar")
+            tryVerify(function () { return snack.open })
+            compare(snack.message, "Moved to Archive")
+            compare(snack.actionLabel, "Undo")
+            // The Undo stays until it is used.
+            wait(5300)
+            verify(snack.open)
+
+            Mail.clearRequests()
+            snack.onAction()
+            tryCompare(screen.mailList, "count", 40)
+            tryVerify(function () { return moves() === 1 })
+            compare(Mail.lastBodyValue("/messages/move", "folder"), "archive")
+            compare(Mail.lastBodyValue("/messages/move", "target"), "inbox")
+            compare(Mail.lastBodyValue("/messages/move", "uids")[0], uid)
+            wait(300)
+            compare(moves(), 1)
+        }
+
+        function test_aRefusedSwipeShowsNoSnackBar() {
+            var screen = make("inbox")
+            settled(screen)
+            Mail.scriptPost("/messages/move", 500, "Trash is not available.")
+            var row = findChild(entryAt(screen, 2), "mailRow")
+            mouseDrag(row, row.width - 40, row.height / 2, -row.width * 0.6, 0)
+            tryVerify(function () { return findChild(screen, "errorBanner").visible }, 5000)
+            compare(findChild(screen, "errorBanner").message, "Trash is not available.")
+            compare(screen.mailList.count, 40)
+            verify(!findChild(screen, "snackBar").open)
+        }
+
+        function test_noSwipeInTrashOrWhileSelecting() {
+            var trash = make("trash")
+            settled(trash)
+            var count = trash.mailList.count
+            var entry = entryAt(trash, 0)
+            verify(!entry.swipeable)
+            var row = findChild(entry, "mailRow")
+            mouseDrag(row, 40, row.height / 2, row.width * 0.6, 0)
+            wait(300)
+            compare(findChild(entry, "slider").x, 0)
+            compare(trash.mailList.count, count)
+            trash.destroy()
+
+            var screen = make("inbox")
+            settled(screen)
+            selectByRightClick(entryAt(screen, 0))
+            tryCompare(screen.mailList, "selecting", true)
+            var other = entryAt(screen, 1)
+            verify(!other.swipeable)
+            var otherRow = findChild(other, "mailRow")
+            mouseDrag(otherRow, 40, otherRow.height / 2, otherRow.width * 0.6, 0)
+            wait(300)
+            compare(screen.mailList.count, 40)
+            compare(moves(), 0)
+        }
+
+        function test_bulkArchiveReportsOnlyWhatHappened() {
+            var screen = make("inbox")
+            settled(screen)
+            selectByRightClick(entryAt(screen, 0))
+            // While selecting, a tap toggles.
+            mouseClick(findChild(entryAt(screen, 3), "mailRow"), 200, 30)
+            compare(screen.mailList.selectedCount, 2)
+            var bar = findChild(screen, "bulkBar")
+            verify(bar.visible)
+            compare(findChild(bar, "bulkCount").text, "2 selected")
+
+            Mail.scriptPost("/messages/bulk", 500, "The archive is full.")
+            mouseClick(findChild(bar, "bulkArchive"))
+            var banner = findChild(screen, "errorBanner")
+            tryVerify(function () { return banner.visible }, 5000)
+            compare(banner.message, "The archive is full.")
+            wait(200)
+            verify(!findChild(screen, "snackBar").open)
+            compare(screen.mailList.count, 40)
+
+            Mail.clearScripts()
+            selectByRightClick(entryAt(screen, 0))
+            selectByRightClick(entryAt(screen, 3))
+            compare(screen.mailList.selectedCount, 2)
+            mouseClick(findChild(bar, "bulkArchive"))
+            var snack = findChild(screen, "snackBar")
+            tryVerify(function () { return snack.open }, 5000)
+            compare(snack.message, "2 messages archived")
+            compare(snack.actionLabel, "")
+            compare(screen.mailList.count, 38)
+            verify(!bar.visible)
+        }
+
+        function test_bulkMarkReadThenUnread() {
+            var screen = make("inbox")
+            settled(screen)
+            // The demo inbox's newest rows are unread.
+            verify(screen.mailList.rows.get(0).message.isUnread)
+            selectByRightClick(entryAt(screen, 0))
+            var mark = findChild(findChild(screen, "bulkBar"), "bulkMark")
+            compare(mark.tooltip, "Mark as read")
+            mouseClick(mark)
+            verify(!screen.mailList.selecting)
+            tryVerify(function () { return !screen.mailList.rows.get(0).message.isUnread })
+            selectByRightClick(entryAt(screen, 0))
+            compare(mark.tooltip, "Mark as unread")
+        }
+
+        function test_keyboard() {
+            var screen = make("inbox")
+            settled(screen)
+            var opened = []
+            screen.openRequested.connect(function (message) { opened.push(message.uid) })
+            var list = screen.listView
+            list.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(list.currentIndex, 1)
+            keyClick(Qt.Key_Return)
+            compare(opened, [screen.mailList.rows.get(1).uid])
+
+            keyClick(Qt.Key_Space)
+            verify(screen.mailList.rows.get(1).selected)
+            keyClick(Qt.Key_Space)
+            verify(!screen.mailList.selecting)
+
+            var uid = screen.mailList.rows.get(1).uid
+            keyClick(Qt.Key_Delete)
+            tryCompare(screen.mailList, "count", 39)
+            var snack = findChild(screen, "snackBar")
+            tryVerify(function () { return snack.open })
+            compare(snack.message, "Moved to Trash")
+            tryVerify(function () { return moves() === 1 })
+            compare(Mail.lastBodyValue("/messages/move", "target"), "trash")
+            compare(Mail.lastBodyValue("/messages/move", "uids")[0], uid)
+
+            Mail.clearRequests()
+            keyClick(Qt.Key_F5)
+            tryVerify(function () { return Mail.requestCount("GET", "/messages", "page", "1") === 1 })
+        }
+    }
+}
