@@ -74,11 +74,6 @@ QString attachmentShownName(const QString &name)
     return shown;
 }
 
-QString attachmentKey(const QString &folderId, qint64 uid, const QString &attachmentId)
-{
-    return folderId + u':' + QString::number(uid) + u':' + attachmentId;
-}
-
 MailRowInfo MailRowInfo::of(const MessageSummary &message, bool outgoing)
 {
     MailRowInfo info;
