@@ -8,6 +8,10 @@ import Sovra.Update
 // The root view: the update banner at its own height, and below it the view of the
 // session's stage, cross-faded over 200 ms whenever the view's key changes. A change
 // that keeps the key keeps the view and its state.
+//
+// The banner (and with it the update check) is made once the first stage view after the
+// splash is on screen and the application's first frame with content has been shown, so
+// that the check never delays that frame.
 Item {
     id: root
 
@@ -119,10 +123,21 @@ Item {
         }
     }
 
-    UpdateBanner {
+    FrameGate {
+        id: firstFrame
+        item: root.currentKey !== "" && root.currentKey !== "splash" ? root : null
+    }
+    StartupGate { id: startup }
+    Loader {
         id: banner
-        objectName: "updateBanner"
+        objectName: "updateBannerSlot"
         width: root.width
+        height: item ? item.height : 0
+        active: firstFrame.passed && startup.settled
+        sourceComponent: UpdateBanner {
+            objectName: "updateBanner"
+            width: root.width
+        }
     }
     Item {
         id: stageArea
