@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Sovra
 import Sovra.Chat
 import Sovra.Company
@@ -50,9 +50,6 @@ FocusScope {
     property bool seenTasks: false
     property bool seenContacts: false
     property bool seenProfile: false
-    property bool seenWide: false
-    onWideChanged: if (wide) seenWide = true
-    Component.onCompleted: if (wide) seenWide = true
     onTabChanged: {
         if (tab === 1) seenSearch = true
         if (tab === 2) seenMore = true
@@ -95,7 +92,8 @@ FocusScope {
         if (t === 1)
             Qt.callLater(function () {
                 if (shell.alive)
-                    searchField.forceActiveFocus()
+                    if (shell.wide && wideLoader.item)
+                        wideLoader.item.focusSearch()
             })
     }
     function pickFolder(folderId) {
@@ -172,17 +170,25 @@ FocusScope {
             shell.tab = t
     }
     function clearSearch() {
-        searchField.text = ""
+        if (wideLoader.item)
+            wideLoader.item.clearField()
         search.clear()
         shell.tab = 0
     }
 
     // --- the panes both layouts show (moved between them, so they keep their state) ----
 
+    /// The layout in use, once it is made.
+    readonly property Item layout: shell.wide ? wideLoader.item : narrowLoader.item
+    Item {
+        id: parking
+        visible: false
+    }
+
     Item {
         id: mailPane
         objectName: "mailPane"
-        parent: shell.wide ? wideMailSlot : narrowMailSlot
+        parent: shell.layout ? shell.layout.mailSlot : parking
         anchors.fill: parent
 
         // One list per folder: a folder picked again gets a fresh list.
@@ -214,7 +220,7 @@ FocusScope {
     Item {
         id: chatPane
         objectName: "chatPane"
-        parent: shell.wide ? wideChatSlot : narrowChatSlot
+        parent: shell.layout ? shell.layout.chatSlot : parking
         anchors.fill: parent
         Loader {
             anchors.fill: parent
@@ -225,7 +231,9 @@ FocusScope {
 
     // --- the frame ------------------------------------------------------------------------
 
-    StackView {
+    // Pages come and go at once (no transition): a compose page or a message is there when
+    // it is asked for.
+    T.StackView {
         id: stack
         objectName: "shellStack"
         anchors.fill: parent
@@ -253,10 +261,31 @@ FocusScope {
             color: AppColors.background
 
             // --- wide ------------------------------------------------------------------
+            // Only the layout in use is made; the panes both show move between them.
+            Loader {
+                id: wideLoader
+                anchors.fill: parent
+                active: shell.wide
+                sourceComponent: wideComp
+            }
+            Loader {
+                id: narrowLoader
+                anchors.fill: parent
+                active: !shell.wide
+                sourceComponent: narrowComp
+            }
+        }
+    }
+
+    Component {
+        id: wideComp
             Item {
                 id: wideLayout
                 objectName: "wideLayout"
-                visible: shell.wide
+                readonly property Item mailSlot: wideMailSlot
+                readonly property Item chatSlot: wideChatSlot
+                function focusSearch() { searchField.forceActiveFocus() }
+                function clearField() { searchField.text = "" }
                 anchors.fill: parent
 
                 Rectangle {
@@ -269,8 +298,8 @@ FocusScope {
                     Loader {
                         id: railDrawer
                         objectName: "railDrawer"
-                        // Made once the wide layout is first shown, kept while it stays.
-                        active: shell.seenWide
+                        // The folders and the mailboxes come right after the first frame.
+                        active: shell.started
                         anchors.top: parent.top
                         anchors.bottom: railDivider.top
                         width: parent.width
@@ -435,6 +464,8 @@ FocusScope {
                             SearchField {
                                 id: searchField
                                 objectName: "searchField"
+                                // The search outlives the layout.
+                                Component.onCompleted: text = search.query
                                 anchors.top: header.bottom
                                 x: 12
                                 width: parent.width - 24
@@ -578,11 +609,15 @@ FocusScope {
                 }
             }
 
-            // --- narrow ----------------------------------------------------------------
+    }
+
+    Component {
+        id: narrowComp
             Item {
                 id: narrowLayout
                 objectName: "narrowLayout"
-                visible: !shell.wide
+                readonly property Item mailSlot: narrowMailSlot
+                readonly property Item chatSlot: narrowChatSlot
                 anchors.fill: parent
 
                 readonly property var titles: [vm.title, I18n.l.navChat, I18n.l.navContacts, I18n.l.navTasks,
@@ -766,7 +801,6 @@ FocusScope {
                     }
                 }
             }
-        }
     }
 
     // The narrow layout's folder drawer: made afresh on every opening.

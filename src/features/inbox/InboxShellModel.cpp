@@ -49,17 +49,26 @@ InboxShellModel::InboxShellModel(state::Container *container, QObject *parent)
         sync();
     });
     follow(authControllerProvider, [this] { sync(); });
-    follow(foldersProvider, [this] { sync(); });
-    follow(scheduledBadgeProvider, [this] { sync(); });
     follow(lProvider, [this] { sync(); });
-    follow(chatUnreadProvider, [this] { sync(); });
-    follow(myAvatarProvider, [this] { sync(); });
     follow(notificationTapProvider, [this] { onTap(); });
-    follow(meProvider, [this] { onProfile(); });
     followFolder();
     sync();
     // A tap that arrived before the shell was shown (the window was closed to the tray).
     onTap();
+}
+
+void InboxShellModel::followTheRest()
+{
+    if (m_followingAll)
+        return;
+    m_followingAll = true;
+    // Each of these asks the service: they wait until the first frame is on screen.
+    follow(foldersProvider, [this] { sync(); });
+    follow(scheduledBadgeProvider, [this] { sync(); });
+    follow(chatUnreadProvider, [this] { sync(); });
+    follow(myAvatarProvider, [this] { sync(); });
+    follow(meProvider, [this] { onProfile(); });
+    sync();
     onProfile();
 }
 
@@ -93,10 +102,10 @@ void InboxShellModel::sync()
     state::Container &c = *m_container;
     const std::shared_ptr<const L> l = c.read(lProvider);
     m_folder = c.read(currentFolderProvider);
-    m_title = folderTitle(m_folder, loadedFolders(c), *l);
+    m_title = folderTitle(m_folder, m_followingAll ? loadedFolders(c) : QList<Folder>{}, *l);
     if (isScheduledFolder(m_folder)) {
         m_filter = QStringLiteral("all");
-        m_count = c.read(scheduledBadgeProvider).count;
+        m_count = m_followingAll ? c.read(scheduledBadgeProvider).count : 0;
     } else if (m_boxFollowed && m_boxFolder == m_folder) {
         const MailboxState &box = c.read(mailboxProvider(m_folder));
         m_filter = filterName(box.filter);
@@ -106,9 +115,13 @@ void InboxShellModel::sync()
     m_managerView = auth.isManagerView();
     m_activeEmail = auth.activeEmailOrEmpty();
     m_showManagerPanel = auth.company.has_value() && !m_managerView;
-    m_chatUnread = int(c.read(chatUnreadProvider).value_or(0));
     m_accountLabel = auth.account ? auth.account->label() : QStringLiteral("?");
     m_accountColorKey = auth.account ? auth.account->email() : QStringLiteral("?");
+    if (!m_followingAll) {
+        emit changed();
+        return;
+    }
+    m_chatUnread = int(c.read(chatUnreadProvider).value_or(0));
     const state::AsyncValue<std::optional<QByteArray>> &photo = c.read(myAvatarProvider);
     m_myPhoto = photo.value && *photo.value ? **photo.value : QByteArray();
     emit changed();
@@ -151,6 +164,7 @@ void InboxShellModel::afterFirstFrame()
     if (!m_container)
         return;
     state::Container &c = *m_container;
+    followTheRest();
     if (!m_watcher) {
         m_watcher = c.read(mailWatcherProvider);
         m_watcher->start();

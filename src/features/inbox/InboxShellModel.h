@@ -69,9 +69,9 @@ public:
     Q_INVOKABLE void pickFilter(const QString &filter);
     /// Loads the current folder's first page again, or the scheduled list.
     Q_INVOKABLE void refresh();
-    /// Once the shell's first frame is on screen: starts the new-mail watcher (it checks at
-    /// once), asks for permission to notify when the switch is on, and looks at the
-    /// co-manager session.
+    /// Once the shell's first frame is on screen: follows the folders, the scheduled list,
+    /// the chat and the profile, starts the new-mail watcher (it checks at once), asks for
+    /// permission to notify when the switch is on, and looks at the co-manager session.
     Q_INVOKABLE void afterFirstFrame();
     /// Whether the watcher runs (tests).
     Q_INVOKABLE bool watching() const;
@@ -88,6 +88,7 @@ private:
     InboxShellModel(state::Container *container, QObject *parent);
     void sync();
     void followFolder();
+    void followTheRest();
     void onTap();
     void onProfile();
 
@@ -96,6 +97,7 @@ private:
     state::Subscription m_box;
     QString m_boxFolder;
     bool m_boxFollowed = false;
+    bool m_followingAll = false;
 
     QString m_folder = QStringLiteral("inbox");
     QString m_title;

@@ -75,10 +75,37 @@ Item {
         function test_widthDecidesTheLayout(data) {
             var shell = make(data.width)
             compare(shell.wide, data.wide)
-            compare(find(shell, "wideLayout").visible, data.wide)
-            compare(find(shell, "narrowLayout").visible, !data.wide)
-            if (data.wide)
+            // Only the layout in use is made.
+            compare(findChild(shell, "wideLayout") !== null, data.wide)
+            compare(findChild(shell, "narrowLayout") !== null, !data.wide)
+            if (data.wide) {
                 compare(find(shell, "rail").width, 264)
+                compare(find(shell, "listColumn").width, 392)
+            }
+        }
+
+        function test_switchingLayoutsKeepsTabsMessageAndSearch() {
+            var shell = make()
+            var message = firstMessage(shell)
+            shell.open(message)
+            var field = find(shell, "searchField")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Z)
+            shell.phoneTab = 3
+            shell.goTab(4)
+            shell.width = 700
+            tryVerify(function () { return findChild(shell, "narrowLayout") !== null })
+            compare(shell.phoneTab, 3)
+            compare(find(shell, "phoneBar").title, "Tasks")
+            // The list moved with its rows.
+            verify(shell.currentList().mailList.count > 0)
+            shell.width = 1200
+            tryVerify(function () { return findChild(shell, "wideLayout") !== null })
+            compare(shell.tab, 4)
+            shell.goTab(0)
+            tryVerify(function () { return findChild(shell, "reader") !== null })
+            compare(findChild(shell, "reader").uid, message.uid)
+            compare(find(shell, "searchField").text, "z")
         }
 
         function test_scheduledFolderHasNoMailboxController() {
