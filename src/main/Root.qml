@@ -1,13 +1,18 @@
 import QtQuick
 import Sovra
-import Sovra.Auth
-import Sovra.Company
 import Sovra.Inbox
 import Sovra.Update
 
 // The root view: the update banner at its own height, and below it the view of the
 // session's stage, cross-faded over 200 ms whenever the view's key changes. A change
 // that keeps the key keeps the view and its state.
+//
+// The banner (and with it the update check) is made once the first stage view after the
+// splash is on screen and the application's first frame with content has been shown, so
+// that the check never delays that frame.
+//
+// Each stage's view is read from its module when it is first needed, so that a start
+// reads only the views it shows.
 Item {
     id: root
 
@@ -29,14 +34,25 @@ Item {
 
     readonly property int fadeMs: 200
 
-    function componentFor(key) {
-        switch (key) {
-        case "login": return loginView
-        case "2fa": return twoFactorView
-        case "company": return companyView
-        case "inbox": return inboxView
-        default: return splashView
+    readonly property var viewUrls: ({
+        login: "qrc:/Sovra/Auth/LoginScreen.qml",
+        "2fa": "qrc:/Sovra/Auth/TwoFactorScreen.qml",
+        company: "qrc:/Sovra/Company/CompanyShell.qml",
+        inbox: "qrc:/Sovra/Inbox/InboxShell.qml"
+    })
+    /// The views' components by key, made on first need (a Loader waits for one that is
+    /// still being read).
+    property var components: ({})
+
+    function componentFor(key, asynchronous) {
+        if (!viewUrls[key])
+            return splashView
+        var component = components[key]
+        if (!component || component.status === Component.Error) {
+            component = Qt.createComponent(viewUrls[key], asynchronous ? Component.Asynchronous : Component.PreferSynchronous)
+            components[key] = component
         }
+        return component
     }
 
     function show(key, animate) {
@@ -58,13 +74,11 @@ Item {
     }
 
     onViewKeyChanged: show(viewKey, true)
-    Component.onCompleted: show(viewKey, false)
+    Component.onCompleted: {
+        show(viewKey, false)
+    }
 
     Component { id: splashView; SplashScreen {} }
-    Component { id: loginView; LoginScreen {} }
-    Component { id: twoFactorView; TwoFactorScreen {} }
-    Component { id: companyView; CompanyShell {} }
-    Component { id: inboxView; InboxShell {} }
 
     // One view of the cross-fade: comes in along the cubic (0.2, 0.7, 0.3, 1.0), goes
     // out linearly and is then destroyed.
@@ -119,10 +133,21 @@ Item {
         }
     }
 
-    UpdateBanner {
+    FrameGate {
+        id: firstFrame
+        item: root.currentKey !== "" && root.currentKey !== "splash" ? root : null
+    }
+    StartupGate { id: startup }
+    Loader {
         id: banner
-        objectName: "updateBanner"
+        objectName: "updateBannerSlot"
         width: root.width
+        height: item ? item.height : 0
+        active: firstFrame.passed && startup.settled
+        sourceComponent: UpdateBanner {
+            objectName: "updateBanner"
+            width: root.width
+        }
     }
     Item {
         id: stageArea

@@ -29,6 +29,12 @@ Item {
         }
 
         function stageArea(root) { return findChild(root, "stageArea") }
+        // The banner comes once the first view after the splash is on screen.
+        function bannerOf(root) {
+            var banner = null
+            tryVerify(function () { banner = findChild(root, "updateBanner"); return banner !== null })
+            return banner
+        }
         function views(root) {
             var out = []
             var kids = stageArea(root).children
@@ -90,7 +96,7 @@ Item {
             compare(root.currentView, inbox)
             compare(inbox.item, shell)
             compare(views(root).length, 1)
-            compare(findChild(shell, "address").text, "veli@corp.az")
+            compare(shell.model.activeEmail, "veli@corp.az")
             // No mailbox left: the company shell comes in.
             Frame.setStage("loggedIn", "")
             compare(root.currentKey, "company")
@@ -111,7 +117,7 @@ Item {
         function test_bannerTakesNoHeightWithoutAnOffer() {
             Frame.setStage("loggedOut", "")
             var root = createTemporaryObject(rootComp, page)
-            var banner = findChild(root, "updateBanner")
+            var banner = bannerOf(root)
             compare(banner.height, 0)
             compare(stageArea(root).y, 0)
             compare(stageArea(root).height, page.height)
@@ -159,7 +165,7 @@ Item {
             Frame.setOffer("2.0.0", 42)
             Frame.setStage(data.stage, "")
             var root = createTemporaryObject(rootComp, page)
-            var banner = findChild(root, "updateBanner")
+            var banner = bannerOf(root)
             tryVerify(function () { return banner.height > 0 })
             tryVerify(function () { return root.currentView.item !== null && root.currentView.opacity === 1 })
             verifyFitsOrScrolls(root.currentView.item, 720 - banner.height)

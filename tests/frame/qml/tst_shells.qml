@@ -2,7 +2,6 @@ import QtQuick
 import QtTest
 import Sovra
 import Sovra.Company
-import Sovra.Inbox
 
 Item {
     id: page
@@ -12,10 +11,6 @@ Item {
     Component {
         id: companyComp
         CompanyShell { height: page.height }
-    }
-    Component {
-        id: inboxComp
-        InboxShell { anchors.fill: parent }
     }
 
     TestCase {
@@ -57,17 +52,6 @@ Item {
                 compare(findChild(shell, "page" + i).visible, i === 3)
             waitForRendering(shell)
             grabImage(shell).save(Frame.buildDir + "/company-narrow.png")
-        }
-
-        function test_inboxPlaceholderSignsOut() {
-            Frame.setStage("loggedIn", "ali@corp.az")
-            var shell = createTemporaryObject(inboxComp, page)
-            compare(findChild(shell, "address").text, "ali@corp.az")
-            compare(findChild(shell, "title").text, I18n.l.folderInbox)
-            waitForRendering(shell)
-            grabImage(shell).save(Frame.buildDir + "/inbox-placeholder.png")
-            mouseClick(findChild(shell, "signOut"))
-            compare(Frame.signOuts, 1)
         }
     }
 }

@@ -1,0 +1,54 @@
+import QtQuick
+import Sovra
+
+// A question with two text buttons, the cancelling one first: `ask(title, message,
+// confirmText, answer)` opens it, and `answer(yes)` is called once, with false for Cancel
+// and for a dialog dismissed any other way. The confirm button is in the danger colour.
+SovraDialog {
+    id: dialog
+    objectName: "confirmDialog"
+    property string confirmText: ""
+    property var _answer: null
+    property bool _yes: false
+
+    function ask(title, message, confirmText, answer) {
+        dialog.title = title
+        dialog.message = message
+        dialog.confirmText = confirmText
+        dialog._answer = answer
+        dialog._yes = false
+        open()
+    }
+
+    onClosed: {
+        const answer = _answer
+        _answer = null
+        if (typeof answer === "function")
+            answer(_yes)
+    }
+
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 16
+        Row {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            y: 0
+            spacing: 4
+            SovraTextButton {
+                objectName: "confirmCancel"
+                text: I18n.l.commonCancel
+                onClicked: dialog.close()
+            }
+            SovraTextButton {
+                objectName: "confirmYes"
+                text: dialog.confirmText
+                labelColor: AppColors.danger
+                onClicked: {
+                    dialog._yes = true
+                    dialog.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,255 @@
+import QtQuick
+import Sovra
+import Sovra.Accounts
+import Sovra.Inbox
+
+// The mailbox's folders and the inbox filters, under the account switcher: the inbox, the
+// user's own folders under "My folders", sent, the three filters, adding a mailbox, drafts,
+// the scheduled list, spam, trash and archive, each with its unread count; spam and trash
+// can be emptied. The wide rail shows it as it is (`embedded`); the narrow layout puts it
+// into its slide-in panel, made afresh on every opening.
+Item {
+    id: drawer
+    objectName: "folderDrawer"
+
+    /// The current folder id and its filter (the shell's).
+    property string folder: "inbox"
+    property string filter: "all"
+    property bool embedded: true
+    /// Where texts are shown (anything with show(text) and hide()).
+    property var snackHost: null
+
+    signal folderPicked(string folderId)
+    signal filterPicked(string filter)
+    /// The panel around the drawer should close (before adding or switching a mailbox).
+    signal closeRequested()
+
+    readonly property alias model: vm
+    property bool alive: true
+    Component.onDestruction: alive = false
+
+    FolderDrawerModel {
+        id: vm
+        folder: drawer.folder
+        filter: drawer.filter
+    }
+
+    // Right after creation, so that the scheduled row's count and dot are current.
+    Component.onCompleted: Qt.callLater(function () {
+        if (drawer && drawer.alive)
+            vm.refreshScheduledIfStale()
+    })
+
+    function tap(row) {
+        switch (row.kind) {
+        case "folder":
+            if (row.tappable)
+                drawer.folderPicked(row.folderId)
+            break
+        case "scheduled":
+            drawer.folderPicked(row.folderId)
+            break
+        case "filter":
+            drawer.filterPicked(row.filter)
+            break
+        case "myFolders":
+            vm.expanded = !vm.expanded
+            break
+        case "add":
+            drawer.closeRequested()
+            switcher.model.add()
+            break
+        }
+    }
+    function askEmpty(row) {
+        confirm.ask(I18n.l.drawerEmptyTitle(row.label), I18n.l.drawerEmptyBody, I18n.l.drawerEmptyAction,
+                    function (yes) {
+                        if (!yes || !drawer.alive)
+                            return
+                        vm.emptyFolder(row.folderId).then(function (text) {
+                            if (drawer.alive && text && drawer.snackHost) {
+                                drawer.snackHost.hide()
+                                drawer.snackHost.show(text)
+                            }
+                        })
+                    })
+    }
+
+    AccountSwitcher {
+        id: switcher
+        width: parent.width
+        onCloseRequested: drawer.closeRequested()
+    }
+    AppDivider {
+        id: topDivider
+        anchors.top: switcher.bottom
+        width: parent.width
+    }
+
+    Item {
+        id: content
+        anchors.top: topDivider.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+
+        RowsSkeleton {
+            objectName: "foldersSkeleton"
+            visible: vm.view === "loading"
+            y: 8
+            width: parent.width
+            rows: 7
+        }
+        ErrorState {
+            objectName: "foldersError"
+            visible: vm.view === "error"
+            anchors.fill: parent
+            error: vm.error
+            onRetry: vm.reload()
+        }
+        ListView {
+            id: list
+            objectName: "drawerRows"
+            visible: vm.view === "list"
+            anchors.fill: parent
+            topMargin: 8
+            bottomMargin: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: vm.rows
+            delegate: Loader {
+                id: slot
+                required property var record
+                required property string key
+                width: ListView.view.width
+                sourceComponent: record.kind === "divider" ? dividerRow : tapRow
+            }
+        }
+    }
+
+    Component {
+        id: dividerRow
+        Item {
+            width: ListView.view ? ListView.view.width : 0
+            implicitHeight: 17
+            AppDivider {
+                anchors.verticalCenter: parent.verticalCenter
+                x: 16
+                width: parent.width - 32
+            }
+        }
+    }
+
+    Component {
+        id: tapRow
+        Item {
+            id: row
+            readonly property var record: parent ? parent.record : null
+            objectName: record ? "drawerRow:" + record.key : ""
+            width: parent ? parent.width : 0
+            implicitHeight: 44
+            Accessible.role: Accessible.Button
+            Accessible.name: record ? record.label : ""
+            Accessible.selectable: true
+            Accessible.selected: record ? record.selected : false
+            Accessible.onPressAction: drawer.tap(row.record)
+
+            Rectangle {
+                id: frame
+                x: 8
+                width: parent.width - 16
+                height: parent.height
+                radius: 10
+                color: row.record && row.record.selected ? AppColors.accentSoft : "transparent"
+                Ink {
+                    radius: parent.radius
+                    enabled: row.record && row.record.tappable
+                    hovered: mouse.containsMouse
+                    pressed: mouse.pressed
+                }
+            }
+            MouseArea {
+                id: mouse
+                anchors.fill: frame
+                hoverEnabled: true
+                enabled: row.record && row.record.tappable
+                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                onClicked: drawer.tap(row.record)
+            }
+            AppIcon {
+                id: icon
+                x: frame.x + 12 + (row.record ? row.record.indent : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                name: row.record ? (row.record.kind === "myFolders" && row.record.expanded ? "folder" : row.record.icon) : ""
+                size: 20
+                color: row.record && (row.record.selected || (row.record.kind === "myFolders" && row.record.expanded))
+                       ? AppColors.accent : AppColors.textSecondary
+            }
+            StyledText {
+                objectName: "label"
+                x: icon.x + icon.width + 12
+                width: trailing.x - x - 8
+                anchors.verticalCenter: parent.verticalCenter
+                textStyle: AppTypography.adjust(AppTypography.menuRow(false), {
+                    weight: row.record && row.record.bold ? 600 : 400,
+                    color: row.record && row.record.selected ? AppColors.accent : AppColors.text
+                })
+                text: row.record ? row.record.label : ""
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Row {
+                id: trailing
+                anchors.right: frame.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                Rectangle {
+                    objectName: "scheduled-failed-dot"
+                    visible: row.record && row.record.failed
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: AppColors.danger
+                    Accessible.role: Accessible.Indicator
+                    Accessible.name: I18n.l.drawerScheduledFailed
+                }
+                UnreadBadge {
+                    objectName: "badge"
+                    anchors.verticalCenter: parent.verticalCenter
+                    count: row.record ? row.record.badge : 0
+                    active: row.record ? row.record.badgeActive : false
+                    tone: "text"
+                }
+                SovraIconButton {
+                    objectName: "emptyButton"
+                    visible: row.record && row.record.canEmpty
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 32
+                    height: 32
+                    iconName: "delete_sweep_outlined"
+                    iconSize: 18
+                    iconColor: AppColors.textMuted
+                    tooltip: I18n.l.drawerEmptyFolder
+                    onClicked: drawer.askEmpty(row.record)
+                }
+                AppIcon {
+                    visible: row.record && row.record.kind === "myFolders"
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: row.record && row.record.expanded ? "expand_less" : "expand_more"
+                    size: 20
+                    color: AppColors.textMuted
+                }
+                AppIcon {
+                    visible: row.record && row.record.kind === "add"
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "add"
+                    size: 20
+                    color: AppColors.textMuted
+                }
+            }
+        }
+    }
+
+    ConfirmDialog { id: confirm }
+}

@@ -1,0 +1,115 @@
+// The inbox shell's state and actions (QML `InboxShellModel`): the current folder with its
+// title, filter and header count, the manager-view and manager-panel marks, the chat dot
+// and the profile avatar; picking folders and filters, refreshing; the new-mail watcher's
+// lifetime; the stored name kept in step with the profile; and a tap on a new-mail
+// notification, which switches to that mailbox and then opens its inbox.
+#pragma once
+
+#include "core/state/ViewModel.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace sovra {
+
+class MailWatcher;
+
+class InboxShellModel : public state::ViewModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(InboxShellModel)
+    /// The current folder id, "inbox" at first; "@scheduled" for the scheduled list.
+    Q_PROPERTY(QString folder READ folder NOTIFY changed)
+    Q_PROPERTY(bool scheduled READ scheduled NOTIFY changed)
+    /// The current folder's title ("Inbox", "Scheduled", a folder's label, "Mail").
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    /// The current folder's filter: "all", "unread", "starred" or "attachments".
+    Q_PROPERTY(QString filter READ filter NOTIFY changed)
+    /// The header's count: the open scheduled sends, or the folder's total; 0 shows none.
+    Q_PROPERTY(int count READ count NOTIFY changed)
+    Q_PROPERTY(bool managerView READ managerView NOTIFY changed)
+    Q_PROPERTY(QString activeEmail READ activeEmail NOTIFY changed)
+    /// A company session exists and the active mailbox is not a manager view.
+    Q_PROPERTY(bool showManagerPanel READ showManagerPanel NOTIFY changed)
+    /// The chat's unread total; 0 while unknown.
+    Q_PROPERTY(int chatUnread READ chatUnread NOTIFY changed)
+    /// The profile's label and address for the bottom bar's avatar ("?" without a profile).
+    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY changed)
+    Q_PROPERTY(QString accountColorKey READ accountColorKey NOTIFY changed)
+    /// The user's own photo, empty for none.
+    Q_PROPERTY(QByteArray myPhoto READ myPhoto NOTIFY changed)
+public:
+    explicit InboxShellModel(QObject *parent = nullptr) : InboxShellModel(state::Container::app(), parent) {}
+    explicit InboxShellModel(state::Container &container, QObject *parent = nullptr)
+        : InboxShellModel(&container, parent) {}
+    /// Stops the watcher it started.
+    ~InboxShellModel() override;
+
+    QString folder() const { return m_folder; }
+    bool scheduled() const;
+    QString title() const { return m_title; }
+    QString filter() const { return m_filter; }
+    int count() const { return m_count; }
+    bool managerView() const { return m_managerView; }
+    QString activeEmail() const { return m_activeEmail; }
+    bool showManagerPanel() const { return m_showManagerPanel; }
+    int chatUnread() const { return m_chatUnread; }
+    QString accountLabel() const { return m_accountLabel; }
+    QString accountColorKey() const { return m_accountColorKey; }
+    QByteArray myPhoto() const { return m_myPhoto; }
+
+    /// Opens a folder (or the scheduled list) with all its mail.
+    Q_INVOKABLE void pickFolder(const QString &folderId);
+    /// Opens the inbox with a filter ("unread", "starred", "attachments" or "all").
+    Q_INVOKABLE void pickFilter(const QString &filter);
+    /// Loads the current folder's first page again, or the scheduled list.
+    Q_INVOKABLE void refresh();
+    /// Once the shell's first frame is on screen: follows the folders, the scheduled list,
+    /// the chat and the profile, starts the new-mail watcher (it checks at once), asks for
+    /// permission to notify when the switch is on, and looks at the co-manager session.
+    Q_INVOKABLE void afterFirstFrame();
+    /// Whether the watcher runs (tests).
+    Q_INVOKABLE bool watching() const;
+
+    /// The notification tap's work: switch, then the inbox of the new identity.
+    QCoro::Task<void> openTapped(QString address);
+
+signals:
+    void changed();
+    /// A tapped notification's mailbox is active and its inbox open: the shell shows mail.
+    void tapOpened();
+
+private:
+    InboxShellModel(state::Container *container, QObject *parent);
+    void sync();
+    void followFolder();
+    void followTheRest();
+    void onTap();
+    void onProfile();
+
+    QPointer<state::Container> m_container;
+    std::shared_ptr<MailWatcher> m_watcher;
+    state::Subscription m_box;
+    QString m_boxFolder;
+    bool m_boxFollowed = false;
+    bool m_followingAll = false;
+
+    QString m_folder = QStringLiteral("inbox");
+    QString m_title;
+    QString m_filter = QStringLiteral("all");
+    int m_count = 0;
+    bool m_managerView = false;
+    QString m_activeEmail;
+    bool m_showManagerPanel = false;
+    int m_chatUnread = 0;
+    QString m_accountLabel = QStringLiteral("?");
+    QString m_accountColorKey = QStringLiteral("?");
+    QByteArray m_myPhoto;
+};
+
+} // namespace sovra

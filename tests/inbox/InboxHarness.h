@@ -1,0 +1,104 @@
+// The inbox shell's test bed: the stand-in services and the application's container over
+// protected storage, preferences and a mail cache of its own, with a notification plug-in
+// that only counts. QML reaches it as `Inbox`: sign-ins (several mailboxes, the company
+// session, a manager's view), notification taps, the stand-in's answers and its requests.
+#pragma once
+
+#include "../auth/AuthFixture.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+
+namespace sovra {
+class MailStore;
+class MemoryPreferencesStore;
+}
+
+namespace inboxtest {
+
+class CountingPlugin;
+
+class InboxHarness : public QObject {
+    Q_OBJECT
+public:
+    InboxHarness();
+    ~InboxHarness() override;
+
+    sovra::state::Container &container() { return m_app->c; }
+    sovra::standin::StandinServer &server() { return m_server; }
+
+    /// Signs every mailbox and the company session out, then signs these mailboxes in, in
+    /// this order (the last one is active). Scripts and recorded requests are cleared.
+    Q_INVOKABLE bool start(const QStringList &emails);
+    /// Adds the company session of the demo owner's hosting account.
+    Q_INVOKABLE bool signInCompany();
+    /// Opens a staff mailbox in the manager view (needs the company session).
+    Q_INVOKABLE bool openAsManager(const QString &email);
+    Q_INVOKABLE QString activeEmail();
+    Q_INVOKABLE QStringList accounts();
+    Q_INVOKABLE QString tokenOf(const QString &email);
+
+    /// As if the notification of this mailbox had been tapped.
+    Q_INVOKABLE void tap(const QString &email);
+    Q_INVOKABLE bool tapPending();
+    /// While on, every operation of the protected store waits (a slow keyring).
+    Q_INVOKABLE void holdStore(bool on);
+
+    /// Whether the mailbox controller of the folder exists.
+    Q_INVOKABLE bool hasController(const QString &folder);
+    Q_INVOKABLE QString currentFolder();
+    /// How often the watcher asked for permission to notify.
+    Q_INVOKABLE int permissionRequests() const;
+    Q_INVOKABLE bool notifySwitch();
+    Q_INVOKABLE bool watcherRunning();
+
+    /// The number of requests so far (a mark for the ones below).
+    Q_INVOKABLE int mark() const;
+    /// The bearer tokens of the list requests of `folder` since `mark`.
+    Q_INVOKABLE QStringList listTokensSince(int mark, const QString &folder) const;
+    Q_INVOKABLE int requestCount(const QString &method, const QString &pathEnd) const;
+    /// Folder lists answer after `delayMs`, or fail with `status` (0: as the service would).
+    Q_INVOKABLE void scriptFolders(int status, int delayMs = 0);
+    /// The folder lists of the active mailbox answer with these folders (JSON form); an
+    /// empty list lets the stand-in answer.
+    Q_INVOKABLE void setFolders(const QVariantList &folders);
+    /// Unread chat total the stand-in reports (-1: as it would).
+    Q_INVOKABLE void setChatUnread(int total);
+    /// Unread counts of each mailbox's inbox in the folder lists (address to count).
+    Q_INVOKABLE void setInboxUnread(const QVariantMap &counts);
+    /// The folder's list answers with no rows and a total of 0.
+    Q_INVOKABLE void emptyList(const QString &folder);
+    Q_INVOKABLE void clearScripts();
+    /// Cached rows of a folder of the active mailbox.
+    Q_INVOKABLE int cachedRows(const QString &folder);
+    Q_INVOKABLE bool seedCache(const QString &folder, int n);
+    /// Forgets the active mailbox's cached folder list.
+    Q_INVOKABLE bool clearFolderCache();
+    Q_INVOKABLE void setLanguage(const QString &code);
+
+private:
+    void hook(const sovra::standin::ReceivedRequest &r, sovra::standin::ScriptedReply &reply);
+
+    sovra::standin::StandinServer m_server;
+    QTemporaryDir m_dir;
+    std::shared_ptr<sovra::MemoryProtectedStore> m_keychain = std::make_shared<sovra::MemoryProtectedStore>();
+    std::shared_ptr<sovra::MemoryPreferencesStore> m_prefs;
+    std::shared_ptr<sovra::MailStore> m_store;
+    std::shared_ptr<CountingPlugin> m_plugin;
+    std::unique_ptr<authtest::App> m_app;
+
+    int m_foldersStatus = 0;
+    int m_foldersDelayMs = 0;
+    QVariantList m_folders;
+    int m_chatUnread = -1;
+    QVariantMap m_inboxUnread;
+    QStringList m_emptyLists;
+};
+
+} // namespace inboxtest

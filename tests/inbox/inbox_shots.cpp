@@ -1,0 +1,133 @@
+// inbox-shots: renders the inbox shell into PNG files so that it can be looked at: the wide
+// layout with a message open, the narrow layout, its folder drawer and its profile tab,
+// in both palettes, in English and Azerbaijani.
+//
+//   inbox-shots [output folder]
+//
+// Writes <scene>-<language>-<palette>.png for every scene.
+#include "InboxHarness.h"
+
+#include "core/theme/Fonts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+using inboxtest::InboxHarness;
+
+namespace {
+
+QQuickItem *findIn(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+
+struct Scene {
+    const char *name;
+    int width;
+    int height;
+    std::function<void(QQuickItem *shell)> after; // once the list has settled
+};
+
+QVariant call(QQuickItem *item, const char *method, const QVariant &arg = {})
+{
+    QVariant result;
+    if (arg.isValid())
+        QMetaObject::invokeMethod(item, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, arg));
+    else
+        QMetaObject::invokeMethod(item, method, Q_RETURN_ARG(QVariant, result));
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(INBOX_SHOTS_OUT);
+    QDir().mkpath(out);
+
+    InboxHarness harness;
+    sovra::registerBundledFonts();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/inbox-shots/ShotsWindow.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+
+    // The second row opens, as a tap on it would.
+    const auto openFirst = [](QQuickItem *shell) {
+        if (auto *screen = call(shell, "currentList").value<QQuickItem *>())
+            QMetaObject::invokeMethod(screen, "activate", Q_ARG(QVariant, 1), Q_ARG(QVariant, QStringLiteral("tap")));
+    };
+
+    const QList<Scene> scenes = {
+        {"wide", 1280, 800, openFirst},
+        {"narrow", 420, 860, {}},
+        {"narrow-drawer", 420, 860,
+         [](QQuickItem *shell) {
+             if (QObject *drawer = shell->findChild<QObject *>(QStringLiteral("drawerPanel")))
+                 QMetaObject::invokeMethod(drawer, "open");
+         }},
+        {"narrow-profile", 420, 860, [](QQuickItem *shell) { shell->setProperty("phoneTab", 4); }},
+        {"wide-more", 1280, 800, [](QQuickItem *shell) { call(shell, "goTab", 2); }},
+    };
+
+    int written = 0;
+    for (const char *language : {"en", "az"}) {
+        for (const Scene &scene : scenes) {
+            for (const char *mode : {"dark", "light"}) {
+                window->setProperty("shown", false);
+                QTest::qWait(20);
+                harness.setLanguage(QString::fromLatin1(language));
+                if (!harness.start({QStringLiteral("aysel@nurlan-tikinti.az"), QStringLiteral("nurlan@nurlan-tikinti.az")})) {
+                    std::fprintf(stderr, "cannot sign in\n");
+                    return 1;
+                }
+                window->setProperty("mode", QString::fromLatin1(mode));
+                window->resize(scene.width, scene.height);
+                window->setProperty("shown", true);
+                QTest::qWait(50);
+                QQuickItem *shell = findIn(window->contentItem(), QStringLiteral("shell"));
+                if (!shell) {
+                    std::fprintf(stderr, "no shell\n");
+                    return 1;
+                }
+                // The list, the folders and the photos.
+                QTest::qWait(1500);
+                if (scene.after) {
+                    scene.after(shell);
+                    QTest::qWait(1200);
+                }
+                const QImage image = window->grabWindow();
+                const QString file = QStringLiteral("%1/%2-%3-%4.png")
+                                         .arg(out, QString::fromLatin1(scene.name), QString::fromLatin1(language),
+                                              QString::fromLatin1(mode));
+                if (!image.save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+            }
+        }
+    }
+    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    return 0;
+}

@@ -1,0 +1,322 @@
+import QtQuick
+import QtTest
+import QtQuick.Controls
+import Sovra
+import Sovra.Inbox
+
+// The inbox shell against the stand-in: the layout by width, the scheduled list without a
+// mailbox controller, the header count, the search field's tabs, what keeps the open
+// message, the Manager panel row, the narrow layout's actions, the manager-view bar, a
+// notification tap, the watcher's lifetime and the compose page.
+Item {
+    id: page
+    width: 1400
+    height: 860
+
+    Component {
+        id: shellComp
+        InboxShell {}
+    }
+
+    TestCase {
+        name: "InboxShell"
+        when: windowShown
+
+        readonly property string nurlan: "nurlan@nurlan-tikinti.az"
+        readonly property string aysel: "aysel@nurlan-tikinti.az"
+
+        function make(width) {
+            var shell = createTemporaryObject(shellComp, page, { width: width || 1400, height: page.height })
+            verify(shell)
+            return shell
+        }
+        function find(shell, name) {
+            var item = findChild(shell, name)
+            verify(item, "no " + name)
+            return item
+        }
+        function listOf(shell) {
+            var list = shell.currentList()
+            tryVerify(function () { list = shell.currentList(); return list && list.mailList.view === "list" },
+                      8000, "the list settled")
+            return list
+        }
+        /// Waits until the list has its first page from the service and nothing is asked any more.
+        function settled(shell) {
+            var list = listOf(shell)
+            tryVerify(function () { return !list.mailList.loading && list.mailList.count > 0 }, 8000)
+            var before = -1
+            tryVerify(function () {
+                var now = Inbox.mark()
+                var still = now === before
+                before = now
+                return still
+            }, 8000, "the requests settled")
+            return list
+        }
+        function firstMessage(shell) {
+            var list = listOf(shell)
+            tryVerify(function () { return list.mailList.count > 0 }, 8000)
+            return list.mailList.rows.get(0).message
+        }
+
+        function init() {
+            verify(Inbox.start([nurlan]))
+        }
+
+        function test_widthDecidesTheLayout_data() {
+            return [
+                { tag: "1000 is wide", width: 1000, wide: true },
+                { tag: "999.9 is narrow", width: 999.9, wide: false },
+                { tag: "1400 is wide", width: 1400, wide: true },
+                { tag: "420 is narrow", width: 420, wide: false }
+            ]
+        }
+        function test_widthDecidesTheLayout(data) {
+            var shell = make(data.width)
+            compare(shell.wide, data.wide)
+            // Only the layout in use is made.
+            compare(findChild(shell, "wideLayout") !== null, data.wide)
+            compare(findChild(shell, "narrowLayout") !== null, !data.wide)
+            if (data.wide) {
+                compare(find(shell, "rail").width, 264)
+                compare(find(shell, "listColumn").width, 392)
+            }
+        }
+
+        function test_switchingLayoutsKeepsTabsMessageAndSearch() {
+            var shell = make()
+            var message = firstMessage(shell)
+            shell.open(message)
+            var field = find(shell, "searchField")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Z)
+            shell.phoneTab = 3
+            shell.goTab(4)
+            shell.width = 700
+            tryVerify(function () { return findChild(shell, "narrowLayout") !== null })
+            compare(shell.phoneTab, 3)
+            compare(find(shell, "phoneBar").title, "Tasks")
+            // The list moved with its rows.
+            verify(shell.currentList().mailList.count > 0)
+            shell.width = 1200
+            tryVerify(function () { return findChild(shell, "wideLayout") !== null })
+            compare(shell.tab, 4)
+            shell.goTab(0)
+            tryVerify(function () { return findChild(shell, "reader") !== null })
+            compare(findChild(shell, "reader").uid, message.uid)
+            compare(find(shell, "searchField").text, "z")
+        }
+
+        function test_scheduledFolderHasNoMailboxController() {
+            var shell = make()
+            shell.pickFolder("@scheduled")
+            compare(Inbox.currentFolder(), "@scheduled")
+            compare(find(shell, "headerTitle").text, "Scheduled")
+            tryVerify(function () { return findChild(shell, "scheduledListScreen") !== null })
+            verify(!Inbox.hasController("@scheduled"))
+            compare(shell.model.filter, "all")
+            // The refresh button asks the scheduled list again.
+            var before = Inbox.requestCount("GET", "/scheduled")
+            mouseClick(find(shell, "refreshButton"))
+            tryVerify(function () { return Inbox.requestCount("GET", "/scheduled") > before })
+            verify(!Inbox.hasController("@scheduled"))
+        }
+
+        function test_headerCountHiddenAtZero() {
+            var shell = make()
+            listOf(shell)
+            var count = find(shell, "headerCount")
+            tryVerify(function () { return count.visible && Number(count.text) > 0 })
+            Inbox.emptyList("Layihələr/Tender")
+            shell.pickFolder("Layihələr/Tender")
+            listOf(shell)
+            tryVerify(function () { return shell.model.count === 0 }, 5000)
+            verify(!count.visible)
+        }
+
+        function test_searchFieldSwitchesBetweenListAndResults() {
+            var shell = make()
+            listOf(shell)
+            var field = find(shell, "searchField")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_A)
+            compare(shell.tab, 0)
+            compare(find(shell, "headerTitle").text, "Inbox")
+            keyClick(Qt.Key_B)
+            compare(shell.tab, 1)
+            compare(find(shell, "headerTitle").text, "Search")
+            verify(find(shell, "searchResults").visible)
+            verify(!find(shell, "headerActions").visible)
+            keyClick(Qt.Key_Backspace)
+            compare(shell.tab, 0)
+            keyClick(Qt.Key_B)
+            compare(shell.tab, 1)
+            // Clearing empties the field and the search and shows the folder again.
+            field.clear()
+            compare(shell.tab, 0)
+            compare(field.text, "")
+            var results = find(shell, "searchResults").item
+            compare(results.search.query, "")
+        }
+
+        function test_whatKeepsTheOpenMessage() {
+            var shell = make()
+            var message = firstMessage(shell)
+            shell.open(message)
+            tryVerify(function () { return findChild(shell, "reader") !== null })
+            verify(!find(shell, "selectMessage").visible)
+            // Chat and tasks keep it; the list comes back with the same reader.
+            mouseClick(find(shell, "railChat"))
+            compare(shell.tab, 3)
+            mouseClick(find(shell, "railTasks"))
+            compare(shell.tab, 4)
+            verify(shell.selected !== null)
+            mouseClick(find(shell, "railSearch"))
+            compare(shell.tab, 1)
+            verify(findChild(shell, "reader") !== null)
+            // More clears it.
+            mouseClick(find(shell, "railMore"))
+            compare(shell.tab, 2)
+            compare(shell.selected, null)
+            shell.goTab(0)
+            tryVerify(function () { return findChild(shell, "reader") === null })
+            verify(find(shell, "selectMessage").visible)
+            // A folder pick clears it too.
+            shell.open(message)
+            shell.goTab(3)
+            shell.pickFolder("sent")
+            compare(shell.tab, 0)
+            compare(shell.selected, null)
+        }
+
+        function test_managerPanelRow() {
+            var shell = make()
+            var row = find(shell, "railManagerPanel")
+            verify(!row.visible)
+            verify(Inbox.signInCompany())
+            tryVerify(function () { return row.visible })
+            waitForRendering(shell)
+            mouseClick(row)
+            tryCompare(shell.stack.currentItem, "objectName", "managerDashboard")
+            compare(find(shell.stack.currentItem, "dashboardBar").title, "Manager panel")
+            shell.stack.pop()
+            tryCompare(shell.stack, "depth", 1)
+            // A manager's view of a staff mailbox has no Manager panel row.
+            verify(Inbox.openAsManager(aysel))
+            tryVerify(function () { return shell.model.managerView })
+            verify(!row.visible)
+        }
+
+        function test_managerViewBarAndClose() {
+            verify(Inbox.signInCompany())
+            verify(Inbox.openAsManager(aysel))
+            var shell = make()
+            var bar = find(shell, "managerViewBar")
+            verify(bar.visible)
+            var text = find(bar, "managerViewText").text
+            verify(text.indexOf("<b>Manager view</b> · " + aysel + "&nbsp;&nbsp;") === 0, text)
+            verify(text.indexOf("Messages are not marked as read.") > 0, text)
+            mouseClick(find(bar, "managerViewClose"))
+            // The viewed mailbox leaves this device; the owner's mailbox is active again.
+            tryVerify(function () { return Inbox.accounts().indexOf(aysel) < 0 }, 5000)
+            compare(Inbox.activeEmail(), nurlan)
+            verify(!bar.visible)
+        }
+
+        function test_narrowActionsOnlyOnMail() {
+            var shell = make(600)
+            var bar = find(shell, "phoneBar")
+            compare(bar.leadingIcon, "menu")
+            verify(find(shell, "filterButton").visible)
+            verify(find(shell, "searchButton").visible)
+            verify(find(shell, "composeFab").visible)
+            var navs = ["navChat", "navContacts", "navTasks", "navProfile"]
+            var titles = ["Chat", "Contacts", "Tasks", "Profile"]
+            for (var i = 0; i < navs.length; ++i) {
+                mouseClick(find(shell, navs[i]))
+                compare(shell.phoneTab, i + 1)
+                compare(bar.leadingIcon, "", navs[i])
+                compare(bar.title, titles[i])
+                verify(!find(shell, "filterButton").visible)
+                verify(!find(shell, "searchButton").visible)
+                verify(!find(shell, "composeFab").visible)
+            }
+            // The scheduled list has no filter button; search stays.
+            mouseClick(find(shell, "navMail"))
+            shell.pickFolder("@scheduled")
+            compare(bar.title, "Scheduled")
+            verify(!find(shell, "filterButton").visible)
+            verify(find(shell, "searchButton").visible)
+        }
+
+        function test_drawerPickFromContactsReturnsToMail() {
+            var shell = make(600)
+            mouseClick(find(shell, "navContacts"))
+            compare(shell.phoneTab, 2)
+            var panel = find(shell, "drawerPanel")
+            panel.open()
+            tryVerify(function () { return panel.opened })
+            var row = null
+            tryVerify(function () { row = findChild(panel.contentItem, "drawerRow:sent:sent"); return row !== null }, 5000)
+            mouseClick(row)
+            compare(shell.phoneTab, 0)
+            compare(Inbox.currentFolder(), "sent")
+            tryVerify(function () { return !panel.visible })
+            compare(find(shell, "phoneBar").title, "Sent")
+        }
+
+        function test_notificationTapSwitchesAfterTheSwitch() {
+            verify(Inbox.start([nurlan, aysel]))
+            var shell = make()
+            settled(shell)
+            shell.pickFolder("sent")
+            settled(shell)
+            shell.goTab(3)
+            var mark = Inbox.mark()
+            // A slow keyring: the switch waits for it, and so must the inbox.
+            Inbox.holdStore(true)
+            Inbox.tap(nurlan)
+            tryVerify(function () { return !Inbox.tapPending() })
+            wait(300)
+            compare(Inbox.activeEmail(), aysel)
+            compare(shell.tab, 3)
+            Inbox.holdStore(false)
+            tryCompare(shell, "tab", 0, 5000)
+            compare(Inbox.activeEmail(), nurlan)
+            compare(Inbox.currentFolder(), "inbox")
+            var tokens = []
+            tryVerify(function () { tokens = Inbox.listTokensSince(mark, "inbox"); return tokens.length > 0 }, 5000)
+            for (var i = 0; i < tokens.length; ++i)
+                compare(tokens[i], Inbox.tokenOf(nurlan), "an inbox request under the previous mailbox")
+            // A second tap on the same mailbox is taken as well.
+            shell.goTab(4)
+            Inbox.tap(nurlan)
+            tryCompare(shell, "tab", 0, 5000)
+        }
+
+        function test_watcherRunsWhileTheShellIsShown() {
+            var before = Inbox.permissionRequests()
+            var shell = make()
+            tryVerify(function () { return shell.model.watching() }, 5000)
+            // Asked once, since the notification switch is on.
+            verify(Inbox.notifySwitch())
+            tryVerify(function () { return Inbox.permissionRequests() === before + 1 })
+            shell.destroy()
+            tryVerify(function () { return !Inbox.watcherRunning() }, 5000)
+        }
+
+        function test_newMessageOpensTheComposePage() {
+            var shell = make()
+            mouseClick(find(shell, "newMessageButton"))
+            tryCompare(shell.stack.currentItem, "objectName", "composeScreen")
+            var compose = shell.stack.currentItem
+            compare(compose.title, "New message")
+            compare(compose.args.mode, "fresh")
+            compare(compose.args.scheduledDraft, false)
+            compare(compose.args.initialRecipient, "")
+            compose.close()
+            tryCompare(shell.stack, "depth", 1)
+        }
+    }
+}
