@@ -5,7 +5,6 @@
 #include "L.h"
 #include "features/accounts/AccountProviders.h"
 #include "features/accounts/AccountSwitcherModel.h"
-#include "features/compose/ComposeArgs.h"
 #include "features/inbox/FolderRules.h"
 
 #include <QJsonObject>
@@ -244,23 +243,6 @@ private slots:
         QCOMPARE(dots[0].accessibleName.endsWith(QStringLiteral(" unread")), unread > 0);
         // A mailbox whose count is unknown has no badge.
         QCOMPARE(switcherDots({account("a@x.az")}, {}, {}, {}, std::nullopt, *en)[0].badgeText, QString());
-    }
-
-    void composeArgs()
-    {
-        ComposeArgs a = ComposeArgs::fresh();
-        ComposeArgs b = ComposeArgs::fresh();
-        b.ownAddress = QStringLiteral("me@x.az"); // not compared
-        QCOMPARE(a, b);
-        QVERIFY(!(ComposeArgs::fresh(QStringLiteral("ann@x.az")) == a));
-        QCOMPARE(ComposeArgs::fresh(QString()).initialRecipient, std::nullopt);
-        b.scheduledDraft = true;
-        QVERIFY(!(a == b));
-        QCOMPARE(composeTitle(a, *en), QStringLiteral("New message"));
-        a.draftUid = 7;
-        QCOMPARE(composeTitle(a, *en), QStringLiteral("Draft"));
-        a.mode = ComposeMode::replyAll;
-        QCOMPARE(composeTitle(a, *en), QStringLiteral("Reply all"));
     }
 };
 

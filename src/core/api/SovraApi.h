@@ -176,14 +176,14 @@ public:
     QCoro::Task<QByteArray> avatarBytes(Token token = {});
     QCoro::Task<std::optional<QString>> uploadAvatar(MultipartForm form);
     QCoro::Task<void> deleteAvatar();
-    QCoro::Task<QByteArray> logoBytes();
+    QCoro::Task<QByteArray> logoBytes(Token token = {});
     QCoro::Task<std::optional<QString>> uploadLogo(MultipartForm form);
     QCoro::Task<void> deleteLogo();
     /// The settings document: the data's "payload" object, else the data object, else empty.
-    QCoro::Task<QJsonObject> settings();
+    QCoro::Task<QJsonObject> settings(Token token = {});
     QCoro::Task<void> saveSettings(QJsonObject document);
     QCoro::Task<QJsonObject> stats();
-    QCoro::Task<QList<Signature>> signatures();
+    QCoro::Task<QList<Signature>> signatures(Token token = {});
     QCoro::Task<Signature> saveSignature(QString body, std::optional<qint64> id = {});
     QCoro::Task<void> deleteSignature(qint64 id);
 
@@ -201,18 +201,19 @@ public:
                                std::optional<bool> starred = std::nullopt);
     QCoro::Task<std::optional<QJsonObject>> move(QString folder, QList<qint64> uids, QString target);
     QCoro::Task<std::optional<QJsonObject>> bulk(QString folder, QList<qint64> uids, QString action);
-    QCoro::Task<MailWriteResult> send(MultipartForm form);
-    QCoro::Task<MailWriteResult> saveDraft(MultipartForm form);
-    QCoro::Task<MailWriteResult> storeDraft(MultipartForm form);
-    QCoro::Task<DraftDetail> draft(qint64 uid);
-    QCoro::Task<void> deleteDraft(qint64 uid);
-    QCoro::Task<ScheduledMessage> scheduleMessage(MultipartForm form);
+    QCoro::Task<MailWriteResult> send(MultipartForm form, Token token = {});
+    QCoro::Task<MailWriteResult> saveDraft(MultipartForm form, Token token = {});
+    QCoro::Task<MailWriteResult> storeDraft(MultipartForm form, Token token = {});
+    QCoro::Task<DraftDetail> draft(qint64 uid, Token token = {});
+    QCoro::Task<void> deleteDraft(qint64 uid, Token token = {});
+    QCoro::Task<ScheduledMessage> scheduleMessage(MultipartForm form, Token token = {});
     QCoro::Task<QList<ScheduledMessage>> scheduled();
     QCoro::Task<ScheduledMessage> reschedule(qint64 id, QString sendAt);
-    QCoro::Task<ScheduledMessage> cancelScheduled(qint64 id);
-    QCoro::Task<ScheduledMessage> sendScheduledNow(qint64 id);
+    QCoro::Task<ScheduledMessage> cancelScheduled(qint64 id, Token token = {});
+    QCoro::Task<ScheduledMessage> sendScheduledNow(qint64 id, Token token = {});
     /// Downloads an attachment into `target` (see ApiClient::download).
-    QCoro::Task<SavedFile> attachment(qint64 uid, QString attachmentId, QString folder, FileTarget target);
+    QCoro::Task<SavedFile> attachment(qint64 uid, QString attachmentId, QString folder, FileTarget target,
+                                       Token token = {});
     QCoro::Task<Paged<MessageSummary>> search(SearchParams params);
 
     // ---- contacts, people, staff, chat ---------------------------------------------
@@ -221,7 +222,7 @@ public:
     QCoro::Task<void> updateContact(qint64 id, JsonBody body);
     QCoro::Task<void> deleteContact(qint64 id);
     /// A blank query yields an empty list without a request.
-    QCoro::Task<QList<MailAddress>> autocomplete(QString query);
+    QCoro::Task<QList<MailAddress>> autocomplete(QString query, Token token = {});
     /// Lower-cased address to photo version.
     QCoro::Task<QHash<QString, QString>> peopleAvatars(QStringList emails, Token token = {});
     QCoro::Task<QByteArray> personAvatar(QString email, QString version, Token token = {});

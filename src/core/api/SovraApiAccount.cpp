@@ -149,10 +149,10 @@ QCoro::Task<void> SovraApi::deleteAvatar()
     co_await std::move(request);
 }
 
-QCoro::Task<QByteArray> SovraApi::logoBytes()
+QCoro::Task<QByteArray> SovraApi::logoBytes(Token token)
 {
     const auto c = m_client;
-    auto request = c->bytes(QStringLiteral("/me/logo"));
+    auto request = c->bytes(QStringLiteral("/me/logo"), {.withToken = token});
     co_return co_await std::move(request);
 }
 
@@ -168,10 +168,10 @@ QCoro::Task<void> SovraApi::deleteLogo()
     co_await std::move(request);
 }
 
-QCoro::Task<QJsonObject> SovraApi::settings()
+QCoro::Task<QJsonObject> SovraApi::settings(Token token)
 {
     const auto c = m_client;
-    auto request = c->get(QStringLiteral("/settings"));
+    auto request = c->get(QStringLiteral("/settings"), {.withToken = token});
     const ApiResult r = co_await std::move(request);
     if (!r.data.isObject())
         co_return QJsonObject();
@@ -195,10 +195,10 @@ QCoro::Task<QJsonObject> SovraApi::stats()
     co_return dataObject(r);
 }
 
-QCoro::Task<QList<Signature>> SovraApi::signatures()
+QCoro::Task<QList<Signature>> SovraApi::signatures(Token token)
 {
     const auto c = m_client;
-    auto request = c->get(QStringLiteral("/signatures"));
+    auto request = c->get(QStringLiteral("/signatures"), {.withToken = token});
     const ApiResult r = co_await std::move(request);
     co_return recordsOf<Signature>(dataList(r));
 }

@@ -18,9 +18,9 @@ QJsonArray uidList(const QList<qint64> &uids)
 
 // Sending, saving a draft and storing one all hand over the composed message as a form
 // and read back the same write result.
-QCoro::Task<MailWriteResult> postMail(std::shared_ptr<ApiClient> client, QString path, MultipartForm form)
+QCoro::Task<MailWriteResult> postMail(std::shared_ptr<ApiClient> client, QString path, MultipartForm form, Token token)
 {
-    auto request = client->post(path, {.body = std::move(form)});
+    auto request = client->post(path, {.body = std::move(form), .withToken = token});
     const ApiResult r = co_await std::move(request);
     co_return MailWriteResult::parse(r.data, r.meta);
 }
@@ -132,40 +132,40 @@ QCoro::Task<std::optional<QJsonObject>> SovraApi::bulk(QString folder, QList<qin
                          QStringLiteral("action"), std::move(action));
 }
 
-QCoro::Task<MailWriteResult> SovraApi::send(MultipartForm form)
+QCoro::Task<MailWriteResult> SovraApi::send(MultipartForm form, Token token)
 {
-    return postMail(m_client, QStringLiteral("/messages"), std::move(form));
+    return postMail(m_client, QStringLiteral("/messages"), std::move(form), std::move(token));
 }
 
-QCoro::Task<MailWriteResult> SovraApi::saveDraft(MultipartForm form)
+QCoro::Task<MailWriteResult> SovraApi::saveDraft(MultipartForm form, Token token)
 {
-    return postMail(m_client, QStringLiteral("/messages/draft"), std::move(form));
+    return postMail(m_client, QStringLiteral("/messages/draft"), std::move(form), std::move(token));
 }
 
-QCoro::Task<MailWriteResult> SovraApi::storeDraft(MultipartForm form)
+QCoro::Task<MailWriteResult> SovraApi::storeDraft(MultipartForm form, Token token)
 {
-    return postMail(m_client, QStringLiteral("/drafts"), std::move(form));
+    return postMail(m_client, QStringLiteral("/drafts"), std::move(form), std::move(token));
 }
 
-QCoro::Task<DraftDetail> SovraApi::draft(qint64 uid)
+QCoro::Task<DraftDetail> SovraApi::draft(qint64 uid, Token token)
 {
     const auto c = m_client;
-    auto request = c->get(QStringLiteral("/drafts/") + num(uid));
+    auto request = c->get(QStringLiteral("/drafts/") + num(uid), {.withToken = token});
     const ApiResult r = co_await std::move(request);
     co_return DraftDetail::parse(dataObject(r));
 }
 
-QCoro::Task<void> SovraApi::deleteDraft(qint64 uid)
+QCoro::Task<void> SovraApi::deleteDraft(qint64 uid, Token token)
 {
     const auto c = m_client;
-    auto request = c->del(QStringLiteral("/drafts/") + num(uid));
+    auto request = c->del(QStringLiteral("/drafts/") + num(uid), {.withToken = token});
     co_await std::move(request);
 }
 
-QCoro::Task<ScheduledMessage> SovraApi::scheduleMessage(MultipartForm form)
+QCoro::Task<ScheduledMessage> SovraApi::scheduleMessage(MultipartForm form, Token token)
 {
     const auto c = m_client;
-    auto request = c->post(QStringLiteral("/messages/schedule"), {.body = std::move(form)});
+    auto request = c->post(QStringLiteral("/messages/schedule"), {.body = std::move(form), .withToken = token});
     const ApiResult r = co_await std::move(request);
     co_return ScheduledMessage::parse(dataObject(r));
 }
@@ -189,27 +189,28 @@ QCoro::Task<ScheduledMessage> SovraApi::reschedule(qint64 id, QString sendAt)
     co_return ScheduledMessage::parse(dataObject(r));
 }
 
-QCoro::Task<ScheduledMessage> SovraApi::cancelScheduled(qint64 id)
+QCoro::Task<ScheduledMessage> SovraApi::cancelScheduled(qint64 id, Token token)
 {
     const auto c = m_client;
-    auto request = c->del(QStringLiteral("/scheduled/") + num(id));
+    auto request = c->del(QStringLiteral("/scheduled/") + num(id), {.withToken = token});
     const ApiResult r = co_await std::move(request);
     co_return ScheduledMessage::parse(dataObject(r));
 }
 
-QCoro::Task<ScheduledMessage> SovraApi::sendScheduledNow(qint64 id)
+QCoro::Task<ScheduledMessage> SovraApi::sendScheduledNow(qint64 id, Token token)
 {
     const auto c = m_client;
-    auto request = c->post(QStringLiteral("/scheduled/") + num(id) + QStringLiteral("/send"));
+    auto request = c->post(QStringLiteral("/scheduled/") + num(id) + QStringLiteral("/send"), {.withToken = token});
     const ApiResult r = co_await std::move(request);
     co_return ScheduledMessage::parse(dataObject(r));
 }
 
-QCoro::Task<SavedFile> SovraApi::attachment(qint64 uid, QString attachmentId, QString folder, FileTarget target)
+QCoro::Task<SavedFile> SovraApi::attachment(qint64 uid, QString attachmentId, QString folder, FileTarget target,
+                                            Token token)
 {
     const auto c = m_client;
     auto request = c->download(QStringLiteral("/attachments/") + num(uid) + QLatin1Char('/') + idSegment(attachmentId),
-        std::move(target), {.query = {{QStringLiteral("folder"), folder}}});
+        std::move(target), {.query = {{QStringLiteral("folder"), folder}}, .withToken = token});
     co_return co_await std::move(request);
 }
 

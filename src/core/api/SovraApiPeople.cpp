@@ -38,13 +38,13 @@ QCoro::Task<void> SovraApi::deleteContact(qint64 id)
     co_await std::move(request);
 }
 
-QCoro::Task<QList<MailAddress>> SovraApi::autocomplete(QString query)
+QCoro::Task<QList<MailAddress>> SovraApi::autocomplete(QString query, Token token)
 {
     if (query.trimmed().isEmpty())
         co_return QList<MailAddress>();
     const auto c = m_client;
     auto request = c->get(QStringLiteral("/contacts/autocomplete"),
-        {.query = {{QStringLiteral("q"), query}, {QStringLiteral("limit"), QStringLiteral("8")}}});
+        {.query = {{QStringLiteral("q"), query}, {QStringLiteral("limit"), QStringLiteral("8")}}, .withToken = token});
     const ApiResult r = co_await std::move(request);
     QList<MailAddress> out;
     for (const QJsonValue &e : dataList(r))

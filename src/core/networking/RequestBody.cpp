@@ -71,6 +71,16 @@ MultipartForm &MultipartForm::addFile(const QString &name, const QString &fileNa
     return *this;
 }
 
+bool MultipartForm::addFileFromPath(const QString &name, const QString &fileName, const QString &path,
+                                    const QString &contentType)
+{
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return false;
+    m_parts.append({name, fileName, contentType, {}, true, std::move(file)});
+    return true;
+}
+
 QByteArray MultipartForm::contentType() const
 {
     return "multipart/form-data; boundary=" + m_boundary;
@@ -102,7 +112,10 @@ QByteArray MultipartForm::encode() const
                                                                      : escapeName(p.contentType));
         }
         out += "\r\n\r\n";
-        out += p.data;
+        if (p.file && p.file->seek(0))
+            out += p.file->readAll();
+        else
+            out += p.data;
         out += "\r\n";
     }
     out += "--" + m_boundary + "--\r\n";

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
 #include <QString>
 
+#include <memory>
 #include <variant>
 
 namespace sovra {
@@ -40,12 +42,19 @@ public:
         QString contentType;
         QByteArray data;
         bool isFile = false;
+        /// A file part read from disk: opened when it was added, read when the form is
+        /// written, so that picking many files holds none of them in memory meanwhile.
+        std::shared_ptr<QFile> file;
     };
 
     MultipartForm();
     MultipartForm &addField(const QString &name, const QString &value);
     MultipartForm &addFile(const QString &name, const QString &fileName, const QByteArray &data,
                            const QString &contentType = QStringLiteral("application/octet-stream"));
+    /// A file part whose bytes come from the file at `path`, opened now. False (and no
+    /// part) when the file cannot be opened for reading.
+    bool addFileFromPath(const QString &name, const QString &fileName, const QString &path,
+                         const QString &contentType = QStringLiteral("application/octet-stream"));
 
     const QList<Part> &parts() const { return m_parts; }
     QByteArray boundary() const { return m_boundary; }

@@ -1,49 +1,508 @@
 import QtQuick
+import QtQuick.Controls.Basic as C
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Settings
 import Sovra.Compose
 
-// The compose page: a full page with its own title bar (the title by the page's mode) and a
-// close button that leaves the page. The form itself comes with the compose work.
+// The compose window: a full-screen page of the application's page stack, made with one
+// request (ComposeRequests.make). QML names cannot begin with "_": loadSignature,
+// pickFiles, send, sendOnce (with sendDirect and sendWithUndo inside the view model),
+// schedule, confirmLeave and bytes are the window's _loadSignature, _pickFiles, _send,
+// _sendOnce, _sendDirect, _sendWithUndo, _schedule, _confirmLeave and _bytes.
 Rectangle {
     id: screen
-    objectName: "composeScreen"
 
-    /// The ComposeArgs of the page.
-    property var args: Compose.fresh()
-
-    readonly property string title: {
-        I18n.language // the title follows the interface language
-        return Compose.title(screen.args, I18n.l)
-    }
+    property var request
+    /// Called with true after a send or schedule, else false; without it the page pops.
+    property var onClose: null
+    readonly property ComposeModel compose: model
+    property bool fieldsFilled: false
+    property bool showBcc: false
+    property bool closed: false
 
     color: AppColors.background
     focus: true
 
-    function close() {
-        if (T.StackView.view)
+    ComposeModel {
+        id: model
+        request: screen.request
+    }
+
+    function close(result) {
+        if (closed)
+            return
+        closed = true
+        if (onClose)
+            onClose(result)
+        else if (T.StackView.view)
             T.StackView.view.pop()
     }
 
-    Keys.onEscapePressed: close()
+    function showSnack(text) {
+        snack.show(text)
+    }
+
+    // _bytes
+    function bytes(n) { return model.bytesText(n) }
+
+    // _loadSignature
+    function loadSignature() {
+        model.loadSignature().then(function (r) {
+            if (closed || r.kind !== "plain")
+                return
+            if (bodyField.text.trim().length > 0)
+                return
+            var text = "\n\n" + r.text
+            bodyField.text = text
+            model.setText(text)
+        })
+    }
+
+    // _pickFiles
+    function pickFiles() {
+        FilePicking.pick(screen).then(function (r) {
+            if (closed)
+                return
+            if (r.failed) {
+                showSnack(I18n.l.composePickerFailed)
+                return
+            }
+            if (r.cancelled)
+                return
+            var refused = model.addFiles(r.paths)
+            if (refused.length > 0)
+                showSnack(refused)
+        })
+    }
+
+    // _send
+    function send() {
+        screen.forceActiveFocus()
+        model.send().then(function (result) {
+            if (result === "sent" || result === "undo")
+                close(true)
+        })
+    }
+
+    // _schedule
+    function schedule() {
+        if (model.working)
+            return
+        screen.forceActiveFocus()
+        if (!model.validateForSend())
+            return
+        if (!model.beginWork())
+            return
+        picker.openFor(model)
+    }
+
+    // _confirmLeave, run by every back action
+    function confirmLeave() {
+        var rule = model.leaveRule()
+        if (rule === "block")
+            return
+        if (rule === "close") {
+            close(false)
+            return
+        }
+        leaveSheet.offerDraft = rule === "ask"
+        leaveSheet.open()
+    }
+
+    function fillFields() {
+        if (fieldsFilled || !model.ready || model.loadingDraft || model.loadError !== undefined)
+            return
+        fieldsFilled = true
+        subjectField.text = model.subject
+        bodyField.text = model.text
+        showBcc = model.bcc.length > 0
+        if (model.to.length > 0)
+            Qt.callLater(function () { bodyField.forceActiveFocus() })
+    }
+
+    Connections {
+        target: model
+        function onChanged() { screen.fillFields() }
+    }
+
+    Component.onCompleted: {
+        if (model.loadsSignature)
+            loadSignature()
+        fillFields()
+    }
+
+    Keys.onEscapePressed: confirmLeave()
+    Keys.onBackPressed: confirmLeave()
 
     SovraAppBar {
-        id: bar
-        objectName: "composeBar"
+        id: header
+        objectName: "composeHeader"
         width: parent.width
-        title: screen.title
-        leadingIcon: "close_rounded"
-        leadingTooltip: I18n.l.commonClose
-        onLeadingClicked: screen.close()
+        title: model.title
+        leadingIcon: "arrow_back"
+        onLeadingClicked: screen.confirmLeave()
+
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            readonly property bool idle: !model.sending && !model.scheduling && !model.savingDraft && !model.loadingDraft
+            SovraIconButton {
+                objectName: "compose-schedule"
+                iconName: "schedule_send"
+                tooltip: I18n.l.composeSendLater
+                enabled: model.canSend && parent.idle
+                iconColor: enabled ? AppColors.textSecondary : AppColors.textMuted
+                onClicked: screen.schedule()
+            }
+            SovraSpinner {
+                objectName: "sendSpinner"
+                visible: model.sending || model.scheduling
+                width: 20
+                height: 20
+                strokeWidth: 2.2
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            SovraTextButton {
+                objectName: "sendButton"
+                visible: !model.sending && !model.scheduling
+                text: I18n.l.composeSend
+                font.bold: true
+                labelColor: model.canSend ? AppColors.accent : AppColors.textMuted
+                enabled: model.canSend && !model.savingDraft && !model.loadingDraft
+                onClicked: screen.send()
+            }
+        }
     }
-    AppDivider {
-        anchors.top: bar.bottom
+
+    RowsSkeleton {
+        objectName: "draftLoading"
+        visible: model.loadingDraft
+        anchors.top: header.bottom
         width: parent.width
+        rows: 5
     }
-    AppIcon {
-        anchors.centerIn: parent
-        name: "edit_outlined"
-        size: 48
-        color: AppColors.border
+
+    ErrorState {
+        objectName: "draftLoadError"
+        visible: model.loadError !== undefined && !model.loadingDraft
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        error: model.loadError
+        onRetry: model.retryLoad()
     }
+
+    Flickable {
+        id: scroller
+        objectName: "composeScroller"
+        visible: !model.loadingDraft && model.loadError === undefined
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: list.height + 56
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: list
+            width: scroller.width
+
+            ErrorBanner {
+                objectName: "scheduledNotice"
+                visible: model.showScheduledNotice
+                width: parent.width
+                tone: "info"
+                message: I18n.l.composeScheduledNotice
+            }
+            ErrorBanner {
+                objectName: "errorBanner"
+                visible: model.errorText.length > 0
+                width: parent.width
+                tone: "danger"
+                message: model.errorText
+            }
+
+            RecipientField {
+                id: toField
+                objectName: "toField"
+                label: I18n.l.composeTo
+                fieldKey: "to"
+                addresses: model.to
+                model: model
+                trailing: SovraTextButton {
+                    objectName: "ccToggle"
+                    text: model.showCc ? I18n.l.composeHide : I18n.l.composeCc
+                    onClicked: {
+                        if (model.showCc)
+                            screen.showBcc = false
+                        model.toggleCc()
+                    }
+                }
+            }
+            RecipientField {
+                objectName: "ccField"
+                visible: model.showCc
+                label: I18n.l.composeCc
+                fieldKey: "cc"
+                addresses: model.cc
+                model: model
+                trailing: SovraTextButton {
+                    objectName: "bccToggle"
+                    text: screen.showBcc ? I18n.l.composeHideBcc : I18n.l.composeBccToggle
+                    onClicked: screen.showBcc = !screen.showBcc
+                }
+            }
+            RecipientField {
+                objectName: "bccField"
+                visible: model.showCc && screen.showBcc
+                label: I18n.l.composeBcc
+                fieldKey: "bcc"
+                addresses: model.bcc
+                model: model
+            }
+
+            Item {
+                width: parent.width
+                height: 52
+                TextInput {
+                    id: subjectField
+                    objectName: "subjectField"
+                    x: 16
+                    anchors.right: attachButton.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: AppColors.text
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    clip: true
+                    onTextEdited: model.setSubject(text)
+                    Text {
+                        anchors.fill: parent
+                        visible: subjectField.text.length === 0
+                        text: I18n.l.composeSubject
+                        color: AppColors.textMuted
+                        font: subjectField.font
+                    }
+                }
+                SovraIconButton {
+                    id: attachButton
+                    objectName: "attachButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "attach_file"
+                    tooltip: I18n.l.composeAddAttachment
+                    enabled: !model.sending && !model.scheduling && !model.savingDraft
+                    onClicked: screen.pickFiles()
+                }
+                AppDivider { anchors.bottom: parent.bottom; width: parent.width }
+            }
+
+            Repeater {
+                model: screen.compose.attachments
+                delegate: Item {
+                    objectName: "attachmentRow"
+                    width: list.width
+                    height: 52
+                    AppIcon {
+                        x: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "insert_drive_file"
+                        size: 22
+                        color: AppColors.textSecondary
+                    }
+                    Column {
+                        x: 52
+                        width: parent.width - 52 - 56
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            width: parent.width
+                            text: modelData.name
+                            elide: Text.ElideRight
+                            color: AppColors.text
+                            font.pixelSize: 14
+                        }
+                        Text {
+                            text: modelData.sizeText
+                            color: AppColors.textMuted
+                            font.pixelSize: 12
+                        }
+                    }
+                    SovraIconButton {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "close"
+                        tooltip: I18n.l.composeRemoveAttachment
+                        onClicked: screen.compose.removeAttachment(index)
+                    }
+                }
+            }
+
+            C.TextArea {
+                id: bodyField
+                objectName: "bodyField"
+                width: parent.width
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 12
+                bottomPadding: 12
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: 15
+                color: AppColors.text
+                placeholderText: I18n.l.composeBodyHint
+                placeholderTextColor: AppColors.textMuted
+                background: null
+                height: Math.max(implicitHeight, 10 * 15 * 1.55 + 24)
+                inputMethodHints: Qt.ImhNone
+                // The state follows the field; the field is never reset from the state.
+                onTextChanged: if (screen.fieldsFilled && activeFocus) model.setText(text)
+            }
+
+            Item {
+                objectName: "signaturePreview"
+                visible: model.hasDesignedSignature
+                width: parent.width
+                height: visible ? preview.height + 24 : 0
+                AppDivider { width: parent.width }
+                SignaturePreview {
+                    id: preview
+                    x: 16
+                    y: 12
+                    width: Math.min(parent.width - 32, 560)
+                    template: model.signatureTemplate
+                    fields: model.hasDesignedSignature ? model.signatureFields : SignatureFormat.fields({})
+                    style: model.hasDesignedSignature ? model.signatureStyle : SignatureFormat.defaultStyle()
+                    photoImage: model.signaturePhoto ? model.signaturePhoto : null
+                    logoImage: model.signatureLogo ? model.signatureLogo : null
+                }
+            }
+
+            Column {
+                id: quoteBlock
+                objectName: "quoteBlock"
+                visible: model.quoteText.length > 0
+                width: parent.width
+                property bool expanded: false
+                Item {
+                    width: parent.width
+                    height: 44
+                    AppIcon {
+                        x: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "format_quote"
+                        size: 18
+                        color: AppColors.textMuted
+                    }
+                    Text {
+                        x: 42
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: I18n.l.composePreviousMessage
+                        color: AppColors.textMuted
+                        font.pixelSize: 13
+                    }
+                    AppIcon {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: quoteBlock.expanded ? "expand_less" : "expand_more"
+                        size: 20
+                        color: AppColors.textMuted
+                    }
+                    MouseArea {
+                        objectName: "quoteToggle"
+                        anchors.fill: parent
+                        onClicked: quoteBlock.expanded = !quoteBlock.expanded
+                    }
+                }
+                Loader {
+                    // Collapsed, the quote is not laid out at all.
+                    active: quoteBlock.expanded
+                    x: 16
+                    width: parent.width - 32
+                    sourceComponent: Rectangle {
+                        objectName: "quoteBody"
+                        width: parent ? parent.width : 0
+                        height: quoteText.implicitHeight + 24
+                        radius: 8
+                        color: AppColors.surfaceSunken
+                        Rectangle { width: 3; height: parent.height; color: AppColors.border; radius: 1.5 }
+                        Text {
+                            id: quoteText
+                            x: 15
+                            y: 12
+                            width: parent.width - 27
+                            text: model.quoteText
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 13
+                            lineHeight: 1.5
+                            color: AppColors.textMuted
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    SovraBottomSheet {
+        id: leaveSheet
+        objectName: "leaveSheet"
+        property bool offerDraft: true
+        Column {
+            width: parent ? parent.width : 400
+            spacing: 12
+            Text {
+                x: 16
+                text: I18n.l.composeLeaveTitle
+                color: AppColors.text
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+            Row {
+                x: 16
+                spacing: 8
+                SheetOption {
+                    objectName: "leaveSaveDraft"
+                    visible: leaveSheet.offerDraft
+                    icon: "drafts"
+                    label: I18n.l.composeSaveDraft
+                    onTap: {
+                        leaveSheet.close()
+                        model.saveAndLeave().then(function (ok) { if (ok) screen.close(false) })
+                    }
+                }
+                SheetOption {
+                    objectName: "leaveDiscard"
+                    icon: "delete_outline"
+                    destructive: true
+                    label: model.continuedDraft ? I18n.l.composeDiscardChanges : I18n.l.composeDiscard
+                    onTap: {
+                        leaveSheet.close()
+                        screen.close(false)
+                    }
+                }
+                SheetOption {
+                    objectName: "leaveStay"
+                    icon: "edit"
+                    label: I18n.l.composeKeepWriting
+                    onTap: leaveSheet.close()
+                }
+            }
+        }
+    }
+
+    SendTimeSheet {
+        id: picker
+        onFinished: function (scheduled) {
+            model.endWork()
+            if (scheduled)
+                screen.close(true)
+        }
+    }
+
+    SovraSnackBar { id: snack }
 }

@@ -133,10 +133,10 @@ FocusScope {
         return stack.push(messagePage, { uid: uid, folderId: folderId, listRef: listRef, snackHost: snack })
     }
     function compose() {
-        ComposePages.openCompose(stack, Compose.fresh())
+        ComposeNavigator.openCompose("fresh", undefined, "", "", { stack: stack })
     }
     function composeFrom(mode, message, recipient, ownAddress) {
-        ComposePages.openCompose(stack, Compose.make(mode, message, ownAddress, recipient))
+        ComposeNavigator.openCompose(mode, message, recipient, ownAddress, { stack: stack })
     }
     function openAttachment(folderId, uid, attachment) {
         opener.open(attachment, folderId, uid).then(function (text) {

@@ -1,0 +1,624 @@
+#include "ComposeController.h"
+
+#include "SendTime.h"
+
+#include "L.h"
+#include "core/api/ApiProviders.h"
+#include "core/auth/AuthController.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/storage/MailboxAddress.h"
+#include "features/mail/MailProviders.h"
+#include "features/mail/MailboxController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace sovra {
+
+namespace {
+
+constexpr qint64 kMaxAttachmentBytes = 26'214'400; // 25 MiB
+
+// Thrown while a form is built when a picked file can no longer be read.
+struct UnreadableFile {};
+
+QString _bareSubject(const QString &subject)
+{
+    static const QRegularExpression prefixes(
+        QStringLiteral("^\\s*((re|rE|Re|RE|fwd|FWD|Fwd|fw|FW|Fw|cavab|ct)\\s*:\\s*)+"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString s = subject.trimmed();
+    const QRegularExpressionMatch m = prefixes.match(s);
+    if (m.hasMatch())
+        s.remove(m.capturedStart(), m.capturedLength());
+    return s.trimmed();
+}
+
+QList<MailAddress> _replyTo(const MessageDetail &m)
+{
+    if (!m.replyTo().isEmpty())
+        return {m.replyTo().first()};
+    if (m.from())
+        return {*m.from()};
+    return {};
+}
+
+// Everyone else of the message: its To and Cc without the own address, the reply
+// target and repeats (compared without letter case; the first form is kept).
+QList<MailAddress> _replyCc(const MessageDetail &m, const std::optional<QString> &myEmail)
+{
+    QSet<QString> excluded;
+    if (myEmail)
+        excluded.insert(myEmail->toLower());
+    for (const MailAddress &a : _replyTo(m))
+        excluded.insert(a.email().toLower());
+    QList<MailAddress> out;
+    QSet<QString> taken;
+    for (const MailAddress &a : m.to() + m.cc()) {
+        const QString key = a.email().toLower();
+        if (key.isEmpty() || excluded.contains(key) || taken.contains(key))
+            continue;
+        taken.insert(key);
+        out.append(a);
+    }
+    return out;
+}
+
+QString _plainOf(const MessageDetail &m)
+{
+    const QString plain = m.bodyPlain().value_or(QString()).trimmed();
+    if (!plain.isEmpty())
+        return plain;
+    return htmlToPlain(m.bodyHtml().value_or(QString()));
+}
+
+QString _quoteHead(const MessageDetail &m, const L &l)
+{
+    const QString who = m.from() ? m.from()->display() + QStringLiteral(" <") + m.from()->email() + u'>'
+                                 : l.composeQuoteSender();
+    QString when;
+    if (m.date())
+        when = m.date()->toLocalTime().toString(QStringLiteral("dd.MM.yyyy, HH:mm")) + QStringLiteral(", ");
+    return l.composeQuoteHead(when, who);
+}
+
+QString _quoteText(const MessageDetail &m, const L &l)
+{
+    const QStringList lines = _plainOf(m).split(u'\n');
+    QString out = _quoteHead(m, l) + u'\n';
+    out.reserve(out.size() + _plainOf(m).size() + 2 * lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += u'\n';
+        out += QStringLiteral("> ");
+        out += lines.at(i);
+    }
+    return out;
+}
+
+QString _quoteHtml(const MessageDetail &m, const L &l)
+{
+    QString body = escapeHtml(_plainOf(m));
+    body.replace(u'\n', QStringLiteral("<br>"));
+    return QStringLiteral("<p>") + escapeHtml(_quoteHead(m, l)) + QStringLiteral("</p><blockquote>") + body
+        + QStringLiteral("</blockquote>");
+}
+
+QList<MailAddress> &_listOf(ComposeState &s, const FieldKey &key)
+{
+    if (key == u"cc")
+        return s.cc;
+    if (key == u"bcc")
+        return s.bcc;
+    return s.to;
+}
+
+// The token that belongs to an address in the session: a stored mailbox's, else the
+// company session's.
+std::optional<QString> tokenOf(const AuthState &auth, const QString &address)
+{
+    for (const StoredAccount &a : auth.accounts)
+        if (sameMailbox(a.email(), address))
+            return a.token();
+    if (auth.company && sameMailbox(auth.company->email(), address))
+        return auth.company->token();
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ComposeKey::operator==(const ComposeKey &o) const
+{
+    return args == o.args && sameMailbox(address, o.address);
+}
+
+size_t qHash(const ComposeKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.args, mailboxKey(key.address));
+}
+
+QString currentIdentity(const state::Container &container)
+{
+    auto &c = const_cast<state::Container &>(container);
+    const AuthState &auth = c.read(authControllerProvider);
+    if (auth.activeEmail)
+        return *auth.activeEmail;
+    if (auth.company)
+        return auth.company->email();
+    return {};
+}
+
+ComposeController::ComposeController(state::Ref ref, ComposeKey key)
+    : Notifier(ref), m_key(std::move(key)), m_container(&ref.container())
+{
+    m_token = tokenOf(m_container->read(authControllerProvider), m_key.address);
+    setState(build());
+    if (!m_key.args.restore && m_key.args.draftUid) {
+        // The load runs right after the holder has handed out its first state.
+        QMetaObject::invokeMethod(
+            this, [this]() { _loadDraft(); }, Qt::QueuedConnection);
+    }
+}
+
+// --- identity and services -------------------------------------------------------------
+
+Token ComposeController::token() const
+{
+    if (sameMailbox(currentIdentity(*m_container), m_key.address))
+        return std::nullopt;
+    // A window whose identity is gone from the session keeps the token it was opened with;
+    // without one it sends none rather than another account's.
+    return m_token.value_or(QString());
+}
+
+std::shared_ptr<SovraApi> ComposeController::api() const
+{
+    return m_container->read(apiProvider);
+}
+
+std::shared_ptr<const L> ComposeController::texts() const
+{
+    return m_container->read(lProvider);
+}
+
+ApiError ComposeController::unreadable() const
+{
+    return ApiError(ApiErrorKind::unknown, texts()->composeAttachmentUnreadable());
+}
+
+void ComposeController::syncAfterChange() const
+{
+    m_container->invalidate(mailboxProvider(QStringLiteral("drafts")));
+    const state::AsyncValue<QList<Folder>> folders = m_container->read(foldersProvider);
+    if (folders.value) {
+        for (const Folder &f : *folders.value)
+            if (f.slug() == QStringLiteral("drafts") && m_container->exists(mailboxProvider(f.id())))
+                m_container->invalidate(mailboxProvider(f.id()));
+    }
+    m_container->invalidate(foldersProvider);
+}
+
+void ComposeController::_fail(ComposeState::Changes c, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const UnreadableFile &) {
+        c.error = unreadable();
+    } catch (...) {
+        c.error = toApiError(std::current_exception(), *texts());
+    }
+    _update(c);
+}
+
+// --- building --------------------------------------------------------------------------
+
+ComposeState ComposeController::build()
+{
+    const ComposeArgs &a = m_key.args;
+    if (a.restore)
+        return a.restore->restoredAs(a.draftUid.value_or(a.restore->draftUid.value_or(0)));
+    ComposeState s;
+    if (a.draftUid) {
+        s.draftUid = a.draftUid;
+        s.loadingDraft = true;
+        return s;
+    }
+    if (!a.sourceMessage) {
+        if (a.initialTo)
+            if (std::optional<MailAddress> to = MailAddress::parse(QJsonValue(*a.initialTo)))
+                s.to = {*to};
+        return s;
+    }
+    const MessageDetail &m = *a.sourceMessage;
+    const std::shared_ptr<const L> l = texts();
+    const QString bare = _bareSubject(m.subject());
+    s.quoteText = _quoteText(m, *l);
+    s.quoteHtml = _quoteHtml(m, *l);
+    if (a.mode == ComposeMode::forward) {
+        s.subject = QStringLiteral("Fwd: ") + bare;
+        return s;
+    }
+    s.to = _replyTo(m);
+    s.subject = QStringLiteral("Re: ") + bare;
+    s.inReplyTo = m.messageId();
+    s.references = m.references();
+    if (a.mode == ComposeMode::replyAll) {
+        s.cc = _replyCc(m, a.myEmail);
+        s.showCc = !s.cc.isEmpty();
+    }
+    return s;
+}
+
+QCoro::Task<void> ComposeController::retryLoad()
+{
+    return _loadDraft();
+}
+
+QCoro::Task<void> ComposeController::_loadDraft()
+{
+    auto self = shared_from_this();
+    if (!m_key.args.draftUid)
+        co_return;
+    _update({.loadingDraft = true, .clearLoadError = true});
+    try {
+        auto request = api()->draft(*m_key.args.draftUid, token());
+        const DraftDetail draft = co_await std::move(request);
+        QList<ComposeInlineImage> images = co_await _draftImages(draft);
+        ComposeState s = ComposeState::fromDraft(draft);
+        s.draftImages = std::move(images);
+        setState(std::move(s));
+    } catch (...) {
+        _update({.loadingDraft = false, .loadError = toApiError(std::current_exception(), *texts())});
+    }
+}
+
+QCoro::Task<QByteArray> ComposeController::_download(qint64 uid, QString id, QString folder)
+{
+    const QString path = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("sovra-compose-") + QUuid::createUuid().toString(QUuid::Id128));
+    auto request = api()->attachment(uid, id, folder, FileTarget(path), token());
+    co_await std::move(request);
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    file.remove();
+    co_return bytes;
+}
+
+// The stored signature's photo and logo that the stored HTML shows; one that cannot be
+// fetched is left out.
+QCoro::Task<QList<ComposeInlineImage>> ComposeController::_draftImages(DraftDetail draft)
+{
+    QList<ComposeInlineImage> out;
+    if (!draft.hasHtml())
+        co_return out;
+    for (const Attachment &a : draft.attachments()) {
+        const QString cid = a.contentId().value_or(QString());
+        if ((cid != u"sig-photo" && cid != u"sig-logo") || !draft.bodyHtml().contains(QStringLiteral("cid:") + cid))
+            continue;
+        try {
+            QByteArray bytes = co_await _download(draft.uid(), a.id(), draft.folderId().value_or(QStringLiteral("drafts")));
+            if (!bytes.isEmpty())
+                out.append({cid, bytes});
+        } catch (...) {
+        }
+    }
+    co_return out;
+}
+
+// --- recipients and texts --------------------------------------------------------------
+
+void ComposeController::commitPending(std::optional<FieldKey> field, bool onlyValid)
+{
+    const QList<std::pair<FieldKey, QString>> entries = state().pending;
+    QList<std::pair<FieldKey, QString>> kept;
+    for (const auto &[key, typed] : entries) {
+        const QString trimmed = typed.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (field && *field != key)
+            kept.append({key, typed});
+        else if (onlyValid && !pendingAddress(trimmed))
+            kept.append({key, typed});
+        else
+            addRecipient(key, trimmed);
+    }
+    _update({.pending = kept});
+}
+
+void ComposeController::addRecipient(const FieldKey &key, const QString &text)
+{
+    const std::optional<MailAddress> address = MailAddress::parse(QJsonValue(text.trimmed()));
+    if (!address)
+        return;
+    ComposeState s = state();
+    QList<MailAddress> &list = _listOf(s, key);
+    for (const MailAddress &a : list)
+        if (a.email().toLower() == address->email().toLower())
+            return;
+    list.append(*address);
+    s.dirty = true;
+    setState(std::move(s));
+}
+
+void ComposeController::removeRecipient(const FieldKey &key, int index)
+{
+    ComposeState s = state();
+    QList<MailAddress> &list = _listOf(s, key);
+    if (index < 0 || index >= list.size())
+        return;
+    list.removeAt(index);
+    s.dirty = true;
+    setState(std::move(s));
+}
+
+void ComposeController::setPending(const FieldKey &key, const QString &text)
+{
+    ComposeState s = state();
+    bool found = false;
+    for (auto &entry : s.pending) {
+        if (entry.first == key) {
+            entry.second = text;
+            found = true;
+        }
+    }
+    if (!found)
+        s.pending.append({key, text});
+    s.dirty = s.dirty || !text.trimmed().isEmpty();
+    setState(std::move(s));
+}
+
+void ComposeController::setText(const QString &text)
+{
+    _update({.text = text, .dirty = true});
+}
+
+void ComposeController::setSubject(const QString &subject)
+{
+    _update({.subject = subject, .dirty = true});
+}
+
+void ComposeController::toggleCc()
+{
+    _update({.showCc = !state().showCc});
+}
+
+bool ComposeController::validateForSend()
+{
+    commitPending();
+    const ComposeState &s = state();
+    const std::shared_ptr<const L> l = texts();
+    if (!s.hasRecipients()) {
+        _update({.error = ApiError(ApiErrorKind::validation, l->composeNeedRecipient())});
+        return false;
+    }
+    for (const MailAddress &a : s.to + s.cc + s.bcc) {
+        if (!isMail(a.email())) {
+            _update({.error = ApiError(ApiErrorKind::validation, l->composeBadAddress(a.email()))});
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- the body and the form -------------------------------------------------------------
+
+QString ComposeController::html() const
+{
+    const ComposeState &s = state();
+    QString b = escapeHtml(s.text);
+    b.replace(u'\n', QStringLiteral("<br>"));
+    QString h = b.trimmed().isEmpty() ? QStringLiteral("<p></p>") : QStringLiteral("<p>") + b + QStringLiteral("</p>");
+    if (!s.signatureHtml.isEmpty())
+        h += QStringLiteral("<div>") + s.signatureHtml + QStringLiteral("</div>");
+    if (!s.quoteHtml.isEmpty())
+        h += s.quoteHtml;
+    return h;
+}
+
+QString ComposeController::plainText() const
+{
+    const ComposeState &s = state();
+    QString t = s.text;
+    if (!s.signatureText.isEmpty())
+        t += QStringLiteral("\n\n") + s.signatureText;
+    if (!s.quoteText.isEmpty())
+        t += QStringLiteral("\n\n") + s.quoteText;
+    return t;
+}
+
+QCoro::Task<MultipartForm> ComposeController::form(ComposeTarget target)
+{
+    auto self = shared_from_this();
+    // The state as it was asked for: typing during a download does not change this form.
+    const ComposeState s = state();
+    MultipartForm f;
+    for (const MailAddress &a : s.to)
+        f.addField(QStringLiteral("to[]"), a.email());
+    for (const MailAddress &a : s.cc)
+        f.addField(QStringLiteral("cc[]"), a.email());
+    for (const MailAddress &a : s.bcc)
+        f.addField(QStringLiteral("bcc[]"), a.email());
+    f.addField(QStringLiteral("subject"), s.subject.trimmed());
+    const bool storedBody = s.draftHtml && s.draftText && s.text == *s.draftText;
+    f.addField(QStringLiteral("body_html"), storedBody ? *s.draftHtml : html());
+    f.addField(QStringLiteral("body_text"), storedBody ? *s.draftText : plainText());
+    if (s.draftUid && *s.draftUid > 0) {
+        f.addField(QStringLiteral("draft_uid"), QString::number(*s.draftUid));
+        if (target != ComposeTarget::send)
+            for (const ComposeAttachment &a : s.attachments)
+                if (a.serverId)
+                    f.addField(QStringLiteral("keep_attachments[]"), *a.serverId);
+    }
+    if (s.inReplyTo && !s.inReplyTo->isEmpty()) {
+        f.addField(QStringLiteral("in_reply_to"), *s.inReplyTo);
+        for (const QString &r : s.references)
+            f.addField(QStringLiteral("references[]"), r);
+    }
+    for (const ComposeAttachment &a : s.attachments) {
+        if (!a.serverId) {
+            if (!f.addFileFromPath(QStringLiteral("attachments[]"), a.name, a.path))
+                throw UnreadableFile{};
+        } else if (target == ComposeTarget::send) {
+            const QByteArray bytes = co_await _download(s.draftUid.value_or(0), *a.serverId,
+                                                        s.draftFolder.value_or(QStringLiteral("drafts")));
+            f.addFile(QStringLiteral("attachments[]"), a.name, bytes);
+        }
+    }
+    for (const ComposeInlineImage &image : storedBody ? s.draftImages : s.inlineImages)
+        f.addFile(QStringLiteral("inline_images[]"), image.contentId + QStringLiteral(".png"), image.bytes);
+    co_return f;
+}
+
+// --- writes ----------------------------------------------------------------------------
+
+QCoro::Task<bool> ComposeController::send()
+{
+    auto self = shared_from_this();
+    if (!validateForSend())
+        co_return false;
+    _update({.sending = true, .clearError = true});
+    try {
+        MultipartForm f = co_await form(ComposeTarget::send);
+        auto request = api()->send(std::move(f), token());
+        const MailWriteResult result = co_await std::move(request);
+        _update({.sending = false, .scheduleCancelled = result.scheduleCancelled()});
+    } catch (...) {
+        _fail({.sending = false}, std::current_exception());
+        co_return false;
+    }
+    // The continued draft is gone with the send; one that cannot be deleted stays.
+    if (const std::optional<qint64> uid = state().draftUid; uid && *uid > 0) {
+        try {
+            auto request = api()->deleteDraft(*uid, token());
+            co_await std::move(request);
+        } catch (...) {
+        }
+    }
+    co_return true;
+}
+
+QCoro::Task<std::optional<ScheduledMessage>> ComposeController::sendWithUndo(int seconds)
+{
+    auto self = shared_from_this();
+    if (!validateForSend())
+        co_return std::nullopt;
+    _update({.sending = true, .clearError = true});
+    try {
+        MultipartForm f = co_await form(ComposeTarget::schedule);
+        f.addField(QStringLiteral("undo_seconds"), QString::number(seconds));
+        auto request = api()->scheduleMessage(std::move(f), token());
+        const ScheduledMessage entry = co_await std::move(request);
+        _update({.sending = false, .draftUid = entry.draftUid()});
+        co_return entry;
+    } catch (const ApiError &e) {
+        if (e.status() == 404 || e.status() == 405) {
+            undoUnsupported = true;
+            _update({.sending = false, .clearError = true});
+            co_return std::nullopt;
+        }
+        _update({.sending = false, .error = e});
+    } catch (...) {
+        _fail({.sending = false}, std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<ScheduledMessage> ComposeController::schedule(QDateTime time)
+{
+    auto self = shared_from_this();
+    const std::shared_ptr<const L> l = texts();
+    if (const std::optional<QString> problem =
+            sendTimeProblemText(sendTimeProblem(time, QDateTime::currentDateTime()), *l)) {
+        throw ApiError(ApiErrorKind::validation, *problem, std::nullopt, std::nullopt,
+                       ApiError::FieldErrors{{QStringLiteral("send_at"), {*problem}}});
+    }
+    if (!validateForSend())
+        throw *state().error;
+    _update({.scheduling = true, .clearError = true});
+    std::optional<ApiError> failure;
+    try {
+        MultipartForm f = co_await form(ComposeTarget::schedule);
+        f.addField(QStringLiteral("send_at"), isoWithOffset(time));
+        auto request = api()->scheduleMessage(std::move(f), token());
+        const ScheduledMessage entry = co_await std::move(request);
+        _update({.scheduling = false, .draftUid = entry.draftUid()});
+        co_return entry;
+    } catch (const UnreadableFile &) {
+        failure = unreadable();
+    } catch (...) {
+        failure = toApiError(std::current_exception(), *l);
+    }
+    _update({.scheduling = false});
+    throw *failure;
+}
+
+QCoro::Task<bool> ComposeController::saveDraft()
+{
+    auto self = shared_from_this();
+    commitPending(std::nullopt, true);
+    if (state().isEmpty())
+        co_return false;
+    _update({.savingDraft = true, .clearError = true});
+    try {
+        bool server = false;
+        for (const ComposeAttachment &a : state().attachments)
+            server = server || a.isServer();
+        MultipartForm f = co_await form(ComposeTarget::draft);
+        auto request = server ? api()->storeDraft(std::move(f), token()) : api()->saveDraft(std::move(f), token());
+        const MailWriteResult result = co_await std::move(request);
+        _update({.savingDraft = false, .scheduleCancelled = result.scheduleCancelled()});
+        co_return true;
+    } catch (...) {
+        _fail({.savingDraft = false}, std::current_exception());
+    }
+    co_return false;
+}
+
+void ComposeController::setSignature(const QString &html, const QList<ComposeInlineImage> &images, const QString &text)
+{
+    _update({.signatureHtml = html, .signatureText = text, .inlineImages = images});
+}
+
+std::optional<QString> ComposeController::addAttachment(const QString &path, const QString &name, qint64 size)
+{
+    if (state().attachmentBytes() + size > kMaxAttachmentBytes)
+        return texts()->composeTooLarge();
+    QList<ComposeAttachment> list = state().attachments;
+    list.append({name, path, size, std::nullopt});
+    _update({.attachments = list, .dirty = true});
+    return std::nullopt;
+}
+
+void ComposeController::removeAttachment(int index)
+{
+    QList<ComposeAttachment> list = state().attachments;
+    if (index < 0 || index >= list.size())
+        return;
+    list.removeAt(index);
+    _update({.attachments = list, .dirty = true});
+}
+
+QString composeBytes(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes >= 1'048'576)
+        return QString::number(double(bytes) / 1'048'576.0, 'f', 1) + QStringLiteral(" MB");
+    return QString::number(qRound64(double(bytes) / 1024.0)) + QStringLiteral(" KB");
+}
+
+const state::Family<state::NotifierProvider<ComposeController>, ComposeKey> composeProvider(
+    QStringLiteral("composeProvider"), [](const QString &name, const ComposeKey &key) {
+        return std::make_unique<state::NotifierProvider<ComposeController>>(
+            name + QStringLiteral("(%1,%2)").arg(composeModeText(key.args.mode), key.address),
+            [key](state::Ref ref) { return std::make_shared<ComposeController>(ref, key); },
+            state::ProviderOptions{.autoDispose = true});
+    });
+
+} // namespace sovra

@@ -1,0 +1,606 @@
+#include "ComposeModel.h"
+
+#include "L.h"
+#include "SendTime.h"
+#include "core/api/ApiProviders.h"
+#include "core/auth/AuthController.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/notify/SoundFx.h"
+#include "core/storage/MailboxAddress.h"
+#include "features/mail/MailProviders.h"
+#include "features/mail/MailboxController.h"
+#include "features/settings/SignatureHtml.h"
+
+#include <QCoroSignal>
+#include <QFileInfo>
+#include <QJSValue>
+#include <QQmlEngine>
+
+namespace sovra {
+
+namespace {
+
+// Carries the undo delay from its request to whoever waits, even past the wait's limit.
+class DelayWaiter : public QObject {
+    Q_OBJECT
+public:
+    std::optional<int> value;
+signals:
+    void done();
+};
+
+// The undo delay of the window's account: at most 2 s of waiting, else (and on any
+// failure) 10 s.
+QCoro::Task<int> undoSecondsFor(std::shared_ptr<SovraApi> api, Token token)
+{
+    auto waiter = std::make_shared<DelayWaiter>();
+    [](std::shared_ptr<SovraApi> api, Token token, std::shared_ptr<DelayWaiter> w) -> QCoro::Task<void> {
+        try {
+            auto request = api->settings(token);
+            const QJsonObject settings = co_await std::move(request);
+            w->value = parseUndoSendSeconds(settings.value(QStringLiteral("undo_send_seconds")));
+        } catch (...) {
+            w->value = 10;
+        }
+        emit w->done();
+    }(api, token, waiter);
+    if (!waiter->value)
+        co_await qCoro(waiter.get(), &DelayWaiter::done, std::chrono::milliseconds(2000));
+    co_return waiter->value.value_or(10);
+}
+
+void afterDirectSend(state::Container *c, const ComposeIdentity &identity, bool continuedDraft,
+                     const std::shared_ptr<ComposeController> &controller)
+{
+    c->read(soundFxProvider)->sent();
+    if (sameMailbox(currentIdentity(*c), identity.address)) {
+        c->invalidate(mailboxProvider(QStringLiteral("sent")));
+        c->invalidate(foldersProvider);
+        if (continuedDraft)
+            controller->syncAfterChange();
+    }
+    c->read(composeOutboxProvider)->notify(c->read(lProvider)->composeSent());
+}
+
+QCoro::Task<QString> sendFlow(std::shared_ptr<ComposeController> controller, QPointer<state::Container> c,
+                              ComposeIdentity identity, std::shared_ptr<bool> alive)
+{
+    const int seconds = co_await undoSecondsFor(controller->api(), identity.tokenIn(*c));
+    if (!*alive || !c)
+        co_return QStringLiteral("stay");
+    const bool continued = controller->state().draftUid.value_or(0) > 0;
+    if (seconds >= 1) {
+        const std::optional<ScheduledMessage> entry = co_await controller->sendWithUndo(seconds);
+        if (entry && c) {
+            // The undo bar comes whether or not the window is still open.
+            std::shared_ptr<const ComposeState> restore;
+            bool server = false;
+            for (const ComposeAttachment &a : controller->state().attachments)
+                server = server || a.isServer();
+            if (!server)
+                restore = std::make_shared<const ComposeState>(controller->state());
+            c->read(composeOutboxProvider)->startUndoSend(*entry, seconds, restore, identity);
+            co_return QStringLiteral("undo");
+        }
+        if (!*alive || !c || !controller->undoUnsupported)
+            co_return QStringLiteral("stay");
+    }
+    const bool ok = co_await controller->send();
+    if (!ok || !*alive || !c)
+        co_return QStringLiteral("stay");
+    afterDirectSend(c, identity, continued, controller);
+    co_return QStringLiteral("sent");
+}
+
+QVariantMap failureMap(const ApiError &e)
+{
+    const QStringList field = e.fieldErrors().value(QStringLiteral("send_at"));
+    return {{QStringLiteral("ok"), false},
+            {QStringLiteral("message"), e.message()},
+            {QStringLiteral("field"), field.isEmpty() ? QString() : field.first()}};
+}
+
+} // namespace
+
+ComposeModel::ComposeModel(state::Container *container, QObject *parent)
+    : ViewModel(container, parent), m_container(container)
+{
+}
+
+ComposeModel::~ComposeModel()
+{
+    *m_alive = false;
+}
+
+void ComposeModel::componentComplete()
+{
+    m_complete = true;
+    _attach();
+}
+
+QVariant ComposeModel::request() const
+{
+    ComposeRequest r;
+    r.args = m_args;
+    return QVariant::fromValue(r);
+}
+
+void ComposeModel::setRequest(const QVariant &request)
+{
+    if (!request.canConvert<ComposeRequest>())
+        return;
+    m_args = request.value<ComposeRequest>().args;
+    m_hasArgs = true;
+    emit requestChanged();
+    _attach();
+}
+
+void ComposeModel::open(const ComposeArgs &args)
+{
+    m_args = args;
+    m_hasArgs = true;
+    m_complete = true;
+    emit requestChanged();
+    _attach();
+}
+
+void ComposeModel::_attach()
+{
+    if (!m_complete || !m_hasArgs || m_controller || !m_container)
+        return;
+    const ComposeKey key{m_args, currentIdentity(*m_container)};
+    m_following = m_container->listen(composeProvider(key), [this] { emit changed(); });
+    m_controller = m_container->notifier(composeProvider(key));
+    emit changed();
+}
+
+const ComposeState &ComposeModel::state() const
+{
+    static const ComposeState none;
+    return m_controller ? m_controller->state() : none;
+}
+
+ComposeIdentity ComposeModel::_identity() const
+{
+    if (!m_controller)
+        return {};
+    Token own;
+    const AuthState &auth = m_container->read(authControllerProvider);
+    for (const StoredAccount &a : auth.accounts)
+        if (sameMailbox(a.email(), m_controller->address()))
+            own = a.token();
+    if (!own && auth.company && sameMailbox(auth.company->email(), m_controller->address()))
+        own = auth.company->token();
+    // The controller's own record wins: it was taken when the window opened.
+    const Token now = m_controller->token();
+    return ComposeIdentity{m_controller->address(), now ? now : own};
+}
+
+QString ComposeModel::title() const
+{
+    const std::shared_ptr<const L> l = m_container->read(lProvider);
+    switch (m_args.mode) {
+    case ComposeMode::reply: return l->composeTitleReply();
+    case ComposeMode::replyAll: return l->composeTitleReplyAll();
+    case ComposeMode::forward: return l->composeTitleForward();
+    case ComposeMode::fresh: break;
+    }
+    return m_args.draftUid && !m_args.restore ? l->composeTitleDraft() : l->composeTitleNew();
+}
+
+QString ComposeModel::mode() const
+{
+    return composeModeText(m_args.mode).mid(12);
+}
+
+QVariant ComposeModel::loadError() const
+{
+    return ready() && state().loadError ? QVariant::fromValue(*state().loadError) : QVariant();
+}
+
+QVariant ComposeModel::error() const
+{
+    return ready() && state().error ? QVariant::fromValue(*state().error) : QVariant();
+}
+
+QString ComposeModel::errorText() const
+{
+    return ready() && state().error ? state().error->message() : QString();
+}
+
+QVariantList ComposeModel::_addresses(const QList<MailAddress> &list) const
+{
+    QVariantList out;
+    for (const MailAddress &a : list)
+        out.append(QVariant::fromValue(a));
+    return out;
+}
+
+QVariantList ComposeModel::to() const { return _addresses(state().to); }
+QVariantList ComposeModel::cc() const { return _addresses(state().cc); }
+QVariantList ComposeModel::bcc() const { return _addresses(state().bcc); }
+
+QVariantList ComposeModel::attachments() const
+{
+    QVariantList out;
+    for (const ComposeAttachment &a : state().attachments)
+        out.append(QVariantMap{{QStringLiteral("name"), a.name}, {QStringLiteral("sizeText"), composeBytes(a.size)}});
+    return out;
+}
+
+QString ComposeModel::signatureTemplate() const
+{
+    return m_signature ? nameOf(m_signature->templateId) : QStringLiteral("classic");
+}
+QVariant ComposeModel::signatureFields() const
+{
+    return m_signature ? QVariant::fromValue(m_signature->fields) : QVariant();
+}
+QVariant ComposeModel::signatureStyle() const
+{
+    return m_signature ? QVariant::fromValue(m_signature->style) : QVariant();
+}
+QVariant ComposeModel::signaturePhoto() const
+{
+    return m_photo.isEmpty() ? QVariant() : QVariant(m_photo);
+}
+QVariant ComposeModel::signatureLogo() const
+{
+    return m_logo.isEmpty() ? QVariant() : QVariant(m_logo);
+}
+
+void ComposeModel::setSubject(const QString &subject)
+{
+    if (m_controller)
+        m_controller->setSubject(subject);
+}
+
+void ComposeModel::setText(const QString &text)
+{
+    if (m_controller)
+        m_controller->setText(text);
+}
+
+void ComposeModel::setPending(const QString &key, const QString &text)
+{
+    if (m_controller)
+        m_controller->setPending(key, text);
+}
+
+QString ComposeModel::pendingOf(const QString &key) const
+{
+    return state().pendingOf(key);
+}
+
+void ComposeModel::commit(const QString &key, const QString &text)
+{
+    if (!m_controller || text.trimmed().isEmpty())
+        return;
+    m_controller->addRecipient(key, text);
+    m_controller->setPending(key, QString());
+}
+
+void ComposeModel::commitField(const QString &key)
+{
+    if (m_controller && !state().pendingOf(key).trimmed().isEmpty())
+        m_controller->commitPending(key, true);
+}
+
+void ComposeModel::removeRecipient(const QString &key, int index)
+{
+    if (m_controller)
+        m_controller->removeRecipient(key, index);
+}
+
+void ComposeModel::toggleCc()
+{
+    if (m_controller)
+        m_controller->toggleCc();
+}
+
+void ComposeModel::retryLoad()
+{
+    if (m_controller)
+        m_controller->retryLoad();
+}
+
+QString ComposeModel::addAttachment(const QString &path, const QString &name, double size)
+{
+    if (!m_controller)
+        return {};
+    return m_controller->addAttachment(path, name, qint64(size)).value_or(QString());
+}
+
+QString ComposeModel::addFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        const QString refused = addAttachment(path, info.fileName(), double(info.size()));
+        if (!refused.isEmpty())
+            return refused;
+    }
+    return {};
+}
+
+void ComposeModel::removeAttachment(int index)
+{
+    if (m_controller)
+        m_controller->removeAttachment(index);
+}
+
+QCoro::QmlTask ComposeModel::lookup(const QString &text)
+{
+    auto controller = m_controller;
+    return [](std::shared_ptr<ComposeController> controller, QString text) -> QCoro::Task<QVariant> {
+        QVariantList out;
+        if (!controller)
+            co_return out;
+        try {
+            auto request = controller->api()->autocomplete(text.trimmed(), controller->token());
+            const QList<MailAddress> found = co_await std::move(request);
+            for (const MailAddress &a : found)
+                out.append(QVariantMap{{QStringLiteral("name"), a.name().value_or(QString())},
+                                       {QStringLiteral("email"), a.email()},
+                                       {QStringLiteral("display"), a.display()}});
+        } catch (...) {
+            out.clear();
+        }
+        co_return out;
+    }(controller, text);
+}
+
+QCoro::Task<QVariantMap> ComposeModel::signatureFlow()
+{
+    QVariantMap none{{QStringLiteral("kind"), QStringLiteral("none")}};
+    if (!m_controller)
+        co_return none;
+    auto controller = m_controller;
+    auto alive = m_alive;
+    QPointer<state::Container> c = m_container;
+    const QString address = controller->address();
+    auto dropped = [&] { return !*alive || !c || !sameMailbox(currentIdentity(*c), address); };
+    QString body;
+    try {
+        auto request = controller->api()->signatures(controller->token());
+        const QList<Signature> list = co_await std::move(request);
+        if (!list.isEmpty())
+            body = list.first().body().trimmed();
+    } catch (...) {
+        co_return none;
+    }
+    // A signature that arrives after a switch of account is not this window's any more.
+    if (body.isEmpty() || dropped())
+        co_return none;
+    std::optional<DecodedSignature> design = tryDecodeSignature(body);
+    if (!design)
+        co_return QVariantMap{{QStringLiteral("kind"), QStringLiteral("plain")}, {QStringLiteral("text"), body}};
+    const AuthState &auth = c->read(authControllerProvider);
+    design->fields = design->fields.copyWith(auth.account ? auth.account->email() : QString());
+    QList<ComposeInlineImage> images;
+    QByteArray photo, logo;
+    if (design->fields.photo()) {
+        try {
+            auto request = controller->api()->avatarBytes(controller->token());
+            photo = co_await std::move(request);
+            if (std::optional<QByteArray> png = co_await resizeImage(photo, true))
+                images.append({QStringLiteral("sig-photo"), *png});
+        } catch (...) {
+            photo.clear();
+        }
+    }
+    if (design->fields.logo()) {
+        try {
+            auto request = controller->api()->logoBytes(controller->token());
+            logo = co_await std::move(request);
+            if (std::optional<QByteArray> png = co_await resizeImage(logo, false))
+                images.append({QStringLiteral("sig-logo"), *png});
+        } catch (...) {
+            logo.clear();
+        }
+    }
+    if (dropped())
+        co_return none;
+    QSet<SignatureIcon> icons;
+    for (const SignatureContact &contact : design->fields.contacts())
+        icons.insert(contact.icon);
+    for (const SignatureSocial &social : design->fields.socials())
+        icons.insert(social.icon);
+    bool hasLogo = false, hasPhoto = false;
+    for (const ComposeInlineImage &i : images) {
+        hasLogo = hasLogo || i.contentId == u"sig-logo";
+        hasPhoto = hasPhoto || i.contentId == u"sig-photo";
+    }
+    const QString html = buildSignatureHtmlForSending(
+        design->templateId, design->fields, design->style,
+        SignatureAssets::forSending(icons, hasLogo, hasPhoto, design->style.themeId()));
+    QList<ComposeInlineImage> kept;
+    for (const ComposeInlineImage &i : images)
+        if (html.contains(QStringLiteral("cid:") + i.contentId))
+            kept.append(i);
+    controller->setSignature(html, kept, buildSignaturePlainText(design->fields));
+    m_signature = design;
+    m_photo = photo;
+    m_logo = logo;
+    emit signatureChanged();
+    co_return QVariantMap{{QStringLiteral("kind"), QStringLiteral("designed")}};
+}
+
+QCoro::QmlTask ComposeModel::loadSignature()
+{
+    return [](ComposeModel *self, std::shared_ptr<bool> alive) -> QCoro::Task<QVariant> {
+        QVariantMap r = co_await self->signatureFlow();
+        Q_UNUSED(alive);
+        co_return r;
+    }(this, m_alive);
+}
+
+QCoro::Task<QString> ComposeModel::sendOnce()
+{
+    if (!m_controller)
+        co_return QStringLiteral("stay");
+    co_return co_await sendFlow(m_controller, m_container, _identity(), m_alive);
+}
+
+QCoro::QmlTask ComposeModel::send()
+{
+    return [](ComposeModel *self, std::shared_ptr<bool> alive) -> QCoro::Task<QVariant> {
+        if (self->m_working || !self->m_controller)
+            co_return QStringLiteral("busy");
+        self->m_working = true;
+        emit self->changed();
+        QString result = QStringLiteral("stay");
+        try {
+            result = co_await sendFlow(self->m_controller, self->m_container, self->_identity(), alive);
+        } catch (...) {
+        }
+        if (*alive) {
+            self->m_working = false;
+            emit self->changed();
+        }
+        co_return result;
+    }(this, m_alive);
+}
+
+bool ComposeModel::beginWork()
+{
+    if (m_working)
+        return false;
+    m_working = true;
+    emit changed();
+    return true;
+}
+
+void ComposeModel::endWork()
+{
+    m_working = false;
+    emit changed();
+}
+
+bool ComposeModel::validateForSend()
+{
+    return m_controller && m_controller->validateForSend();
+}
+
+QCoro::Task<QVariantMap> ComposeModel::scheduleFlow(QDateTime time)
+{
+    auto controller = m_controller;
+    QPointer<state::Container> c = m_container;
+    const ComposeIdentity identity = _identity();
+    if (!controller)
+        co_return QVariantMap{{QStringLiteral("ok"), false}};
+    try {
+        const ScheduledMessage entry = co_await controller->schedule(time);
+        if (c) {
+            if (sameMailbox(currentIdentity(*c), identity.address))
+                controller->syncAfterChange();
+            c->read(composeOutboxProvider)->notifyScheduled(entry, identity);
+        }
+        co_return QVariantMap{{QStringLiteral("ok"), true}};
+    } catch (const ApiError &e) {
+        co_return failureMap(e);
+    } catch (...) {
+        co_return failureMap(unexpectedError(*controller->texts()));
+    }
+}
+
+QCoro::QmlTask ComposeModel::scheduleAt(const QDateTime &time)
+{
+    return [](ComposeModel *self, QDateTime time) -> QCoro::Task<QVariant> {
+        co_return co_await self->scheduleFlow(time);
+    }(this, time);
+}
+
+QVariantList ComposeModel::presets() const
+{
+    const std::shared_ptr<const L> l = m_container->read(lProvider);
+    const QDateTime now = QDateTime::currentDateTime();
+    QVariantList out;
+    for (const SchedulePreset &p : schedulePresets(now)) {
+        QString label, kind;
+        switch (p.kind) {
+        case SchedulePresetKind::tomorrowMorning: kind = QStringLiteral("tomorrowMorning"); label = l->schedPresetTomorrowMorning(); break;
+        case SchedulePresetKind::tomorrowAfternoon: kind = QStringLiteral("tomorrowAfternoon"); label = l->schedPresetTomorrowAfternoon(); break;
+        case SchedulePresetKind::mondayMorning: kind = QStringLiteral("mondayMorning"); label = l->schedPresetMondayMorning(); break;
+        case SchedulePresetKind::thisEvening: kind = QStringLiteral("thisEvening"); label = l->schedPresetThisEvening(); break;
+        }
+        out.append(QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("label"), label},
+                               {QStringLiteral("time"), p.time},
+                               {QStringLiteral("timeText"), formatSendTime(p.time, l->localeName(), now)}});
+    }
+    return out;
+}
+
+QString ComposeModel::leaveRule() const
+{
+    if (!m_controller)
+        return QStringLiteral("close");
+    const ComposeState &s = state();
+    if (s.sending || s.scheduling || s.savingDraft || m_working)
+        return QStringLiteral("block");
+    if (s.loadingDraft || s.loadError)
+        return QStringLiteral("close");
+    const bool continued = s.draftUid.has_value();
+    if (!continued)
+        return s.isEmpty() ? QStringLiteral("close") : QStringLiteral("ask");
+    if (!s.dirty)
+        return QStringLiteral("close");
+    return s.isEmpty() ? QStringLiteral("askNoDraft") : QStringLiteral("ask");
+}
+
+QCoro::Task<bool> ComposeModel::saveFlow()
+{
+    auto controller = m_controller;
+    auto alive = m_alive;
+    QPointer<state::Container> c = m_container;
+    if (!controller)
+        co_return false;
+    const ComposeIdentity identity = _identity();
+    const bool ok = co_await controller->saveDraft();
+    if (!ok || !*alive || !c)
+        co_return false;
+    if (sameMailbox(currentIdentity(*c), identity.address)) {
+        c->invalidate(mailboxProvider(QStringLiteral("drafts")));
+        if (controller->state().draftUid)
+            controller->syncAfterChange();
+    }
+    const std::shared_ptr<const L> l = controller->texts();
+    c->read(composeOutboxProvider)
+        ->notify(controller->state().scheduleCancelled ? l->composeScheduleCancelled() : l->composeSavedToDrafts());
+    co_return true;
+}
+
+QCoro::QmlTask ComposeModel::saveAndLeave()
+{
+    return [](ComposeModel *self) -> QCoro::Task<QVariant> { co_return co_await self->saveFlow(); }(this);
+}
+
+QVariant ComposeRequests::make(const QString &mode, const QVariant &message, const QString &recipient,
+                               const QString &ownAddress, double draftUid, bool scheduled) const
+{
+    ComposeRequest r;
+    r.args.mode = composeModeByName(mode);
+    if (message.canConvert<MessageDetail>() && r.args.mode != ComposeMode::fresh)
+        r.args.sourceMessage = message.value<MessageDetail>();
+    if (!ownAddress.isEmpty())
+        r.args.myEmail = ownAddress;
+    if (!recipient.trimmed().isEmpty())
+        r.args.initialTo = recipient;
+    if (draftUid > 0)
+        r.args.draftUid = qint64(draftUid);
+    r.args.scheduled = scheduled;
+    return QVariant::fromValue(r);
+}
+
+QObject *ComposeRequests::outbox() const
+{
+    state::Container *c = state::Container::app();
+    if (!c)
+        return nullptr;
+    QObject *o = c->read(composeOutboxProvider).get();
+    QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
+    return o;
+}
+
+} // namespace sovra
+
+#include "ComposeModel.moc"

@@ -1,0 +1,192 @@
+// The compose window's view model (QML `ComposeModel`): the window's state as
+// properties, the controller's edits, and the window's flows in C++ so that they outlive
+// the page where they must (a held-back send always gets its undo bar): sending once with
+// the undo delay, scheduling, saving on leaving, loading the signature, the leave rule.
+#pragma once
+
+#include "ComposeController.h"
+#include "ComposeOutbox.h"
+
+#include "core/state/ViewModel.h"
+#include "features/settings/SignatureModel.h"
+
+#include <QQmlParserStatus>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroQmlTask>
+
+namespace sovra {
+
+class ComposeModel : public state::ViewModel, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    /// A ComposeRequest; set once by the screen.
+    Q_PROPERTY(QVariant request READ request WRITE setRequest NOTIFY requestChanged)
+    Q_PROPERTY(bool ready READ ready NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString mode READ mode NOTIFY requestChanged)
+    Q_PROPERTY(bool scheduledDraft READ scheduledDraft NOTIFY requestChanged)
+    /// The window continues a stored draft.
+    Q_PROPERTY(bool continuedDraft READ continuedDraft NOTIFY changed)
+    /// The window adds the user's signature (not to a reopened draft, which has one).
+    Q_PROPERTY(bool loadsSignature READ loadsSignature NOTIFY requestChanged)
+    Q_PROPERTY(bool loadingDraft READ loadingDraft NOTIFY changed)
+    Q_PROPERTY(QVariant loadError READ loadError NOTIFY changed)
+    Q_PROPERTY(QVariant error READ error NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool showScheduledNotice READ showScheduledNotice NOTIFY changed)
+    Q_PROPERTY(QVariantList to READ to NOTIFY changed)
+    Q_PROPERTY(QVariantList cc READ cc NOTIFY changed)
+    Q_PROPERTY(QVariantList bcc READ bcc NOTIFY changed)
+    Q_PROPERTY(QString subject READ subject NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(QString quoteText READ quoteText NOTIFY changed)
+    /// {name, sizeText} per attachment.
+    Q_PROPERTY(QVariantList attachments READ attachments NOTIFY changed)
+    Q_PROPERTY(bool showCc READ showCc NOTIFY changed)
+    Q_PROPERTY(bool sending READ sending NOTIFY changed)
+    Q_PROPERTY(bool scheduling READ scheduling NOTIFY changed)
+    Q_PROPERTY(bool savingDraft READ savingDraft NOTIFY changed)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
+    Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
+    /// The window's own guard of sending and scheduling.
+    Q_PROPERTY(bool working READ working NOTIFY changed)
+    Q_PROPERTY(bool hasDesignedSignature READ hasDesignedSignature NOTIFY signatureChanged)
+    Q_PROPERTY(QString signatureTemplate READ signatureTemplate NOTIFY signatureChanged)
+    Q_PROPERTY(QVariant signatureFields READ signatureFields NOTIFY signatureChanged)
+    Q_PROPERTY(QVariant signatureStyle READ signatureStyle NOTIFY signatureChanged)
+    Q_PROPERTY(QVariant signaturePhoto READ signaturePhoto NOTIFY signatureChanged)
+    Q_PROPERTY(QVariant signatureLogo READ signatureLogo NOTIFY signatureChanged)
+public:
+    explicit ComposeModel(QObject *parent = nullptr) : ComposeModel(state::Container::app(), parent) {}
+    ComposeModel(state::Container *container, QObject *parent);
+    ~ComposeModel() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    QVariant request() const;
+    void setRequest(const QVariant &request);
+    /// Opens the window for these arguments (what setting `request` does once complete).
+    void open(const ComposeArgs &args);
+
+    std::shared_ptr<ComposeController> controller() const { return m_controller; }
+    const ComposeState &state() const;
+
+    bool ready() const { return m_controller != nullptr; }
+    QString title() const;
+    QString mode() const;
+    bool scheduledDraft() const { return m_args.scheduled; }
+    bool continuedDraft() const { return ready() && state().draftUid.has_value(); }
+    bool loadsSignature() const { return !m_args.draftUid || m_args.restore; }
+    bool loadingDraft() const { return ready() && state().loadingDraft; }
+    QVariant loadError() const;
+    QVariant error() const;
+    QString errorText() const;
+    bool showScheduledNotice() const { return ready() && m_args.scheduled && !state().scheduleCancelled; }
+    QVariantList to() const;
+    QVariantList cc() const;
+    QVariantList bcc() const;
+    QString subject() const { return ready() ? state().subject : QString(); }
+    QString text() const { return ready() ? state().text : QString(); }
+    QString quoteText() const { return ready() ? state().quoteText : QString(); }
+    QVariantList attachments() const;
+    bool showCc() const { return ready() && state().showCc; }
+    bool sending() const { return ready() && state().sending; }
+    bool scheduling() const { return ready() && state().scheduling; }
+    bool savingDraft() const { return ready() && state().savingDraft; }
+    bool canSend() const { return ready() && state().canSend(); }
+    bool dirty() const { return ready() && state().dirty; }
+    bool working() const { return m_working; }
+    bool hasDesignedSignature() const { return m_signature.has_value(); }
+    QString signatureTemplate() const;
+    QVariant signatureFields() const;
+    QVariant signatureStyle() const;
+    QVariant signaturePhoto() const;
+    QVariant signatureLogo() const;
+
+    Q_INVOKABLE void setSubject(const QString &subject);
+    Q_INVOKABLE void setText(const QString &text);
+    Q_INVOKABLE void setPending(const QString &key, const QString &text);
+    Q_INVOKABLE QString pendingOf(const QString &key) const;
+    /// A chip from typed text; the field's typed text is emptied.
+    Q_INVOKABLE void commit(const QString &key, const QString &text);
+    /// Leaving a field: its typed text becomes a chip when it is a valid address.
+    Q_INVOKABLE void commitField(const QString &key);
+    Q_INVOKABLE void removeRecipient(const QString &key, int index);
+    Q_INVOKABLE void toggleCc();
+    Q_INVOKABLE void retryLoad();
+    /// "" when added, else the text to show.
+    Q_INVOKABLE QString addAttachment(const QString &path, const QString &name, double size);
+    /// Adds local files in order, stopping at the first refused; the text to show or "".
+    Q_INVOKABLE QString addFiles(const QStringList &paths);
+    Q_INVOKABLE void removeAttachment(int index);
+    Q_INVOKABLE QString bytesText(double bytes) const { return composeBytes(qint64(bytes)); }
+    /// The picker's ready-made times now: {kind, label, time, timeText}.
+    Q_INVOKABLE QVariantList presets() const;
+    /// Resolves to a list of {name, email, display}; failures give an empty list.
+    Q_INVOKABLE QCoro::QmlTask lookup(const QString &text);
+    /// Resolves to {kind: "none" | "plain" | "designed", text}.
+    Q_INVOKABLE QCoro::QmlTask loadSignature();
+    /// The send button: resolves to "sent", "undo" (the window closes) or "stay".
+    Q_INVOKABLE QCoro::QmlTask send();
+    /// Guards the schedule flow: false while a send or schedule runs.
+    Q_INVOKABLE bool beginWork();
+    Q_INVOKABLE void endWork();
+    Q_INVOKABLE bool validateForSend();
+    /// The picker's action: resolves to {ok, message, field} (field: the text for the
+    /// time field, else ""). On success the scheduled snack bar is up.
+    Q_INVOKABLE QCoro::QmlTask scheduleAt(const QDateTime &time);
+    /// What the back action does: "close", "block" (a write runs), "ask" (the three
+    /// choices) or "askNoDraft" (an emptied continued draft: it cannot be stored).
+    Q_INVOKABLE QString leaveRule() const;
+    /// The "save as draft" answer: resolves to true when the window may close.
+    Q_INVOKABLE QCoro::QmlTask saveAndLeave();
+
+    /// The flows as C++ coroutines.
+    QCoro::Task<QString> sendOnce();
+    QCoro::Task<QVariantMap> scheduleFlow(QDateTime time);
+    QCoro::Task<bool> saveFlow();
+    QCoro::Task<QVariantMap> signatureFlow();
+
+signals:
+    void requestChanged();
+    void changed();
+    void signatureChanged();
+
+private:
+    void _attach();
+    ComposeIdentity _identity() const;
+    QVariantList _addresses(const QList<MailAddress> &list) const;
+
+    QPointer<state::Container> m_container;
+    ComposeArgs m_args;
+    bool m_hasArgs = false;
+    bool m_complete = false;
+    std::shared_ptr<ComposeController> m_controller;
+    state::Subscription m_following;
+    bool m_working = false;
+    std::optional<DecodedSignature> m_signature;
+    QByteArray m_photo;
+    QByteArray m_logo;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+/// QML `ComposeRequests`: builds the arguments of a compose page and gives the window's
+/// outbox to the host that shows its snack bars.
+class ComposeRequests : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    /// `mode`: "fresh", "reply", "replyAll" or "forward"; `message`: a MessageDetail or
+    /// undefined; `recipient` and `ownAddress`: "" for none; `draftUid` 0 for none.
+    Q_INVOKABLE QVariant make(const QString &mode, const QVariant &message, const QString &recipient,
+                              const QString &ownAddress, double draftUid = 0, bool scheduled = false) const;
+    Q_INVOKABLE QObject *outbox() const;
+};
+
+} // namespace sovra

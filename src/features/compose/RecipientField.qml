@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Layouts
+import Sovra
+import Sovra.People
+import Sovra.Compose
+
+// One recipient row (_RecipientField): the label, the chips, the typed address and the
+// suggestions. The typed text is mirrored into the window's pending map at every
+// keystroke; a comma, a blank, Enter, a suggestion or leaving the field makes a chip.
+Column {
+    id: field
+
+    property string label: ""
+    property string fieldKey: "to"
+    property var addresses: []
+    property ComposeModel model
+    property alias trailing: trailingSlot.data
+
+    // _RecipientFieldState: the suggestions and the lookup counter.
+    property var suggestions: []
+    property int lookupCounter: 0
+    readonly property alias input: input
+    readonly property string pendingText: model ? model.pendingOf(fieldKey) : ""
+
+    width: parent ? parent.width : 400
+
+    // _commit
+    function commitText(text) {
+        if (text.trim().length === 0)
+            return
+        model.commit(fieldKey, text)
+        input.clear()
+        suggestions = []
+    }
+
+    // _lookup: only the newest lookup's answer is shown.
+    function lookup(text) {
+        lookupCounter += 1
+        var mine = lookupCounter
+        if (text.trim().length < 2) {
+            suggestions = []
+            return
+        }
+        model.lookup(text).then(function (found) {
+            if (mine !== field.lookupCounter)
+                return
+            var taken = field.addresses.map(function (a) { return a.email.toLowerCase() })
+            field.suggestions = found.filter(function (s) { return taken.indexOf(s.email.toLowerCase()) < 0 })
+        })
+    }
+
+    // Cleared from outside: a send, a save or leaving the field turned the text into a chip.
+    onPendingTextChanged: {
+        if (pendingText.length === 0 && input.text.length > 0) {
+            input.clear()
+            suggestions = []
+        }
+    }
+
+    Item {
+        width: parent.width
+        height: Math.max(48, flow.height + 16)
+
+        Text {
+            id: labelText
+            objectName: "recipientLabel"
+            width: 46
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.label
+            color: AppColors.textMuted
+            font.pixelSize: 14
+        }
+
+        Flow {
+            id: flow
+            anchors.left: labelText.right
+            anchors.right: trailingSlot.left
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Repeater {
+                model: field.addresses
+                delegate: Rectangle {
+                    objectName: "chip"
+                    height: 30
+                    radius: 15
+                    color: AppColors.accentSoft
+                    width: chipText.implicitWidth + 40
+                    Text {
+                        id: chipText
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.display
+                        color: AppColors.text
+                        font.pixelSize: 13
+                    }
+                    SovraIconButton {
+                        objectName: "chipRemove"
+                        width: 26
+                        height: 26
+                        iconSize: 14
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "close"
+                        onClicked: field.model.removeRecipient(field.fieldKey, index)
+                    }
+                }
+            }
+            TextInput {
+                id: input
+                objectName: "recipientInput"
+                width: Math.max(130, Math.min(260, flow.width))
+                height: 30
+                verticalAlignment: TextInput.AlignVCenter
+                color: AppColors.text
+                font.pixelSize: 14
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                clip: true
+                validator: RecipientValidator {
+                    // The input refused the separator; the chip comes after this frame.
+                    onSeparated: function (text) { Qt.callLater(field.commitText, text) }
+                }
+                onTextEdited: {
+                    field.model.setPending(field.fieldKey, text)
+                    field.lookup(text)
+                }
+                onAccepted: field.commitText(text)
+                onActiveFocusChanged: {
+                    if (!activeFocus && text.trim().length > 0)
+                        field.model.commitField(field.fieldKey)
+                }
+                Text {
+                    anchors.fill: parent
+                    verticalAlignment: Text.AlignVCenter
+                    visible: input.text.length === 0
+                    text: I18n.l.composeAddressHint
+                    color: AppColors.textMuted
+                    font.pixelSize: 14
+                }
+            }
+        }
+
+        Row {
+            id: trailingSlot
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    Rectangle {
+        objectName: "suggestionBox"
+        visible: field.suggestions.length > 0
+        width: parent.width - 32
+        x: 16
+        height: visible ? suggestionColumn.height + 2 : 0
+        color: AppColors.surface
+        border.color: AppColors.border
+        radius: 8
+        Column {
+            id: suggestionColumn
+            y: 1
+            width: parent.width
+            Repeater {
+                model: field.suggestions.slice(0, 5)
+                delegate: Item {
+                    objectName: "suggestion"
+                    width: suggestionColumn.width
+                    height: 48
+                    PersonAvatar {
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: 30
+                        name: modelData.name.length > 0 ? modelData.name : modelData.email
+                        email: modelData.email
+                    }
+                    Column {
+                        x: 54
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            text: modelData.name.trim().length > 0 ? modelData.name.trim() : modelData.email
+                            color: AppColors.text
+                            font.pixelSize: 14
+                        }
+                        Text {
+                            visible: modelData.name.length > 0
+                            text: modelData.email
+                            color: AppColors.textMuted
+                            font.pixelSize: 12
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: field.commitText(modelData.email)
+                    }
+                }
+            }
+        }
+    }
+
+    AppDivider { width: parent.width }
+}

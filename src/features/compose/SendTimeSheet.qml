@@ -1,0 +1,95 @@
+import QtQuick
+import Sovra
+import Sovra.Compose
+
+// The send-time picker as the compose window uses it: the ready-made times, the chosen
+// one marked, the time problem or the service's refusal under the rows, and the confirm
+// button that runs the window's schedule. A dialog on wide windows, a sheet otherwise.
+SovraDialog {
+    id: sheet
+    objectName: "sendTimePicker"
+    signal finished(bool scheduled)
+
+    property ComposeModel target
+    property var presets: []
+    property int selected: 0
+    property bool busy: false
+    property string fieldError: ""
+    property string bannerError: ""
+    property bool scheduled: false
+
+    function openFor(model) {
+        target = model
+        presets = model.presets()
+        selected = 0
+        fieldError = ""
+        bannerError = ""
+        scheduled = false
+        busy = false
+        open()
+    }
+
+    function submit() {
+        if (busy || selected < 0 || selected >= presets.length)
+            return
+        busy = true
+        fieldError = ""
+        bannerError = ""
+        target.scheduleAt(presets[selected].time).then(function (r) {
+            busy = false
+            if (r.ok) {
+                sheet.scheduled = true
+                sheet.close()
+            } else if (r.field.length > 0) {
+                fieldError = r.field
+            } else {
+                bannerError = r.message
+            }
+        })
+    }
+
+    onClosed: finished(scheduled)
+
+    Column {
+        width: 340
+        spacing: 4
+        Text {
+            text: I18n.l.schedSendTime
+            color: AppColors.text
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+            bottomPadding: 8
+        }
+        Repeater {
+            model: sheet.presets
+            delegate: SettingsRow {
+                objectName: "preset-" + modelData.kind
+                width: 340
+                title: modelData.label
+                value: modelData.timeText
+                selected: index === sheet.selected
+                onTap: if (!sheet.busy) { sheet.selected = index; sheet.fieldError = ""; sheet.bannerError = "" }
+            }
+        }
+        Text {
+            visible: sheet.fieldError.length > 0
+            text: sheet.fieldError
+            color: AppColors.danger
+            font.pixelSize: 12.5
+        }
+        ErrorBanner {
+            visible: sheet.bannerError.length > 0
+            width: 340
+            tone: "danger"
+            message: sheet.bannerError
+        }
+        PrimaryButton {
+            objectName: "schedule-confirm"
+            width: 340
+            label: I18n.l.schedConfirm
+            busy: sheet.busy
+            enabled: sheet.presets.length > 0
+            onClicked: sheet.submit()
+        }
+    }
+}

@@ -1,0 +1,360 @@
+// The compose controller against the stand-in: the first state of each kind of window,
+// the form per target as the service receives it, the write operations and their
+// failures, the window's identity across a switch of account, the undo bar that outlives
+// its window, and a reopened draft's signature images.
+#include "../mail/MailFixture.h"
+
+#include "L.h"
+#include "core/i18n/LocaleProviders.h"
+#include "features/compose/ComposeController.h"
+#include "features/compose/ComposeModel.h"
+#include "features/compose/ComposeOutbox.h"
+#include "features/compose/SendTime.h"
+
+#include <QTemporaryDir>
+
+using namespace mailtest;
+using namespace sovra;
+using standin::MailAttachment;
+using standin::MailMessage;
+
+namespace {
+
+MessageDetail message(const QJsonObject &json)
+{
+    return MessageDetail::parse(json);
+}
+
+QJsonObject addr(const QString &email, const QString &name = {})
+{
+    return name.isEmpty() ? QJsonObject{{"email", email}} : QJsonObject{{"email", email}, {"name", name}};
+}
+
+} // namespace
+
+class ComposeTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    std::vector<state::Subscription> open;
+    QTemporaryDir files;
+
+    std::shared_ptr<ComposeController> window(const ComposeArgs &args)
+    {
+        const ComposeKey key{args, currentIdentity(f->app->c)};
+        open.push_back(f->app->c.listen(composeProvider(key), [] {}));
+        return f->app->c.notifier(composeProvider(key));
+    }
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        QFile out(files.filePath(name));
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        return out.fileName();
+    }
+    QList<standin::MultipartPart> lastForm(const QString &pathEnd)
+    {
+        QList<standin::MultipartPart> parts;
+        for (const ReceivedRequest &r : f->server.requests())
+            if (r.method == "POST" && r.path.endsWith(pathEnd))
+                parts = standin::parseMultipart(r);
+        return parts;
+    }
+    static QList<QByteArray> names(const QList<standin::MultipartPart> &parts)
+    {
+        QList<QByteArray> out;
+        for (const auto &p : parts)
+            out << p.name;
+        return out;
+    }
+    int inFolder(const QString &email, const QString &slug)
+    {
+        standin::Mailbox &box = f->mailbox(email);
+        const QString id = f->server.state().folderIdBySlug(box, slug);
+        return int(std::count_if(box.messages.begin(), box.messages.end(),
+                                 [&](const MailMessage &m) { return m.folderId == id; }));
+    }
+    // A stored draft with two attachments and the designed signature's two pictures.
+    int storedDraft()
+    {
+        MailMessage m;
+        m.folderId = QStringLiteral("drafts");
+        m.subject = QStringLiteral("Plan");
+        m.to = {{QString(), kRashad}};
+        m.bodyHtml = QStringLiteral("<p>Hi</p><img src=\"cid:sig-photo\"><img src=\"cid:sig-logo\">");
+        m.bodyPlain = QStringLiteral("Hi");
+        m.attachments = {MailAttachment{"1", "a.pdf", "application/pdf", "AAAA", {}},
+                         MailAttachment{"2", "b.txt", "text/plain", "BB", {}},
+                         MailAttachment{"3", "sig-photo.png", "image/png", "PHOTO", "sig-photo"},
+                         MailAttachment{"4", "sig-logo.png", "image/png", "LOGO", "sig-logo"}};
+        return f->server.state().addMessage(f->mailbox(), m).uid;
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        f->start();
+    }
+    void cleanup()
+    {
+        open.clear();
+        f.reset();
+    }
+
+    void aReplyAddressesTheSenderAndQuotesTheBody()
+    {
+        const MessageDetail m = message(QJsonObject{
+            {"uid", 7}, {"folder_id", "inbox"}, {"subject", "  RE:Fwd:  re : Meeting "},
+            {"from", addr("a@x.az", "Ann")}, {"reply_to", QJsonArray{addr("r1@x.az"), addr("r2@x.az")}},
+            {"to", QJsonArray{addr(kNurlan), addr("b@x.az"), addr("B@X.az"), addr("a@x.az")}},
+            {"cc", QJsonArray{addr("c@x.az"), addr(kNurlan)}},
+            {"date", QDateTime(QDate(2025, 3, 5), QTime(9, 7)).toUTC().toString(Qt::ISODate)},
+            {"body_plain", "a & b\nc"}, {"headers", QJsonObject{{"message_id", "<m1@x>"}, {"references", "<m0@x>"}}}});
+        auto reply = window({ComposeMode::reply, m, kNurlan});
+        QCOMPARE(reply->state().subject, QStringLiteral("Re: Meeting"));
+        QCOMPARE(reply->state().to.size(), 1);
+        QCOMPARE(reply->state().to.first().email(), QStringLiteral("r1@x.az"));
+        QCOMPARE(reply->state().quoteText,
+                 QStringLiteral("--- On 05.03.2025, 09:07, Ann <a@x.az> wrote: ---\n> a & b\n> c"));
+        QVERIFY(reply->state().quoteHtml.endsWith(QStringLiteral("<blockquote>a &amp; b<br>c</blockquote>")));
+        QVERIFY(reply->state().text.isEmpty());
+
+        auto all = window({ComposeMode::replyAll, m, kNurlan});
+        QVERIFY(all != reply);
+        QStringList cc;
+        for (const MailAddress &a : all->state().cc)
+            cc << a.email();
+        QCOMPARE(cc, (QStringList{"b@x.az", "a@x.az", "c@x.az"}));
+        QVERIFY(all->state().showCc);
+
+        auto forward = window({ComposeMode::forward, m});
+        QCOMPARE(forward->state().subject, QStringLiteral("Fwd: Meeting"));
+        QVERIFY(forward->state().to.isEmpty());
+        QVERIFY(!forward->state().inReplyTo);
+
+        // Equal keys share one controller; myEmail takes no part.
+        QCOMPARE(window({ComposeMode::reply, message(QJsonObject{{"uid", 7}, {"folder_id", "inbox"}})}), reply);
+    }
+
+    void htmlToPlainFollowsItsRules_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("breaks and styles") << "<p>A<br/>B</p><style>p{}</style>x &amp;lt;" << "A\nB\n\nx <";
+        QTest::newRow("script in any case") << "a<SCRIPT type=x>b</script>c" << "ac";
+        QTest::newRow("unclosed script keeps its text") << "a<script>b" << "ab";
+        QTest::newRow("empty brackets stay") << "a<>b" << "a<>b";
+        QTest::newRow("only four entities") << "&quot;&nbsp;&amp;nbsp;" << "&quot; &nbsp;";
+    }
+    void htmlToPlainFollowsItsRules()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, plain);
+        QCOMPARE(htmlToPlain(html), plain);
+    }
+
+    void theFormPerTarget_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QList<QByteArray>>("parts");
+        const QList<QByteArray> head{"to[]", "subject", "body_html", "body_text", "draft_uid"};
+        QTest::newRow("send") << int(ComposeTarget::send) << "/api/v1/messages"
+                              << head + QList<QByteArray>{"attachments[]", "attachments[]", "attachments[]"};
+        QTest::newRow("draft") << int(ComposeTarget::draft) << "/api/v1/drafts"
+                               << head + QList<QByteArray>{"keep_attachments[]", "keep_attachments[]", "attachments[]"};
+        QTest::newRow("schedule") << int(ComposeTarget::schedule) << "/api/v1/messages/schedule"
+                                  << head + QList<QByteArray>{"keep_attachments[]", "keep_attachments[]",
+                                                              "attachments[]", "send_at"};
+    }
+    void theFormPerTarget()
+    {
+        QFETCH(int, target);
+        QFETCH(QString, path);
+        QFETCH(QList<QByteArray>, parts);
+        const int uid = storedDraft();
+        auto c = window({ComposeMode::fresh, {}, {}, {}, uid});
+        QVERIFY(QTest::qWaitFor([&] { return !c->state().loadingDraft; }, 5000));
+        QCOMPARE(c->state().attachments.size(), 2);
+        QVERIFY(!c->addAttachment(file("c.bin", "CCC"), QStringLiteral("c.bin"), 3));
+        c->setText(QStringLiteral("Edited"));
+        if (target == int(ComposeTarget::send))
+            QVERIFY(await(c->send()));
+        else if (target == int(ComposeTarget::draft))
+            QVERIFY(await(c->saveDraft()));
+        else
+            await(c->schedule(QDateTime::currentDateTime().addDays(1)));
+        const QList<standin::MultipartPart> form = lastForm(path);
+        QCOMPARE(names(form), parts);
+        if (target == int(ComposeTarget::send)) {
+            QCOMPARE(form.at(5).data, QByteArray("AAAA")); // downloaded again
+            QCOMPARE(form.at(7).data, QByteArray("CCC"));  // read from disk
+            QVERIFY(QTest::qWaitFor([&] { return !f->server.state().message(f->mailbox(), uid); }, 5000));
+        }
+    }
+
+    void anUntouchedReopenedDraftKeepsItsSignatureImages()
+    {
+        const int uid = storedDraft();
+        auto c = window({ComposeMode::fresh, {}, {}, {}, uid});
+        QVERIFY(QTest::qWaitFor([&] { return !c->state().loadingDraft; }, 5000));
+        c->setSubject(QStringLiteral("Plan, v2"));
+        QVERIFY(await(c->saveDraft()));
+        QList<standin::MultipartPart> form = lastForm(QStringLiteral("/api/v1/drafts"));
+        QStringList inline_;
+        for (const auto &p : form)
+            if (p.name == "inline_images[]")
+                inline_ << QString::fromUtf8(p.filename) + u'=' + QString::fromUtf8(p.data);
+        QCOMPARE(inline_, (QStringList{"sig-photo.png=PHOTO", "sig-logo.png=LOGO"}));
+
+        // Once the body is edited the stored HTML is not re-sent, nor are its pictures.
+        c->setText(QStringLiteral("Hi there"));
+        QVERIFY(await(c->saveDraft()));
+        form = lastForm(QStringLiteral("/api/v1/drafts"));
+        QVERIFY(!names(form).contains("inline_images[]"));
+    }
+
+    void theOperationsEndInTheirStates_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        for (const char *op : {"send", "undo", "schedule", "draft"}) {
+            QTest::addRow("%s 422", op) << op << 422 << QByteArray(R"({"message":"No, thanks."})") << "validation"
+                                        << "No, thanks.";
+            // A refusal whose message is no text cannot be read: a failure that is no ApiError.
+            QTest::addRow("%s malformed", op) << op << 422 << QByteArray(R"({"message":5})") << "unknown"
+                                              << "Unexpected response received.";
+        }
+        QTest::addRow("undo 404") << "undo" << 404 << QByteArray("{}") << "" << "";
+        QTest::addRow("undo 405") << "undo" << 405 << QByteArray("{}") << "" << "";
+        QTest::addRow("send vanished file") << "send" << 0 << QByteArray() << "unknown"
+                                            << "Could not read the attachment. Please pick it again.";
+        QTest::addRow("draft vanished file") << "draft" << 0 << QByteArray() << "unknown"
+                                             << "Could not read the attachment. Please pick it again.";
+    }
+    void theOperationsEndInTheirStates()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        auto c = window({ComposeMode::fresh, {}, {}, kRashad});
+        c->setText(QStringLiteral("Hello"));
+        if (status == 0) {
+            const QString path = file("gone.txt", "x");
+            c->addAttachment(path, QStringLiteral("gone.txt"), 1);
+            QFile::remove(path);
+        } else {
+            f->server.setReplyHook([&](const ReceivedRequest &r, ScriptedReply &reply) {
+                if (r.method == "POST" && r.path.contains(QLatin1String("/messages"))) {
+                    reply.status = status;
+                    reply.body = body;
+                }
+            });
+        }
+        std::optional<ApiError> thrown;
+        if (operation == u"send")
+            QVERIFY(!await(c->send()));
+        else if (operation == u"undo")
+            QVERIFY(!await(c->sendWithUndo(5)));
+        else if (operation == u"draft")
+            QVERIFY(!await(c->saveDraft()));
+        else {
+            try {
+                await(c->schedule(QDateTime::currentDateTime().addDays(1)));
+            } catch (const ApiError &e) {
+                thrown = e;
+            }
+            QVERIFY(thrown);
+        }
+        const ComposeState &s = c->state();
+        QVERIFY(!s.sending && !s.scheduling && !s.savingDraft && !s.loadingDraft);
+        const std::optional<ApiError> error = thrown ? thrown : s.error;
+        if (kind.isEmpty()) {
+            QVERIFY(c->undoUnsupported);
+            QVERIFY(!error);
+        } else {
+            QVERIFY(error);
+            QCOMPARE(error->kindName(), kind);
+            QCOMPARE(error->message(), message);
+        }
+    }
+
+    void scheduleRefusesATimeTooSoonBeforeAnythingElse()
+    {
+        auto c = window({ComposeMode::fresh});
+        try {
+            await(c->schedule(QDateTime::currentDateTime().addSecs(59)));
+            QFAIL("no error");
+        } catch (const ApiError &e) {
+            QCOMPARE(e.fieldErrors().value(QStringLiteral("send_at")), QStringList{e.message()});
+        }
+        QVERIFY(!c->state().error); // no recipient check ran
+    }
+
+    void aWindowSendsAsTheAccountItWasOpenedUnder()
+    {
+        auto c = window({ComposeMode::fresh, {}, {}, kRashad});
+        c->setSubject(QStringLiteral("From Nurlan"));
+        f->app->signIn(kRashad); // a second mailbox, now the active one
+        QCOMPARE(currentIdentity(f->app->c), kRashad);
+        const int nurlanSent = inFolder(kNurlan, QStringLiteral("sent"));
+        const int rashadSent = inFolder(kRashad, QStringLiteral("sent"));
+        QVERIFY(await(c->send()));
+        QCOMPARE(inFolder(kNurlan, QStringLiteral("sent")), nurlanSent + 1);
+        QCOMPARE(inFolder(kRashad, QStringLiteral("sent")), rashadSent);
+        QCOMPARE(c->state().subject, QStringLiteral("From Nurlan"));
+    }
+
+    void aHeldBackSendGetsItsUndoBarAfterTheWindowIsGone()
+    {
+        auto outbox = f->app->c.read(composeOutboxProvider);
+        f->server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.path.endsWith(QLatin1String("/messages/schedule")))
+                reply.delayMs = 300;
+            if (r.path.endsWith(QLatin1String("/settings")))
+                reply.body = R"({"data":{"undo_send_seconds":5}})";
+        });
+        auto model = std::make_unique<ComposeModel>(&f->app->c, nullptr);
+        ComposeArgs args;
+        args.initialTo = kRashad;
+        model->open(args);
+        model->setText(QStringLiteral("Later"));
+        QCoro::Task<QString> sending = model->sendOnce();
+        QVERIFY(QTest::qWaitFor([&] { return model->sending(); }, 5000));
+        model.reset(); // the window closes while the service is asked
+        QVERIFY(QTest::qWaitFor([&] { return outbox->undoActive(); }, 5000));
+        QCOMPARE(outbox->undoSeconds(), 5);
+        QCOMPARE(outbox->undoIdentity().address, kNurlan);
+        outbox->undo();
+        QCOMPARE(await(outbox->settled()), UndoSendEnd::undone);
+    }
+
+    void sendTimeTexts()
+    {
+        const QDateTime now(QDate(2026, 12, 13), QTime(16, 59)); // a Sunday
+        QCOMPARE(sendTimeProblem(now.addSecs(59), now), SendTimeProblem::past);
+        QVERIFY(!sendTimeProblem(now.addSecs(60), now));
+        QVERIFY(!sendTimeProblem(now.addSecs(31'622'400), now));
+        QCOMPARE(sendTimeProblem(now.addSecs(31'622'401), now), SendTimeProblem::tooFar);
+        QCOMPARE(schedulePresets(now).size(), 3); // no Monday preset, this evening still
+        QCOMPARE(azLocativeSuffix(QDateTime(now.date(), QTime(18, 0))), QStringLiteral("də"));
+        QCOMPARE(azLocativeSuffix(QDateTime(now.date(), QTime(14, 30))), QStringLiteral("da"));
+        const QDateTime utc(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC);
+        QCOMPARE(isoWithOffset(utc), isoWithOffset(utc.toLocalTime()));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:00:00[+-]\\d\\d:\\d\\d$"))
+                    .match(isoWithOffset(utc)).hasMatch());
+        QCOMPARE(composeBytes(1023), QStringLiteral("1023 B"));
+        QCOMPARE(composeBytes(1536), QStringLiteral("2 KB"));
+        QCOMPARE(composeBytes(1'048'575), QStringLiteral("1024 KB"));
+        QCOMPARE(composeBytes(1'048'576), QStringLiteral("1.0 MB"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ComposeTest)
+#include "tst_compose.moc"
