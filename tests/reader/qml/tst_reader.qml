@@ -115,7 +115,8 @@ Item {
             compare(Reader.lastQuery("/messages/" + screen.uid, "remote_images"), "")
             mouseClick(part(screen, "showImagesButton"))
             tryVerify(function () { return !gate.visible }, 5000)
-            compare(Reader.lastQuery("/messages/" + screen.uid, "remote_images"), "1")
+            // The gate hides as the reload starts; the request reaches the service a moment later.
+            tryVerify(function () { return Reader.lastQuery("/messages/" + screen.uid, "remote_images") === "1" }, 5000)
             verify(screen.reader.remoteImages)
         }
 
