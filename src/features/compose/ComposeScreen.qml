@@ -12,11 +12,14 @@ import Sovra.Compose
 // _sendOnce, _sendDirect, _sendWithUndo, _schedule, _confirmLeave and _bytes.
 Rectangle {
     id: screen
+    objectName: "composeScreen"
 
     property var request
     /// Called with true after a send or schedule, else false; without it the page pops.
     property var onClose: null
     readonly property ComposeModel compose: model
+    /// The header's title ("New message", "Reply", ...), for the stack's openers.
+    readonly property string title: model.title
     property bool fieldsFilled: false
     property bool showBcc: false
     property bool closed: false

@@ -75,7 +75,7 @@ SovraDialog {
             visible: sheet.fieldError.length > 0
             text: sheet.fieldError
             color: AppColors.danger
-            font.pixelSize: 12.5
+            font.pixelSize: 13
         }
         ErrorBanner {
             visible: sheet.bannerError.length > 0
