@@ -146,10 +146,9 @@ Rectangle {
         leadingIcon: "arrow_back"
         onLeadingClicked: screen.confirmLeave()
 
+        // The bar lays its actions out in a row of its own; this one only keeps them together.
         Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
+            rightPadding: 4
             spacing: 4
             readonly property bool idle: !model.sending && !model.scheduling && !model.savingDraft && !model.loadingDraft
             SovraIconButton {
