@@ -272,8 +272,10 @@ Rectangle {
                 TextInput {
                     id: subjectField
                     objectName: "subjectField"
-                    x: 16
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
                     anchors.right: attachButton.left
+                    anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     color: AppColors.text
                     font.pixelSize: 15
