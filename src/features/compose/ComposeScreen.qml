@@ -12,11 +12,14 @@ import Sovra.Compose
 // _sendOnce, _sendDirect, _sendWithUndo, _schedule, _confirmLeave and _bytes.
 Rectangle {
     id: screen
+    objectName: "composeScreen"
 
     property var request
     /// Called with true after a send or schedule, else false; without it the page pops.
     property var onClose: null
     readonly property ComposeModel compose: model
+    /// The header's title ("New message", "Reply", ...), for the stack's openers.
+    readonly property string title: model.title
     property bool fieldsFilled: false
     property bool showBcc: false
     property bool closed: false
@@ -143,10 +146,9 @@ Rectangle {
         leadingIcon: "arrow_back"
         onLeadingClicked: screen.confirmLeave()
 
+        // The bar lays its actions out in a row of its own; this one only keeps them together.
         Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
+            rightPadding: 4
             spacing: 4
             readonly property bool idle: !model.sending && !model.scheduling && !model.savingDraft && !model.loadingDraft
             SovraIconButton {
@@ -270,8 +272,10 @@ Rectangle {
                 TextInput {
                     id: subjectField
                     objectName: "subjectField"
-                    x: 16
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
                     anchors.right: attachButton.left
+                    anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     color: AppColors.text
                     font.pixelSize: 15

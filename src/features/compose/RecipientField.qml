@@ -20,7 +20,8 @@ Column {
     property var suggestions: []
     property int lookupCounter: 0
     readonly property alias input: input
-    readonly property string pendingText: model ? model.pendingOf(fieldKey) : ""
+    // Read again whenever the window's state changes (the model's `changed`).
+    readonly property string pendingText: model ? (model.to, model.cc, model.bcc, model.pendingOf(fieldKey)) : ""
 
     width: parent ? parent.width : 400
 

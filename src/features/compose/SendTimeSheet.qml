@@ -50,21 +50,16 @@ SovraDialog {
 
     onClosed: finished(scheduled)
 
-    Column {
-        width: 340
+    title: I18n.l.schedSendTime
+
+    // In place of the dialog's message text: the rows, the problems and the confirm button.
+    contentItem: Column {
         spacing: 4
-        Text {
-            text: I18n.l.schedSendTime
-            color: AppColors.text
-            font.pixelSize: 20
-            font.weight: Font.DemiBold
-            bottomPadding: 8
-        }
         Repeater {
             model: sheet.presets
             delegate: SettingsRow {
                 objectName: "preset-" + modelData.kind
-                width: 340
+                width: sheet.availableWidth
                 title: modelData.label
                 value: modelData.timeText
                 selected: index === sheet.selected
@@ -74,18 +69,20 @@ SovraDialog {
         Text {
             visible: sheet.fieldError.length > 0
             text: sheet.fieldError
+            width: parent.width
+            wrapMode: Text.Wrap
             color: AppColors.danger
-            font.pixelSize: 12.5
+            font.pixelSize: 13
         }
         ErrorBanner {
             visible: sheet.bannerError.length > 0
-            width: 340
+            width: parent.width
             tone: "danger"
             message: sheet.bannerError
         }
         PrimaryButton {
             objectName: "schedule-confirm"
-            width: 340
+            width: parent.width
             label: I18n.l.schedConfirm
             busy: sheet.busy
             enabled: sheet.presets.length > 0

@@ -312,10 +312,10 @@ Item {
             tryCompare(shell.stack.currentItem, "objectName", "composeScreen")
             var compose = shell.stack.currentItem
             compare(compose.title, "New message")
-            compare(compose.args.mode, "fresh")
-            compare(compose.args.scheduledDraft, false)
-            compare(compose.args.initialRecipient, "")
-            compose.close()
+            compare(compose.compose.mode, "fresh")
+            compare(compose.compose.scheduledDraft, false)
+            compare(compose.compose.to.length, 0)
+            compose.close(false)
             tryCompare(shell.stack, "depth", 1)
         }
     }

@@ -1,0 +1,92 @@
+// Qt Quick tests of the compose page against the in-process stand-in. QML reaches the
+// client as `Compose`: a received message to answer, a stored draft, and the count of a
+// folder's messages on the service.
+#include "../mail/MailFixture.h"
+
+#include "core/theme/Fonts.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include <memory>
+
+using namespace mailtest;
+using standin::MailMessage;
+
+class ComposeHarness : public QObject {
+    Q_OBJECT
+public:
+    ComposeHarness()
+    {
+        m_fixture.start();
+        state::Container::setApp(&m_fixture.app->c);
+    }
+    ~ComposeHarness() override { state::Container::setApp(nullptr); }
+
+    Q_INVOKABLE QString ownAddress() const { return kNurlan; }
+
+    /// A message from Ann to the signed-in mailbox, as the reader hands it to a reply.
+    Q_INVOKABLE QVariant received() const
+    {
+        const auto addr = [](const QString &email, const QString &name) {
+            return QJsonObject{{"email", email}, {"name", name}};
+        };
+        return QVariant::fromValue(MessageDetail::parse(QJsonObject{
+            {"uid", 7},
+            {"folder_id", "inbox"},
+            {"subject", "Site visit on Friday"},
+            {"from", addr("ann@example.az", "Ann Quliyeva")},
+            {"to", QJsonArray{addr(kNurlan, "Nurlan")}},
+            {"date", QDateTime(QDate(2025, 3, 5), QTime(9, 7)).toUTC().toString(Qt::ISODate)},
+            {"body_plain", "Can we meet at the site at ten?\nThe crane arrives at noon."},
+            {"headers", QJsonObject{{"message_id", "<visit@example.az>"}}}}));
+    }
+
+    /// Stores a draft to Rashad in the mailbox's Drafts; its uid.
+    Q_INVOKABLE double storedDraft()
+    {
+        MailMessage m;
+        m.folderId = QStringLiteral("drafts");
+        m.subject = QStringLiteral("Concrete order");
+        m.to = {{QString(), kRashad}};
+        m.bodyHtml = QStringLiteral("<p>Twelve cubic metres</p>");
+        m.bodyPlain = QStringLiteral("Twelve cubic metres");
+        return double(m_fixture.server.state().addMessage(m_fixture.mailbox(), m).uid);
+    }
+
+    /// Messages of the signed-in mailbox's folder on the service, with this subject ("" for all).
+    Q_INVOKABLE int inFolder(const QString &slug, const QString &subject = {})
+    {
+        standin::Mailbox &box = m_fixture.mailbox();
+        const QString id = m_fixture.server.state().folderIdBySlug(box, slug);
+        return int(std::count_if(box.messages.begin(), box.messages.end(), [&](const MailMessage &m) {
+            return m.folderId == id && (subject.isEmpty() || m.subject == subject);
+        }));
+    }
+
+private:
+    Fixture m_fixture;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable()
+    {
+        m_harness = std::make_unique<ComposeHarness>();
+        sovra::registerBundledFonts();
+    }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->rootContext()->setContextProperty(QStringLiteral("Compose"), m_harness.get());
+    }
+    void cleanupTestCase() { m_harness.reset(); }
+
+private:
+    std::unique_ptr<ComposeHarness> m_harness;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(compose, Setup)
+#include "tst_compose_qml.moc"
