@@ -16,6 +16,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+
+#include "ShotsProgram.h"
 #include <QTest>
 
 #include <cstdio>
@@ -24,16 +26,6 @@
 using inboxtest::InboxHarness;
 
 namespace {
-
-QQuickItem *findIn(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    return nullptr;
-}
 
 struct Scene {
     const char *name;
@@ -61,14 +53,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(out);
 
     InboxHarness harness;
-    sovra::registerBundledFonts();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/inbox-shots/ShotsWindow.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/inbox-shots/ShotsWindow.qml"));
     if (!window)
         return 1;
 
@@ -105,7 +91,7 @@ int main(int argc, char *argv[])
                 window->resize(scene.width, scene.height);
                 window->setProperty("shown", true);
                 QTest::qWait(50);
-                QQuickItem *shell = findIn(window->contentItem(), QStringLiteral("shell"));
+                QQuickItem *shell = sovra::testing::findNamed(window->contentItem(), QStringLiteral("shell"));
                 if (!shell) {
                     std::fprintf(stderr, "no shell\n");
                     return 1;

@@ -18,6 +18,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+
+#include "ShotsProgram.h"
 #include <QTest>
 
 #include <cstdio>
@@ -26,16 +28,6 @@
 using sovra::test::MailListHarness;
 
 namespace {
-
-QObject *findIn(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QObject *found = findIn(child, name))
-            return found;
-    return nullptr;
-}
 
 struct Scene {
     const char *name;
@@ -52,22 +44,11 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(MAILLIST_SHOTS_OUT);
     QDir().mkpath(out);
-    QList<int> widths;
-    for (int i = 2; i < argc; ++i)
-        if (const int w = QString::fromLocal8Bit(argv[i]).toInt(); w > 0)
-            widths << w;
-    if (widths.isEmpty())
-        widths = {392, 760};
+    const QList<int> widths = sovra::testing::shotWidths(argc, argv, {392, 760});
 
     MailListHarness harness;
-    sovra::registerBundledFonts();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/maillist-shots/ShotsWindow.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/maillist-shots/ShotsWindow.qml"));
     if (!window)
         return 1;
 
@@ -81,10 +62,10 @@ int main(int argc, char *argv[])
          }},
         {"swipe", "en", "inbox", {},
          [](QQuickItem *screen, sovra::MailListViewModel *) {
-             auto *list = qobject_cast<QQuickItem *>(findIn(screen, QStringLiteral("mailList")));
+             auto *list = qobject_cast<QQuickItem *>(sovra::testing::findNamed(screen, QStringLiteral("mailList")));
              QQuickItem *first = nullptr, *second = nullptr;
              for (QQuickItem *item : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-                 if (auto *row = qobject_cast<QQuickItem *>(findIn(item, QStringLiteral("slider")))) {
+                 if (auto *row = qobject_cast<QQuickItem *>(sovra::testing::findNamed(item, QStringLiteral("slider")))) {
                      if (item->property("index").toInt() == 1)
                          first = row;
                      if (item->property("index").toInt() == 3)
@@ -134,7 +115,7 @@ int main(int argc, char *argv[])
                 window->setProperty("folder", QString::fromUtf8(scene.folder));
                 window->setProperty("shown", true);
                 QTest::qWait(50);
-                auto *screen = qobject_cast<QQuickItem *>(findIn(window->contentItem(), QStringLiteral("screen")));
+                auto *screen = qobject_cast<QQuickItem *>(sovra::testing::findNamed(window->contentItem(), QStringLiteral("screen")));
                 auto *vm = screen ? screen->property("mailList").value<sovra::MailListViewModel *>() : nullptr;
                 if (!vm) {
                     std::fprintf(stderr, "no screen\n");

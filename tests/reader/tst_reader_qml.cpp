@@ -109,9 +109,10 @@ public:
     /// A query value of the last request whose path ends with `end`.
     Q_INVOKABLE QString lastQuery(const QString &end, const QString &key) const
     {
+        // Body requests only: the read mark goes to the same path (a PATCH) and may come later.
         QString value;
         for (const auto &r : server.requests())
-            if (r.path.endsWith(end))
+            if (r.method == "GET" && r.path.endsWith(end))
                 value = r.queryValue(key);
         return value;
     }

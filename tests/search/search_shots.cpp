@@ -16,6 +16,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+
+#include "ShotsProgram.h"
 #include <QTest>
 
 #include <cstdio>
@@ -24,16 +26,6 @@
 using searchtest::SearchHarness;
 
 namespace {
-
-QObject *findIn(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QObject *found = findIn(child, name))
-            return found;
-    return nullptr;
-}
 
 struct Scene {
     const char *name;
@@ -52,20 +44,14 @@ int main(int argc, char *argv[])
 
     SearchHarness harness;
     SearchHarness::provideMailRow();
-    sovra::registerBundledFonts();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/search-test/ShotsWindow.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/search-test/ShotsWindow.qml"));
     if (!window)
         return 1;
 
     auto waitFor = [](const std::function<bool()> &cond) { return QTest::qWaitFor(cond, 10000); };
     auto typed = [&](QObject *screen, sovra::MailSearch &search, const QString &text) {
-        if (QObject *field = findIn(qobject_cast<QQuickItem *>(screen), QStringLiteral("searchField")))
+        if (QObject *field = sovra::testing::findNamed(qobject_cast<QQuickItem *>(screen), QStringLiteral("searchField")))
             field->setProperty("text", text);
         search.setQuery(text);
         waitFor([&] { return search.ran() && !search.loading(); });
@@ -78,14 +64,14 @@ int main(int argc, char *argv[])
         {"truncated", "ru", [&](SearchHarness &, QObject *s, sovra::MailSearch &m) { typed(s, m, QStringLiteral("nurlan")); }},
         {"loading", "en", [&](SearchHarness &h, QObject *s, sovra::MailSearch &m) {
              h.setDelay(5000);
-             if (QObject *field = findIn(qobject_cast<QQuickItem *>(s), QStringLiteral("searchField")))
+             if (QObject *field = sovra::testing::findNamed(qobject_cast<QQuickItem *>(s), QStringLiteral("searchField")))
                  field->setProperty("text", QStringLiteral("layihe"));
              m.start(QStringLiteral("layihe"));
          }},
         {"more", "en", [&](SearchHarness &h, QObject *s, sovra::MailSearch &m) {
              typed(s, m, QStringLiteral("layihe"));
              h.setDelay(5000);
-             if (QObject *list = findIn(qobject_cast<QQuickItem *>(s), QStringLiteral("searchResults")))
+             if (QObject *list = sovra::testing::findNamed(qobject_cast<QQuickItem *>(s), QStringLiteral("searchResults")))
                  QMetaObject::invokeMethod(list, "positionViewAtEnd");
              waitFor([&] { return m.loadingMore(); });
          }},
@@ -108,7 +94,7 @@ int main(int argc, char *argv[])
                 window->setHeight(860);
                 window->setProperty("generation", window->property("generation").toInt() + 1);
                 QTest::qWait(100);
-                auto *screen = qobject_cast<QQuickItem *>(findIn(window->contentItem(), QStringLiteral("screen")));
+                auto *screen = qobject_cast<QQuickItem *>(sovra::testing::findNamed(window->contentItem(), QStringLiteral("screen")));
                 auto *search = screen ? screen->property("search").value<sovra::MailSearch *>() : nullptr;
                 if (!search) {
                     std::fprintf(stderr, "no search screen\n");

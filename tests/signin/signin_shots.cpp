@@ -19,6 +19,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+
+#include "ShotsProgram.h"
 #include <QTest>
 
 #include <cmath>
@@ -103,22 +105,11 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(SIGNIN_SHOTS_OUT);
     QDir().mkpath(out);
-    QList<int> widths;
-    for (int i = 2; i < argc; ++i)
-        if (const int w = QString::fromLocal8Bit(argv[i]).toInt(); w > 0)
-            widths << w;
-    if (widths.isEmpty())
-        widths = {1280, 420};
+    const QList<int> widths = sovra::testing::shotWidths(argc, argv, {1280, 420});
 
     SignInHarness harness;
-    sovra::registerBundledFonts();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/signin-shots/ShotsWindow.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/signin-shots/ShotsWindow.qml"));
     if (!window)
         return 1;
     Shots s(harness, window);

@@ -203,7 +203,6 @@ FocusScope {
                 folder: modelData
                 focus: true
                 openingKeys: opener.busyKeys
-                watermark: Component { AzMapWatermark {} }
                 onOpenRequested: (message) => shell.open(message)
                 onAttachmentOpenRequested: (folderId, uid, attachment) => shell.openAttachment(folderId, uid, attachment)
             }

@@ -18,8 +18,8 @@ FocusScope {
     property string folder: "inbox"
     /// Keys ("{folder id}:{uid}:{attachment id}") of the attachments being opened.
     property var openingKeys: []
-    /// Drawn behind the empty view of the unfiltered list (the map watermark).
-    property Component watermark: null
+    /// Drawn behind the empty view of the unfiltered list.
+    property Component watermark: Component { AzMapWatermark {} }
     readonly property alias mailList: vm
     readonly property alias listView: list
     /// Pull to refresh (or F5) is waiting for its first page.

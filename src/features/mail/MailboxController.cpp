@@ -244,23 +244,8 @@ QCoro::Task<void> MailboxController::loadMore()
         co_return;
     }
     _update([&](MailboxState &next) {
-        QSet<qint64> shown;
-        for (const MessageSummary &row : std::as_const(next.items))
-            shown.insert(row.uid());
-        for (const MessageSummary &row : std::as_const(rows)) {
-            if (!shown.contains(row.uid())) {
-                shown.insert(row.uid());
-                next.items.append(row);
-            }
-        }
-        if (page.meta()) {
-            next.meta = page.meta();
-        } else {
-            // Without a paging block this page is taken as the last one.
-            PageMeta::Fields f = meta.fields();
-            f.page = f.lastPage = meta.page() + 1;
-            next.meta = PageMeta(f);
-        }
+        appendUnseen(next.items, rows, [](const MessageSummary &m) { return m.uid(); });
+        next.meta = meta.after(page.meta());
         next.loadingMore = false;
     });
     if (filter == MailFilter::all)

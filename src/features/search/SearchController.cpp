@@ -11,26 +11,6 @@
 
 namespace sovra {
 
-namespace {
-
-/// Appends the rows of `page` whose key is not yet in `rows`, in the page's order.
-void appendNew(QList<MessageSummary> &rows, const QList<MessageSummary> &page)
-{
-    QSet<QString> shown;
-    shown.reserve(rows.size() + page.size());
-    for (const MessageSummary &row : std::as_const(rows))
-        shown.insert(row.key());
-    for (const MessageSummary &row : page) {
-        const QString key = row.key();
-        if (!shown.contains(key)) {
-            shown.insert(key);
-            rows.append(row);
-        }
-    }
-}
-
-} // namespace
-
 SearchController::SearchController(state::Ref ref) : Notifier(ref)
 {
     m_sessionKey = ref.watch(sessionKeyProvider);
@@ -148,7 +128,7 @@ QCoro::Task<void> SearchController::run()
     m_listScope = scope;
     _update([&](SearchState &s) {
         s.items.clear();
-        appendNew(s.items, page.items());
+        appendUnseen(s.items, page.items(), [](const MessageSummary &m) { return m.key(); });
         s.meta = page.meta();
         s.loading = false;
         s.ran = true;
@@ -236,15 +216,8 @@ QCoro::Task<void> SearchController::loadMore()
         co_return;
     }
     _update([&](SearchState &next) {
-        appendNew(next.items, page.items());
-        if (page.meta()) {
-            next.meta = page.meta();
-        } else {
-            // Without a paging block this page is taken as the last one.
-            PageMeta::Fields f = meta.fields();
-            f.page = f.lastPage = meta.page() + 1;
-            next.meta = PageMeta(f);
-        }
+        appendUnseen(next.items, page.items(), [](const MessageSummary &m) { return m.key(); });
+        next.meta = meta.after(page.meta());
         next.loadingMore = false;
     });
 }

@@ -18,6 +18,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+
+#include "ShotsProgram.h"
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -74,14 +76,8 @@ int main(int argc, char *argv[])
         }
     });
 
-    registerBundledFonts();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/reader-shots/ReaderShotsWindow.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/reader-shots/ReaderShotsWindow.qml"));
 
     standin::Mailbox &box = *server.state().mailbox(authtest::kNurlan);
     auto visible = [](const MailMessage &m) {

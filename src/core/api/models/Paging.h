@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -66,12 +67,40 @@ public:
     // More pages exist while page is below lastPage.
     bool hasMore() const { return m.page < m.lastPage; }
     const Fields &fields() const { return m; }
+    // The paging block after a further page was answered: the answer's own, or without one
+    // this block advanced to that page as the last (so no page is asked for again).
+    PageMeta after(const std::optional<PageMeta> &answered) const
+    {
+        if (answered)
+            return *answered;
+        Fields f = m;
+        f.page = f.lastPage = m.page + 1;
+        return PageMeta(std::move(f));
+    }
 
 private:
     QVariant qmlFolder() const { return toVariant(m.folder); }
     QVariant qmlFolderId() const { return toVariant(m.folderId); }
     Fields m;
 };
+
+// Appends the rows of a further page whose key is not yet among `rows`, in the page's
+// order: new rows shift later pages, so a page can repeat rows already shown.
+template <typename T, typename KeyOf>
+void appendUnseen(QList<T> &rows, const QList<T> &page, KeyOf keyOf)
+{
+    QSet<decltype(keyOf(page.value(0)))> shown;
+    shown.reserve(rows.size() + page.size());
+    for (const T &row : std::as_const(rows))
+        shown.insert(keyOf(row));
+    for (const T &row : page) {
+        auto key = keyOf(row);
+        if (!shown.contains(key)) {
+            shown.insert(std::move(key));
+            rows.append(row);
+        }
+    }
+}
 
 // One page of records (or raw maps, with T = QJsonObject) and its meta.
 template <typename T>
