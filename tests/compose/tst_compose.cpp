@@ -9,7 +9,7 @@
 #include "features/compose/ComposeController.h"
 #include "features/compose/ComposeModel.h"
 #include "features/compose/ComposeOutbox.h"
-#include "features/compose/SendTime.h"
+#include "features/scheduled/SendTime.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 #include "ComposeController.h"
 
-#include "SendTime.h"
+#include "features/scheduled/SendTime.h"
 
 #include "L.h"
 #include "core/api/ApiProviders.h"

@@ -1,7 +1,7 @@
 #include "ComposeModel.h"
 
 #include "L.h"
-#include "SendTime.h"
+#include "features/scheduled/SendTime.h"
 #include "core/api/ApiProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"

@@ -1,7 +1,7 @@
 #include "ComposeOutbox.h"
 
 #include "ComposeController.h"
-#include "SendTime.h"
+#include "features/scheduled/SendTime.h"
 
 #include "L.h"
 #include "core/api/ApiProviders.h"

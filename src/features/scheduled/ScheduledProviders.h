@@ -2,6 +2,7 @@
 // the service gives, each draft's entry, and the text of a draft's schedule chip.
 #pragma once
 
+#include "SendTime.h"
 #include "core/api/models/MailRecords.h"
 #include "LObject.h"
 #include "core/state/Container.h"
@@ -29,10 +30,6 @@ using ScheduledByDraft = QHash<qint64, ScheduledMessage>;
 /// Each draft's scheduled send (a later entry for the same draft wins); empty while the
 /// list has no value.
 extern const state::Provider<ScheduledByDraft> scheduledByDraftUidProvider;
-
-/// The send time as the chip shows it: "Today 09:30", "Tomorrow 09:30", else the date
-/// ("MMMd" this year, "yMMMd" otherwise), ", " and the time ("Hm"). Days are local.
-QString formatScheduleChip(const QDateTime &time, const L &l, const QDateTime &now = QDateTime::currentDateTime());
 
 /// Whether the chip has the failed look (status "failed", unless only the time is shown).
 bool scheduleChipFailed(const ScheduledMessage &entry, bool timeOnly);

@@ -38,4 +38,8 @@ QString azLocativeSuffix(const QDateTime &time);
 /// "The message will be sent on <when>".
 QString scheduledToastText(const QDateTime &time, const L &l, const QDateTime &now = QDateTime::currentDateTime());
 
+/// The send time as the chip shows it: "Today 09:30", "Tomorrow 09:30", else the date
+/// ("MMMd" this year, "yMMMd" otherwise), ", " and the time ("Hm"). Days are local.
+QString formatScheduleChip(const QDateTime &time, const L &l, const QDateTime &now = QDateTime::currentDateTime());
+
 } // namespace sovra

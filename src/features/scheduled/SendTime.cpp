@@ -92,4 +92,20 @@ QString scheduledToastText(const QDateTime &time, const L &l, const QDateTime &n
     return l.schedToast(formatSendTime(time, l.localeName(), now), azLocativeSuffix(time.toLocalTime()));
 }
 
+QString formatScheduleChip(const QDateTime &time, const L &l, const QDateTime &now)
+{
+    const QDate day = time.toLocalTime().date();
+    const QDate today = now.toLocalTime().date();
+    const QString language = l.localeName();
+    const QString hm = formatDateSkeleton(time, QStringLiteral("Hm"), language);
+    if (day == today)
+        return l.schedToday() + u' ' + hm;
+    if (day == today.addDays(1))
+        return l.schedTomorrow() + u' ' + hm;
+    const QString date = formatDateSkeleton(time, day.year() == today.year() ? QStringLiteral("MMMd")
+                                                                             : QStringLiteral("yMMMd"),
+                                            language);
+    return date + QStringLiteral(", ") + hm;
+}
+
 } // namespace sovra
