@@ -36,7 +36,10 @@ Rectangle {
         if (closed)
             return
         closed = true
-        if (onClose)
+        // The page may stay a while on its way out (a transition, a holder of the page):
+        // a window opened meanwhile with the same arguments must not find this one's state.
+        model.release()
+        if (typeof onClose === "function")
             onClose(result)
         else if (T.StackView.view)
             T.StackView.view.pop()
