@@ -1,7 +1,8 @@
 // The compose controller against the stand-in: the first state of each kind of window,
-// the form per target as the service receives it, the write operations and their
-// failures, the window's identity across a switch of account, the undo bar that outlives
-// its window, and a reopened draft's signature images.
+// the form per target as the service receives it, server attachments with awkward names
+// and ids, the write operations and their failures, the window's identity across a
+// switch of account, the undo bar that outlives its window, a window that leaves nothing
+// to the next one with the same arguments, and a reopened draft's signature images.
 #include "../mail/MailFixture.h"
 
 #include "L.h"
@@ -194,6 +195,82 @@ private slots:
         }
     }
 
+    // A stored draft's attachment goes out with a send under its own name (escaped so
+    // that it cannot break the form) after a download whose path carries its id as one
+    // segment; an id that cannot be one segment stops the send before anything goes out.
+    void serverAttachmentNamesAndIdsTravelSafely_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("filename");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QByteArray>("segment");
+        QTest::newRow("quotes, id with a slash")
+            << QStringLiteral("say \"hi\".pdf") << QByteArray("say %22hi%22.pdf") << QStringLiteral("a/b")
+            << QByteArray("a%2Fb");
+        QTest::newRow("CR LF, id climbing up")
+            << QStringLiteral("x\r\nContent-Type: text/html\r\n\r\nboo.txt")
+            << QByteArray("x%0D%0AContent-Type: text/html%0D%0A%0D%0Aboo.txt") << QStringLiteral("../../etc")
+            << QByteArray("..%2F..%2Fetc");
+        QTest::newRow("lone LF and CR, dots inside the id")
+            << QStringLiteral("a\nb\rc.txt") << QByteArray("a%0Ab%0Dc.txt") << QStringLiteral("x..y")
+            << QByteArray("x..y");
+        QTest::newRow("non-ASCII name and id")
+            << QStringLiteral("Hesabat çərşənbə – 2025.xlsx")
+            << QStringLiteral("Hesabat çərşənbə – 2025.xlsx").toUtf8() << QStringLiteral("ə %?#")
+            << QByteArray("%C9%99%20%25%3F%23");
+        QTest::newRow("id of two dots") << QStringLiteral("plain.txt") << QByteArray() << QStringLiteral("..")
+                                        << QByteArray();
+        QTest::newRow("id of one dot") << QStringLiteral("plain.txt") << QByteArray() << QStringLiteral(".")
+                                       << QByteArray();
+    }
+    void serverAttachmentNamesAndIdsTravelSafely()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, filename);
+        QFETCH(QString, id);
+        QFETCH(QByteArray, segment);
+        MailMessage m;
+        m.folderId = QStringLiteral("drafts");
+        m.subject = QStringLiteral("Awkward");
+        m.to = {{QString(), kRashad}};
+        m.bodyPlain = QStringLiteral("See attached");
+        m.attachments = {MailAttachment{id, name, "application/octet-stream", "FILE", {}}};
+        const int uid = f->server.state().addMessage(f->mailbox(), m).uid;
+        auto c = window({ComposeMode::fresh, {}, {}, {}, uid});
+        QVERIFY(QTest::qWaitFor([&] { return !c->state().loadingDraft; }, 5000));
+        QCOMPARE(c->state().attachments.size(), 1);
+        QCOMPARE(c->state().attachments.first().name, name);
+        QCOMPARE(c->state().attachments.first().serverId.value_or(QString()), id);
+        // Whatever the stand-in makes of such a path, the file is there.
+        f->server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.method == "GET" && r.rawPath.contains("/attachments/")) {
+                reply.status = 200;
+                reply.body = "FILE";
+                reply.headers = {{"Content-Type", "application/octet-stream"}};
+            }
+        });
+        const bool sent = await(c->send());
+        QList<QByteArray> downloads;
+        for (const ReceivedRequest &r : f->server.requests())
+            if (r.method == "GET" && r.rawPath.contains("/attachments/"))
+                downloads << r.rawPath;
+        if (segment.isEmpty()) {
+            QVERIFY(!sent);
+            QVERIFY(c->state().error);
+            QVERIFY(downloads.isEmpty());
+            QVERIFY(lastForm(QStringLiteral("/api/v1/messages")).isEmpty());
+            return;
+        }
+        QVERIFY(sent);
+        QCOMPARE(downloads, QList<QByteArray>{"/api/v1/attachments/" + QByteArray::number(uid) + '/' + segment});
+        const QList<standin::MultipartPart> form = lastForm(QStringLiteral("/api/v1/messages"));
+        QCOMPARE(names(form),
+                 (QList<QByteArray>{"to[]", "subject", "body_html", "body_text", "draft_uid", "attachments[]"}));
+        QCOMPARE(form.last().filename, filename);
+        QCOMPARE(form.last().data, QByteArray("FILE"));
+        QCOMPARE(form.at(1).data, QByteArray("Awkward"));
+    }
+
     void anUntouchedReopenedDraftKeepsItsSignatureImages()
     {
         const int uid = storedDraft();
@@ -333,6 +410,42 @@ private slots:
         QCOMPARE(outbox->undoIdentity().address, kNurlan);
         outbox->undo();
         QCOMPARE(await(outbox->settled()), UndoSendEnd::undone);
+    }
+
+    // A closed window's holder is dropped with it, even when a window with equal arguments
+    // opens before the container's next pass over the event loop.
+    void aWindowLeavesNothingToTheNextWithTheSameArguments()
+    {
+        ComposeArgs args;
+        auto first = std::make_unique<ComposeModel>(&f->app->c, nullptr);
+        first->open(args);
+        first->commit(QStringLiteral("to"), kRashad);
+        first->setSubject(QStringLiteral("Typed"));
+        QCOMPARE(first->to().size(), 1);
+        const auto old = first->controller();
+        first.reset();
+        auto second = std::make_unique<ComposeModel>(&f->app->c, nullptr);
+        second->open(args);
+        QVERIFY(second->controller() != old);
+        QVERIFY(second->to().isEmpty());
+        QVERIFY(second->subject().isEmpty());
+        QVERIFY(!second->dirty());
+        QCoreApplication::processEvents(); // the container's deferred disposal keeps the new one
+        QVERIFY(f->app->c.exists(composeProvider(ComposeKey{args, currentIdentity(f->app->c)})));
+        second->setSubject(QStringLiteral("Mine"));
+        QCOMPARE(second->subject(), QStringLiteral("Mine"));
+
+        // A released window (its page closed but not yet gone) leaves nothing either, and a
+        // second window on the same holder keeps it.
+        auto third = std::make_unique<ComposeModel>(&f->app->c, nullptr);
+        third->open(args);
+        QCOMPARE(third->controller(), second->controller());
+        third->release();
+        QCOMPARE(second->subject(), QStringLiteral("Mine"));
+        second->release();
+        auto fourth = std::make_unique<ComposeModel>(&f->app->c, nullptr);
+        fourth->open(args);
+        QVERIFY(fourth->subject().isEmpty());
     }
 
     void sendTimeTexts()

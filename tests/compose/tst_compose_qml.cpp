@@ -1,6 +1,6 @@
 // Qt Quick tests of the compose page against the in-process stand-in. QML reaches the
-// client as `Compose`: a received message to answer, a stored draft, and the count of a
-// folder's messages on the service.
+// client as `Compose`: a received message to answer, a stored draft, the count of a
+// folder's messages on the service, and slow answers to the writes.
 #include "../mail/MailFixture.h"
 
 #include "core/theme/Fonts.h"
@@ -63,6 +63,19 @@ public:
         return int(std::count_if(box.messages.begin(), box.messages.end(), [&](const MailMessage &m) {
             return m.folderId == id && (subject.isEmpty() || m.subject == subject);
         }));
+    }
+
+    /// Every write (send, schedule, draft) is answered `ms` later; 0 ends that.
+    Q_INVOKABLE void delayWrites(int ms)
+    {
+        if (ms <= 0) {
+            m_fixture.server.setReplyHook({});
+            return;
+        }
+        m_fixture.server.setReplyHook([ms](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.method == "POST" && (r.path.contains(QLatin1String("/messages")) || r.path.contains(QLatin1String("/drafts"))))
+                reply.delayMs = ms;
+        });
     }
 
 private:

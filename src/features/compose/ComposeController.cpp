@@ -86,23 +86,31 @@ QString _quoteHead(const MessageDetail &m, const L &l)
     return l.composeQuoteHead(when, who);
 }
 
-QString _quoteText(const MessageDetail &m, const L &l)
+// Both quotes take the message's plain text made once: for an HTML-only message that is
+// the one pass over a body that may run to megabytes.
+QString _quoteText(const MessageDetail &m, const QString &plain, const L &l)
 {
-    const QStringList lines = _plainOf(m).split(u'\n');
-    QString out = _quoteHead(m, l) + u'\n';
-    out.reserve(out.size() + _plainOf(m).size() + 2 * lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            out += u'\n';
-        out += QStringLiteral("> ");
-        out += lines.at(i);
+    const QString head = _quoteHead(m, l);
+    QString out;
+    out.reserve(head.size() + 1 + plain.size() + 2 * (plain.count(u'\n') + 1));
+    out += head;
+    out += u'\n';
+    qsizetype from = 0;
+    for (;;) {
+        out += QLatin1StringView("> ");
+        const qsizetype end = plain.indexOf(u'\n', from);
+        if (end < 0)
+            break;
+        out += QStringView(plain).mid(from, end + 1 - from);
+        from = end + 1;
     }
+    out += QStringView(plain).mid(from);
     return out;
 }
 
-QString _quoteHtml(const MessageDetail &m, const L &l)
+QString _quoteHtml(const MessageDetail &m, const QString &plain, const L &l)
 {
-    QString body = escapeHtml(_plainOf(m));
+    QString body = escapeHtml(plain);
     body.replace(u'\n', QStringLiteral("<br>"));
     return QStringLiteral("<p>") + escapeHtml(_quoteHead(m, l)) + QStringLiteral("</p><blockquote>") + body
         + QStringLiteral("</blockquote>");
@@ -236,8 +244,9 @@ ComposeState ComposeController::build()
     const MessageDetail &m = *a.sourceMessage;
     const std::shared_ptr<const L> l = texts();
     const QString bare = _bareSubject(m.subject());
-    s.quoteText = _quoteText(m, *l);
-    s.quoteHtml = _quoteHtml(m, *l);
+    const QString plain = _plainOf(m);
+    s.quoteText = _quoteText(m, plain, *l);
+    s.quoteHtml = _quoteHtml(m, plain, *l);
     if (a.mode == ComposeMode::forward) {
         s.subject = QStringLiteral("Fwd: ") + bare;
         return s;

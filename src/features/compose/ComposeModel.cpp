@@ -110,6 +110,22 @@ ComposeModel::ComposeModel(state::Container *container, QObject *parent)
 ComposeModel::~ComposeModel()
 {
     *m_alive = false;
+    release();
+}
+
+void ComposeModel::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    m_following.reset();
+    if (!m_key || !m_container)
+        return;
+    // The container drops an unwatched holder only on its next pass over the event loop;
+    // until then a window opened with equal arguments would take over this one's state.
+    const auto &holder = composeProvider(*m_key);
+    if (m_container->exists(holder) && !m_container->element(holder).hasListeners())
+        m_container->invalidate(holder);
 }
 
 void ComposeModel::componentComplete()
@@ -146,9 +162,10 @@ void ComposeModel::open(const ComposeArgs &args)
 
 void ComposeModel::_attach()
 {
-    if (!m_complete || !m_hasArgs || m_controller || !m_container)
+    if (!m_complete || !m_hasArgs || m_controller || m_released || !m_container)
         return;
     const ComposeKey key{m_args, currentIdentity(*m_container)};
+    m_key = key;
     m_following = m_container->listen(composeProvider(key), [this] { emit changed(); });
     m_controller = m_container->notifier(composeProvider(key));
     emit changed();

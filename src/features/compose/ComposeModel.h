@@ -71,6 +71,10 @@ public:
     void setRequest(const QVariant &request);
     /// Opens the window for these arguments (what setting `request` does once complete).
     void open(const ComposeArgs &args);
+    /// The window has closed: it stops following its holder, and a holder that no other
+    /// window follows is dropped at once, so that the next window opened with the same
+    /// arguments starts afresh even while this page is still on its way out.
+    Q_INVOKABLE void release();
 
     std::shared_ptr<ComposeController> controller() const { return m_controller; }
     const ComposeState &state() const;
@@ -165,6 +169,8 @@ private:
     ComposeArgs m_args;
     bool m_hasArgs = false;
     bool m_complete = false;
+    bool m_released = false;
+    std::optional<ComposeKey> m_key;
     std::shared_ptr<ComposeController> m_controller;
     state::Subscription m_following;
     bool m_working = false;

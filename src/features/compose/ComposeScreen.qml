@@ -36,7 +36,10 @@ Rectangle {
         if (closed)
             return
         closed = true
-        if (onClose)
+        // The page may stay a while on its way out (a transition, a holder of the page):
+        // a window opened meanwhile with the same arguments must not find this one's state.
+        model.release()
+        if (typeof onClose === "function")
             onClose(result)
         else if (T.StackView.view)
             T.StackView.view.pop()
@@ -301,7 +304,8 @@ Rectangle {
                     enabled: !model.sending && !model.scheduling && !model.savingDraft
                     onClicked: screen.pickFiles()
                 }
-                AppDivider { anchors.bottom: parent.bottom; width: parent.width }
+                // On the row's last whole pixel: a hairline at a half pixel is not drawn.
+                AppDivider { y: parent.height - 1; width: parent.width }
             }
 
             Repeater {
@@ -360,7 +364,8 @@ Rectangle {
                 placeholderText: I18n.l.composeBodyHint
                 placeholderTextColor: AppColors.textMuted
                 background: null
-                height: Math.max(implicitHeight, 10 * 15 * 1.55 + 24)
+                // Whole pixels, so that the hairlines below fall on a row of their own.
+                height: Math.ceil(Math.max(implicitHeight, 10 * 15 * 1.55 + 24))
                 inputMethodHints: Qt.ImhNone
                 // The state follows the field; the field is never reset from the state.
                 onTextChanged: if (screen.fieldsFilled && activeFocus) model.setText(text)
@@ -370,7 +375,7 @@ Rectangle {
                 objectName: "signaturePreview"
                 visible: model.hasDesignedSignature
                 width: parent.width
-                height: visible ? preview.height + 24 : 0
+                height: visible ? Math.ceil(preview.height) + 24 : 0
                 AppDivider { width: parent.width }
                 SignaturePreview {
                     id: preview

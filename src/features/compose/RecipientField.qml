@@ -199,5 +199,11 @@ Column {
         }
     }
 
-    AppDivider { width: parent.width }
+    // The hairline takes a whole pixel of the column, so that the rows below stay on whole
+    // pixels and their own hairlines are drawn (one at a half pixel falls between rows).
+    Item {
+        width: parent.width
+        height: 1
+        AppDivider { width: parent.width }
+    }
 }

@@ -6,8 +6,9 @@ import Sovra.Compose
 
 // The compose page against the stand-in: it loads without a warning for a new message, a
 // reply and a stored draft; typed addresses become chips; a message typed and sent reaches
-// Sent (through the undo bar of the host); the send-time picker lists its times; the
-// navigator pushes the page and puts the host over the stack once.
+// Sent (through the undo bar of the host), and a new page opened right after starts empty;
+// the send-time picker lists its times; the navigator pushes the page and puts the host
+// over the stack once; the back action leaves, asks or does nothing while a write runs.
 Item {
     id: page
     width: 900
@@ -35,6 +36,7 @@ Item {
     }
 
     TestCase {
+        id: testCase
         name: "ComposeScreen"
         when: windowShown
 
@@ -46,6 +48,7 @@ Item {
             failOnWarning(/.*/)
         }
         function cleanup() {
+            Compose.delayWrites(0)
             var outbox = ComposeRequests.outbox()
             if (outbox.undoActive)
                 outbox.commit()
@@ -57,13 +60,13 @@ Item {
             return item
         }
         function make(mode, message, recipient, draftUid) {
-            var closed = closedWith = []
+            closedWith = []
             var request = ComposeRequests.make(mode, message, recipient || "", Compose.ownAddress(), draftUid || 0)
-            var screen = createTemporaryObject(screenComp, page, {
-                width: page.width, height: page.height, request: request,
-                onClose: function (result) { closed.push(result) }
-            })
+            var screen = createTemporaryObject(screenComp, page, { width: page.width, height: page.height, request: request })
             verify(screen)
+            // A function survives only an assignment from script, not the creation's map.
+            screen.onClose = function (result) { testCase.closedWith = testCase.closedWith.concat([result]) }
+            compare(typeof screen.onClose, "function")
             tryVerify(function () { return screen.fieldsFilled }, 5000, "the fields were filled")
             return screen
         }
@@ -89,6 +92,31 @@ Item {
             item.forceActiveFocus()
             for (var i = 0; i < text.length; ++i)
                 keyClick(text[i])
+        }
+        /// A real click on the send button once the page takes it: the typed state allows
+        /// a send and the stack has ended the page's push (a stack in a transition lets no
+        /// click through, however fast the keys before it were typed).
+        function clickSend(screen) {
+            var button = find(screen, "sendButton")
+            tryVerify(function () { return button.enabled && screen.compose.canSend }, 5000, "send enabled")
+            tryVerify(function () { return !screen.StackView.view || !screen.StackView.view.busy }, 5000, "the push ended")
+            mouseClick(button)
+            tryVerify(function () { return screen.compose.working || screen.closed }, 5000, "the send began")
+        }
+        /// The back action: the header's arrow or Escape.
+        function goBack(screen, how) {
+            if (how === "escape") {
+                screen.forceActiveFocus()
+                keyClick(Qt.Key_Escape)
+            } else {
+                var header = find(screen, "composeHeader")
+                mouseClick(header, 28, header.height / 2)
+            }
+        }
+        function selectAllAndDelete(item) {
+            item.forceActiveFocus()
+            item.selectAll()
+            keyClick(Qt.Key_Delete)
         }
 
         function test_pageLoads_data() {
@@ -163,7 +191,7 @@ Item {
             verify(screen.compose.text.indexOf("The crane arrives at noon.") === 0)
 
             var before = Compose.inFolder("sent")
-            find(screen, "sendButton").clicked()
+            clickSend(screen)
             // The page leaves; the held-back message shows the host's undo bar until it goes.
             tryCompare(stack, "depth", 1, 8000)
             var bar = find(host, "undo-send-bar")
@@ -178,7 +206,9 @@ Item {
             var screen = make("fresh", undefined, "rashad@nurlan-tikinti.az")
             typeInto(find(screen, "subjectField"), "Later")
             var picker = find(screen, "sendTimePicker")
-            mouseClick(find(screen, "compose-schedule"))
+            var button = find(screen, "compose-schedule")
+            tryVerify(function () { return button.enabled })
+            mouseClick(button)
             tryCompare(picker, "opened", true)
             verify(picker.presets.length > 0)
             var rows = []
@@ -194,6 +224,146 @@ Item {
             // Closing without a time hands the page back for writing.
             verify(!screen.compose.working)
             compare(closedWith.length, 0)
+        }
+
+        function test_aNewPageAfterASentOneStartsEmpty() {
+            var stack = createTemporaryObject(stackComp, page)
+            var first = ComposeNavigator.openCompose("fresh", undefined, "", "", { stack: stack })
+            tryVerify(function () { return first.fieldsFilled }, 5000)
+            typeInto(find(first, "recipientInput"), "ann@example.az")
+            typeInto(find(first, "subjectField"), "First")
+            clickSend(first)
+            tryCompare(stack, "depth", 1, 8000)
+            // Opened at once with the same arguments, while the sent page is on its way out.
+            var second = ComposeNavigator.openCompose("fresh", undefined, "", "", { stack: stack })
+            verify(second !== first)
+            tryVerify(function () { return second.fieldsFilled }, 5000)
+            compare(chips(find(second, "toField")), [])
+            compare(second.compose.pendingOf("to"), "")
+            compare(find(second, "recipientInput").text, "")
+            compare(find(second, "subjectField").text, "")
+            verify(!second.compose.dirty)
+            verify(!second.compose.working)
+            // And it sends on its own.
+            typeInto(find(second, "recipientInput"), "rashad@nurlan-tikinti.az")
+            clickSend(second)
+            tryCompare(stack, "depth", 1, 8000)
+        }
+
+        function test_theBackActionLeavesOrAsks_data() {
+            var rows = []
+            var cases = [
+                { tag: "empty new message", change: "", sheet: false },
+                { tag: "new message with a subject", change: "subject", sheet: true, save: true, discard: "composeDiscard" },
+                { tag: "new message with a typed address", change: "address", sheet: true, save: true, discard: "composeDiscard" },
+                { tag: "untouched continued draft", draft: true, change: "", sheet: false },
+                { tag: "changed continued draft", draft: true, change: "subject", sheet: true, save: true,
+                  discard: "composeDiscardChanges" },
+                { tag: "emptied continued draft", draft: true, change: "empty", sheet: true, save: false,
+                  discard: "composeDiscardChanges" }
+            ]
+            for (var i = 0; i < cases.length; ++i) {
+                for (var how of ["button", "escape"]) {
+                    var row = Object.assign({}, cases[i])
+                    row.tag = cases[i].tag + ", " + how
+                    row.how = how
+                    rows.push(row)
+                }
+            }
+            return rows
+        }
+        function test_theBackActionLeavesOrAsks(data) {
+            var screen = make("fresh", undefined, "", data.draft ? Compose.storedDraft() : 0)
+            if (data.change === "subject") {
+                typeInto(find(screen, "subjectField"), "More")
+            } else if (data.change === "address") {
+                typeInto(find(screen, "recipientInput"), "ann@exa")
+            } else if (data.change === "empty") {
+                mouseClick(find(find(screen, "toField"), "chipRemove"))
+                selectAllAndDelete(find(screen, "subjectField"))
+                selectAllAndDelete(find(screen, "bodyField"))
+                tryVerify(function () { return screen.compose.text === "" && screen.compose.subject === "" })
+                compare(screen.compose.to.length, 0)
+            }
+            var sheet = find(screen, "leaveSheet")
+            goBack(screen, data.how)
+            if (!data.sheet) {
+                compare(closedWith, [false])
+                verify(!sheet.visible)
+                return
+            }
+            tryCompare(sheet, "opened", true)
+            compare(closedWith.length, 0)
+            compare(find(sheet.contentItem, "leaveSaveDraft").visible, data.save)
+            compare(find(sheet.contentItem, "leaveDiscard").label, I18n.l[data.discard])
+            var stay = find(sheet.contentItem, "leaveStay")
+            compare(stay.label, I18n.l.composeKeepWriting)
+            // Keep writing: the sheet goes, the page and what was typed stay.
+            mouseClick(stay)
+            tryCompare(sheet, "visible", false)
+            compare(closedWith.length, 0)
+            verify(!screen.closed)
+            if (data.change === "subject")
+                verify(screen.compose.subject.indexOf("More") >= 0)
+        }
+
+        function test_theSheetsAnswers_data() {
+            return [
+                { tag: "discard", option: "leaveDiscard", stored: 0 },
+                { tag: "save as draft", option: "leaveSaveDraft", stored: 1 }
+            ]
+        }
+        function test_theSheetsAnswers(data) {
+            var subject = "Answer " + data.tag
+            var screen = make("fresh", undefined, "")
+            typeInto(find(screen, "subjectField"), subject)
+            var sheet = find(screen, "leaveSheet")
+            goBack(screen, "button")
+            tryCompare(sheet, "opened", true)
+            mouseClick(find(sheet.contentItem, data.option))
+            tryVerify(function () { return closedWith.length === 1 }, 8000)
+            compare(closedWith, [false])
+            tryVerify(function () { return Compose.inFolder("drafts", subject) === data.stored }, 5000)
+        }
+
+        function test_theBackActionWaitsForAWrite_data() {
+            return [
+                { tag: "sending", write: "send", closes: true },
+                { tag: "scheduling", write: "schedule", closes: false },
+                { tag: "saving a draft", write: "draft", closes: true }
+            ]
+        }
+        function test_theBackActionWaitsForAWrite(data) {
+            var screen = make("fresh", undefined, "rashad@nurlan-tikinti.az")
+            typeInto(find(screen, "subjectField"), "Slow " + data.tag)
+            var sheet = find(screen, "leaveSheet")
+            Compose.delayWrites(1500)
+            var busy
+            if (data.write === "send") {
+                clickSend(screen)
+                busy = function () { return screen.compose.sending }
+            } else if (data.write === "schedule") {
+                var tomorrow = new Date(Date.now() + 24 * 3600 * 1000)
+                screen.compose.scheduleAt(tomorrow)
+                busy = function () { return screen.compose.scheduling }
+            } else {
+                goBack(screen, "button")
+                tryCompare(sheet, "opened", true)
+                mouseClick(find(sheet.contentItem, "leaveSaveDraft"))
+                tryCompare(sheet, "visible", false)
+                busy = function () { return screen.compose.savingDraft }
+            }
+            tryVerify(busy, 5000, "the write runs")
+            goBack(screen, "button")
+            goBack(screen, "escape")
+            verify(busy(), "the write outlasted the back actions")
+            verify(!sheet.visible)
+            compare(closedWith.length, 0)
+            tryVerify(function () { return !busy() }, 8000)
+            if (data.closes)
+                tryVerify(function () { return closedWith.length === 1 }, 5000)
+            else
+                compare(closedWith.length, 0)
         }
     }
 }
