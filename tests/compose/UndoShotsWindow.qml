@@ -24,7 +24,7 @@ Window {
         spacing: 10
         Repeater {
             model: 3
-            Rectangle { width: win.width - 40; height: 36; radius: 8; color: AppColors.surface }
+            Rectangle { width: win.width - 40; height: 36; radius: 8; color: AppColors.withOpacity(AppColors.textMuted, 14) }
         }
     }
 
