@@ -83,6 +83,26 @@ private slots:
         QVERIFY(host.isOpen());
         QCOMPARE(host.text(), QStringLiteral("Opened"));
     }
+
+    void closedBarLetsGoOfItsContent()
+    {
+        // Content may point at an object that goes with the bar's owner; the fading bar
+        // shows its text instead.
+        SnackHost host;
+        auto owner = std::make_unique<QObject>();
+        SnackRequest bar;
+        bar.text = QStringLiteral("Sending…");
+        bar.persistent = true;
+        bar.content = QUrl(QStringLiteral("qrc:/Countdown.qml"));
+        bar.contentData = QVariant::fromValue(owner.get());
+        host.show(bar);
+        QCOMPARE(host.content(), bar.content);
+        host.hide();
+        owner.reset();
+        QVERIFY(host.content().isEmpty());
+        QVERIFY(!host.contentData().isValid());
+        QCOMPARE(host.text(), QStringLiteral("Sending…"));
+    }
 };
 
 QTEST_GUILESS_MAIN(SnackHostTest)

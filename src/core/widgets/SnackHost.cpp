@@ -77,6 +77,10 @@ void SnackHost::close(SnackClose reason)
     // The owner hears of it before anything else is shown, and exactly once.
     std::function<void(SnackClose)> onClosed = std::exchange(m_current.onClosed, {});
     m_current.onAction = {};
+    // The content may point at its owner, which need not outlive the bar; what stays
+    // for the fading bar is its text.
+    m_current.content = QUrl();
+    m_current.contentData = QVariant();
     const int serial = m_serial;
     emit changed();
     if (onClosed)

@@ -5,7 +5,7 @@
 //
 // The host keeps the timer: a bar that is not persistent closes by itself after its
 // duration. `SnackHostView` (QML) draws the current bar; content of its own (a
-// countdown ring, say) is a QML file that the view loads with `contentData` as `data`.
+// countdown ring, say) is a QML file that the view loads with `contentData`.
 #pragma once
 
 #include "core/state/Container.h"
@@ -40,7 +40,8 @@ struct SnackRequest {
     bool persistent = false;
     /// A name for tests and for the view's object name.
     QString key;
-    /// Content drawn instead of the text (a QML file), given `contentData` as `data`.
+    /// Content drawn instead of the text (a QML file) while the bar is open, given
+    /// `contentData` as its `contentData`; the text shows while the closed bar fades.
     QUrl content;
     QVariant contentData;
     /// Called once when the bar closes, with the reason.

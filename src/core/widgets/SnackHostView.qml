@@ -3,8 +3,9 @@ import Sovra
 
 // Draws the application's snack bar (`Snacks.host`) at the bottom of its parent, over
 // pages: the same look as SovraSnackBar, with content of its own when the bar brings
-// one (a QML file given the bar's `contentData` as `data`). Dragging the bar sideways
-// dismisses it.
+// one (a QML file given the bar's `contentData` as its `contentData`). Dragging the bar
+// sideways dismisses it. The open bar is also found by its key (an item named after it,
+// visible while that bar is up).
 Item {
     id: view
     property var host: Snacks.host
@@ -16,7 +17,7 @@ Item {
     height: box.height
     visible: (host && host.open) || box.opacity > 0
     z: 1000
-    objectName: host && host.key.length > 0 ? host.key : "snackHost"
+    objectName: "snackHost"
 
     SoftShadow {
         anchors.fill: box
@@ -34,6 +35,12 @@ Item {
         color: Theme.snackBackground
         opacity: view.host && view.host.open ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: (Theme.animate ? 150 : 0) } }
+
+        Item {
+            objectName: view.host && view.host.open ? view.host.key : ""
+            anchors.fill: parent
+            visible: view.host !== null && view.host.open && objectName !== ""
+        }
 
         DragHandler {
             id: swipe
@@ -74,7 +81,7 @@ Item {
                     width: parent.width
                     active: view.host && view.host.content.toString().length > 0
                     source: active ? view.host.content : ""
-                    onLoaded: item.data = Qt.binding(function () { return view.host ? view.host.contentData : null })
+                    onLoaded: item.contentData = Qt.binding(function () { return view.host ? view.host.contentData : null })
                 }
             }
             SovraTextButton {

@@ -1,6 +1,7 @@
 #include "ComposeOutbox.h"
 
 #include "ComposeController.h"
+#include "features/scheduled/ScheduledProviders.h"
 #include "features/scheduled/SendTime.h"
 
 #include "L.h"
@@ -12,10 +13,16 @@
 #include "features/mail/MailboxController.h"
 
 #include <QCoroSignal>
-
-#include <cmath>
+#include <QQmlEngine>
 
 namespace sovra {
+
+namespace {
+const QString kUndoBarKey = QStringLiteral("undo-send-bar");
+const QUrl kCountdown(QStringLiteral("qrc:/Sovra/Compose/UndoCountdown.qml"));
+
+const QString kSent = QStringLiteral("sent");
+} // namespace
 
 Token ComposeIdentity::tokenIn(const state::Container &container) const
 {
@@ -29,173 +36,197 @@ QString ComposeRequest::modeName() const
     return composeModeText(args.mode).mid(12);
 }
 
-int parseUndoSendSeconds(const QJsonValue &value)
+void syncScheduledAfterChange(state::Container &c)
 {
-    std::optional<qint64> n;
-    if (value.isDouble()) {
-        n = qint64(std::trunc(value.toDouble()));
-    } else if (value.isString()) {
-        bool ok = false;
-        const qint64 v = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            n = v;
-    }
-    if (!n)
-        return 10;
-    if (*n <= 0)
-        return 0;
-    if (*n < 5)
-        return 5;
-    return int(qMin<qint64>(*n, 30));
+    c.invalidate(scheduledProvider);
+    c.invalidate(mailboxProvider(QStringLiteral("drafts")));
+    c.invalidate(foldersProvider);
 }
 
-ComposeOutbox::ComposeOutbox(state::Container *container) : m_container(container)
+std::shared_ptr<UndoSendSession> startUndoSend(state::Container &container, SnackHost &snacks,
+                                               ComposeOpener reopen, const ScheduledMessage &entry, int seconds,
+                                               std::shared_ptr<const ComposeState> restore,
+                                               ComposeIdentity identity)
 {
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, &ComposeOutbox::_tick);
+    const std::shared_ptr<const L> l = container.read(lProvider);
+    QPointer<state::Container> c(&container);
+    QPointer<SnackHost> host(&snacks);
+    auto session = std::make_shared<UndoSendSession>(
+        container.read(apiProvider), entry, seconds,
+        [c, identity]() -> Token { return c ? identity.tokenIn(*c) : Token(QString()); }, l);
+    QQmlEngine::setObjectOwnership(session.get(), QQmlEngine::CppOwnership);
+    session->start();
+
+    ComposeRequest again;
+    again.args.draftUid = entry.draftUid();
+    again.args.restore = std::move(restore);
+    again.identity = identity.address;
+    auto open = [reopen, again]() {
+        if (reopen)
+            reopen(again);
+    };
+    // Only the account the message went out as has lists to refresh, and only while it is
+    // the one shown.
+    auto own = [c, identity]() { return c && sameMailbox(currentIdentity(*c), identity.address); };
+    auto snack = [host](const QString &text, const QString &action = {}, std::function<void()> onAction = {}) {
+        if (!host)
+            return;
+        SnackRequest r;
+        r.text = text;
+        r.actionLabel = action;
+        r.onAction = std::move(onAction);
+        r.persistent = !action.isEmpty();
+        host->show(std::move(r));
+    };
+
+    // The session is let go of once the bar has closed and the outcome is known.
+    struct Progress {
+        bool closed = false;
+        bool ended = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    auto disposeWhenDone = [progress](UndoSendSession *s) {
+        if (progress->closed && progress->ended)
+            s->dispose();
+    };
+
+    snacks.hide();
+    SnackRequest bar;
+    bar.key = kUndoBarKey;
+    bar.text = l->schedSending();
+    bar.actionLabel = l->undoUndo();
+    bar.persistent = true;
+    bar.content = kCountdown;
+    bar.contentData = QVariantMap{{QStringLiteral("session"), QVariant::fromValue<QObject *>(session.get())},
+                                  {QStringLiteral("label"), l->schedSending()}};
+    bar.onAction = [session]() { session->undo(); };
+    bar.onClosed = [session, progress, disposeWhenDone](SnackClose reason) {
+        progress->closed = true;
+        if (reason != SnackClose::action)
+            session->commit();
+        disposeWhenDone(session.get());
+    };
+    const int serial = snacks.show(std::move(bar));
+
+    QObject::connect(session.get(), &UndoSendSession::remainingChanged, &snacks, [host, serial, s = session.get()]() {
+        if (host && s->remaining() == 0)
+            host->hideSerial(serial);
+    });
+
+    [](std::shared_ptr<UndoSendSession> session, QPointer<state::Container> c, QPointer<SnackHost> host,
+       std::shared_ptr<const L> l, decltype(open) open, decltype(own) own, decltype(snack) snack,
+       std::shared_ptr<Progress> progress, decltype(disposeWhenDone) disposeWhenDone) -> QCoro::Task<void> {
+        const UndoSendEnd end = co_await session->result();
+        progress->ended = true;
+        if (c) {
+            const std::optional<ApiError> error = session->error();
+            const QString message = error ? error->message() : QString();
+            switch (end) {
+            case UndoSendEnd::sent:
+                c->read(soundFxProvider)->sent();
+                if (own())
+                    c->invalidate(mailboxProvider(kSent));
+                snack(l->schedMessageSent());
+                break;
+            case UndoSendEnd::failed:
+                snack(message.isEmpty() ? l->schedNotSent() : message, l->undoOpen(), open);
+                break;
+            case UndoSendEnd::undone:
+                if (host)
+                    host->hide();
+                open();
+                break;
+            case UndoSendEnd::tooLate:
+                if (own())
+                    c->invalidate(mailboxProvider(kSent));
+                snack(l->undoAlreadySent());
+                break;
+            case UndoSendEnd::undoFailed:
+                // The cancel may have failed because the message went out meanwhile.
+                if (own())
+                    c->invalidate(mailboxProvider(kSent));
+                snack(message.isEmpty() ? l->schedFailed() : message);
+                break;
+            }
+            if (own())
+                syncScheduledAfterChange(*c);
+        }
+        disposeWhenDone(session.get());
+    }(session, c, host, l, open, own, snack, progress, disposeWhenDone);
+
+    return session;
 }
 
-std::shared_ptr<SovraApi> ComposeOutbox::_api() const
+// --- the outbox --------------------------------------------------------------------------
+
+ComposeOutbox::ComposeOutbox(state::Container *container) : m_container(container) {}
+
+std::shared_ptr<SnackHost> ComposeOutbox::_snacks() const
 {
-    return m_container->read(apiProvider);
+    return m_container->read(snackHostProvider);
+}
+
+bool ComposeOutbox::undoActive() const
+{
+    return m_session && !m_session->outcome();
 }
 
 void ComposeOutbox::startUndoSend(const ScheduledMessage &entry, int seconds, std::shared_ptr<const ComposeState> restore,
                                   ComposeIdentity identity)
 {
-    // A bar that is still up is replaced, which sends its message at once.
-    if (m_undo.active && !m_undo.settled)
-        _settle(false);
-    m_undo = Undo{true, false, seconds, seconds, entry, std::move(restore), std::move(identity), m_undo.serial + 1};
-    m_timer.start();
+    if (!m_container)
+        return;
+    if (m_session)
+        disconnect(m_session.get(), nullptr, this, nullptr);
+    m_identity = identity;
+    QPointer<ComposeOutbox> self(this);
+    m_session = sovra::startUndoSend(
+        *m_container, *_snacks(),
+        [self](const ComposeRequest &request) {
+            if (self)
+                emit self->reopenRequested(QVariant::fromValue(request));
+        },
+        entry, seconds, std::move(restore), std::move(identity));
+    connect(m_session.get(), &UndoSendSession::remainingChanged, this, &ComposeOutbox::undoChanged);
+    connect(m_session.get(), &UndoSendSession::finished, this, [this](UndoSendEnd end) {
+        emit undoChanged();
+        emit ended(end);
+    });
     emit undoChanged();
-}
-
-void ComposeOutbox::_tick()
-{
-    const int next = m_undo.remaining - 1;
-    m_undo.remaining = qMax(0, next);
-    emit undoChanged();
-    if (next <= 0)
-        _settle(false);
 }
 
 void ComposeOutbox::undo()
 {
-    if (m_undo.active)
-        _settle(true);
+    if (undoActive())
+        m_session->undo();
 }
 
 void ComposeOutbox::commit()
 {
-    if (m_undo.active)
-        _settle(false);
-}
-
-QCoro::Task<void> ComposeOutbox::_settle(bool undo)
-{
-    if (m_undo.settled)
-        co_return;
-    m_undo.settled = true;
-    m_timer.stop();
-    const quint64 serial = m_undo.serial;
-    const qint64 id = m_undo.entry.id();
-    const Token token = m_undo.identity.tokenIn(*m_container);
-    QPointer<ComposeOutbox> guard(this);
-    std::optional<UndoSendEnd> end;
-    std::optional<ApiError> error;
-    try {
-        if (undo) {
-            auto request = _api()->cancelScheduled(id, token);
-            co_await std::move(request);
-            end = UndoSendEnd::undone;
-        } else {
-            auto request = _api()->sendScheduledNow(id, token);
-            const ScheduledMessage sent = co_await std::move(request);
-            if (sent.isFailed()) {
-                error = ApiError(ApiErrorKind::server, sent.lastError().value_or(QString()));
-                end = UndoSendEnd::failed;
-            } else {
-                end = UndoSendEnd::sent;
-            }
-        }
-    } catch (const ApiError &e) {
-        error = e;
-        if (!undo)
-            end = UndoSendEnd::failed;
-        else
-            end = e.kind() == ApiErrorKind::validation || e.status() == 409 ? UndoSendEnd::tooLate
-                                                                             : UndoSendEnd::undoFailed;
-    } catch (...) {
-        // An unreadable answer says nothing of where the message is: report it as the
-        // failure of the step that was asked for.
-        if (guard && m_container)
-            error = unexpectedError(*m_container->read(lProvider));
-        end = undo ? UndoSendEnd::undoFailed : UndoSendEnd::failed;
-    }
-    if (!guard || !m_container || serial != m_undo.serial)
-        co_return;
-    _finish(*end, error);
-}
-
-void ComposeOutbox::_finish(UndoSendEnd end, std::optional<ApiError> error)
-{
-    const std::shared_ptr<const L> l = m_container->read(lProvider);
-    m_undo.active = false;
-    emit undoChanged();
-    ComposeRequest reopen;
-    reopen.args.draftUid = m_undo.entry.draftUid();
-    reopen.args.restore = m_undo.restore;
-    const QVariant request = QVariant::fromValue(reopen);
-    const bool ownIdentity = sameMailbox(currentIdentity(*m_container), m_undo.identity.address);
-    const QString message = error ? error->message() : QString();
-    switch (end) {
-    case UndoSendEnd::sent:
-        m_container->read(soundFxProvider)->sent();
-        if (ownIdentity)
-            m_container->invalidate(mailboxProvider(QStringLiteral("sent")));
-        notify(l->schedMessageSent());
-        break;
-    case UndoSendEnd::failed:
-        notify(message.isEmpty() ? l->schedNotSent() : message, l->undoOpen(),
-               [this, request] { emit reopenRequested(request); }, 0);
-        break;
-    case UndoSendEnd::undone:
-        m_notice.text.clear();
-        ++m_notice.serial;
-        emit noticeChanged();
-        emit reopenRequested(request);
-        break;
-    case UndoSendEnd::tooLate:
-        if (ownIdentity)
-            m_container->invalidate(mailboxProvider(QStringLiteral("sent")));
-        notify(l->undoAlreadySent());
-        break;
-    case UndoSendEnd::undoFailed:
-        notify(message.isEmpty() ? l->schedFailed() : message);
-        break;
-    }
-    if (ownIdentity) {
-        m_container->invalidate(mailboxProvider(QStringLiteral("drafts")));
-        m_container->invalidate(foldersProvider);
-    }
-    m_lastEnd = end;
-    emit ended(end);
+    if (undoActive())
+        m_session->commit();
 }
 
 QCoro::Task<UndoSendEnd> ComposeOutbox::settled()
 {
-    if (!m_undo.active && m_lastEnd)
-        co_return *m_lastEnd;
-    const UndoSendEnd end = co_await qCoro(this, &ComposeOutbox::ended);
-    co_return end;
+    const std::shared_ptr<UndoSendSession> session = m_session;
+    if (!session)
+        throw std::logic_error("no undo bar was shown");
+    co_return co_await session->result();
 }
 
 void ComposeOutbox::notify(const QString &text, const QString &actionLabel, std::function<void()> onAction,
                            int durationMs)
 {
-    m_notice = Notice{m_notice.serial + 1, text, actionLabel, durationMs, std::move(onAction)};
-    emit noticeChanged();
+    if (!m_container)
+        return;
+    SnackRequest r;
+    r.text = text;
+    r.actionLabel = actionLabel;
+    r.onAction = std::move(onAction);
+    r.durationMs = durationMs;
+    r.persistent = durationMs <= 0;
+    _snacks()->show(std::move(r));
 }
 
 void ComposeOutbox::notifyScheduled(const ScheduledMessage &entry, ComposeIdentity identity)
@@ -209,8 +240,9 @@ void ComposeOutbox::notifyScheduled(const ScheduledMessage &entry, ComposeIdenti
             return;
         [](QPointer<ComposeOutbox> outbox, qint64 id, ComposeIdentity identity) -> QCoro::Task<void> {
             const std::shared_ptr<const L> l = outbox->m_container->read(lProvider);
+            const std::shared_ptr<SovraApi> api = outbox->m_container->read(apiProvider);
             try {
-                auto request = outbox->_api()->cancelScheduled(id, identity.tokenIn(*outbox->m_container));
+                auto request = api->cancelScheduled(id, identity.tokenIn(*outbox->m_container));
                 co_await std::move(request);
                 if (outbox)
                     outbox->notify(l->schedCancelled());
@@ -220,14 +252,6 @@ void ComposeOutbox::notifyScheduled(const ScheduledMessage &entry, ComposeIdenti
             }
         }(guard, id, identity);
     }, 6000);
-}
-
-void ComposeOutbox::act()
-{
-    std::function<void()> action = std::move(m_notice.onAction);
-    m_notice.onAction = {};
-    if (action)
-        action();
 }
 
 const state::Provider<std::shared_ptr<ComposeOutbox>> composeOutboxProvider(

@@ -1,6 +1,6 @@
 // What outlives a compose window: the undo bar of a held-back send with its countdown,
-// and the snack bars that report how a send, a schedule or a draft save ended. One per
-// application (`composeOutboxProvider`); the page stack's `ComposeHost` shows it.
+// and the snack bars that report how a send, a schedule or a draft save ended, all on the
+// application's snack bar host. One outbox per application (`composeOutboxProvider`).
 //
 // Every call made here goes out as the identity of the window that started it.
 #pragma once
@@ -9,11 +9,13 @@
 
 #include "core/api/SovraApi.h"
 #include "core/state/Container.h"
+#include "core/widgets/SnackHost.h"
+#include "features/scheduled/UndoSend.h"
 
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
+#include <functional>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -38,27 +40,37 @@ class ComposeRequest {
     Q_PROPERTY(QString mode READ modeName CONSTANT)
 public:
     ComposeArgs args;
+    /// The account the page belongs to; empty: the active one.
+    QString identity;
     QString modeName() const;
-    bool operator==(const ComposeRequest &o) const { return args == o.args; }
+    bool operator==(const ComposeRequest &o) const { return args == o.args && identity == o.identity; }
 };
 
-enum class UndoSendEnd { sent, failed, undone, tooLate, undoFailed };
+/// Opens a compose page for a request (the navigator's push).
+using ComposeOpener = std::function<void(const ComposeRequest &)>;
 
-/// "undo_send_seconds" of the settings document: missing or unreadable 10; 0 or less 0;
-/// 1 to 4 give 5; above 30 gives 30.
-int parseUndoSendSeconds(const QJsonValue &value);
+/// Drafts, folder counts and the scheduled list of the active account after a change of
+/// its scheduled sends.
+void syncScheduledAfterChange(state::Container &container);
 
+/// Shows the undo bar of an accepted held-back send on `snacks` and starts its session:
+/// the countdown or the bar's closing commits the entry, the bar's action takes it back;
+/// the outcome is told in a snack bar, and an undone send (or a failed one, on request)
+/// is opened again through `reopen` with `restore`, or from its draft without one. Every
+/// call goes out as `identity`; the lists of the active account are refreshed only while
+/// that is `identity`.
+std::shared_ptr<UndoSendSession> startUndoSend(state::Container &container, SnackHost &snacks,
+                                               ComposeOpener reopen, const ScheduledMessage &entry, int seconds,
+                                               std::shared_ptr<const ComposeState> restore,
+                                               ComposeIdentity identity);
+
+/// The compose window's way to what outlives it: the application's snack bars and the
+/// undo bar, whose reopen the page stack's `ComposeHost` turns into a compose page.
 class ComposeOutbox : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool undoActive READ undoActive NOTIFY undoChanged)
     Q_PROPERTY(int undoRemaining READ undoRemaining NOTIFY undoChanged)
     Q_PROPERTY(int undoSeconds READ undoSeconds NOTIFY undoChanged)
-    /// Bumped for each new snack bar.
-    Q_PROPERTY(int noticeSerial READ noticeSerial NOTIFY noticeChanged)
-    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
-    Q_PROPERTY(QString noticeAction READ noticeAction NOTIFY noticeChanged)
-    /// How long the snack bar stays, in ms.
-    Q_PROPERTY(int noticeDuration READ noticeDuration NOTIFY noticeChanged)
 public:
     explicit ComposeOutbox(state::Container *container);
 
@@ -66,66 +78,41 @@ public:
     /// reopened window takes over, or none (it then loads the draft).
     void startUndoSend(const ScheduledMessage &entry, int seconds, std::shared_ptr<const ComposeState> restore,
                        ComposeIdentity identity);
-    /// A snack bar; with an action, `onAction` runs when it is tapped.
+    /// A snack bar; with an action, `onAction` runs when it is tapped. A duration of 0 or
+    /// less keeps it until it is acted on or replaced.
     void notify(const QString &text, const QString &actionLabel = {}, std::function<void()> onAction = {},
                 int durationMs = 4000);
     /// The snack bar after a schedule: cancels the entry (as its own identity) on request.
     void notifyScheduled(const ScheduledMessage &entry, ComposeIdentity identity);
 
-    bool undoActive() const { return m_undo.active; }
-    int undoRemaining() const { return m_undo.remaining; }
-    int undoSeconds() const { return m_undo.seconds; }
-    int noticeSerial() const { return m_notice.serial; }
-    QString noticeText() const { return m_notice.text; }
-    QString noticeAction() const { return m_notice.action; }
-    int noticeDuration() const { return m_notice.duration; }
-    /// The entry of the running undo bar (id 0 without one).
-    qint64 undoEntryId() const { return m_undo.entry.id(); }
-    const ComposeIdentity &undoIdentity() const { return m_undo.identity; }
+    bool undoActive() const;
+    int undoRemaining() const { return m_session ? m_session->remaining() : 0; }
+    int undoSeconds() const { return m_session ? m_session->seconds() : 0; }
+    /// The entry of the latest undo bar (id 0 without one).
+    qint64 undoEntryId() const { return m_session ? m_session->message().id() : 0; }
+    const ComposeIdentity &undoIdentity() const { return m_identity; }
+    std::shared_ptr<UndoSendSession> session() const { return m_session; }
 
-    /// The undo action.
+    /// Takes the held-back message back.
     Q_INVOKABLE void undo();
-    /// The bar closed without its action (swiped away, replaced): the message goes now.
+    /// Sends the held-back message now.
     Q_INVOKABLE void commit();
-    /// The snack bar's action.
-    Q_INVOKABLE void act();
 
-    /// Settles a running undo bar and waits for its outcome (tests).
+    /// The outcome of the latest undo bar (waits for it).
     QCoro::Task<UndoSendEnd> settled();
 
 signals:
     void undoChanged();
-    void noticeChanged();
     /// A window to open again with what was written.
     void reopenRequested(const QVariant &request);
     void ended(sovra::UndoSendEnd end);
 
 private:
-    void _tick();
-    QCoro::Task<void> _settle(bool undo);
-    void _finish(UndoSendEnd end, std::optional<ApiError> error);
-    std::shared_ptr<SovraApi> _api() const;
+    std::shared_ptr<SnackHost> _snacks() const;
 
-    struct Undo {
-        bool active = false;
-        bool settled = false;
-        int seconds = 0;
-        int remaining = 0;
-        ScheduledMessage entry;
-        std::shared_ptr<const ComposeState> restore;
-        ComposeIdentity identity;
-        quint64 serial = 0;
-    } m_undo;
-    struct Notice {
-        int serial = 0;
-        QString text;
-        QString action;
-        int duration = 4000;
-        std::function<void()> onAction;
-    } m_notice;
     QPointer<state::Container> m_container;
-    QTimer m_timer;
-    std::optional<UndoSendEnd> m_lastEnd;
+    std::shared_ptr<UndoSendSession> m_session;
+    ComposeIdentity m_identity;
 };
 
 extern const state::Provider<std::shared_ptr<ComposeOutbox>> composeOutboxProvider;

@@ -1,0 +1,280 @@
+#include "UndoSend.h"
+
+#include "L.h"
+#include "core/api/ApiProviders.h"
+#include "core/auth/AuthController.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+
+#include <cmath>
+
+namespace sovra {
+
+UndoSendSession::UndoSendSession(std::shared_ptr<SovraApi> api, ScheduledMessage message, int seconds,
+                                 TokenSource token, std::shared_ptr<const L> texts)
+    : m_api(std::move(api)), m_message(std::move(message)), m_seconds(seconds), m_remaining(seconds),
+      m_token(std::move(token)), m_texts(std::move(texts))
+{
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &UndoSendSession::tick);
+}
+
+UndoSendSession::~UndoSendSession()
+{
+    m_timer.stop();
+}
+
+void UndoSendSession::start()
+{
+    if (!m_settled && !m_disposed)
+        m_timer.start();
+}
+
+void UndoSendSession::tick()
+{
+    if (m_settled || m_disposed)
+        return;
+    const int next = m_remaining - 1;
+    m_remaining = qMax(0, next);
+    emit remainingChanged();
+    if (next <= 0)
+        commit();
+}
+
+QCoro::Task<UndoSendEnd> UndoSendSession::commit()
+{
+    if (!m_settled) {
+        m_settled = true;
+        m_timer.stop();
+        _run(false);
+    }
+    co_return co_await result();
+}
+
+QCoro::Task<UndoSendEnd> UndoSendSession::undo()
+{
+    if (!m_settled) {
+        m_settled = true;
+        m_timer.stop();
+        _run(true);
+    }
+    co_return co_await result();
+}
+
+QCoro::Task<UndoSendEnd> UndoSendSession::result()
+{
+    if (m_outcome) {
+        const UndoSendEnd end = *m_outcome;
+        co_return end;
+    }
+    const UndoSendEnd end = co_await qCoro(this, &UndoSendSession::finished);
+    co_return end;
+}
+
+QCoro::Task<void> UndoSendSession::_run(bool undo)
+{
+    // Whoever holds the session may let go of it while the service answers.
+    const std::shared_ptr<UndoSendSession> keep = weak_from_this().lock();
+    QPointer<UndoSendSession> guard(this);
+    const std::shared_ptr<SovraApi> api = m_api;
+    const std::shared_ptr<const L> texts = m_texts;
+    const qint64 id = m_message.id();
+    const Token token = m_token ? m_token() : Token();
+    UndoSendEnd end = undo ? UndoSendEnd::undoFailed : UndoSendEnd::failed;
+    std::optional<ApiError> error;
+    try {
+        if (undo) {
+            auto request = api->cancelScheduled(id, token);
+            co_await std::move(request);
+            end = UndoSendEnd::undone;
+        } else {
+            auto request = api->sendScheduledNow(id, token);
+            const ScheduledMessage sent = co_await std::move(request);
+            if (sent.isFailed()) {
+                error = ApiError(ApiErrorKind::server, sent.lastError().value_or(QString()));
+                end = UndoSendEnd::failed;
+            } else {
+                end = UndoSendEnd::sent;
+            }
+        }
+    } catch (const ApiError &e) {
+        error = e;
+        if (undo)
+            end = e.kind() == ApiErrorKind::validation || e.status() == 409 ? UndoSendEnd::tooLate
+                                                                             : UndoSendEnd::undoFailed;
+    } catch (...) {
+        // An unreadable answer says nothing of where the message is: it is reported as the
+        // failure of the step that was asked for, so that no outcome stays open.
+        error = texts ? unexpectedError(*texts) : ApiError(ApiErrorKind::unknown, QString());
+    }
+    if (!guard)
+        co_return;
+    m_error = error;
+    _finish(end);
+}
+
+void UndoSendSession::_finish(UndoSendEnd end)
+{
+    if (m_outcome)
+        return;
+    m_outcome = end;
+    emit finished(end);
+}
+
+void UndoSendSession::dispose()
+{
+    m_disposed = true;
+    m_timer.stop();
+    disconnect(this, &UndoSendSession::remainingChanged, nullptr, nullptr);
+}
+
+// --- the setting ---------------------------------------------------------------------------
+
+int parseUndoSendSeconds(const QJsonValue &value)
+{
+    std::optional<qint64> n;
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (std::isfinite(d))
+            n = qint64(std::clamp(std::trunc(d), -1e12, 1e12));
+    } else if (value.isString()) {
+        bool ok = false;
+        const qint64 v = value.toString().trimmed().toLongLong(&ok, 10);
+        if (ok)
+            n = v;
+    }
+    if (!n)
+        return 10;
+    if (*n <= 0)
+        return 0;
+    if (*n < 5)
+        return 5;
+    return int(qMin<qint64>(*n, 30));
+}
+
+UndoSendSettingController::UndoSendSettingController(state::Ref ref)
+    : Notifier(ref, state::AsyncValue<int>::loading()), m_api(ref.read(apiProvider))
+{
+}
+
+void UndoSendSettingController::build()
+{
+    _load();
+}
+
+void UndoSendSettingController::_settle(state::AsyncValue<int> value)
+{
+    setState(std::move(value));
+    if (!state().isLoading)
+        emit loadEnded();
+}
+
+QCoro::Task<void> UndoSendSettingController::_load()
+{
+    QPointer<UndoSendSettingController> guard(this);
+    const quint64 generation = ++m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    _settle(state::AsyncValue<int>::loading(state().value));
+    state::AsyncValue<int> next;
+    try {
+        auto request = api->settings();
+        const QJsonObject settings = co_await std::move(request);
+        next = state::AsyncValue<int>::data(parseUndoSendSeconds(settings.value(QStringLiteral("undo_send_seconds"))));
+    } catch (...) {
+        next = state::AsyncValue<int>::failure(std::current_exception());
+    }
+    // A value set meanwhile is newer than what this read found.
+    if (!guard || generation != m_generation)
+        co_return;
+    _settle(next);
+}
+
+QCoro::Task<void> UndoSendSettingController::set(int seconds)
+{
+    QPointer<UndoSendSettingController> guard(this);
+    const state::AsyncValue<int> previous = state();
+    const quint64 generation = ++m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    _settle(state::AsyncValue<int>::data(seconds));
+    try {
+        auto request = api->saveSettings(QJsonObject{{QStringLiteral("undo_send_seconds"), seconds}});
+        co_await std::move(request);
+    } catch (...) {
+        if (guard && generation == m_generation) {
+            _settle(previous);
+            // The read that this set overtook was dropped: it runs again.
+            if (previous.isLoading)
+                _load();
+        }
+        throw;
+    }
+}
+
+QCoro::Task<int> UndoSendSettingController::pending()
+{
+    QPointer<UndoSendSettingController> guard(this);
+    while (guard && state().isLoading)
+        co_await qCoro(this, &UndoSendSettingController::loadEnded);
+    if (!guard)
+        throw std::runtime_error("the undo delay holder is gone");
+    const state::AsyncValue<int> now = state();
+    if (now.hasError())
+        std::rethrow_exception(now.error);
+    co_return now.value.value_or(10);
+}
+
+const state::NotifierProvider<UndoSendSettingController> undoSendSecondsProvider(
+    QStringLiteral("undoSendSecondsProvider"), [](state::Ref ref) {
+        ref.watch(sessionKeyProvider);
+        auto controller = std::make_shared<UndoSendSettingController>(ref);
+        controller->build();
+        return controller;
+    });
+
+namespace {
+
+// Carries the delay from its read to whoever waits, even past the wait's limit.
+class DelayWaiter : public QObject {
+    Q_OBJECT
+public:
+    std::optional<int> value;
+signals:
+    void done();
+};
+
+QCoro::Task<int> readUndoSeconds(std::shared_ptr<SovraApi> api, Token token)
+{
+    auto request = api->settings(token);
+    const QJsonObject settings = co_await std::move(request);
+    co_return parseUndoSendSeconds(settings.value(QStringLiteral("undo_send_seconds")));
+}
+
+} // namespace
+
+QCoro::Task<int> undoSecondsOrDefault(QCoro::Task<int> pending)
+{
+    auto waiter = std::make_shared<DelayWaiter>();
+    [](QCoro::Task<int> pending, std::shared_ptr<DelayWaiter> w) -> QCoro::Task<void> {
+        try {
+            w->value = co_await std::move(pending);
+        } catch (...) {
+            w->value = 10;
+        }
+        emit w->done();
+    }(std::move(pending), waiter);
+    if (!waiter->value)
+        co_await qCoro(waiter.get(), &DelayWaiter::done, std::chrono::milliseconds(2000));
+    co_return waiter->value.value_or(10);
+}
+
+QCoro::Task<int> undoSecondsOrDefault(state::Container &container, Token token)
+{
+    if (!token)
+        co_return co_await undoSecondsOrDefault(container.notifier(undoSendSecondsProvider)->pending());
+    co_return co_await undoSecondsOrDefault(readUndoSeconds(container.read(apiProvider), token));
+}
+
+} // namespace sovra
+
+#include "UndoSend.moc"
