@@ -2,6 +2,7 @@
 
 #include "L.h"
 #include "features/scheduled/SendTime.h"
+#include "features/scheduled/UndoSend.h"
 #include "core/api/ApiProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
@@ -20,35 +21,6 @@ namespace sovra {
 
 namespace {
 
-// Carries the undo delay from its request to whoever waits, even past the wait's limit.
-class DelayWaiter : public QObject {
-    Q_OBJECT
-public:
-    std::optional<int> value;
-signals:
-    void done();
-};
-
-// The undo delay of the window's account: at most 2 s of waiting, else (and on any
-// failure) 10 s.
-QCoro::Task<int> undoSecondsFor(std::shared_ptr<SovraApi> api, Token token)
-{
-    auto waiter = std::make_shared<DelayWaiter>();
-    [](std::shared_ptr<SovraApi> api, Token token, std::shared_ptr<DelayWaiter> w) -> QCoro::Task<void> {
-        try {
-            auto request = api->settings(token);
-            const QJsonObject settings = co_await std::move(request);
-            w->value = parseUndoSendSeconds(settings.value(QStringLiteral("undo_send_seconds")));
-        } catch (...) {
-            w->value = 10;
-        }
-        emit w->done();
-    }(api, token, waiter);
-    if (!waiter->value)
-        co_await qCoro(waiter.get(), &DelayWaiter::done, std::chrono::milliseconds(2000));
-    co_return waiter->value.value_or(10);
-}
-
 void afterDirectSend(state::Container *c, const ComposeIdentity &identity, bool continuedDraft,
                      const std::shared_ptr<ComposeController> &controller)
 {
@@ -65,7 +37,7 @@ void afterDirectSend(state::Container *c, const ComposeIdentity &identity, bool 
 QCoro::Task<QString> sendFlow(std::shared_ptr<ComposeController> controller, QPointer<state::Container> c,
                               ComposeIdentity identity, std::shared_ptr<bool> alive)
 {
-    const int seconds = co_await undoSecondsFor(controller->api(), identity.tokenIn(*c));
+    const int seconds = co_await undoSecondsOrDefault(*c, identity.tokenIn(*c));
     if (!*alive || !c)
         co_return QStringLiteral("stay");
     const bool continued = controller->state().draftUid.value_or(0) > 0;
@@ -138,6 +110,7 @@ QVariant ComposeModel::request() const
 {
     ComposeRequest r;
     r.args = m_args;
+    r.identity = m_identity;
     return QVariant::fromValue(r);
 }
 
@@ -145,7 +118,9 @@ void ComposeModel::setRequest(const QVariant &request)
 {
     if (!request.canConvert<ComposeRequest>())
         return;
-    m_args = request.value<ComposeRequest>().args;
+    const ComposeRequest r = request.value<ComposeRequest>();
+    m_args = r.args;
+    m_identity = r.identity;
     m_hasArgs = true;
     emit requestChanged();
     _attach();
@@ -164,7 +139,8 @@ void ComposeModel::_attach()
 {
     if (!m_complete || !m_hasArgs || m_controller || m_released || !m_container)
         return;
-    const ComposeKey key{m_args, currentIdentity(*m_container)};
+    // A window reopened after an undone send stays with the account that sent it.
+    const ComposeKey key{m_args, m_identity.isEmpty() ? currentIdentity(*m_container) : m_identity};
     m_key = key;
     m_following = m_container->listen(composeProvider(key), [this] { emit changed(); });
     m_controller = m_container->notifier(composeProvider(key));
@@ -620,4 +596,3 @@ QObject *ComposeRequests::outbox() const
 
 } // namespace sovra
 
-#include "ComposeModel.moc"

@@ -167,6 +167,8 @@ private:
 
     QPointer<state::Container> m_container;
     ComposeArgs m_args;
+    /// The account a reopened window belongs to; empty: the active one when it opens.
+    QString m_identity;
     bool m_hasArgs = false;
     bool m_complete = false;
     bool m_released = false;
