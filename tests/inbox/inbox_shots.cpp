@@ -2,7 +2,7 @@
 // layout with a message open, the narrow layout, its folder drawer and its profile tab,
 // in both palettes, in English and Azerbaijani.
 //
-//   inbox-shots [output folder]
+//   inbox-shots [output folder [scene name part]]
 //
 // Writes <scene>-<language>-<palette>.png for every scene.
 #include "InboxHarness.h"
@@ -74,11 +74,17 @@ int main(int argc, char *argv[])
          }},
         {"narrow-profile", 420, 860, [](QQuickItem *shell) { shell->setProperty("phoneTab", 4); }},
         {"wide-more", 1280, 800, [](QQuickItem *shell) { call(shell, "goTab", 2); }},
+        {"wide-scheduled", 1280, 800, [](QQuickItem *shell) { call(shell, "pickFolder", QStringLiteral("@scheduled")); }},
+        {"narrow-scheduled", 420, 860, [](QQuickItem *shell) { call(shell, "pickFolder", QStringLiteral("@scheduled")); }},
     };
+    // An optional second argument keeps the scenes whose name contains it.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     int written = 0;
     for (const char *language : {"en", "az"}) {
         for (const Scene &scene : scenes) {
+            if (!only.isEmpty() && !QString::fromLatin1(scene.name).contains(only))
+                continue;
             for (const char *mode : {"dark", "light"}) {
                 window->setProperty("shown", false);
                 QTest::qWait(20);
