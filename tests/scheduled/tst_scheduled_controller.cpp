@@ -264,6 +264,8 @@ private slots:
             QFAIL("send-now should have failed");
         } catch (const ApiError &e) {
             QCOMPARE(e.status(), std::optional<int>(409));
+            // The list was loaded again before the failure was reported.
+            QCOMPARE(f.asked("GET", "/scheduled"), before[3] + 1);
         }
         QVERIFY(f.settled(QStringLiteral("drafts")));
         QVERIFY(QTest::qWaitFor([&] { return !f.app->c.read(foldersProvider).isLoading; }, 5000));

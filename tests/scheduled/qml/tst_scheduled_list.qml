@@ -126,6 +126,24 @@ Item {
             compare(findChild(screen, "scheduledRows").count, count)
         }
 
+        function test_editAsksForComposeAndSyncsWhenClosed() {
+            var screen = make()
+            var asked = []
+            screen.composeRequested.connect(function (mode, message, recipient, ownAddress, options) {
+                asked.push({ mode: mode, options: options })
+            })
+            var row = rowOf(screen, "Weekly progress report")
+            mouseClick(row)
+            mouseClick(action("edit"))
+            tryCompare(asked, "length", 1, 3000)
+            compare(asked[0].mode, "fresh")
+            compare(asked[0].options.draftUid, row.message.draftUid)
+            compare(asked[0].options.scheduled, true)
+            var before = Inbox.requestCount("GET", "/scheduled")
+            asked[0].options.onClosed()
+            tryVerify(function () { return Inbox.requestCount("GET", "/scheduled") > before }, 5000)
+        }
+
         function test_emptyListCanBePulled() {
             Scheduled.clear()
             var screen = make("empty")
