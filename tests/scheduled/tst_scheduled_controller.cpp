@@ -336,6 +336,39 @@ private slots:
                 QCOMPARE(e.status, QStringLiteral("cancelled"));
     }
 
+    // Marking "drafts" stale reaches every list whose folder has the slug "drafts" (in any
+    // case), by its id, and no other list; marking the folder list stale reloads it.
+    void draftListsFollowTheDraftsCounterBySlug()
+    {
+        SchedFixture f;
+        standin::MailFolder other;
+        other.id = QStringLiteral("Qaralamalar");
+        other.name = other.id;
+        other.slug = QStringLiteral("Drafts");
+        other.system = true;
+        f.mailbox().folders << other;
+        f.start();
+        auto folders = f.app->c.listen(foldersProvider, [] {});
+        QVERIFY(QTest::qWaitFor([&] { return f.app->c.read(foldersProvider).hasValue(); }, 5000));
+        for (const QString &folder : {QStringLiteral("drafts"), QStringLiteral("Qaralamalar"), QStringLiteral("inbox")}) {
+            f.open(folder);
+            QVERIFY(f.settled(folder));
+        }
+        const int drafts = f.asked("GET", "/messages", "drafts");
+        const int byId = f.asked("GET", "/messages", "Qaralamalar");
+        const int inbox = f.asked("GET", "/messages", "inbox");
+        const int folderLists = f.asked("GET", "/folders");
+
+        markMailListStale(f.app->c, QStringLiteral("drafts"));
+        markFolderListStale(f.app->c);
+        QVERIFY(QTest::qWaitFor([&] { return f.asked("GET", "/messages", "Qaralamalar") == byId + 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.asked("GET", "/folders") == folderLists + 1; }, 5000));
+        QVERIFY(f.settled(QStringLiteral("drafts")));
+        QCOMPARE(f.asked("GET", "/messages", "drafts"), drafts + 1);
+        QTest::qWait(100);
+        QCOMPARE(f.asked("GET", "/messages", "inbox"), inbox);
+    }
+
     void badgeAndEntriesByDraft()
     {
         SchedFixture f;
