@@ -2,7 +2,7 @@
 // layout with a message open, the narrow layout, its folder drawer and its profile tab,
 // in both palettes, in English and Azerbaijani.
 //
-//   inbox-shots [output folder]
+//   inbox-shots [output folder [scene name part]]
 //
 // Writes <scene>-<language>-<palette>.png for every scene.
 #include "InboxHarness.h"
@@ -64,6 +64,21 @@ int main(int argc, char *argv[])
             QMetaObject::invokeMethod(screen, "activate", Q_ARG(QVariant, 1), Q_ARG(QVariant, QStringLiteral("tap")));
     };
 
+    // The scheduled list, then the action panel of its second row.
+    const auto openScheduledActions = [](QQuickItem *shell) {
+        call(shell, "pickFolder", QStringLiteral("@scheduled"));
+        QTest::qWait(1500);
+        QQuickItem *screen = sovra::testing::findNamed(shell, QStringLiteral("scheduledListScreen"));
+        QQuickItem *rows = screen ? sovra::testing::findNamed(screen, QStringLiteral("scheduledRows")) : nullptr;
+        QQuickItem *row = nullptr;
+        if (rows)
+            QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 3));
+        if (row)
+            call(screen, "openScheduledActions", row->property("message"));
+        else
+            std::fprintf(stderr, "no scheduled row\n");
+    };
+
     const QList<Scene> scenes = {
         {"wide", 1280, 800, openFirst},
         {"narrow", 420, 860, {}},
@@ -74,11 +89,19 @@ int main(int argc, char *argv[])
          }},
         {"narrow-profile", 420, 860, [](QQuickItem *shell) { shell->setProperty("phoneTab", 4); }},
         {"wide-more", 1280, 800, [](QQuickItem *shell) { call(shell, "goTab", 2); }},
+        {"wide-scheduled", 1280, 800, [](QQuickItem *shell) { call(shell, "pickFolder", QStringLiteral("@scheduled")); }},
+        {"narrow-scheduled", 420, 860, [](QQuickItem *shell) { call(shell, "pickFolder", QStringLiteral("@scheduled")); }},
+        {"wide-scheduled-actions", 1280, 800, openScheduledActions},
+        {"narrow-scheduled-actions", 420, 860, openScheduledActions},
     };
+    // An optional second argument keeps the scenes whose name contains it.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     int written = 0;
     for (const char *language : {"en", "az"}) {
         for (const Scene &scene : scenes) {
+            if (!only.isEmpty() && !QString::fromLatin1(scene.name).contains(only))
+                continue;
             for (const char *mode : {"dark", "light"}) {
                 window->setProperty("shown", false);
                 QTest::qWait(20);

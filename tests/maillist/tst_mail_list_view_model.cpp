@@ -144,7 +144,7 @@ private slots:
             int scheduled = 0;
             for (const MailListRow &row : vm.model()->rows())
                 scheduled += row.scheduled ? 1 : 0;
-            return scheduled == 2;
+            return scheduled == 5; // the demo's open schedules; the cancelled one has no chip
         }, 5000));
         QCOMPARE(scheduledAsked(), 1);
     }

@@ -377,17 +377,20 @@ private slots:
                 QVERIFY2(byDate[i - 1]->uid < byDate[i]->uid, qPrintable(box.email));
             QVERIFY2(byDate.isEmpty() || byDate.last()->uid <= box.nextUid, qPrintable(box.email));
         }
-        // The scheduled sends still name their drafts after the renumbering.
+        // The scheduled sends still name their drafts after the renumbering (but the one
+        // whose draft is gone on purpose).
         Mailbox &owner = *st.mailbox(kOwner);
-        QCOMPARE(owner.scheduled.size(), 2);
+        QCOMPARE(owner.scheduled.size(), 8);
         QStringList subjects;
         for (const ScheduledEntry &e : std::as_const(owner.scheduled)) {
             const MailMessage *draft = st.message(owner, e.draftUid);
-            QVERIFY(draft);
-            QCOMPARE(draft->folderId, QStringLiteral("drafts"));
+            if (!draft)
+                continue;
+            QCOMPARE(draft->folderId, e.status == QLatin1String("sent") ? QStringLiteral("sent") : QStringLiteral("drafts"));
             subjects << draft->subject;
         }
-        QCOMPARE(subjects, (QStringList{QStringLiteral("Weekly progress report"), QStringLiteral("Təhvil qrafiki")}));
+        QCOMPARE(subjects.size(), 7);
+        QCOMPARE(subjects.first(), QStringLiteral("Weekly progress report"));
 
         // The owner's inbox: about three hundred messages over several weeks, the newest fresh.
         const QList<MailMessage *> inbox = st.messagesIn(owner, QStringLiteral("inbox"));

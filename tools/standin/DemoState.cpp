@@ -517,25 +517,51 @@ void DemoState::loadMail(const QJsonObject &doc)
         }
         box->signatures << sig;
     }
-    // A pending scheduled send for the owner, and a failed one.
+    // Scheduled sends of the owner, one of each kind the list shows: one due two minutes
+    // after start (it leaves the list by itself), one tomorrow, one failed with its time
+    // and one without, one whose draft is gone, one still sending, and closed ones (sent,
+    // cancelled) that the list gives after the open ones.
     if (Mailbox *box = mailbox(QStringLiteral("nurlan@nurlan-tikinti.az"))) {
-        for (int k = 0; k < 2; ++k) {
-            MailMessage draft;
-            draft.folderId = QStringLiteral("drafts");
-            draft.from = self(box->email);
-            draft.to << externalAt(k == 0 ? 9 : 6);
-            draft.subject = k == 0 ? QStringLiteral("Weekly progress report") : QStringLiteral("Təhvil qrafiki");
-            draft.bodyPlain = k == 0 ? QStringLiteral("Hello Emma,\n\nPlease find this week's progress below.")
-                                     : QStringLiteral("Hörmətli Sabina xanım,\n\nTəhvil qrafikini göndəririk.");
-            draft.date = startedAt.addSecs(-3600 * (k + 1));
-            const MailMessage &stored = addMessage(*box, draft);
+        struct Plan {
+            const char *subject;
+            int to;
+            qint64 sendInSecs; // from start; 0: no send time
+            const char *status;
+            const char *error;
+            bool draft;
+        };
+        const Plan plans[] = {
+            {"Weekly progress report", 9, 24 * 3600, "pending", nullptr, true},
+            {"Sifariş təsdiqi", 4, 120, "pending", nullptr, true},
+            {"Təhvil qrafiki", 6, -1800, "failed", "Recipient server refused the message (550).", true},
+            {"Hesab-faktura", 3, 0, "failed", "The mailbox is over its sending limit.", true},
+            {"Tender sənədləri", 5, 3 * 24 * 3600, "pending", nullptr, false},
+            {"Görüş protokolu", 7, -300, "sending", nullptr, true},
+            {"Köhnə xatırlatma", 2, -2 * 24 * 3600, "sent", nullptr, true},
+            {"Ləğv edilmiş təklif", 8, 2 * 24 * 3600, "cancelled", nullptr, true},
+        };
+        for (const Plan &plan : plans) {
             ScheduledEntry e;
             e.id = nextId("scheduled");
-            e.draftUid = stored.uid;
-            e.sendAt = k == 0 ? startedAt.addDays(1) : startedAt.addSecs(-1800);
-            e.status = k == 0 ? QStringLiteral("pending") : QStringLiteral("failed");
-            e.lastError = k == 0 ? QString() : QStringLiteral("Recipient server refused the message (550).");
-            e.attempts = k == 0 ? 0 : 3;
+            e.draftUid = 90000 + e.id; // a uid no message has: the draft is gone
+            if (plan.draft) {
+                MailMessage draft;
+                draft.folderId = QString::fromLatin1(plan.status) == QLatin1String("sent") ? QStringLiteral("sent")
+                                                                                           : QStringLiteral("drafts");
+                draft.from = self(box->email);
+                draft.to << externalAt(plan.to);
+                draft.subject = QString::fromUtf8(plan.subject);
+                draft.bodyPlain = QStringLiteral("Salam,\n\n") + draft.subject + QStringLiteral(" əlavə olunub.");
+                draft.date = startedAt.addSecs(-3600);
+                e.draftUid = addMessage(*box, draft).uid;
+            }
+            if (plan.sendInSecs != 0)
+                e.sendAt = startedAt.addSecs(plan.sendInSecs);
+            e.status = QString::fromLatin1(plan.status);
+            e.lastError = plan.error ? QString::fromUtf8(plan.error) : QString();
+            e.attempts = e.status == QLatin1String("failed") ? 3 : 0;
+            if (e.status == QLatin1String("sent"))
+                e.sentAt = e.sendAt;
             box->scheduled << e;
         }
     }
@@ -1100,12 +1126,27 @@ void DemoState::sendDraftNow(Mailbox &box, ScheduledEntry &entry)
 
 void DemoState::runDueSends(const QDateTime &now)
 {
+    constexpr qint64 kUndoGraceSecs = 10 * 60;
     for (Mailbox &box : mailboxes) {
         for (ScheduledEntry &e : box.scheduled) {
-            if (e.status == QLatin1String("pending") && e.sendAt.isValid() && e.sendAt <= now)
+            if (e.status != QLatin1String("pending") || !e.sendAt.isValid())
+                continue;
+            const QDateTime due = e.undo ? e.sendAt.addSecs(kUndoGraceSecs) : e.sendAt;
+            if (due <= now)
                 sendDraftNow(box, e);
         }
     }
+}
+
+std::optional<int> DemoState::takeScheduledFailure(const QString &action)
+{
+    auto it = scheduledFailures.find(action);
+    if (it == scheduledFailures.end() || it->status == 0)
+        return std::nullopt;
+    const int status = it->status;
+    if (it->times > 0 && --it->times == 0)
+        scheduledFailures.erase(it);
+    return status;
 }
 
 } // namespace sovra::standin

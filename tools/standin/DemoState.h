@@ -370,7 +370,8 @@ public:
     MailMessage &addMessage(Mailbox &box, MailMessage message);            // assigns the uid
     // Puts a copy of a sent message into the inbox of every local recipient.
     void deliverLocally(const MailMessage &sent);
-    // Carries out the scheduled sends that are due.
+    // Carries out the scheduled sends that are due. An undo-delayed send waits for its
+    // commit (or cancel); it goes by itself only ten minutes after its time.
     void runDueSends(const QDateTime &now = QDateTime::currentDateTimeUtc());
     void sendDraftNow(Mailbox &box, ScheduledEntry &entry);
     QList<MailFolder> defaultFolders() const;
@@ -399,6 +400,16 @@ public:
     QList<Challenge> challenges;
     QList<HostingToken> hostingTokens;
     QHash<QString, int> failedLogins; // per lower-case address, reset by a success
+    // Scripted failures of scheduled sending, by action ("schedule", "list", "cancel",
+    // "send", "reschedule"): the status the next calls answer (404, 405 or 409) and how
+    // many calls it lasts (-1: until cleared). Set by a probe, for tests and by hand.
+    struct ScheduledFailure {
+        int status = 0;
+        int times = -1;
+    };
+    QHash<QString, ScheduledFailure> scheduledFailures;
+    // The scripted failure of the action, if one is set (and uses up one of its calls).
+    std::optional<int> takeScheduledFailure(const QString &action);
     QDateTime startedAt;
 
 private:

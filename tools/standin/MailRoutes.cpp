@@ -199,6 +199,25 @@ QJsonObject scheduledJson(const Mailbox &box, const ScheduledEntry &e)
     };
 }
 
+// The scripted answer of a scheduled-sending action, if a probe set one.
+std::optional<ScriptedReply> scriptedScheduledFailure(DemoState &st, const QString &action)
+{
+    const std::optional<int> status = st.takeScheduledFailure(action);
+    if (!status)
+        return std::nullopt;
+    switch (*status) {
+    case 405:
+        return envelope::error(405, QStringLiteral("Delayed sending is not available on this server."));
+    case 409:
+        return envelope::error(409, QStringLiteral("The message is already being sent and can no longer be changed."),
+                               QStringLiteral("schedule_conflict"));
+    case 404:
+        return envelope::error(404, QStringLiteral("Scheduled message not found."));
+    default:
+        return envelope::error(*status, QStringLiteral("Scripted failure."));
+    }
+}
+
 bool isOpen(const ScheduledEntry &e)
 {
     return e.status == QLatin1String("pending") || e.status == QLatin1String("sending")
@@ -697,6 +716,8 @@ void registerMailRoutes(Router &r, DemoState &st)
 
     // --- scheduled sending (also the undo delay) -------------------------------------------
     r.post(kMail + "/messages/schedule", withMailbox(st, [&st](const RouteContext &ctx, Session &, Mailbox &box) {
+        if (auto scripted = scriptedScheduledFailure(st, QStringLiteral("schedule")))
+            return *scripted;
         const MessageForm f = readForm(ctx.request);
         if (auto failure = checkForm(f, true))
             return *failure;
@@ -729,7 +750,10 @@ void registerMailRoutes(Router &r, DemoState &st)
         return envelope::ok(scheduledJson(box, box.scheduled.last()));
     }));
 
-    r.get(kMail + "/scheduled", withMailbox(st, [](const RouteContext &, Session &, Mailbox &box) {
+    // Open entries first (the next due first), then the closed ones (the latest first).
+    r.get(kMail + "/scheduled", withMailbox(st, [&st](const RouteContext &, Session &, Mailbox &box) {
+        if (auto scripted = scriptedScheduledFailure(st, QStringLiteral("list")))
+            return *scripted;
         QList<const ScheduledEntry *> list;
         for (const ScheduledEntry &e : box.scheduled)
             list << &e;
@@ -752,7 +776,9 @@ void registerMailRoutes(Router &r, DemoState &st)
         return nullptr;
     };
 
-    r.patch(kMail + "/scheduled/{id}", withMailbox(st, [findEntry](const RouteContext &ctx, Session &, Mailbox &box) {
+    r.patch(kMail + "/scheduled/{id}", withMailbox(st, [&st, findEntry](const RouteContext &ctx, Session &, Mailbox &box) {
+        if (auto scripted = scriptedScheduledFailure(st, QStringLiteral("reschedule")))
+            return *scripted;
         ScheduledEntry *e = findEntry(box, ctx.param(QStringLiteral("id")));
         if (!e)
             return envelope::error(404, QStringLiteral("Scheduled message not found."));
@@ -770,7 +796,9 @@ void registerMailRoutes(Router &r, DemoState &st)
         return envelope::ok(scheduledJson(box, *e));
     }));
 
-    r.del(kMail + "/scheduled/{id}", withMailbox(st, [findEntry](const RouteContext &ctx, Session &, Mailbox &box) {
+    r.del(kMail + "/scheduled/{id}", withMailbox(st, [&st, findEntry](const RouteContext &ctx, Session &, Mailbox &box) {
+        if (auto scripted = scriptedScheduledFailure(st, QStringLiteral("cancel")))
+            return *scripted;
         ScheduledEntry *e = findEntry(box, ctx.param(QStringLiteral("id")));
         if (!e)
             return envelope::error(404, QStringLiteral("Scheduled message not found."));
@@ -780,7 +808,10 @@ void registerMailRoutes(Router &r, DemoState &st)
         return envelope::ok(scheduledJson(box, *e));
     }));
 
+    // Sends at once; also how an undo-delayed send is committed.
     r.post(kMail + "/scheduled/{id}/send", withMailbox(st, [&st, findEntry](const RouteContext &ctx, Session &, Mailbox &box) {
+        if (auto scripted = scriptedScheduledFailure(st, QStringLiteral("send")))
+            return *scripted;
         ScheduledEntry *e = findEntry(box, ctx.param(QStringLiteral("id")));
         if (!e)
             return envelope::error(404, QStringLiteral("Scheduled message not found."));

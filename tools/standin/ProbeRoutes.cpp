@@ -103,6 +103,27 @@ void registerProbeRoutes(Router &r, DemoState &st)
                                         {QStringLiteral("is_starred"), m->starred}});
     });
 
+    // Scheduled sending fails as scripted: {"action": "schedule" | "list" | "cancel" | "send"
+    // | "reschedule", "status": 404 | 405 | 409 (0 clears), "times": n (default: until
+    // cleared)}. 405 on "schedule" is a service without delayed sending; 409 on "cancel"
+    // an entry that is already on its way.
+    r.post(kMail + "/_probe/scheduled/fail", [&st](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        const QString action = body.value(QStringLiteral("action")).toString();
+        static const QStringList actions{QStringLiteral("schedule"), QStringLiteral("list"), QStringLiteral("cancel"),
+                                         QStringLiteral("send"), QStringLiteral("reschedule")};
+        if (!actions.contains(action))
+            return envelope::validation(QStringLiteral("action"), QStringLiteral("Name one of: ") + actions.join(u", "));
+        const int status = body.value(QStringLiteral("status")).toInt();
+        if (status != 0 && status != 404 && status != 405 && status != 409)
+            return envelope::validation(QStringLiteral("status"), QStringLiteral("The status must be 404, 405, 409 or 0."));
+        if (status == 0)
+            st.scheduledFailures.remove(action);
+        else
+            st.scheduledFailures.insert(action, {status, body.value(QStringLiteral("times")).toInt(-1)});
+        return envelope::noContent();
+    });
+
     // A message deleted for good on another device.
     r.post(kMail + "/_probe/mail/remove", [&st](const RouteContext &ctx) {
         const QJsonObject body = ctx.body();

@@ -138,6 +138,21 @@ FocusScope {
     function composeFrom(mode, message, recipient, ownAddress) {
         ComposeNavigator.openCompose(mode, message, recipient, ownAddress, { stack: stack })
     }
+    // A compose page for the scheduled list's edit; `options.onClosed` runs once it is closed.
+    function composeThen(mode, message, recipient, ownAddress, options) {
+        const depth = stack.depth
+        const page = ComposeNavigator.openCompose(mode, message, recipient, ownAddress,
+                                                  { stack: stack, draftUid: options.draftUid, scheduled: options.scheduled === true })
+        if (!page || !options.onClosed)
+            return
+        const watch = function () {
+            if (stack.depth <= depth) {
+                stack.depthChanged.disconnect(watch)
+                options.onClosed()
+            }
+        }
+        stack.depthChanged.connect(watch)
+    }
     function openAttachment(folderId, uid, attachment) {
         opener.open(attachment, folderId, uid).then(function (text) {
             if (text && shell.alive)
@@ -212,6 +227,8 @@ FocusScope {
             delegate: ScheduledListScreen {
                 width: mailPane.width
                 height: mailPane.height
+                onComposeRequested: (mode, message, recipient, ownAddress, options) =>
+                    shell.composeThen(mode, message, recipient, ownAddress, options)
             }
         }
     }

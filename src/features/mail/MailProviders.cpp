@@ -6,6 +6,7 @@
 #include "core/auth/AuthController.h"
 #include "core/cache/CacheAccount.h"
 #include "core/cache/MailStore.h"
+#include "core/state/MailListsStale.h"
 #include "core/state/SettledValue.h"
 
 namespace sovra {
@@ -24,6 +25,7 @@ QList<Folder> parseFolders(const QList<QJsonObject> &maps)
 QCoro::Task<QList<Folder>> loadFolders(state::Ref ref)
 {
     ref.watch(sessionKeyProvider);
+    ref.watch(folderListRevisionProvider);
     const std::optional<QString> account = ref.watch(cacheAccountProvider);
     const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
     state::Container &container = ref.container();

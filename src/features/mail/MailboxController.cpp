@@ -10,6 +10,7 @@
 #include "core/cache/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/i18n/LocaleProviders.h"
+#include "core/state/MailListsStale.h"
 #include "core/state/SettledValue.h"
 #include "core/storage/PreferencesStore.h"
 
@@ -34,6 +35,15 @@ MailboxController::MailboxController(state::Ref ref, QString folder)
     : Notifier(ref), m_folder(std::move(folder))
 {
     m_sessionKey = ref.watch(sessionKeyProvider);
+    // Other features mark lists stale through these counters (they cannot see this one).
+    ref.watch(mailListRevisionProvider(m_folder));
+    if (m_folder != u"drafts" && ref.container().exists(foldersProvider)) {
+        const state::AsyncValue<QList<Folder>> folders = ref.read(foldersProvider);
+        for (const Folder &f : folders.value.value_or(QList<Folder>())) {
+            if (f.id() == m_folder && f.slug().value_or(QString()).toLower() == u"drafts")
+                ref.watch(mailListRevisionProvider(QStringLiteral("drafts")));
+        }
+    }
     // _start runs right after the holder has handed out its first state, before other
     // pending work.
     QMetaObject::invokeMethod(

@@ -1,11 +1,12 @@
-// What the shell and the folder drawer need of the scheduled list until scheduled sending
-// is built fully: the badge of open sends (count and whether one failed), refreshing the
-// list (at once, or only when it is stale), and the list screen's view model (QML
-// `ScheduledList`).
+// What the shell, the folder drawer and the list screen use of the scheduled list: the
+// badge of open sends, refreshing (at once, or when stale), the texts of a row and of an
+// entry's action panel, the snack bars of the actions, and the list screen's view model
+// (QML `ScheduledList`).
 #pragma once
 
 #include "ScheduledProviders.h"
 
+#include "core/state/ActionResult.h"
 #include "core/state/KeyedListModel.h"
 #include "core/state/ViewModel.h"
 
@@ -14,7 +15,11 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroQmlTask>
+
 namespace sovra {
+
+class SnackHost;
 
 /// `isScheduledFolder`: the pseudo-folder of the scheduled list.
 inline const QString kScheduledFolder = QStringLiteral("@scheduled");
@@ -32,16 +37,59 @@ extern const state::Provider<ScheduledBadge> scheduledBadgeProvider;
 
 /// Loads the scheduled list again.
 void refreshScheduled(state::Container &container);
-/// Loads it again unless a load is under way or the last successful load finished less
-/// than 60 seconds ago; a list that holds a failure is loaded again.
+/// Loads it again unless a load is under way or the last load is under 60 s old.
 void refreshScheduledIfStale(state::Container &container);
+
+/// The texts of a row of the scheduled list.
+struct ScheduledRowText {
+    QString nameLine;
+    QString subjectLine;
+    /// The subject line stands for a missing draft.
+    bool subjectMuted = false;
+    /// The trimmed snippet; empty when there is none.
+    QString snippet;
+    /// The chips in order, each by its `timeOnly`.
+    QList<bool> chips;
+    /// The failure text under a failed entry; empty when none.
+    QString errorText;
+    /// The avatar's address: the first recipient's, else the name line.
+    QString avatarAddress;
+    bool tappable = false;
+    /// For assistive technology: the name line, ". " and the subject line.
+    QString accessibleName;
+};
+ScheduledRowText scheduledRowText(const ScheduledMessage &entry, const L &l);
+
+/// The head of an entry's action panel and which actions it offers.
+struct ScheduledPanelText {
+    QString title;
+    /// The planned time; empty without one.
+    QString timeText;
+    /// The draft is missing or has no summary: only cancelling is offered.
+    bool broken = false;
+};
+ScheduledPanelText scheduledPanelText(const ScheduledMessage &entry, const L &l, const QString &language,
+                                      const QDateTime &now = QDateTime::currentDateTime());
+
+/// The text after a send-now: the failure of a failed entry (or "Not sent"), else "Message sent."
+QString sendNowOutcomeText(const ScheduledMessage &entry, const L &l);
+
+/// Waits for the cancel operation and shows its outcome in the snack bar: "Cancelled — …",
+/// the ApiError's message, or the unexpected-error text for any other failure. Nothing is
+/// shown when `stillRelevant` says the caller no longer cares (the account changed).
+QCoro::Task<void> cancelScheduledWithToast(std::shared_ptr<SnackHost> host, std::shared_ptr<const L> l,
+                                           QCoro::Task<ScheduledMessage> cancel,
+                                           std::function<bool()> stillRelevant = {});
 
 class ScheduledListViewModel : public state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(ScheduledList)
     /// "loading", "error" (a failure and no list), "empty" or "list".
     Q_PROPERTY(QString view READ view NOTIFY changed)
+    /// The failure of the error view (an ApiError).
     Q_PROPERTY(QVariant error READ error NOTIFY changed)
+    /// A later refresh failed over a shown list: its ApiError, else null.
+    Q_PROPERTY(QVariant bannerError READ bannerError NOTIFY changed)
     /// The open sends (ScheduledMessage rows keyed by id), in the service's order.
     Q_PROPERTY(sovra::KeyedListModelBase *rows READ rows CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY changed)
@@ -53,12 +101,26 @@ public:
 
     QString view() const { return m_view; }
     QVariant error() const { return m_error; }
+    QVariant bannerError() const { return m_banner; }
     KeyedListModelBase *rows() const { return m_rows; }
     int count() const { return m_badge.count; }
     bool anyFailed() const { return m_badge.anyFailed; }
 
-    Q_INVOKABLE void refresh();
+    /// Resolves when the reload ended (it never fails).
+    Q_INVOKABLE QCoro::QmlTask refresh();
     Q_INVOKABLE void refreshIfStale();
+    Q_INVOKABLE QCoro::QmlTask syncAfterChange();
+    /// The actions of the panel; each shows its outcome in the snack bar and resolves to an
+    /// ActionResult. An answer that arrives after a change of account is dropped (ok false,
+    /// no error, no snack bar).
+    Q_INVOKABLE QCoro::QmlTask sendNow(qint64 id);
+    Q_INVOKABLE QCoro::QmlTask cancel(qint64 id);
+    /// For the send-time picker: a refused time comes back as the result's error.
+    Q_INVOKABLE QCoro::QmlTask reschedule(qint64 id, const QDateTime &time);
+
+    QCoro::Task<ActionResult> sendNowTask(qint64 id);
+    QCoro::Task<ActionResult> cancelTask(qint64 id);
+    QCoro::Task<ActionResult> rescheduleTask(qint64 id, QDateTime time);
 
 signals:
     void changed();
@@ -66,11 +128,14 @@ signals:
 private:
     ScheduledListViewModel(state::Container *container, QObject *parent);
     void sync();
+    std::shared_ptr<const L> texts() const;
+    std::shared_ptr<SnackHost> snacks() const;
 
     QPointer<state::Container> m_container;
     KeyedListModel<ScheduledMessage> *m_rows;
     QString m_view = QStringLiteral("loading");
     QVariant m_error;
+    QVariant m_banner;
     ScheduledBadge m_badge;
 };
 

@@ -2,29 +2,67 @@ import QtQuick
 import Sovra
 import Sovra.Scheduled
 
-// The scheduled sends as a content view without a title bar: each with its recipient, its
-// subject and its schedule chip; a skeleton while the list loads, a failure view with a
-// retry, and an empty view.
+// The scheduled sends as a content view without a title bar: nine skeleton rows while the
+// list first loads, a failure view with a retry, a banner over the rows when a later
+// refresh failed, pull to refresh (and F5), and an empty view a little below the top.
+// A row opens its action panel; editing asks the shell for a compose page through
+// `composeRequested` (this feature does not know the compose window).
 Item {
     id: screen
     objectName: "scheduledListScreen"
 
+    /// Open a compose page: ComposeNavigator.openCompose(mode, message, recipient,
+    /// ownAddress, options). `options.onClosed`, when set, is to be called once the page
+    /// is closed.
+    signal composeRequested(string mode, var message, string recipient, string ownAddress, var options)
+
     ScheduledList { id: list }
     readonly property alias model: list
+    /// A pull or F5 is waiting for its reload.
+    property bool refreshing: false
+    readonly property real pullDistance: 72
 
-    function recipientOf(message) {
-        if (!message || !message.to || message.to.length === 0)
-            return I18n.l.schedNoRecipient
-        var first = message.to[0]
-        return first.display !== "" ? first.display : first.email
+    function refresh() {
+        if (refreshing)
+            return
+        refreshing = true
+        list.refresh().then(function () { screen.refreshing = false })
     }
 
-    RowsSkeleton {
+    function openScheduledActions(message) {
+        actions.open(message)
+    }
+
+    function _act(action, message) {
+        switch (action) {
+        case "sendNow":
+            list.sendNow(message.id)
+            break
+        case "cancel":
+            list.cancel(message.id)
+            break
+        case "edit":
+            screen.composeRequested("fresh", undefined, "", "",
+                                    { draftUid: message.draftUid, scheduled: true,
+                                      onClosed: function () { Scheduling.syncAfterChange() } })
+            break
+        case "changeTime":
+            timeChange.open(message)
+            break
+        }
+    }
+
+    Shortcut {
+        sequence: "F5"
+        enabled: screen.visible
+        onActivated: screen.refresh()
+    }
+
+    MailListSkeleton {
         objectName: "scheduledSkeleton"
         visible: list.view === "loading"
-        y: 8
-        width: parent.width
-        rows: 6
+        anchors.fill: parent
+        rows: 9
     }
     ErrorState {
         objectName: "scheduledError"
@@ -33,50 +71,105 @@ Item {
         error: list.error
         onRetry: list.refresh()
     }
-    EmptyState {
-        objectName: "scheduledEmpty"
-        visible: list.view === "empty"
+
+    Column {
         anchors.fill: parent
-        icon: "schedule_rounded"
-        title: I18n.l.schedEmptyTitle
-        message: I18n.l.schedEmptyHint
-    }
-    ListView {
-        objectName: "scheduledRows"
-        visible: list.view === "list"
-        anchors.fill: parent
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        model: list.rows
-        delegate: Item {
-            id: entry
-            required property var record
-            width: ListView.view.width
-            height: column.implicitHeight + 24
-            Column {
-                id: column
-                x: 16
-                y: 12
-                width: parent.width - 32
-                spacing: 4
-                StyledText {
-                    width: parent.width
-                    textStyle: AppTypography.listSender(false)
-                    text: screen.recipientOf(entry.record.message)
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+        visible: list.view === "list" || list.view === "empty"
+
+        ErrorBanner {
+            id: banner
+            objectName: "scheduledBanner"
+            visible: list.bannerError !== null && list.bannerError !== undefined
+            x: 16
+            width: parent.width - 32
+            tone: "danger"
+            message: visible ? String(list.bannerError.message) : ""
+        }
+        Item { width: 1; height: banner.visible ? 8 : 0 }
+
+        Item {
+            width: parent.width
+            height: parent.height - (banner.visible ? banner.height + 8 : 0)
+            clip: true
+
+            ListView {
+                id: rows
+                objectName: "scheduledRows"
+                anchors.fill: parent
+                // Short lists scroll too, so that they can always be pulled.
+                boundsBehavior: Flickable.DragOverBounds
+                flickableDirection: Flickable.VerticalFlick
+                model: list.rows
+                header: list.view === "empty" ? emptyView : null
+                delegate: ScheduledRow {
+                    required property var record
+                    required property string key
+                    objectName: "scheduled-" + key
+                    width: ListView.view.width
+                    message: record
+                    onTapped: screen.openScheduledActions(record)
                 }
-                StyledText {
-                    width: parent.width
-                    textStyle: AppTypography.listSubject(false)
-                    text: entry.record.message && entry.record.message.subject !== ""
-                          ? entry.record.message.subject : I18n.l.schedNoSubject
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-                ScheduleChip { message: entry.record }
+                onDragEnded: if (verticalOvershoot < -screen.pullDistance) screen.refresh()
             }
-            AppDivider { anchors.bottom: parent.bottom; width: parent.width }
+
+            Item {
+                objectName: "pullIndicator"
+                width: 36
+                height: 36
+                x: (parent.width - width) / 2
+                y: screen.refreshing ? 16 : Math.min(-rows.verticalOvershoot, screen.pullDistance + 24) - height
+                visible: screen.refreshing || rows.verticalOvershoot < -4
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 18
+                    color: AppColors.surfaceRaised
+                    border.width: 1
+                    border.color: AppColors.border
+                }
+                SovraSpinner {
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    color: AppColors.accent
+                    running: screen.refreshing
+                    rotation: screen.refreshing ? 0 : Math.min(1, -rows.verticalOvershoot / screen.pullDistance) * 270
+                }
+            }
+        }
+    }
+
+    Component {
+        id: emptyView
+        Item {
+            width: ListView.view ? ListView.view.width : 0
+            height: Math.max(ListView.view ? ListView.view.height + 1 : 0, empty.y + empty.height)
+            EmptyState {
+                id: empty
+                objectName: "scheduledEmpty"
+                y: Math.round((screen.Window.window ? screen.Window.window.height : screen.height) * 0.16)
+                width: parent.width
+                icon: "schedule_rounded"
+                title: I18n.l.schedEmptyTitle
+                message: I18n.l.schedEmptyHint
+            }
+        }
+    }
+
+    ScheduledActions {
+        id: actions
+        onChosen: (action, message) => screen._act(action, message)
+    }
+
+    // The send-time picker lives in a file of its own, loaded only when it is there.
+    QtObject {
+        id: timeChange
+        function open(message) {
+            var component = Qt.createComponent(Qt.resolvedUrl("ScheduledTimeChange.qml"))
+            if (component.status !== Component.Ready) {
+                console.warn("ScheduledListScreen: the send-time picker is not available:", component.errorString())
+                return
+            }
+            component.createObject(screen, { message: message, model: list })
         }
     }
 }

@@ -8,20 +8,14 @@
 
 namespace sovra {
 
-const state::FutureProvider<QList<ScheduledMessage>> scheduledProvider(
-    QStringLiteral("scheduledProvider"), [](state::Ref ref) -> QCoro::Task<QList<ScheduledMessage>> {
-        ref.watch(sessionKeyProvider);
-        const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
-        co_return co_await api->scheduled();
-    });
-
 const state::Provider<ScheduledByDraft> scheduledByDraftUidProvider(
     QStringLiteral("scheduledByDraftUidProvider"), [](state::Ref ref) {
         const state::AsyncValue<QList<ScheduledMessage>> list = ref.watch(scheduledProvider);
         ScheduledByDraft byDraft;
         if (list.value) {
             for (const ScheduledMessage &entry : *list.value)
-                byDraft.insert(entry.draftUid(), entry);
+                if (entry.isOpen())
+                    byDraft.insert(entry.draftUid(), entry);
         }
         return byDraft;
     });

@@ -2,6 +2,7 @@
 // the service gives, each draft's entry, and the text of a draft's schedule chip.
 #pragma once
 
+#include "ScheduledController.h"
 #include "SendTime.h"
 #include "core/api/models/MailRecords.h"
 #include "LObject.h"
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -23,12 +25,9 @@ namespace sovra {
 class L;
 
 
-/// The scheduled sends in the service's order; reloaded on every change of identity.
-extern const state::FutureProvider<QList<ScheduledMessage>> scheduledProvider;
-
 using ScheduledByDraft = QHash<qint64, ScheduledMessage>;
-/// Each draft's scheduled send (a later entry for the same draft wins); empty while the
-/// list has no value.
+/// Each draft's open scheduled send (a later entry for the same draft wins), so that a
+/// cancelled or sent schedule puts no chip on a draft; empty while the list has no value.
 extern const state::Provider<ScheduledByDraft> scheduledByDraftUidProvider;
 
 /// Whether the chip has the failed look (status "failed", unless only the time is shown).
@@ -50,6 +49,13 @@ public:
     /// `entry`: a ScheduledMessage; `texts`: I18n.l.
     Q_INVOKABLE static bool chipFailed(const QVariant &entry, bool timeOnly);
     Q_INVOKABLE static QString chipText(const QVariant &entry, bool timeOnly, sovra::LObject *texts);
+    /// A row's texts: nameLine, subjectLine, subjectMuted, snippet, chips (timeOnly flags),
+    /// errorText, avatarAddress, tappable, accessibleName.
+    Q_INVOKABLE static QVariantMap row(const QVariant &entry, sovra::LObject *texts);
+    /// The application's lists after a scheduled draft was edited (its compose page closed).
+    Q_INVOKABLE static void syncAfterChange();
+    /// An action panel's head: title, timeText, broken.
+    Q_INVOKABLE static QVariantMap panel(const QVariant &entry, sovra::LObject *texts, const QString &language);
 };
 
 } // namespace sovra

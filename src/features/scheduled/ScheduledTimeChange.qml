@@ -1,0 +1,20 @@
+import QtQuick
+import Sovra
+import Sovra.Scheduled
+
+// "Change time" of a scheduled send: the send-time picker whose pick reschedules the entry
+// (a refused time stays in the picker as its error); the view model shows the new time in
+// the snack bar. Made for one use and gone when the picker closes.
+SendTimePicker {
+    id: picker
+    /// The ScheduledMessage to move.
+    property var message
+    /// The ScheduledList view model.
+    property var model
+
+    pickAction: function (date) { return picker.model.reschedule(picker.message.id, date) }
+    current: message && message.sendAt ? message.sendAt : new Date()
+    onPicked: picker.destroy()
+    onDismissed: picker.destroy()
+    Component.onCompleted: if (typeof picker.open === "function") picker.open()
+}
