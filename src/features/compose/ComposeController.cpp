@@ -1,5 +1,6 @@
 #include "ComposeController.h"
 
+#include "features/scheduled/ScheduledController.h"
 #include "features/scheduled/SendTime.h"
 
 #include "L.h"
@@ -200,14 +201,7 @@ ApiError ComposeController::unreadable() const
 
 void ComposeController::syncAfterChange() const
 {
-    m_container->invalidate(mailboxProvider(QStringLiteral("drafts")));
-    const state::AsyncValue<QList<Folder>> folders = m_container->read(foldersProvider);
-    if (folders.value) {
-        for (const Folder &f : *folders.value)
-            if (f.slug() == QStringLiteral("drafts") && m_container->exists(mailboxProvider(f.id())))
-                m_container->invalidate(mailboxProvider(f.id()));
-    }
-    m_container->invalidate(foldersProvider);
+    syncScheduledAfterChange(*m_container);
 }
 
 void ComposeController::_fail(ComposeState::Changes c, std::exception_ptr error)

@@ -1,5 +1,7 @@
 #include "ComposeOutbox.h"
 
+#include "features/scheduled/ScheduledController.h"
+
 #include "ComposeController.h"
 #include "features/scheduled/ScheduledProviders.h"
 #include "features/scheduled/SendTime.h"
@@ -34,13 +36,6 @@ Token ComposeIdentity::tokenIn(const state::Container &container) const
 QString ComposeRequest::modeName() const
 {
     return composeModeText(args.mode).mid(12);
-}
-
-void syncScheduledAfterChange(state::Container &c)
-{
-    c.invalidate(scheduledProvider);
-    c.invalidate(mailboxProvider(QStringLiteral("drafts")));
-    c.invalidate(foldersProvider);
 }
 
 std::shared_ptr<UndoSendSession> startUndoSend(state::Container &container, SnackHost &snacks,

@@ -49,10 +49,6 @@ public:
 /// Opens a compose page for a request (the navigator's push).
 using ComposeOpener = std::function<void(const ComposeRequest &)>;
 
-/// Drafts, folder counts and the scheduled list of the active account after a change of
-/// its scheduled sends.
-void syncScheduledAfterChange(state::Container &container);
-
 /// Shows the undo bar of an accepted held-back send on `snacks` and starts its session:
 /// the countdown or the bar's closing commits the entry, the bar's action takes it back;
 /// the outcome is told in a snack bar, and an undone send (or a failed one, on request)

@@ -139,6 +139,11 @@ void ScheduledController::_invalidateDraftLists()
     markMailListStale(ref().container(), QStringLiteral("drafts"));
 }
 
+void syncScheduledAfterChange(state::Container &container)
+{
+    container.notifier(scheduledProvider)->syncAfterChange();
+}
+
 QCoro::Task<void> ScheduledController::syncAfterChange()
 {
     auto self = shared_from_this();

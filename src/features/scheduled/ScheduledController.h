@@ -72,4 +72,8 @@ private:
 /// The application-wide scheduled list, rebuilt on every change of identity.
 extern const state::NotifierProvider<ScheduledController> scheduledProvider;
 
+/// After a send, a schedule or a draft change elsewhere: the drafts, the folder counts and
+/// the scheduled list catch up (without waiting).
+void syncScheduledAfterChange(state::Container &container);
+
 } // namespace sovra
