@@ -33,11 +33,14 @@ Window {
 
     SendTimePicker { id: picker }
 
-    /// Closes what is open and sets up `scene`.
-    function show(scene, language) {
+    /// Closes what is open, before the next show().
+    function closeAll() {
         picker.timePicker.close()
         picker.datePicker.close()
         picker.panel.close()
+    }
+    /// Sets up `scene` in `language`.
+    function show(scene, language) {
         I18n.setLanguage(language)
         picker.current = null
         picker.pickAction = function () { return { then: function () {} } }

@@ -5,6 +5,9 @@
 //   scheduled-shots [output folder [width ...]]
 //
 // Writes <scene>-<palette>-<width>.png for every scene.
+#include "core/state/Container.h"
+#include "core/storage/PreferencesStore.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,6 +26,12 @@ int main(int argc, char *argv[])
     QDir().mkpath(out);
     const QList<int> widths = sovra::testing::shotWidths(argc, argv, {1280, 400});
 
+    // The language choice stays in memory: the program must not touch the user's.
+    sovra::state::Container container;
+    container.overrideWithValue(sovra::preferencesStoreProvider, std::shared_ptr<sovra::PreferencesStore>(
+                                                                     std::make_shared<sovra::MemoryPreferencesStore>()));
+    sovra::state::Container::setApp(&container);
+
     QQmlApplicationEngine engine;
     auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/scheduled-shots/ShotsWindow.qml"));
     if (!window)
@@ -39,6 +48,8 @@ int main(int argc, char *argv[])
     for (const Scene &scene : scenes) {
         for (const char *mode : {"dark", "light"}) {
             for (const int width : widths) {
+                QMetaObject::invokeMethod(window, "closeAll");
+                QTest::qWait(50);
                 window->setProperty("mode", QString::fromLatin1(mode));
                 window->setWidth(width);
                 window->setHeight(800);

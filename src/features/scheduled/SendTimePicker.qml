@@ -138,7 +138,10 @@ Item {
         try {
             const task = pickAction(new Date(time.getTime()))
             // A QmlTask calls back with the result only; a promise may also reject.
-            task.then(settle, function () { settle(null) })
+            if (task.then.length >= 2)
+                task.then(settle, function () { settle(null) })
+            else
+                task.then(settle)
         } catch (e) {
             settle(null)
         }

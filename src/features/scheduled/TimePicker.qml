@@ -80,15 +80,17 @@ T.Dialog {
         visibleItemCount: 5
         implicitWidth: 72
         implicitHeight: 200
-        delegate: StyledText {
-            required property var modelData
-            required property int index
-            textStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 20 })
-            color: index === wheel.currentIndex ? (wheel.active ? AppColors.accent : AppColors.text) : AppColors.textMuted
-            opacity: 1.0 - Math.abs(C.Tumbler.displacement) / (wheel.visibleItemCount / 2 + 0.5)
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            text: picker._two(modelData)
+        delegate: Component {
+            StyledText {
+                required property var modelData
+                required property int index
+                textStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 20 })
+                color: index === wheel.currentIndex ? (wheel.active ? AppColors.accent : AppColors.text) : AppColors.textMuted
+                opacity: 1.0 - Math.abs(C.Tumbler.displacement) / (wheel.visibleItemCount / 2 + 0.5)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: picker._two(modelData)
+            }
         }
     }
 
