@@ -43,6 +43,8 @@ Item {
     /// Shared with the work this opening starts, so that late answers find out whether it
     /// is still the opening on show.
     property var _opening: ({ shown: false })
+    /// Where an opening takes its moment from; tests put a fixed one here.
+    property var _clock: null
 
     /// The time that counts: the chosen preset's, else the custom one.
     readonly property var _time: _selected >= 0 && _selected < _presets.length ? _presets[_selected].time : _custom
@@ -57,7 +59,7 @@ Item {
     function initState() {
         _opening.shown = false
         _opening = { shown: true }
-        _now = SendTimePickerLogic.now()
+        _now = _clock ? _clock() : SendTimePickerLogic.now()
         _presets = SendTimePickerLogic.presets(_now, I18n.l)
         _busy = false
         _error = ""

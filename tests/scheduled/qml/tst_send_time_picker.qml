@@ -107,6 +107,19 @@ Item {
             verify(part(picker, "schedule-confirm").enabled)
         }
 
+        function test_sunday_evening_offers_only_tomorrow() {
+            const picker = createTemporaryObject(pickerComp, root, { _clock: () => new Date(2026, 11, 13, 17, 30) })
+            picker.openPanel()
+            tryVerify(() => picker.panel.contentItem !== null)
+            compare(picker._presets.length, 2)
+            verify(part(picker, "preset-tomorrowMorning").selected)
+            compare(part(picker, "preset-tomorrowMorning").value, "Mon, Dec 14 09:00")
+            compare(part(picker, "preset-tomorrowAfternoon").value, "Mon, Dec 14 14:00")
+            verify(!findChild(picker.panel.contentItem, "preset-mondayMorning"))
+            verify(!findChild(picker.panel.contentItem, "preset-thisEvening"))
+            verify(part(picker, "preset-custom"))
+        }
+
         function test_current_preset_selects_it() {
             const presets = SendTimePickerLogic.presets(SendTimePickerLogic.now(), I18n.l)
             const picker = opened({ current: new Date(presets[1].time.getTime()) })
@@ -331,7 +344,9 @@ Item {
         }
 
         function test_dialog_or_sheet_by_window_width_data() {
-            return [{ tag: "999", width: 999, form: "sheet" }, { tag: "1000", width: 1000, form: "dialog" }]
+            // The dialog is at most 440 wide; the sheet spans the window up to a sheet's 640.
+            return [{ tag: "999", width: 999, form: "sheet", contentWidth: 640 },
+                    { tag: "1000", width: 1000, form: "dialog", contentWidth: 440 }]
         }
         function test_dialog_or_sheet_by_window_width(data) {
             const win = createTemporaryObject(windowComp, root, { width: data.width })
@@ -341,6 +356,7 @@ Item {
             compare(win.picker.panel.shownAs, data.form)
             tryVerify(() => win.picker.panel.contentItem !== null)
             verify(findChild(win.picker.panel.contentItem, "preset-tomorrowMorning"))
+            compare(win.picker.panel.contentItem.width, data.contentWidth)
             win.picker.panel.close()
             tryCompare(win.picker.panel, "shownAs", "")
         }
