@@ -33,7 +33,11 @@ Item {
 
     // The state of one opening.
     property var _now: null
-    property var _presets: []
+    /// The presets of the opening's moment; their texts follow the interface language.
+    readonly property var _presets: {
+        I18n.language
+        return _now !== null ? SendTimePickerLogic.presets(_now, I18n.l) : []
+    }
     /// The index of the chosen preset in _presets, -1 for none.
     property int _selected: -1
     property var _custom: null
@@ -60,7 +64,6 @@ Item {
         _opening.shown = false
         _opening = { shown: true }
         _now = _clock ? _clock() : SendTimePickerLogic.now()
-        _presets = SendTimePickerLogic.presets(_now, I18n.l)
         _busy = false
         _error = ""
         _bannerError = ""

@@ -118,6 +118,12 @@ Item {
             verify(!findChild(picker.panel.contentItem, "preset-mondayMorning"))
             verify(!findChild(picker.panel.contentItem, "preset-thisEvening"))
             verify(part(picker, "preset-custom"))
+            // Another language: the opening's times in the new texts.
+            I18n.setLanguage("az")
+            tryCompare(part(picker, "preset-tomorrowMorning"), "title", "Sabah səhər")
+            verify(part(picker, "preset-tomorrowMorning").selected)
+            compare(picker._presets[0].time.getTime(), new Date(2026, 11, 14, 9, 0).getTime())
+            I18n.setLanguage("en")
         }
 
         function test_current_preset_selects_it() {
