@@ -19,8 +19,9 @@ import Sovra
 // The form is chosen when the panel opens and kept until it closes. The content is made
 // anew on each opening (its width is the panel's, its height its own) and destroyed once
 // the panel has closed; `contentItem` is it meanwhile. `isOpen` turns false as soon as a
-// close starts, so late answers of work begun in the panel can tell that it is gone.
-// Exactly one of closedWith and dismissed follows every open().
+// close starts, so late answers of work begun in the panel can tell that it is gone; an
+// open() during that close opens the panel again once it has closed. Exactly one of
+// closedWith and dismissed follows every opening.
 Item {
     id: panel
     property Component content: null
@@ -38,10 +39,15 @@ Item {
     property bool _open: false
     property bool _hasResult: false
     property var _result
+    property bool _openWhenClosed: false
 
     function open() {
-        if (_open || _shownAs !== "")
+        if (_open)
             return
+        if (_shownAs !== "") {
+            _openWhenClosed = true
+            return
+        }
         _hasResult = false
         _result = undefined
         const width = Window.window ? Window.window.width : 0
@@ -76,6 +82,10 @@ Item {
             closedWith(value)
         else
             dismissed()
+        if (_openWhenClosed) {
+            _openWhenClosed = false
+            open()
+        }
     }
 
     T.Dialog {

@@ -56,8 +56,21 @@ Item {
     function openPanel() {
         if (panel.isOpen)
             return
+        if (panel.shownAs !== "") {
+            // The last opening is still closing: this one starts once it has closed.
+            _openWhenClosed = true
+            return
+        }
         initState()
         panel.open()
+    }
+    property bool _openWhenClosed: false
+    function _panelClosed() {
+        _opening.shown = false
+        if (_openWhenClosed) {
+            _openWhenClosed = false
+            Qt.callLater(openPanel)
+        }
     }
 
     function initState() {
@@ -196,10 +209,12 @@ Item {
         onClosedWith: (value) => {
             picker._opening.shown = false
             picker.picked(value)
+            picker._panelClosed()
         }
         onDismissed: {
             picker._opening.shown = false
             picker.dismissed()
+            picker._panelClosed()
         }
         content: Component {
             Column {

@@ -333,6 +333,20 @@ Item {
             verify(picker._now.getTime() >= now.getTime())
         }
 
+        function test_opening_again_while_closing() {
+            const picker = opened()
+            tap(picker, "preset-tomorrowAfternoon")
+            picker.panel.close()
+            picker.openPanel() // before the close has finished
+            tryCompare(picker, "dismissals", 1)
+            tryVerify(() => picker.panel.isOpen && picker.panel.contentItem !== null)
+            compare(picker._selected, 0)
+            verify(picker._opening.shown)
+            mouseClick(part(picker, "schedule-confirm"))
+            answer({ ok: true })
+            tryVerify(() => picker.pickedResults.length === 1)
+        }
+
         // The action of a controller: a QmlTask that answers later with an ApiError inside.
         function test_real_task() {
             const picker = opened()
