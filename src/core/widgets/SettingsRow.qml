@@ -7,7 +7,8 @@ import Sovra
 // the value after 8; then the trailing view after 8 or, with a tap action and no
 // trailing view, a chevron at 20 (textMuted) after 4. Title and icon: danger when
 // destructive, else accent when selected, else text / textSecondary. Handler: onTap;
-// with one the row is a tab stop that Space, Enter and Return tap.
+// with one the row is a tab stop that Space, Enter and Return tap. `chevron: false` keeps
+// a tappable row without a trailing view free of the chevron (a choice among rows).
 Item {
     id: row
     property string title: ""
@@ -17,11 +18,12 @@ Item {
     property Component trailing: null
     property bool destructive: false
     property bool selected: false
+    property bool chevron: true
     signal tap()
 
     property bool _hasTap: false
     Component.onCompleted: _hasTap = ViewLogic.hasHandler(row, "tap")
-    readonly property bool showsChevron: _hasTap && trailing === null
+    readonly property bool showsChevron: chevron && _hasTap && trailing === null
     readonly property color titleColor: destructive ? AppColors.danger : selected ? AppColors.accent : AppColors.text
     readonly property color iconColor: destructive ? AppColors.danger : selected ? AppColors.accent : AppColors.textSecondary
 

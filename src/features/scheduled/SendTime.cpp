@@ -52,6 +52,11 @@ QDateTime defaultSendTime(const QDateTime &now)
     return at(now.toLocalTime().date().addDays(1), 9);
 }
 
+bool sameDay(const QDateTime &a, const QDateTime &b)
+{
+    return a.date() == b.date();
+}
+
 QString isoWithOffset(const QDateTime &time)
 {
     const QDateTime local = time.toLocalTime();

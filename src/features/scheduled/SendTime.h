@@ -27,7 +27,10 @@ std::optional<QString> sendTimeProblemText(std::optional<SendTimeProblem> proble
 /// Tomorrow 09:00 and 14:00, next Monday 09:00 (not when that is tomorrow), and this
 /// evening 18:00 before 17:00. Days are counted on the calendar, not in hours.
 QList<SchedulePreset> schedulePresets(const QDateTime &now);
+/// Tomorrow at 09:00: where the custom date and time pickers start.
 QDateTime defaultSendTime(const QDateTime &now);
+/// The same calendar day, compared on the fields as they stand (callers pass local values).
+bool sameDay(const QDateTime &a, const QDateTime &b);
 /// "2026-12-14T09:00:00+04:00": local time with its offset, no fractions.
 QString isoWithOffset(const QDateTime &time);
 /// The date ("MMMEd", with the year when it is not now's) and the time ("Hm").

@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Templates as T
+import Sovra
+
+// A small modal panel that suits the window: on a window at least 1000 logical px wide a
+// centred dialog (background, radius 12, clipped, at most `maxWidth` wide), else a bottom
+// sheet with a drag handle that may take the window's full height. Either way the content
+// scrolls vertically when it is taller than the room it gets.
+//
+//   AdaptivePanel {
+//       id: panel
+//       maxWidth: 400                                  // 440 unless given
+//       content: Component { Choice { onChosen: (v) => panel.closeWith(v) } }
+//       onClosedWith: (value) => use(value)            // closed with a value
+//       onDismissed: cancel()                          // barrier, Escape, drag or close()
+//   }
+//   panel.open()
+//
+// The form is chosen when the panel opens and kept until it closes. The content is made
+// anew on each opening (its width is the panel's, its height its own) and destroyed once
+// the panel has closed; `contentItem` is it meanwhile. `isOpen` turns false as soon as a
+// close starts, so late answers of work begun in the panel can tell that it is gone; an
+// open() during that close opens the panel again once it has closed. Exactly one of
+// closedWith and dismissed follows every opening.
+Item {
+    id: panel
+    property Component content: null
+    property real maxWidth: 440
+    readonly property real wideFrom: 1000
+    /// "dialog" or "sheet" while shown, else "".
+    readonly property string shownAs: _shownAs
+    readonly property bool isOpen: _open
+    readonly property Item contentItem: _shownAs === "dialog" ? dialogLoader.item
+                                        : _shownAs === "sheet" ? sheetLoader.item : null
+    signal closedWith(var value)
+    signal dismissed()
+
+    property string _shownAs: ""
+    property bool _open: false
+    property bool _hasResult: false
+    property var _result
+    property bool _openWhenClosed: false
+
+    function open() {
+        if (_open)
+            return
+        if (_shownAs !== "") {
+            _openWhenClosed = true
+            return
+        }
+        _hasResult = false
+        _result = undefined
+        const width = Window.window ? Window.window.width : 0
+        _shownAs = width >= wideFrom ? "dialog" : "sheet"
+        _open = true
+        _popup().open()
+    }
+    function closeWith(value) {
+        if (!_open)
+            return
+        _result = value
+        _hasResult = true
+        _open = false
+        _popup().close()
+    }
+    function close() {
+        if (!_open)
+            return
+        _open = false
+        _popup().close()
+    }
+
+    function _popup() { return _shownAs === "dialog" ? dialog : sheet }
+    function _closed() {
+        const had = _hasResult
+        const value = _result
+        _open = false
+        _hasResult = false
+        _result = undefined
+        _shownAs = ""
+        if (had)
+            closedWith(value)
+        else
+            dismissed()
+        if (_openWhenClosed) {
+            _openWhenClosed = false
+            open()
+        }
+    }
+
+    T.Dialog {
+        id: dialog
+        objectName: "adaptiveDialog"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        padding: 0
+        width: Math.min(panel.maxWidth, parent ? parent.width - 48 : panel.maxWidth)
+        height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
+        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+        onAboutToHide: panel._open = false
+        onClosed: panel._closed()
+
+        enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: (Theme.animate ? 150 : 0) } }
+        exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: (Theme.animate ? 100 : 0) } }
+
+        background: Rectangle {
+            radius: 12
+            color: AppColors.background
+        }
+        contentItem: Flickable {
+            id: dialogFlick
+            implicitHeight: dialogLoader.height
+            contentWidth: width
+            contentHeight: dialogLoader.height
+            // The corners stay round over the content too: it keeps clear of them by its
+            // own padding, and the clip keeps what scrolls inside the panel.
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
+            Loader {
+                id: dialogLoader
+                width: dialogFlick.width
+                active: panel._shownAs === "dialog"
+                sourceComponent: panel.content
+            }
+        }
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+    }
+
+    T.Drawer {
+        id: sheet
+        objectName: "adaptiveSheet"
+        edge: Qt.BottomEdge
+        parent: T.Overlay.overlay
+        modal: true
+        focus: true
+        dragMargin: 0
+        width: parent ? Math.min(parent.width, 640) : 400
+        x: parent ? (parent.width - width) / 2 : 0
+        // The room between the window's edges is the safe area on the desktop.
+        height: Math.min(implicitHeight, parent ? parent.height : implicitHeight)
+        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+        topPadding: 28
+        bottomPadding: 8
+        onAboutToHide: panel._open = false
+        onClosed: panel._closed()
+
+        enter: Transition { SmoothedAnimation { velocity: 5; duration: (Theme.animate ? 250 : 0) } }
+        exit: Transition { SmoothedAnimation { velocity: 5; duration: (Theme.animate ? 200 : 0) } }
+
+        background: Item {
+            Rectangle {
+                anchors.fill: parent
+                anchors.bottomMargin: -Theme.sheetRadius
+                radius: Theme.sheetRadius
+                color: AppColors.background
+            }
+            Rectangle {
+                objectName: "dragHandle"
+                width: 32
+                height: 4
+                radius: 2
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 12
+                color: Theme.sheetHandle
+            }
+        }
+        contentItem: Flickable {
+            id: sheetFlick
+            implicitHeight: sheetLoader.height
+            contentWidth: width
+            contentHeight: sheetLoader.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
+            Loader {
+                id: sheetLoader
+                width: sheetFlick.width
+                active: panel._shownAs === "sheet"
+                sourceComponent: panel.content
+            }
+        }
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+    }
+}

@@ -1,0 +1,187 @@
+#include "SendTimePickerLogic.h"
+
+#include "L.h"
+#include "LObject.h"
+#include "core/errors/ApiError.h"
+#include "core/i18n/DateFormat.h"
+
+namespace sovra {
+
+QString presetKindName(SchedulePresetKind kind)
+{
+    switch (kind) {
+    case SchedulePresetKind::tomorrowMorning:
+        return QStringLiteral("tomorrowMorning");
+    case SchedulePresetKind::tomorrowAfternoon:
+        return QStringLiteral("tomorrowAfternoon");
+    case SchedulePresetKind::mondayMorning:
+        return QStringLiteral("mondayMorning");
+    case SchedulePresetKind::thisEvening:
+        return QStringLiteral("thisEvening");
+    }
+    return {};
+}
+
+QString presetTitle(SchedulePresetKind kind, const L &l)
+{
+    switch (kind) {
+    case SchedulePresetKind::tomorrowMorning:
+        return l.schedPresetTomorrowMorning();
+    case SchedulePresetKind::tomorrowAfternoon:
+        return l.schedPresetTomorrowAfternoon();
+    case SchedulePresetKind::mondayMorning:
+        return l.schedPresetMondayMorning();
+    case SchedulePresetKind::thisEvening:
+        return l.schedPresetThisEvening();
+    }
+    return {};
+}
+
+QList<PresetRow> presetRows(const QDateTime &now, const L &l)
+{
+    const QDateTime localNow = now.toLocalTime();
+    QList<PresetRow> rows;
+    for (const SchedulePreset &p : schedulePresets(localNow)) {
+        const QString value = sameDay(p.time, localNow)
+                                  ? formatDateSkeleton(p.time, QStringLiteral("Hm"), l.localeName())
+                                  : sovra::formatSendTime(p.time, l.localeName(), localNow);
+        rows.append({p, presetTitle(p.kind, l), value});
+    }
+    return rows;
+}
+
+std::optional<int> matchingPreset(const QList<SchedulePreset> &presets, const QDateTime &time)
+{
+    for (int i = 0; i < presets.size(); ++i)
+        if (presets[i].time == time) // QDateTime compares instants
+            return i;
+    return std::nullopt;
+}
+
+CustomDateRange customDateRange(const QDateTime &base, const QDateTime &now)
+{
+    const QDate first = now.toLocalTime().date();
+    // A year later on the calendar; 29 February becomes 28 February.
+    const QDate last = first.addYears(1);
+    return {first, last, std::clamp(base.toLocalTime().date(), first, last)};
+}
+
+QDateTime customTime(const QDate &day, int hour, int minute)
+{
+    return QDateTime(day, QTime(hour, minute));
+}
+
+PickOutcome pickOutcome(const QVariant &result, const L &l)
+{
+    const QVariantMap map = result.toMap();
+    if (map.value(QStringLiteral("ok")).toBool())
+        return {PickOutcomeKind::picked, {}};
+    const QVariant error = map.value(QStringLiteral("error"));
+    if (error.metaType() == QMetaType::fromType<ApiError>()) {
+        const ApiError e = error.value<ApiError>();
+        const QString sendAt = QStringLiteral("send_at");
+        if (e.shownAt({sendAt}))
+            return {PickOutcomeKind::fieldError, e.fieldText(sendAt)};
+        return {PickOutcomeKind::bannerError, e.message()};
+    }
+    return {PickOutcomeKind::bannerError, l.errUnexpected()};
+}
+
+// --- QML ---
+
+namespace {
+QDateTime midnight(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
+} // namespace
+
+QDateTime SendTimePickerLogic::now()
+{
+    return QDateTime::currentDateTime();
+}
+
+QVariantList SendTimePickerLogic::presets(const QDateTime &now, LObject *texts)
+{
+    if (!texts || !now.isValid())
+        return {};
+    QVariantList out;
+    for (const PresetRow &row : presetRows(now, texts->l())) {
+        const QString kind = presetKindName(row.preset.kind);
+        out.append(QVariantMap{{QStringLiteral("kind"), kind},
+                               {QStringLiteral("key"), QStringLiteral("preset-") + kind},
+                               {QStringLiteral("title"), row.title},
+                               {QStringLiteral("time"), row.preset.time},
+                               {QStringLiteral("value"), row.value}});
+    }
+    return out;
+}
+
+int SendTimePickerLogic::presetIndexOf(const QDateTime &now, const QDateTime &time)
+{
+    if (!now.isValid() || !time.isValid())
+        return -1;
+    return matchingPreset(schedulePresets(now), time).value_or(-1);
+}
+
+QString SendTimePickerLogic::problemText(const QDateTime &time, LObject *texts)
+{
+    if (!texts)
+        return {};
+    return sendTimeProblemText(sendTimeProblem(time, QDateTime::currentDateTime()), texts->l()).value_or(QString());
+}
+
+QString SendTimePickerLogic::formatSendTime(const QDateTime &time, const QDateTime &now, LObject *texts)
+{
+    if (!texts || !time.isValid())
+        return {};
+    return sovra::formatSendTime(time, texts->l().localeName(), now.toLocalTime());
+}
+
+QDateTime SendTimePickerLogic::defaultSendTime(const QDateTime &now)
+{
+    return sovra::defaultSendTime(now);
+}
+
+QVariantMap SendTimePickerLogic::customDateRange(const QDateTime &base, const QDateTime &now)
+{
+    const CustomDateRange r = sovra::customDateRange(base, now);
+    return {{QStringLiteral("first"), midnight(r.first)},
+            {QStringLiteral("last"), midnight(r.last)},
+            {QStringLiteral("initial"), midnight(r.initial)}};
+}
+
+QDateTime SendTimePickerLogic::customTime(const QDateTime &day, int hour, int minute)
+{
+    return sovra::customTime(day.toLocalTime().date(), hour, minute);
+}
+
+QVariantMap SendTimePickerLogic::outcome(const QVariant &result, LObject *texts)
+{
+    if (!texts)
+        return {};
+    const PickOutcome o = pickOutcome(result, texts->l());
+    const QString kind = o.kind == PickOutcomeKind::picked       ? QStringLiteral("picked")
+                         : o.kind == PickOutcomeKind::fieldError ? QStringLiteral("field")
+                                                                  : QStringLiteral("banner");
+    return {{QStringLiteral("kind"), kind}, {QStringLiteral("text"), o.text}};
+}
+
+QString SendTimePickerLogic::dayTitle(const QDateTime &day, LObject *texts)
+{
+    if (!texts || !day.isValid())
+        return {};
+    const QDateTime local = day.toLocalTime();
+    const bool sameYear = local.date().year() == QDate::currentDate().year();
+    return formatDateSkeleton(local, sameYear ? QStringLiteral("MMMEd") : QStringLiteral("yMMMEd"),
+                              texts->l().localeName());
+}
+
+QString SendTimePickerLogic::monthTitle(int year, int month, LObject *texts)
+{
+    if (!texts)
+        return {};
+    return formatDateSkeleton(midnight(QDate(year, month, 1)), QStringLiteral("yMMMM"), texts->l().localeName());
+}
+
+} // namespace sovra
