@@ -31,7 +31,7 @@ Item {
     readonly property string shownAs: _shownAs
     readonly property bool isOpen: _open
     readonly property Item contentItem: _shownAs === "dialog" ? dialogLoader.item
-                                        : _shownAs === "sheet" ? sheetLoader.item : null
+                                        : _shownAs === "sheet" && sheetHolder.item ? sheetHolder.item.body : null
     signal closedWith(var value)
     signal dismissed()
 
@@ -52,6 +52,8 @@ Item {
         _result = undefined
         const width = Window.window ? Window.window.width : 0
         _shownAs = width >= wideFrom ? "dialog" : "sheet"
+        if (_shownAs === "sheet")
+            _sheetMade = true
         _open = true
         _popup().open()
     }
@@ -70,7 +72,7 @@ Item {
         _popup().close()
     }
 
-    function _popup() { return _shownAs === "dialog" ? dialog : sheet }
+    function _popup() { return _shownAs === "dialog" ? dialog : sheetHolder.item }
     function _closed() {
         const had = _hasResult
         const value = _result
@@ -78,6 +80,10 @@ Item {
         _hasResult = false
         _result = undefined
         _shownAs = ""
+        Qt.callLater(function () {
+            if (panel._shownAs !== "sheet")
+                panel._sheetMade = false
+        })
         if (had)
             closedWith(value)
         else
@@ -129,59 +135,70 @@ Item {
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     }
 
-    T.Drawer {
-        id: sheet
-        objectName: "adaptiveSheet"
-        edge: Qt.BottomEdge
-        parent: T.Overlay.overlay
-        modal: true
-        focus: true
-        dragMargin: 0
-        width: parent ? Math.min(parent.width, 640) : 400
-        x: parent ? (parent.width - width) / 2 : 0
-        // The room between the window's edges is the safe area on the desktop.
-        height: Math.min(implicitHeight, parent ? parent.height : implicitHeight)
-        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
-        topPadding: 28
-        bottomPadding: 8
-        onAboutToHide: panel._open = false
-        onClosed: panel._closed()
+    // A drawer is known to the window's overlay from the moment it is made, and Qt 6.4
+    // can keep a stale entry of one that is destroyed with its page: the sheet exists only
+    // from its opening until just after it has closed.
+    property bool _sheetMade: false
+    Loader {
+        id: sheetHolder
+        active: panel._sheetMade
+        sourceComponent: Component {
+            T.Drawer {
+                id: sheet
+                readonly property Item body: sheetLoader.item
+                objectName: "adaptiveSheet"
+                edge: Qt.BottomEdge
+                parent: T.Overlay.overlay
+                modal: true
+                focus: true
+                dragMargin: 0
+                width: parent ? Math.min(parent.width, 640) : 400
+                x: parent ? (parent.width - width) / 2 : 0
+                // The room between the window's edges is the safe area on the desktop.
+                height: Math.min(implicitHeight, parent ? parent.height : implicitHeight)
+                implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+                topPadding: 28
+                bottomPadding: 8
+                onAboutToHide: panel._open = false
+                onClosed: panel._closed()
 
-        enter: Transition { SmoothedAnimation { velocity: 5; duration: (Theme.animate ? 250 : 0) } }
-        exit: Transition { SmoothedAnimation { velocity: 5; duration: (Theme.animate ? 200 : 0) } }
+                enter: Transition { SmoothedAnimation { velocity: 5; duration: (Theme.animate ? 250 : 0) } }
+                exit: Transition { SmoothedAnimation { velocity: 5; duration: (Theme.animate ? 200 : 0) } }
 
-        background: Item {
-            Rectangle {
-                anchors.fill: parent
-                anchors.bottomMargin: -Theme.sheetRadius
-                radius: Theme.sheetRadius
-                color: AppColors.background
-            }
-            Rectangle {
-                objectName: "dragHandle"
-                width: 32
-                height: 4
-                radius: 2
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: 12
-                color: Theme.sheetHandle
+                background: Item {
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.bottomMargin: -Theme.sheetRadius
+                        radius: Theme.sheetRadius
+                        color: AppColors.background
+                    }
+                    Rectangle {
+                        objectName: "dragHandle"
+                        width: 32
+                        height: 4
+                        radius: 2
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 12
+                        color: Theme.sheetHandle
+                    }
+                }
+                contentItem: Flickable {
+                    id: sheetFlick
+                    implicitHeight: sheetLoader.height
+                    contentWidth: width
+                    contentHeight: sheetLoader.height
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    interactive: contentHeight > height
+                    Loader {
+                        id: sheetLoader
+                        width: sheetFlick.width
+                        active: panel._shownAs === "sheet"
+                        sourceComponent: panel.content
+                    }
+                }
+                T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
             }
         }
-        contentItem: Flickable {
-            id: sheetFlick
-            implicitHeight: sheetLoader.height
-            contentWidth: width
-            contentHeight: sheetLoader.height
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            interactive: contentHeight > height
-            Loader {
-                id: sheetLoader
-                width: sheetFlick.width
-                active: panel._shownAs === "sheet"
-                sourceComponent: panel.content
-            }
-        }
-        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     }
 }

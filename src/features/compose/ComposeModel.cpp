@@ -68,6 +68,7 @@ QVariantMap failureMap(const ApiError &e)
 {
     const QStringList field = e.fieldErrors().value(QStringLiteral("send_at"));
     return {{QStringLiteral("ok"), false},
+            {QStringLiteral("error"), QVariant::fromValue(e)},
             {QStringLiteral("message"), e.message()},
             {QStringLiteral("field"), field.isEmpty() ? QString() : field.first()}};
 }
@@ -501,26 +502,6 @@ QCoro::QmlTask ComposeModel::scheduleAt(const QDateTime &time)
     return [](ComposeModel *self, QDateTime time) -> QCoro::Task<QVariant> {
         co_return co_await self->scheduleFlow(time);
     }(this, time);
-}
-
-QVariantList ComposeModel::presets() const
-{
-    const std::shared_ptr<const L> l = m_container->read(lProvider);
-    const QDateTime now = QDateTime::currentDateTime();
-    QVariantList out;
-    for (const SchedulePreset &p : schedulePresets(now)) {
-        QString label, kind;
-        switch (p.kind) {
-        case SchedulePresetKind::tomorrowMorning: kind = QStringLiteral("tomorrowMorning"); label = l->schedPresetTomorrowMorning(); break;
-        case SchedulePresetKind::tomorrowAfternoon: kind = QStringLiteral("tomorrowAfternoon"); label = l->schedPresetTomorrowAfternoon(); break;
-        case SchedulePresetKind::mondayMorning: kind = QStringLiteral("mondayMorning"); label = l->schedPresetMondayMorning(); break;
-        case SchedulePresetKind::thisEvening: kind = QStringLiteral("thisEvening"); label = l->schedPresetThisEvening(); break;
-        }
-        out.append(QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("label"), label},
-                               {QStringLiteral("time"), p.time},
-                               {QStringLiteral("timeText"), formatSendTime(p.time, l->localeName(), now)}});
-    }
-    return out;
 }
 
 QString ComposeModel::leaveRule() const

@@ -128,8 +128,6 @@ public:
     Q_INVOKABLE QString addFiles(const QStringList &paths);
     Q_INVOKABLE void removeAttachment(int index);
     Q_INVOKABLE QString bytesText(double bytes) const { return composeBytes(qint64(bytes)); }
-    /// The picker's ready-made times now: {kind, label, time, timeText}.
-    Q_INVOKABLE QVariantList presets() const;
     /// Resolves to a list of {name, email, display}; failures give an empty list.
     Q_INVOKABLE QCoro::QmlTask lookup(const QString &text);
     /// Resolves to {kind: "none" | "plain" | "designed", text}.

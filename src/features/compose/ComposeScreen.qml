@@ -4,6 +4,7 @@ import QtQuick.Templates as T
 import Sovra
 import Sovra.Settings
 import Sovra.Compose
+import Sovra.Scheduled
 
 // The compose window: a full-screen page of the application's page stack, made with one
 // request (ComposeRequests.make). QML names cannot begin with "_": loadSignature,
@@ -100,7 +101,8 @@ Rectangle {
             return
         if (!model.beginWork())
             return
-        picker.openFor(model)
+        pickerLoader.active = true
+        pickerLoader.item.openPanel()
     }
 
     // _confirmLeave, run by every back action
@@ -504,12 +506,19 @@ Rectangle {
         }
     }
 
-    SendTimeSheet {
-        id: picker
-        onFinished: function (scheduled) {
-            model.endWork()
-            if (scheduled)
+    // The send-time picker is made when first asked for.
+    Loader {
+        id: pickerLoader
+        active: false
+        sourceComponent: SendTimePicker {
+            objectName: "sendTimePicker"
+            pickAction: function (time) { return model.scheduleAt(time) }
+            onPicked: {
+                model.endWork()
                 screen.close(true)
+            }
+            // Closing without a time hands the page back for writing.
+            onDismissed: model.endWork()
         }
     }
 

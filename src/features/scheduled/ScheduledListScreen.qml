@@ -160,16 +160,15 @@ Item {
         onChosen: (action, message) => screen._act(action, message)
     }
 
-    // The send-time picker lives in a file of its own, loaded only when it is there.
+    // "Change time": a picker made for one use, gone when it closes.
+    Component {
+        id: timeChangeComponent
+        ScheduledTimeChange {}
+    }
     QtObject {
         id: timeChange
         function open(message) {
-            var component = Qt.createComponent(Qt.resolvedUrl("ScheduledTimeChange.qml"))
-            if (component.status !== Component.Ready) {
-                console.warn("ScheduledListScreen: the send-time picker is not available:", component.errorString())
-                return
-            }
-            component.createObject(screen, { message: message, model: list })
+            timeChangeComponent.createObject(screen, { message: message, model: list })
         }
     }
 }

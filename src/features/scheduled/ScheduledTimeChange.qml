@@ -13,8 +13,8 @@ SendTimePicker {
     property var model
 
     pickAction: function (date) { return picker.model.reschedule(picker.message.id, date) }
-    current: message && message.sendAt ? message.sendAt : new Date()
+    current: message && message.sendAt ? message.sendAt : null
     onPicked: picker.destroy()
     onDismissed: picker.destroy()
-    Component.onCompleted: if (typeof picker.open === "function") picker.open()
+    Component.onCompleted: picker.openPanel()
 }

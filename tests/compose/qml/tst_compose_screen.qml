@@ -205,22 +205,23 @@ Item {
         function test_thePickerListsTheTimes() {
             var screen = make("fresh", undefined, "rashad@nurlan-tikinti.az")
             typeInto(find(screen, "subjectField"), "Later")
-            var picker = find(screen, "sendTimePicker")
             var button = find(screen, "compose-schedule")
             tryVerify(function () { return button.enabled })
             mouseClick(button)
-            tryCompare(picker, "opened", true)
-            verify(picker.presets.length > 0)
+            // The picker is made when first asked for.
+            var picker = find(screen, "sendTimePicker")
+            tryCompare(picker.panel, "isOpen", true)
+            verify(picker._presets.length > 0)
             var rows = []
-            for (var i = 0; i < picker.presets.length; ++i)
-                rows.push(find(picker.contentItem, "preset-" + picker.presets[i].kind))
+            for (var i = 0; i < picker._presets.length; ++i)
+                rows.push(find(picker.panel.contentItem, picker._presets[i].key))
             verify(rows[0].selected)
             if (rows.length > 1) {
                 mouseClick(rows[1])
                 verify(rows[1].selected && !rows[0].selected)
             }
-            picker.close()
-            tryCompare(picker, "visible", false)
+            picker.panel.close()
+            tryCompare(picker.panel, "isOpen", false)
             // Closing without a time hands the page back for writing.
             verify(!screen.compose.working)
             compare(closedWith.length, 0)
