@@ -4,42 +4,31 @@ import Sovra.Scheduled
 
 // The action panel of a scheduled send: its subject (or "Draft not found") and planned
 // time, then Send now, Change time and Edit (unless the draft is gone) and Cancel in the
-// destructive style, none with a chevron. A dialog at most 440 wide on wide windows, else
-// a bottom sheet. A tap closes the panel, then `chosen` tells the action; dismissing it
-// tells nothing.
+// destructive style, none with a chevron, in the adaptive panel. A tap closes the panel,
+// then `chosen` tells the action; dismissing it tells nothing.
 Item {
     id: actions
     signal chosen(string action, var message)
 
     property var message: null
-    property string _pending: ""
     readonly property var head: {
         I18n.language
         return message ? Scheduling.panel(message, I18n.l, I18n.language) : ({})
     }
-    readonly property bool wide: (Window.window ? Window.window.width : 0) >= 1000
-    readonly property var popup: wide ? dialog : sheet
-
     function open(entry) {
         message = entry
-        _pending = ""
-        popup.open()
+        panel.open()
     }
     function _pick(action) {
-        _pending = action
-        popup.close()
-    }
-    function _closed() {
-        var action = _pending
-        _pending = ""
-        if (action !== "" && message)
-            chosen(action, message)
+        panel.closeWith(action)
     }
 
     Component {
         id: body
         Column {
             spacing: 0
+            topPadding: 20
+            bottomPadding: 8
             StyledText {
                 objectName: "scheduledPanelTitle"
                 x: 16
@@ -72,33 +61,19 @@ Item {
                         : modelData === "changeTime" ? "schedule_rounded"
                         : modelData === "edit" ? "edit_outlined" : "close_rounded"
                     destructive: modelData === "cancel"
-                    // An empty trailing view keeps the chevron away.
-                    trailing: Component { Item {} }
+                    chevron: false
                     onTap: actions._pick(modelData)
                 }
             }
         }
     }
 
-    SovraDialog {
-        id: dialog
-        objectName: "scheduledActionsDialog"
-        width: Math.min(parent ? parent.width - 48 : 440, 440)
-        padding: 8
-        topPadding: 20
-        contentItem: Loader {
-            active: dialog.visible
-            sourceComponent: body
+    AdaptivePanel {
+        id: panel
+        content: body
+        onClosedWith: (action) => {
+            if (actions.message)
+                actions.chosen(action, actions.message)
         }
-        onClosed: actions._closed()
-    }
-    SovraBottomSheet {
-        id: sheet
-        objectName: "scheduledActionsSheet"
-        contentItem: Loader {
-            active: sheet.visible || sheet.opened
-            sourceComponent: body
-        }
-        onClosed: actions._closed()
     }
 }
