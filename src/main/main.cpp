@@ -12,10 +12,86 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlIncubator>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include <memory>
 #include <thread>
+
+namespace {
+
+/// Incubates in slices of 10 ms from the event loop, so that events (replies from the
+/// session bus, the cache's thread) are handled between them; used until the window exists.
+class SlicedIncubation : public QObject, public QQmlIncubationController {
+public:
+    SlicedIncubation()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            incubateFor(10);
+            if (incubatingObjectCount() == 0)
+                m_timer.stop();
+        });
+    }
+
+protected:
+    void incubatingObjectCountChanged(int count) override
+    {
+        if (count > 0)
+            m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+/// Makes the application's window. The start-up probe watches it from its creation on, so
+/// that no frame goes uncounted; once it is complete, the window's own controller takes
+/// over the incubation of later views.
+class WindowIncubator : public QQmlIncubator {
+public:
+    WindowIncubator(QQmlEngine &engine, sovra::state::Container &container, sovra::StartupProbe::Exit exit)
+        : QQmlIncubator(Asynchronous), m_engine(engine), m_container(container), m_exit(exit)
+    {
+    }
+
+protected:
+    void setInitialState(QObject *object) override
+    {
+        m_window = qobject_cast<QQuickWindow *>(object);
+        m_probe = std::make_unique<sovra::StartupProbe>(m_window, m_container, m_exit);
+    }
+    void statusChanged(Status status) override
+    {
+        if (status == Ready) {
+            m_root.reset(object());
+            if (m_window)
+                m_engine.setIncubationController(m_window->incubationController());
+        } else if (status == Error) {
+            for (const QQmlError &error : errors())
+                qCritical().noquote() << error.toString();
+            QCoreApplication::exit(1);
+        }
+    }
+
+private:
+    QQmlEngine &m_engine;
+    sovra::state::Container &m_container;
+    sovra::StartupProbe::Exit m_exit;
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<sovra::StartupProbe> m_probe;
+    std::unique_ptr<QObject> m_root;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -27,7 +103,14 @@ int main(int argc, char *argv[])
     // 2. The trusted roots (the system's and the two added ones). Reading the system's
     // certificates takes long, so it happens on a thread of its own while the interface
     // loads; every request takes its security settings from them and so waits for them.
-    std::thread roots([] { sovra::installTrustedRoots(); });
+    std::thread roots([] {
+#ifdef Q_OS_LINUX
+        // Below the interface's threads: the first frame shows cached mail and needs no
+        // request, so the parsing yields to the window's building and drawing.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+        sovra::installTrustedRoots();
+    });
     // 3.–6. The migration hook, the version string that the user agent and the about row
     // carry, and the bundled fonts: all before the first HTTP client.
     sovra::migrateFromMacSandbox();
@@ -50,18 +133,55 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Sovra/App/Main.qml")));
-    if (engine.rootObjects().isEmpty()) {
-        roots.join();
-        return 1;
-    }
     // Read only by the start-up benchmark: end at the first frame with the inbox's rows, or
     // at the first frame with a message open.
     const QString benchExit = qEnvironmentVariable("SOVRA_BENCH_EXIT");
     const auto exit = benchExit == u"rows"      ? sovra::StartupProbe::Exit::rows
                       : benchExit == u"message" ? sovra::StartupProbe::Exit::message
                                                 : sovra::StartupProbe::Exit::none;
-    sovra::StartupProbe probe(qobject_cast<QQuickWindow *>(engine.rootObjects().first()), container, exit);
+    // The window's views are read on the loader thread while the event loop runs the
+    // restore's round trips to protected storage and the opening of the cache. The window
+    // is made once the restore has ended, so that the root view makes the inbox (or the
+    // sign-in view) at once, without the splash and the frames drawn for it; a restore that
+    // takes longer than 250 ms gets the splash. The window is made in slices, so that the
+    // restore, when it is still running, and the cache's first read go on meanwhile.
+    SlicedIncubation slices;
+    engine.setIncubationController(&slices);
+    WindowIncubator incubator(engine, container, exit);
+    QQmlComponent component(&engine);
+    bool creating = false;
+    QTimer restoreWait;
+    sovra::state::Subscription restoring;
+    const auto create = [&] {
+        if (creating || component.isLoading())
+            return;
+        creating = true;
+        restoreWait.stop();
+        restoring.reset();
+        if (component.isError()) {
+            qCritical().noquote() << component.errorString();
+            QCoreApplication::exit(1);
+            return;
+        }
+        component.create(incubator);
+    };
+    const auto restored = [&] {
+        return container.read(sovra::authControllerProvider).stage != sovra::AuthStage::checking;
+    };
+    restoreWait.setSingleShot(true);
+    QObject::connect(&restoreWait, &QTimer::timeout, &app, create);
+    restoreWait.start(250);
+    restoring = container.listen(sovra::authControllerProvider, [&] {
+        if (restored())
+            QMetaObject::invokeMethod(&app, create, Qt::QueuedConnection);
+    });
+    QObject::connect(&component, &QQmlComponent::statusChanged, &app, [&](QQmlComponent::Status status) {
+        if (status != QQmlComponent::Loading && (restored() || !restoreWait.isActive()))
+            create();
+    });
+    component.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/App/Main.qml")), QQmlComponent::Asynchronous);
+    if (!component.isLoading() && restored())
+        create();
     // 10. Last: the new-mail watcher's self-test, 3 s later, when SOVRA_SELFTEST is "1".
     sovra::armSelfTest(container);
     const int code = app.exec();
