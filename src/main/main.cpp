@@ -25,11 +25,14 @@
 
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
 /// Incubates in slices of 10 ms from the event loop, so that events (replies from the
-/// session bus, the cache's thread) are handled between them; used until the window exists.
+/// session bus, the cache's thread, the window's first frame) are handled between them. Once
+/// nothing is left to incubate after `handOver`, the given controller (the window's, which
+/// incubates between frames) takes over.
 class SlicedIncubation : public QObject, public QQmlIncubationController {
 public:
     SlicedIncubation()
@@ -37,9 +40,17 @@ public:
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             incubateFor(10);
-            if (incubatingObjectCount() == 0)
+            if (incubatingObjectCount() == 0) {
                 m_timer.stop();
+                passOn();
+            }
         });
+    }
+    void handOver(QQmlIncubationController *next)
+    {
+        m_next = next;
+        // Never from inside an incubation slice: the engine is still using this controller.
+        m_timer.start();
     }
 
 protected:
@@ -50,16 +61,23 @@ protected:
     }
 
 private:
+    void passOn()
+    {
+        if (QQmlEngine *e = engine(); e && m_next)
+            e->setIncubationController(std::exchange(m_next, nullptr));
+    }
+
     QTimer m_timer;
+    QQmlIncubationController *m_next = nullptr;
 };
 
 /// Makes the application's window. The start-up probe watches it from its creation on, so
-/// that no frame goes uncounted; once it is complete, the window's own controller takes
-/// over the incubation of later views.
+/// that no frame goes uncounted; once it is complete and nothing is left to incubate, the
+/// window's own controller takes over the incubation of later views.
 class WindowIncubator : public QQmlIncubator {
 public:
-    WindowIncubator(QQmlEngine &engine, sovra::state::Container &container, sovra::StartupProbe::Exit exit)
-        : QQmlIncubator(Asynchronous), m_engine(engine), m_container(container), m_exit(exit)
+    WindowIncubator(SlicedIncubation &slices, sovra::state::Container &container, sovra::StartupProbe::Exit exit)
+        : QQmlIncubator(Asynchronous), m_slices(slices), m_container(container), m_exit(exit)
     {
     }
 
@@ -74,7 +92,7 @@ protected:
         if (status == Ready) {
             m_root.reset(object());
             if (m_window)
-                m_engine.setIncubationController(m_window->incubationController());
+                m_slices.handOver(m_window->incubationController());
         } else if (status == Error) {
             for (const QQmlError &error : errors())
                 qCritical().noquote() << error.toString();
@@ -83,7 +101,7 @@ protected:
     }
 
 private:
-    QQmlEngine &m_engine;
+    SlicedIncubation &m_slices;
     sovra::state::Container &m_container;
     sovra::StartupProbe::Exit m_exit;
     QQuickWindow *m_window = nullptr;
@@ -147,7 +165,7 @@ int main(int argc, char *argv[])
     // restore, when it is still running, and the cache's first read go on meanwhile.
     SlicedIncubation slices;
     engine.setIncubationController(&slices);
-    WindowIncubator incubator(engine, container, exit);
+    WindowIncubator incubator(slices, container, exit);
     QQmlComponent component(&engine);
     bool creating = false;
     QTimer restoreWait;
