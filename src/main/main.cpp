@@ -198,6 +198,10 @@ int main(int argc, char *argv[])
             create();
     });
     component.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/App/Main.qml")), QQmlComponent::Asynchronous);
+    // While the restore waits for protected storage: the scene graph's render loop and the
+    // graphics driver behind it, which the first window sets up, are set up by a window
+    // that is never shown.
+    QMetaObject::invokeMethod(&app, [] { delete new QQuickWindow; }, Qt::QueuedConnection);
     if (!component.isLoading() && restored())
         create();
     // 10. Last: the new-mail watcher's self-test, 3 s later, when SOVRA_SELFTEST is "1".
