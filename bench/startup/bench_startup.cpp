@@ -119,6 +119,13 @@ Outcome runOnce(const QString &program, const QString &exitAt)
         env.insert(QStringLiteral("SOVRA_BENCH_EXIT"), exitAt);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // For profiling: SOVRA_BENCH_WRAP is a command that runs the program ("perf record -g
+    // --"), SOVRA_BENCH_STDERR a file that collects the programs' error output.
+    const QString logFile = qEnvironmentVariable("SOVRA_BENCH_STDERR");
+    if (!logFile.isEmpty())
+        process.setStandardErrorFile(logFile, QIODevice::Append);
+    QStringList command = qEnvironmentVariable("SOVRA_BENCH_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    command << program;
     Outcome outcome;
     QByteArray out;
     QEventLoop loop;
@@ -136,7 +143,7 @@ Outcome runOnce(const QString &program, const QString &exitAt)
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     clock.start();
-    process.start(program, {});
+    process.start(command.first(), command.mid(1));
     loop.exec();
     if (!process.waitForFinished(10000))
         process.kill();

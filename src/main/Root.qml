@@ -76,6 +76,10 @@ Item {
     onViewKeyChanged: show(viewKey, true)
     Component.onCompleted: {
         show(viewKey, false)
+        // While the session is still being read, the inbox (the usual next view) is read on
+        // the loader thread, so that it is ready when the stored mailbox is.
+        if (viewKey === "splash")
+            componentFor("inbox", true)
     }
 
     Component { id: splashView; SplashScreen {} }

@@ -13,6 +13,10 @@
 #include <cstdlib>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace sovra {
 
 namespace {
@@ -117,11 +121,11 @@ void StartupProbe::onAnimating()
 void StartupProbe::onSwapped()
 {
     if (m_stage == Stage::content) {
-        settle();
         if (m_exit == Exit::rows) {
             finish();
             return;
         }
+        settle();
         if (m_exit == Exit::message) {
             m_stage = Stage::message;
             if (QQuickItem *list = findItem(m_window->contentItem(), QStringLiteral("mailList:"), true))
@@ -178,8 +182,15 @@ bool StartupProbe::messageShown()
 
 void StartupProbe::settle()
 {
-    if (m_container && !m_container->read(startupSettledProvider))
-        m_container->set(startupSettledProvider, true);
+    if (!m_container || m_container->read(startupSettledProvider))
+        return;
+    m_container->set(startupSettledProvider, true);
+#ifdef __GLIBC__
+    // What the start left free (the views' compilation, the cached rows' decoding, the
+    // trusted roots' parsing on their thread) goes back to the system, from every thread's
+    // heap, once the first frame with content is shown.
+    malloc_trim(0);
+#endif
 }
 
 void StartupProbe::finish()

@@ -2,7 +2,8 @@
 // first frame after the splash that shows the sign-in or company view, or the inbox with its
 // rows (or its list settled without any); 5 seconds after the splash at the latest. Until
 // then people's photos are held back, and the work that waits for `startupSettledProvider`
-// does not begin.
+// does not begin. Once the gate opens, the memory that the start left free goes back to the
+// system.
 //
 // For the start-up benchmark only (SOVRA_BENCH_EXIT): the program ends at that frame
 // ("rows"), or opens the first message there and ends at the frame that shows it

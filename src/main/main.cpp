@@ -12,10 +12,104 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlIncubator>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include <memory>
 #include <thread>
+#include <utility>
+
+namespace {
+
+/// Incubates in slices of 10 ms from the event loop, so that events (replies from the
+/// session bus, the cache's thread, the window's first frame) are handled between them. Once
+/// nothing is left to incubate after `handOver`, the given controller (the window's, which
+/// incubates between frames) takes over.
+class SlicedIncubation : public QObject, public QQmlIncubationController {
+public:
+    SlicedIncubation()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            incubateFor(10);
+            if (incubatingObjectCount() == 0) {
+                m_timer.stop();
+                passOn();
+            }
+        });
+    }
+    void handOver(QQmlIncubationController *next)
+    {
+        m_next = next;
+        // Never from inside an incubation slice: the engine is still using this controller.
+        m_timer.start();
+    }
+
+protected:
+    void incubatingObjectCountChanged(int count) override
+    {
+        if (count > 0)
+            m_timer.start();
+    }
+
+private:
+    void passOn()
+    {
+        if (QQmlEngine *e = engine(); e && m_next)
+            e->setIncubationController(std::exchange(m_next, nullptr));
+    }
+
+    QTimer m_timer;
+    QQmlIncubationController *m_next = nullptr;
+};
+
+/// Makes the application's window. The start-up probe watches it from its creation on, so
+/// that no frame goes uncounted; once it is complete and nothing is left to incubate, the
+/// window's own controller takes over the incubation of later views.
+class WindowIncubator : public QQmlIncubator {
+public:
+    WindowIncubator(SlicedIncubation &slices, sovra::state::Container &container, sovra::StartupProbe::Exit exit)
+        : QQmlIncubator(Asynchronous), m_slices(slices), m_container(container), m_exit(exit)
+    {
+    }
+
+protected:
+    void setInitialState(QObject *object) override
+    {
+        m_window = qobject_cast<QQuickWindow *>(object);
+        m_probe = std::make_unique<sovra::StartupProbe>(m_window, m_container, m_exit);
+    }
+    void statusChanged(Status status) override
+    {
+        if (status == Ready) {
+            m_root.reset(object());
+            if (m_window)
+                m_slices.handOver(m_window->incubationController());
+        } else if (status == Error) {
+            for (const QQmlError &error : errors())
+                qCritical().noquote() << error.toString();
+            QCoreApplication::exit(1);
+        }
+    }
+
+private:
+    SlicedIncubation &m_slices;
+    sovra::state::Container &m_container;
+    sovra::StartupProbe::Exit m_exit;
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<sovra::StartupProbe> m_probe;
+    std::unique_ptr<QObject> m_root;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -27,7 +121,14 @@ int main(int argc, char *argv[])
     // 2. The trusted roots (the system's and the two added ones). Reading the system's
     // certificates takes long, so it happens on a thread of its own while the interface
     // loads; every request takes its security settings from them and so waits for them.
-    std::thread roots([] { sovra::installTrustedRoots(); });
+    std::thread roots([] {
+#ifdef Q_OS_LINUX
+        // Below the interface's threads: the first frame shows cached mail and needs no
+        // request, so the parsing yields to the window's building and drawing.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+        sovra::installTrustedRoots();
+    });
     // 3.–6. The migration hook, the version string that the user agent and the about row
     // carry, and the bundled fonts: all before the first HTTP client.
     sovra::migrateFromMacSandbox();
@@ -50,18 +151,59 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Sovra/App/Main.qml")));
-    if (engine.rootObjects().isEmpty()) {
-        roots.join();
-        return 1;
-    }
     // Read only by the start-up benchmark: end at the first frame with the inbox's rows, or
     // at the first frame with a message open.
     const QString benchExit = qEnvironmentVariable("SOVRA_BENCH_EXIT");
     const auto exit = benchExit == u"rows"      ? sovra::StartupProbe::Exit::rows
                       : benchExit == u"message" ? sovra::StartupProbe::Exit::message
                                                 : sovra::StartupProbe::Exit::none;
-    sovra::StartupProbe probe(qobject_cast<QQuickWindow *>(engine.rootObjects().first()), container, exit);
+    // The window's views are read on the loader thread while the event loop runs the
+    // restore's round trips to protected storage and the opening of the cache. The window
+    // is made once the restore has ended, so that the root view makes the inbox (or the
+    // sign-in view) at once, without the splash and the frames drawn for it; a restore that
+    // takes longer than 250 ms gets the splash. The window is made in slices, so that the
+    // restore, when it is still running, and the cache's first read go on meanwhile.
+    SlicedIncubation slices;
+    engine.setIncubationController(&slices);
+    WindowIncubator incubator(slices, container, exit);
+    QQmlComponent component(&engine);
+    bool creating = false;
+    QTimer restoreWait;
+    sovra::state::Subscription restoring;
+    const auto create = [&] {
+        if (creating || component.isLoading())
+            return;
+        creating = true;
+        restoreWait.stop();
+        restoring.reset();
+        if (component.isError()) {
+            qCritical().noquote() << component.errorString();
+            QCoreApplication::exit(1);
+            return;
+        }
+        component.create(incubator);
+    };
+    const auto restored = [&] {
+        return container.read(sovra::authControllerProvider).stage != sovra::AuthStage::checking;
+    };
+    restoreWait.setSingleShot(true);
+    QObject::connect(&restoreWait, &QTimer::timeout, &app, create);
+    restoreWait.start(250);
+    restoring = container.listen(sovra::authControllerProvider, [&] {
+        if (restored())
+            QMetaObject::invokeMethod(&app, create, Qt::QueuedConnection);
+    });
+    QObject::connect(&component, &QQmlComponent::statusChanged, &app, [&](QQmlComponent::Status status) {
+        if (status != QQmlComponent::Loading && (restored() || !restoreWait.isActive()))
+            create();
+    });
+    component.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/App/Main.qml")), QQmlComponent::Asynchronous);
+    // While the restore waits for protected storage: the scene graph's render loop and the
+    // graphics driver behind it, which the first window sets up, are set up by a window
+    // that is never shown.
+    QMetaObject::invokeMethod(&app, [] { delete new QQuickWindow; }, Qt::QueuedConnection);
+    if (!component.isLoading() && restored())
+        create();
     // 10. Last: the new-mail watcher's self-test, 3 s later, when SOVRA_SELFTEST is "1".
     sovra::armSelfTest(container);
     const int code = app.exec();

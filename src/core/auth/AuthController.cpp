@@ -102,6 +102,8 @@ qint64 AuthController::_nextKey()
 QCoro::Task<void> AuthController::_restore()
 {
     auto store = _store();
+    // The session is read first: the first view waits for it.
+    QCoro::Task<void> reading = _readStored(false);
     // The install tag names this installation in the device name; it may come later.
     [](std::shared_ptr<SecureStore> s) -> QCoro::Task<void> {
         try {
@@ -110,7 +112,7 @@ QCoro::Task<void> AuthController::_restore()
         }
     }(store);
 
-    co_await _readStored(false);
+    co_await std::move(reading);
 }
 
 QCoro::Task<void> AuthController::retryRestore()
