@@ -57,6 +57,9 @@ public:
     /// Few rows have one: shared, so that a row stays small.
     std::shared_ptr<const ScheduledMessage> scheduled;
 
+    MailListRow() = default;
+    explicit MailListRow(const MessageSummary &shown) : message(shown) {}
+
     qint64 uid() const { return message.uid(); }
 
 private:
