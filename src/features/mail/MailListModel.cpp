@@ -263,6 +263,34 @@ void MailListModel::emitChanged(QList<int> changed)
     }
 }
 
+void MailListModel::fill(const QList<MessageSummary> &items, const QSet<qint64> &selected,
+                         const ScheduledByDraft &scheduled)
+{
+    // A list's first rows: no row to compare or move, so they are made in place, each uid
+    // once, and labelled in one pass.
+    QList<const MessageSummary *> unique;
+    unique.reserve(items.size());
+    m_uids.reserve(items.size());
+    for (const MessageSummary &item : items) {
+        const qsizetype known = m_uids.size();
+        m_uids.insert(item.uid());
+        if (m_uids.size() != known)
+            unique.append(&item);
+    }
+    if (unique.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(unique.size() - 1));
+    m_rows.reserve(unique.size());
+    for (const MessageSummary *item : std::as_const(unique))
+        m_rows.append(makeRow(*item, selected, scheduled));
+    bool labelled = false;
+    MailListRow *rows = m_rows.data();
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        labelRow(rows[i], i == 0, i > 0 ? rows[i - 1].day : QDate(), labelled);
+    endInsertRows();
+    emit countChanged();
+}
+
 void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint64> &selected,
                             const ScheduledByDraft &scheduled)
 {
@@ -273,6 +301,11 @@ void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint6
     m_lastItems = items;
     m_lastSelected = selected;
     m_lastScheduled = scheduled;
+
+    if (m_rows.isEmpty()) {
+        fill(items, selected, scheduled);
+        return;
+    }
 
     const int before = count();
     const qsizetype oldCount = m_rows.size();
