@@ -118,6 +118,40 @@ private slots:
         QCOMPARE(spy.take(), QStringList{u"remove 0-80"_s});
     }
 
+    // A list's first rows are made apart from later changes: they must come out as a
+    // change from another list would leave them, each uid once, in one insert.
+    void firstRowsMatchLaterOnes()
+    {
+        QList<MessageSummary> items = rows(9);
+        items.insert(3, items[1]); // a uid twice
+        const QSet<qint64> selected{4998, 4994};
+        const ScheduledMessage entry({.id = 7, .draftUid = 4996, .status = u"pending"_s});
+        const MailListModel::ScheduledByDraft scheduled{{4996, entry}};
+
+        MailListModel first;
+        first.setDates(en, now, baku);
+        ModelSpy spy(&first);
+        first.setRows(items, selected, scheduled);
+        QCOMPARE(spy.take(), QStringList{u"insert 0-8"_s});
+
+        MailListModel later;
+        fill(later, {message(1, now.addDays(-40))});
+        later.setRows(items, selected, scheduled);
+
+        QCOMPARE(first.count(), 9);
+        QCOMPARE(labels(first), labels(later));
+        for (int i = 0; i < first.count(); ++i) {
+            const MailListRow &a = first.row(i);
+            const MailListRow &b = later.row(i);
+            QCOMPARE(a.uid(), b.uid());
+            QCOMPARE(a.selected, b.selected);
+            QCOMPARE(a.dateText, b.dateText);
+            QCOMPARE(bool(a.scheduled), bool(b.scheduled));
+        }
+        QVERIFY(first.row(2).selected && first.row(6).selected && first.row(4).scheduled);
+        QCOMPARE(first.indexOf(u"4999"_s), 1);
+    }
+
     void dayLabels()
     {
         MailListModel model;

@@ -6,7 +6,8 @@ import Sovra.Mail
 // the file type's colour with the extension (or "•"), and the name without its extension
 // on up to two lines, breakable after "_", "-" and ".". While the file is being opened
 // (`busy`) the badge turns into a spinner and taps do nothing.
-Item {
+// The chip is its own outline: one item fewer per chip.
+Rectangle {
     id: chip
     /// An Attachment.
     property var attachment
@@ -26,14 +27,11 @@ Item {
     Accessible.name: attachment ? String(attachment.name) : ""
     Accessible.onPressAction: if (chip.tappable) chip.tapped()
 
-    Rectangle {
-        anchors.fill: parent
-        radius: 8
-        color: !chip.tappable ? "transparent" : area.pressed ? AppColors.pressed
-               : area.containsMouse ? AppColors.hover : "transparent"
-        border.width: 1
-        border.color: AppColors.border
-    }
+    radius: 8
+    color: !chip.tappable ? "transparent" : area.pressed ? AppColors.pressed
+           : area.containsMouse ? AppColors.hover : "transparent"
+    border.width: 1
+    border.color: AppColors.border
     Rectangle {
         objectName: "badge"
         x: 6

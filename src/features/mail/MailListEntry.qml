@@ -39,6 +39,7 @@ Item {
         dismissing = true
         destination = target
         slide.to = target === "archive" ? swipeBox.width : -swipeBox.width
+        slide.easing.type = Easing.InCubic
         slide.duration = Theme.animate ? 160 : 0
         slide.restart()
     }
@@ -50,6 +51,25 @@ Item {
     }
     property bool dismissing: false
     property string destination: ""
+
+    // The drag's speed, in pixels per millisecond, positive towards the end edge.
+    property real _lastX: 0
+    property real _speed: 0
+    property double _lastTime: 0
+    function _settle() {
+        if (!swipeable || dismissing)
+            return
+        const x = slider.x
+        const flung = Math.abs(_speed) > 1.0 && Math.abs(x) > 24 && (_speed > 0) === (x > 0)
+        if (Math.abs(x) > swipeBox.width * 0.4 || flung) {
+            dismiss(x > 0 ? "archive" : "trash")
+        } else if (x !== 0) {
+            slide.to = 0
+            slide.easing.type = Easing.OutCubic
+            slide.duration = Theme.animate ? 150 : 0
+            slide.restart()
+        }
+    }
 
     ListView.onReused: resetSwipe()
     onSwipeableChanged: if (!swipeable && !dismissing) slider.x = 0
@@ -76,122 +96,99 @@ Item {
         }
     }
 
-    Item {
+    // The row slides on the list's background, over the swipe's colour. The swipe area
+    // is the row's box itself: one item fewer per row.
+    MouseArea {
         id: swipeBox
+        objectName: "swipeArea"
         y: labelBox.height
         width: parent.width
         height: mailRow.height
         clip: true
+        drag.target: entry.swipeable && !entry.dismissing ? slider : null
+        drag.axis: Drag.XAxis
+        drag.filterChildren: true
+        drag.threshold: 12
+
+        // Press and release (or cancel) in one handler.
+        onPressedChanged: {
+            if (pressed) {
+                // The limits as the row's width stands when a drag can start.
+                drag.minimumX = -width
+                drag.maximumX = width
+                entry._lastX = slider.x
+                entry._lastTime = Date.now()
+                entry._speed = 0
+            } else {
+                entry._settle()
+            }
+        }
+        onPositionChanged: {
+            const now = Date.now()
+            if (now > entry._lastTime) {
+                entry._speed = (slider.x - entry._lastX) / (now - entry._lastTime)
+                entry._lastX = slider.x
+                entry._lastTime = now
+            }
+        }
 
         // What a swipe uncovers, made while the row is off its place.
         Loader {
             anchors.fill: parent
             active: slider.x !== 0
             sourceComponent: Rectangle {
-                readonly property bool archiving: slider.x > 0
-                objectName: archiving ? "archiveBackground" : "deleteBackground"
-                color: archiving ? AppColors.textSecondary : AppColors.danger
+                objectName: slider.x > 0 ? "archiveBackground" : "deleteBackground"
+                color: slider.x > 0 ? AppColors.textSecondary : AppColors.danger
                 Row {
-                    x: parent.archiving ? 20 : parent.width - width - 20
+                    x: slider.x > 0 ? 20 : parent.width - width - 20
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
                     AppIcon {
                         anchors.verticalCenter: parent.verticalCenter
-                        name: parent.parent.archiving ? "archive_rounded" : "delete_rounded"
+                        name: slider.x > 0 ? "archive_rounded" : "delete_rounded"
                         size: 22
                         color: "#FFFFFF"
                     }
                     StyledText {
                         anchors.verticalCenter: parent.verticalCenter
                         textStyle: MailRowStyles.swipeLabel
-                        text: parent.parent.archiving ? I18n.l.mailArchive : I18n.l.mailDelete
+                        text: slider.x > 0 ? I18n.l.mailArchive : I18n.l.mailDelete
                     }
                 }
             }
         }
 
-        MouseArea {
-            id: dragArea
-            objectName: "swipeArea"
-            anchors.fill: parent
-            drag.target: entry.swipeable && !entry.dismissing ? slider : null
-            drag.axis: Drag.XAxis
-            drag.minimumX: -width
-            drag.maximumX: width
-            drag.filterChildren: true
-            drag.threshold: 12
+        Rectangle {
+            id: slider
+            objectName: "slider"
+            width: swipeBox.width
+            height: mailRow.height
+            color: AppColors.background
 
-            property real lastX: 0
-            property real speed: 0 // pixels per millisecond, positive towards the end edge
-            property double lastTime: 0
-            onPressed: {
-                lastX = slider.x
-                lastTime = Date.now()
-                speed = 0
-            }
-            onPositionChanged: {
-                const now = Date.now()
-                if (now > lastTime) {
-                    speed = (slider.x - lastX) / (now - lastTime)
-                    lastX = slider.x
-                    lastTime = now
-                }
-            }
-            onReleased: settle()
-            onCanceled: settle()
-            function settle() {
-                if (!entry.swipeable || entry.dismissing)
-                    return
-                const x = slider.x
-                const flung = Math.abs(speed) > 1.0 && Math.abs(x) > 24 && (speed > 0) === (x > 0)
-                if (Math.abs(x) > width * 0.4 || flung)
-                    entry.dismiss(x > 0 ? "archive" : "trash")
-                else if (x !== 0) {
-                    back.duration = Theme.animate ? 150 : 0
-                    back.restart()
-                }
-            }
-
-            // The row slides on the list's background, over the swipe's colour.
-            Rectangle {
-                id: slider
-                objectName: "slider"
+            MailRow {
+                id: mailRow
+                objectName: "mailRow"
                 width: swipeBox.width
-                height: mailRow.height
-                color: AppColors.background
-
-                MailRow {
-                    id: mailRow
-                    objectName: "mailRow"
-                    width: swipeBox.width
-                    message: entry.message
-                    dateText: entry.dateText
-                    outgoing: entry.outgoing
-                    selected: entry.selected
-                    selecting: entry.selecting
-                    scheduled: entry.scheduled === undefined ? null : entry.scheduled
-                    openingKeys: entry.openingKeys
-                    highlighted: entry.highlighted
-                    onTapped: entry.tapped()
-                    onLongPressed: entry.longPressed()
-                    onAttachmentTapped: (attachment) => entry.attachmentTapped(attachment)
-                }
+                message: entry.message
+                dateText: entry.dateText
+                outgoing: entry.outgoing
+                selected: entry.selected
+                selecting: entry.selecting
+                scheduled: entry.scheduled === undefined ? null : entry.scheduled
+                openingKeys: entry.openingKeys
+                highlighted: entry.highlighted
+                onTapped: entry.tapped()
+                onLongPressed: entry.longPressed()
+                onAttachmentTapped: (attachment) => entry.attachmentTapped(attachment)
             }
         }
     }
 
-    NumberAnimation {
-        id: back
-        target: slider
-        property: "x"
-        to: 0
-        easing.type: Easing.OutCubic
-    }
+    // One animation for both ways: back to the place (not dismissing) and away.
     NumberAnimation {
         id: slide
         target: slider
         property: "x"
-        easing.type: Easing.InCubic
-        onFinished: entry.swiped(entry.destination)
+        onFinished: if (entry.dismissing) entry.swiped(entry.destination)
     }
 }

@@ -159,8 +159,7 @@ void MailListModel::setDates(std::shared_ptr<const L> texts, const QDateTime &no
 MailListRow MailListModel::makeRow(const MessageSummary &message, const QSet<qint64> &selected,
                                    const ScheduledByDraft &scheduled) const
 {
-    MailListRow row;
-    row.message = message;
+    MailListRow row(message);
     row.day = dayOf(message);
     row.selected = !selected.isEmpty() && selected.contains(message.uid());
     if (!scheduled.isEmpty()) {
@@ -264,6 +263,34 @@ void MailListModel::emitChanged(QList<int> changed)
     }
 }
 
+void MailListModel::fill(const QList<MessageSummary> &items, const QSet<qint64> &selected,
+                         const ScheduledByDraft &scheduled)
+{
+    // A list's first rows: no row to compare or move, so they are made in place, each uid
+    // once, and labelled in one pass.
+    QList<const MessageSummary *> unique;
+    unique.reserve(items.size());
+    m_uids.reserve(items.size());
+    for (const MessageSummary &item : items) {
+        const qsizetype known = m_uids.size();
+        m_uids.insert(item.uid());
+        if (m_uids.size() != known)
+            unique.append(&item);
+    }
+    if (unique.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(unique.size() - 1));
+    m_rows.reserve(unique.size());
+    for (const MessageSummary *item : std::as_const(unique))
+        m_rows.append(makeRow(*item, selected, scheduled));
+    bool labelled = false;
+    MailListRow *rows = m_rows.data();
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        labelRow(rows[i], i == 0, i > 0 ? rows[i - 1].day : QDate(), labelled);
+    endInsertRows();
+    emit countChanged();
+}
+
 void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint64> &selected,
                             const ScheduledByDraft &scheduled)
 {
@@ -274,6 +301,11 @@ void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint6
     m_lastItems = items;
     m_lastSelected = selected;
     m_lastScheduled = scheduled;
+
+    if (m_rows.isEmpty()) {
+        fill(items, selected, scheduled);
+        return;
+    }
 
     const int before = count();
     const qsizetype oldCount = m_rows.size();
@@ -291,10 +323,14 @@ void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint6
 
     // Between them: the shown rows and the wanted ones, each uid once.
     QSet<qint64> shownBetween;
+    shownBetween.reserve(oldCount - tail - head);
     for (qsizetype i = head; i < oldCount - tail; ++i)
         shownBetween.insert(shown[i].uid());
     QList<const MessageSummary *> wanted;
+    wanted.reserve(newCount - tail - head);
     QSet<qint64> wantedSet;
+    wantedSet.reserve(newCount - tail - head);
+    m_uids.reserve(m_uids.size() + newCount - tail - head);
     for (qsizetype i = head; i < newCount - tail; ++i) {
         const qint64 uid = items[i].uid();
         if (wantedSet.contains(uid) || (m_uids.contains(uid) && !shownBetween.contains(uid)))
@@ -320,8 +356,10 @@ void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint6
         last = first - 1;
     }
 
-    // Moves and inserts, in the wanted order.
+    // Moves and inserts, in the wanted order. Rows made here show their message as it is:
+    // the sweep below needs to compare only the rows that were there before.
     QList<int> changed;
+    QList<bool> made;
     for (qsizetype i = 0; i < wanted.size(); ++i) {
         const qsizetype at = head + i;
         const qint64 uid = wanted[i]->uid();
@@ -334,6 +372,8 @@ void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint6
                 ++from;
             beginMoveRows({}, int(from), int(from), {}, int(at));
             m_rows.move(from, at);
+            if (!made.isEmpty())
+                made.move(from, at);
             endMoveRows();
             continue;
         }
@@ -349,6 +389,9 @@ void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint6
         // New rows arrive with their labels, so that a view never sees them without.
         labelRun(run, at);
         beginInsertRows({}, int(at), int(at + run.size() - 1));
+        if (made.isEmpty())
+            made.resize(m_rows.size(), false);
+        made.insert(at, run.size(), true);
         if (at == m_rows.size()) {
             m_rows.append(std::move(run));
         } else {
@@ -367,10 +410,13 @@ void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint6
     MailListRow *rows = m_rows.data();
     bool labelled = false;
     for (qsizetype i = 0; i < rowCount; ++i) {
-        const MessageSummary &next = i < head                 ? items[i]
-                                     : i >= rowCount - tail ? items[newCount - (rowCount - i)]
-                                                            : *wanted[i - head];
-        bool touched = refreshRow(rows[i], next, selected, scheduled);
+        bool touched = false;
+        if (made.isEmpty() || !made[i]) {
+            const MessageSummary &next = i < head                 ? items[i]
+                                         : i >= rowCount - tail ? items[newCount - (rowCount - i)]
+                                                                : *wanted[i - head];
+            touched = refreshRow(rows[i], next, selected, scheduled);
+        }
         touched = labelRow(rows[i], i == 0, i > 0 ? rows[i - 1].day : QDate(), labelled) || touched;
         if (touched)
             changed.append(int(i));

@@ -57,6 +57,9 @@ public:
     /// Few rows have one: shared, so that a row stays small.
     std::shared_ptr<const ScheduledMessage> scheduled;
 
+    MailListRow() = default;
+    explicit MailListRow(const MessageSummary &shown) : message(shown) {}
+
     qint64 uid() const { return message.uid(); }
 
 private:
@@ -94,6 +97,8 @@ public:
                  const ScheduledByDraft &scheduled);
 
 private:
+    /// setRows into an empty list.
+    void fill(const QList<MessageSummary> &items, const QSet<qint64> &selected, const ScheduledByDraft &scheduled);
     MailListRow makeRow(const MessageSummary &message, const QSet<qint64> &selected,
                         const ScheduledByDraft &scheduled) const;
     /// Updates the row in place; true when anything it shows changed.

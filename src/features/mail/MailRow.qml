@@ -33,13 +33,10 @@ Item {
     signal attachmentTapped(var attachment)
 
     readonly property var info: MailRowLogic.describe(message, outgoing)
-    readonly property bool unread: !!message && message.isUnread
+    readonly property bool unread: info.unread
     readonly property string who: info.who !== "" ? info.who
                                   : outgoing ? I18n.l.mailNoRecipient : I18n.l.mailUnknownSender
     readonly property string subject: info.subject !== "" ? info.subject : I18n.l.notifyNoSubject
-    // Chips are inert without a listener and while selecting.
-    property bool _chipListener: false
-    Component.onCompleted: _chipListener = ViewLogic.hasHandler(row, "attachmentTapped")
 
     implicitWidth: 392
     implicitHeight: content.y + content.height + 12
@@ -53,9 +50,11 @@ Item {
     // The selection's tint with the pointer's and the keyboard's feedback over it.
     Rectangle {
         anchors.fill: parent
-        readonly property color feedback: tapArea.pressed || row.highlighted ? AppColors.pressed
-                                          : tapArea.containsMouse ? AppColors.hover : "transparent"
-        color: row.selected ? Qt.tint(AppColors.accentSoft, feedback) : feedback
+        color: {
+            const feedback = tapArea.pressed || row.highlighted ? AppColors.pressed
+                             : tapArea.containsMouse ? AppColors.hover : "transparent"
+            return row.selected ? Qt.tint(AppColors.accentSoft, feedback) : feedback
+        }
     }
     MouseArea {
         id: tapArea
@@ -157,7 +156,7 @@ Item {
                 id: star
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                active: !!row.message && row.message.isStarred
+                active: row.info.starred
                 sourceComponent: AppIcon {
                     objectName: "star"
                     name: "star_rounded"
@@ -174,12 +173,12 @@ Item {
             Loader {
                 id: marks
                 anchors.verticalCenter: parent.verticalCenter
-                active: !!row.message && (row.message.isAnswered || row.message.isDraft)
+                active: row.info.answered || row.info.draft
                 sourceComponent: Row {
                     spacing: 4
                     AppIcon {
                         objectName: "answered"
-                        visible: row.message.isAnswered
+                        visible: row.info.answered
                         anchors.verticalCenter: parent.verticalCenter
                         name: "reply_rounded"
                         size: 16
@@ -187,7 +186,7 @@ Item {
                     }
                     StyledText {
                         objectName: "draftMark"
-                        visible: row.message.isDraft
+                        visible: row.info.draft
                         anchors.verticalCenter: parent.verticalCenter
                         textStyle: MailRowStyles.draftMark
                         text: I18n.l.mailDraftMark
@@ -211,7 +210,7 @@ Item {
                 id: trailing
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                active: !!row.message && (row.info.showsClip || row.message.threadCount > 1)
+                active: row.info.showsClip || row.info.threadCount > 1
                 sourceComponent: Row {
                     spacing: 4
                     AppIcon {
@@ -225,7 +224,7 @@ Item {
                     UnreadBadge {
                         objectName: "threadCount"
                         anchors.verticalCenter: parent.verticalCenter
-                        count: row.message.threadCount > 1 ? row.message.threadCount : 0
+                        count: row.info.threadCount > 1 ? row.info.threadCount : 0
                         tone: "neutral"
                     }
                 }
@@ -275,7 +274,9 @@ Item {
                                 attachment: modelData
                                 attachmentKey: row.info.chipKeys[index]
                                 busy: row.openingKeys.indexOf(attachmentKey) >= 0
-                                enabled: row._chipListener && !row.selecting
+                                // Inert without a listener and while selecting. The
+                                // listener is asked for only by rows that show chips.
+                                enabled: !row.selecting && ViewLogic.hasHandler(row, "attachmentTapped")
                                 onTapped: row.attachmentTapped(attachment)
                             }
                         }
@@ -284,7 +285,7 @@ Item {
                             visible: row.info.moreFiles > 0
                             anchors.verticalCenter: parent.verticalCenter
                             textStyle: MailRowStyles.moreFiles
-                            text: "+" + row.info.moreFiles
+                            text: row.info.moreFiles > 0 ? "+" + row.info.moreFiles : ""
                         }
                     }
                 }

@@ -93,6 +93,11 @@ MailRowInfo MailRowInfo::of(const MessageSummary &message, bool outgoing)
     }
     info.moreFiles = mailRowMoreFiles(message, int(files.size()));
     info.showsClip = mailRowShowsClip(message, int(files.size()));
+    info.unread = message.isUnread();
+    info.starred = message.isStarred();
+    info.answered = message.isAnswered();
+    info.draft = message.isDraft();
+    info.threadCount = int(message.threadCount());
     return info;
 }
 

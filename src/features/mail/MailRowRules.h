@@ -63,6 +63,12 @@ class MailRowInfo {
     Q_PROPERTY(QStringList chipKeys MEMBER chipKeys CONSTANT)
     Q_PROPERTY(int moreFiles MEMBER moreFiles CONSTANT)
     Q_PROPERTY(bool showsClip MEMBER showsClip CONSTANT)
+    // The message's flags, so that a row reads them without copying the message.
+    Q_PROPERTY(bool unread MEMBER unread CONSTANT)
+    Q_PROPERTY(bool starred MEMBER starred CONSTANT)
+    Q_PROPERTY(bool answered MEMBER answered CONSTANT)
+    Q_PROPERTY(bool draft MEMBER draft CONSTANT)
+    Q_PROPERTY(int threadCount MEMBER threadCount CONSTANT)
 public:
     QString who;
     QString address;
@@ -73,6 +79,11 @@ public:
     QStringList chipKeys;
     int moreFiles = 0;
     bool showsClip = false;
+    bool unread = false;
+    bool starred = false;
+    bool answered = false;
+    bool draft = false;
+    int threadCount = 0;
 
     static MailRowInfo of(const MessageSummary &message, bool outgoing);
 };
