@@ -121,7 +121,7 @@ Item {
             Loader {
                 id: star
                 x: row.width - 16 - width
-                y: content.y + (whoText.height - height) / 2
+                y: content.y + Math.round((whoText.height - height) / 2)
                 active: row.info.starred
                 sourceComponent: AppIcon {
                     objectName: "star"
@@ -133,7 +133,7 @@ Item {
             Loader {
                 id: leading
                 x: content.x
-                y: content.y + subjectLine.y + (subjectText.height - height) / 2
+                y: content.y + subjectLine.y + Math.round((subjectText.height - height) / 2)
                 active: row.info.answered || row.info.draft
                 sourceComponent: Row {
                     spacing: 4
@@ -157,7 +157,7 @@ Item {
             Loader {
                 id: trailing
                 x: row.width - 16 - width
-                y: content.y + subjectLine.y + (subjectText.height - height) / 2
+                y: content.y + subjectLine.y + Math.round((subjectText.height - height) / 2)
                 active: row.info.showsClip || row.info.threadCount > 1
                 sourceComponent: Row {
                     spacing: 4
