@@ -296,12 +296,20 @@ Item {
                                 onTapped: row.attachmentTapped(attachment)
                             }
                         }
-                        StyledText {
-                            objectName: "moreFiles"
-                            visible: row.info.moreFiles > 0
+                        // Made only with files beyond the chips: a styled text costs
+                        // several unmade parts.
+                        Loader {
                             anchors.verticalCenter: parent.verticalCenter
-                            textStyle: MailRowStyles.moreFiles
-                            text: row.info.moreFiles > 0 ? "+" + row.info.moreFiles : ""
+                            active: row.info.moreFiles > 0
+                            sourceComponent: Text {
+                                objectName: "moreFiles"
+                                textFormat: Text.PlainText
+                                font: MailRowStyles.moreFilesFont
+                                color: MailRowStyles.moreFilesColor
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: MailRowStyles.moreFilesLine
+                                text: "+" + row.info.moreFiles
+                            }
                         }
                     }
                 }
