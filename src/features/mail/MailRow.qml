@@ -86,22 +86,96 @@ Item {
         name: row.who
         email: row.info.address !== "" ? row.info.address : row.who
     }
-    // Parts that most rows do not show are made only when they show.
+    // The marks few rows show (selection, star, reply and draft marks, paper clip, count)
+    // sit in one part made only for the rows that show any of them; inside it each mark
+    // is made only when it shows. An unmade part costs about as much as a binding or two,
+    // so a row without marks pays for one rather than four.
+    readonly property bool hasMarks: selected || info.starred || info.answered || info.draft
+                                     || info.showsClip || info.threadCount > 1
     Loader {
-        x: 16
-        y: 12
-        width: 40
-        height: 40
-        active: row.selected
-        sourceComponent: Rectangle {
-            objectName: "selectedMark"
-            radius: 20
-            color: AppColors.accent
-            AppIcon {
-                anchors.centerIn: parent
-                name: "check_rounded"
-                size: 22
-                color: AppColors.onAccent
+        id: marks
+        active: row.hasMarks
+        sourceComponent: Item {
+            // What the texts leave free for the marks beside them.
+            readonly property real starWidth: star.active ? star.width + 4 : 0
+            readonly property real leadWidth: leading.active ? leading.width + 6 : 0
+            readonly property real trailWidth: trailing.active ? trailing.width + 6 : 0
+            Loader {
+                x: 16
+                y: 12
+                width: 40
+                height: 40
+                active: row.selected
+                sourceComponent: Rectangle {
+                    objectName: "selectedMark"
+                    radius: 20
+                    color: AppColors.accent
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: "check_rounded"
+                        size: 22
+                        color: AppColors.onAccent
+                    }
+                }
+            }
+            Loader {
+                id: star
+                x: row.width - 16 - width
+                y: content.y + Math.round((whoText.height - height) / 2)
+                active: row.info.starred
+                sourceComponent: AppIcon {
+                    objectName: "star"
+                    name: "star_rounded"
+                    size: 16
+                    color: AppColors.warning
+                }
+            }
+            Loader {
+                id: leading
+                x: content.x
+                y: content.y + subjectLine.y + Math.round((subjectText.height - height) / 2)
+                active: row.info.answered || row.info.draft
+                sourceComponent: Row {
+                    spacing: 4
+                    AppIcon {
+                        objectName: "answered"
+                        visible: row.info.answered
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "reply_rounded"
+                        size: 16
+                        color: AppColors.textMuted
+                    }
+                    StyledText {
+                        objectName: "draftMark"
+                        visible: row.info.draft
+                        anchors.verticalCenter: parent.verticalCenter
+                        textStyle: MailRowStyles.draftMark
+                        text: I18n.l.mailDraftMark
+                    }
+                }
+            }
+            Loader {
+                id: trailing
+                x: row.width - 16 - width
+                y: content.y + subjectLine.y + Math.round((subjectText.height - height) / 2)
+                active: row.info.showsClip || row.info.threadCount > 1
+                sourceComponent: Row {
+                    spacing: 4
+                    AppIcon {
+                        objectName: "clip"
+                        visible: row.info.showsClip
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "attach_file_rounded"
+                        size: 16
+                        color: AppColors.textMuted
+                    }
+                    UnreadBadge {
+                        objectName: "threadCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        count: row.info.threadCount > 1 ? row.info.threadCount : 0
+                        tone: "neutral"
+                    }
+                }
             }
         }
     }
@@ -142,8 +216,8 @@ Item {
             Text {
                 id: dateLabel
                 objectName: "date"
-                anchors.right: star.left
-                anchors.rightMargin: star.active ? 4 : 0
+                anchors.right: parent.right
+                anchors.rightMargin: marks.item ? marks.item.starWidth : 0
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
                 font: MailRowStyles.timeFont
@@ -152,52 +226,17 @@ Item {
                 lineHeight: MailRowStyles.timeLine
                 text: row.dateText
             }
-            Loader {
-                id: star
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                active: row.info.starred
-                sourceComponent: AppIcon {
-                    objectName: "star"
-                    name: "star_rounded"
-                    size: 16
-                    color: AppColors.warning
-                }
-            }
         }
 
         Item {
             id: subjectLine
             width: parent.width
             height: subjectText.height
-            Loader {
-                id: marks
-                anchors.verticalCenter: parent.verticalCenter
-                active: row.info.answered || row.info.draft
-                sourceComponent: Row {
-                    spacing: 4
-                    AppIcon {
-                        objectName: "answered"
-                        visible: row.info.answered
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "reply_rounded"
-                        size: 16
-                        color: AppColors.textMuted
-                    }
-                    StyledText {
-                        objectName: "draftMark"
-                        visible: row.info.draft
-                        anchors.verticalCenter: parent.verticalCenter
-                        textStyle: MailRowStyles.draftMark
-                        text: I18n.l.mailDraftMark
-                    }
-                }
-            }
             Text {
                 id: subjectText
                 objectName: "subject"
-                x: marks.active ? marks.width + 6 : 0
-                width: Math.max(0, parent.width - x - (trailing.active ? trailing.width + 6 : 0))
+                x: marks.item ? marks.item.leadWidth : 0
+                width: Math.max(0, parent.width - x - (marks.item ? marks.item.trailWidth : 0))
                 textFormat: Text.PlainText
                 font: row.unread ? MailRowStyles.subjectUnreadFont : MailRowStyles.subjectReadFont
                 color: AppColors.text
@@ -205,29 +244,6 @@ Item {
                 lineHeight: MailRowStyles.subjectLine
                 text: row.subject
                 elide: Text.ElideRight
-            }
-            Loader {
-                id: trailing
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                active: row.info.showsClip || row.info.threadCount > 1
-                sourceComponent: Row {
-                    spacing: 4
-                    AppIcon {
-                        objectName: "clip"
-                        visible: row.info.showsClip
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "attach_file_rounded"
-                        size: 16
-                        color: AppColors.textMuted
-                    }
-                    UnreadBadge {
-                        objectName: "threadCount"
-                        anchors.verticalCenter: parent.verticalCenter
-                        count: row.info.threadCount > 1 ? row.info.threadCount : 0
-                        tone: "neutral"
-                    }
-                }
             }
         }
 
@@ -280,12 +296,20 @@ Item {
                                 onTapped: row.attachmentTapped(attachment)
                             }
                         }
-                        StyledText {
-                            objectName: "moreFiles"
-                            visible: row.info.moreFiles > 0
+                        // Made only with files beyond the chips: a styled text costs
+                        // several unmade parts.
+                        Loader {
                             anchors.verticalCenter: parent.verticalCenter
-                            textStyle: MailRowStyles.moreFiles
-                            text: row.info.moreFiles > 0 ? "+" + row.info.moreFiles : ""
+                            active: row.info.moreFiles > 0
+                            sourceComponent: Text {
+                                objectName: "moreFiles"
+                                textFormat: Text.PlainText
+                                font: MailRowStyles.moreFilesFont
+                                color: MailRowStyles.moreFilesColor
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: MailRowStyles.moreFilesLine
+                                text: "+" + row.info.moreFiles
+                            }
                         }
                     }
                 }

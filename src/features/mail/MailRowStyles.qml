@@ -32,6 +32,10 @@ QtObject {
     readonly property color timeColor: time.color
     readonly property int timeLine: lineOf(time)
 
+    readonly property font moreFilesFont: moreFiles.font
+    readonly property color moreFilesColor: moreFiles.color
+    readonly property int moreFilesLine: lineOf(moreFiles)
+
     readonly property font chipNameFont: chipName.font
     readonly property int chipNameLine: lineOf(chipName)
     readonly property font chipBadgeFont: chipBadge.font
