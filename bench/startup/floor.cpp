@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         return 1;
-    // The first frame swapped holds the rows: they exist from the window's creation on.
+    // The first frame swapped holds the rows: they exist from the window's creation on. The
+    // end is taken where the frame is swapped (the render thread), as the client takes it.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &app,
         [] {
@@ -42,6 +43,6 @@ int main(int argc, char *argv[])
             std::fflush(stdout);
             std::_Exit(0);
         },
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
     return app.exec();
 }

@@ -96,13 +96,18 @@ StartupProbe::StartupProbe(QQuickWindow *window, state::Container &container, Ex
     }
     connect(window, &QQuickWindow::afterAnimating, this, &StartupProbe::onAnimating, Qt::DirectConnection);
     // Counted where the frames are swapped; the frame waited for is told to this thread.
+    // The benchmark's end is taken right there, as the floor takes its own: on this thread
+    // it would also count whatever the interface thread had queued before the frame.
     connect(
         window, &QQuickWindow::frameSwapped, this,
         [this] {
             const int n = ++m_swapped;
             int want = m_waitFor.load();
-            if (want > 0 && n >= want && m_waitFor.compare_exchange_strong(want, 0))
+            if (want > 0 && n >= want && m_waitFor.compare_exchange_strong(want, 0)) {
+                if (m_exit == Exit::rows)
+                    finish();
                 QMetaObject::invokeMethod(this, &StartupProbe::onSwapped, Qt::QueuedConnection);
+            }
         },
         Qt::DirectConnection);
     window->update();

@@ -43,7 +43,8 @@ FocusScope {
     property bool alive: true
     Component.onDestruction: alive = false
 
-    // Sections made on their first visit and kept alive afterwards.
+    // Sections made on their first visit and kept alive afterwards. Those with nothing set
+    // from here are named by their address, so that reading the shell does not read them.
     property bool seenSearch: false
     property bool seenMore: false
     property bool seenChat: false
@@ -222,13 +223,19 @@ FocusScope {
                 onAttachmentOpenRequested: (folderId, uid, attachment) => shell.openAttachment(folderId, uid, attachment)
             }
         }
-        Repeater {
-            model: vm.scheduled ? ["@scheduled"] : []
-            delegate: ScheduledListScreen {
-                width: mailPane.width
-                height: mailPane.height
-                onComposeRequested: (mode, message, recipient, ownAddress, options) =>
+        // The scheduled list is named by its address, so that reading the shell does not
+        // read its views (they are not in the first frame).
+        Loader {
+            id: scheduledList
+            width: mailPane.width
+            height: mailPane.height
+            active: vm.scheduled
+            source: "qrc:/Sovra/Scheduled/ScheduledListScreen.qml"
+            Connections {
+                target: scheduledList.item
+                function onComposeRequested(mode, message, recipient, ownAddress, options) {
                     shell.composeThen(mode, message, recipient, ownAddress, options)
+                }
             }
         }
     }
@@ -241,7 +248,7 @@ FocusScope {
         Loader {
             anchors.fill: parent
             active: shell.seenChat
-            sourceComponent: ChatListScreen {}
+            source: "qrc:/Sovra/Chat/ChatListScreen.qml"
         }
     }
 
@@ -584,7 +591,7 @@ FocusScope {
                         anchors.fill: parent
                         visible: shell.tab === 2
                         active: shell.seenMore
-                        sourceComponent: MoreScreen {}
+                        source: "qrc:/Sovra/More/MoreScreen.qml"
                     }
 
                     Item {
@@ -620,7 +627,7 @@ FocusScope {
                         anchors.fill: parent
                         visible: shell.tab === 4
                         active: shell.seenTasks && shell.wide
-                        sourceComponent: TasksWorkspace {}
+                        source: "qrc:/Sovra/Todos/TasksWorkspace.qml"
                     }
                 }
             }
@@ -691,14 +698,14 @@ FocusScope {
                         anchors.fill: parent
                         visible: shell.phoneTab === 2
                         active: shell.seenContacts
-                        sourceComponent: DirectoryScreen {}
+                        source: "qrc:/Sovra/Chat/DirectoryScreen.qml"
                     }
                     Loader {
                         objectName: "todosPage"
                         anchors.fill: parent
                         visible: shell.phoneTab === 3
                         active: shell.seenTasks && !shell.wide
-                        sourceComponent: TodosScreen {}
+                        source: "qrc:/Sovra/Todos/TodosScreen.qml"
                     }
                     Loader {
                         objectName: "profilePage"
