@@ -196,7 +196,15 @@ Item {
             verify(!row.visible)
             verify(Inbox.signInCompany())
             tryVerify(function () { return row.visible })
-            waitForRendering(shell)
+            // The rail makes room for the row: click once it has stopped moving.
+            var last = null
+            tryVerify(function () {
+                waitForRendering(shell)
+                var at = row.mapToItem(null, 0, 0)
+                var still = last !== null && at.x === last.x && at.y === last.y && row.height > 0
+                last = at
+                return still
+            }, 5000)
             mouseClick(row)
             tryCompare(shell.stack.currentItem, "objectName", "managerDashboard")
             compare(find(shell.stack.currentItem, "dashboardBar").title, "Manager panel")
