@@ -231,7 +231,8 @@ Item {
             waitForRendering(f)
             compare(f.height, 42)
             var flick = f.children[1]
-            verify(flick.contentWidth > f.width) // more tabs than fit: it scrolls
+            // More tabs than fit: it scrolls (once the tabs' texts are laid out).
+            tryVerify(function () { return flick.contentWidth > f.width })
             var allTab = findText(f, "all")
             mouseClick(allTab)
             compare(f.seen, ["all"])
