@@ -151,6 +151,9 @@ private slots:
         Fixture f;
         UpdateStatus status(f.c);
         QSignalSpy changed(&status, &UpdateStatus::changed);
+        // The first check (the status's own, answered by the stand-in's demo manifest) ends
+        // before the scripted one, so that it cannot take the scripted answer.
+        QTRY_VERIFY(!f.c.read(desktopUpdateProvider).isLoading);
         f.manifest("{\"version\":\"2.0\",\"build\":42,\"windows_url\":\"https://dl.example/s.exe\"}");
         f.check();
         QVERIFY(status.hasOffer());
