@@ -115,6 +115,24 @@ private slots:
         QVERIFY(reopened.isEmpty());
     }
 
+    void theScheduledBarsCancelLeavesADraft()
+    {
+        // A schedule's snack bar stays 6 s; its action cancels the entry as the window's
+        // account and says so.
+        auto c = window();
+        c->addRecipient(QStringLiteral("to"), kRashad);
+        c->setSubject(QStringLiteral("Crane tomorrow"));
+        const std::optional<ScheduledMessage> entry =
+            await(c->schedule(QDateTime::currentDateTime().addDays(1)));
+        QVERIFY(entry);
+        outbox()->notifyScheduled(*entry, ComposeIdentity{kNurlan, std::nullopt});
+        QCOMPARE(snacks()->actionLabel(), l()->composeCancel());
+        snacks()->act();
+        QTRY_COMPARE(snacks()->text(), l()->schedCancelled());
+        QCOMPARE(f->requests(isCancel).size(), 1);
+        QVERIFY(statusOf(*entry) != QStringLiteral("pending"));
+    }
+
     void anotherSnackBarSendsAtOnce()
     {
         const auto [entry, restore] = heldBack(10);

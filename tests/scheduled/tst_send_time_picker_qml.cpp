@@ -12,6 +12,8 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
+#include "../common/QuickTestApp.h"
+
 #include <chrono>
 #include <memory>
 
@@ -58,16 +60,7 @@ private:
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        m_container = std::make_unique<sovra::state::Container>();
-        // The language choice stays in memory: the test must not touch the user's.
-        m_container->overrideWithValue(sovra::preferencesStoreProvider,
-                                       std::shared_ptr<sovra::PreferencesStore>(
-                                           std::make_shared<sovra::MemoryPreferencesStore>()));
-        sovra::state::Container::setApp(m_container.get());
-        sovra::registerBundledFonts();
-    }
+    void applicationAvailable() { m_container = sovratest::makeQuickTestApp(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));

@@ -9,6 +9,8 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
+#include "../common/QuickTestApp.h"
+
 #include <memory>
 
 namespace {
@@ -29,15 +31,7 @@ QByteArray png(QSize size, QColor color)
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        m_container = std::make_unique<sovra::state::Container>();
-        m_container->overrideWithValue(sovra::preferencesStoreProvider,
-                                       std::shared_ptr<sovra::PreferencesStore>(
-                                           std::make_shared<sovra::MemoryPreferencesStore>()));
-        sovra::state::Container::setApp(m_container.get());
-        sovra::registerBundledFonts();
-    }
+    void applicationAvailable() { m_container = sovratest::makeQuickTestApp(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));

@@ -10,21 +10,14 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
+#include "../common/QuickTestApp.h"
+
 #include <memory>
 
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        m_container = std::make_unique<sovra::state::Container>();
-        // Preferences stay in memory: the theme mode holder must not touch the user's.
-        m_container->overrideWithValue(sovra::preferencesStoreProvider,
-                                       std::shared_ptr<sovra::PreferencesStore>(
-                                           std::make_shared<sovra::MemoryPreferencesStore>()));
-        sovra::state::Container::setApp(m_container.get());
-        sovra::registerBundledFonts();
-    }
+    void applicationAvailable() { m_container = sovratest::makeQuickTestApp(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));

@@ -1,6 +1,7 @@
 #include "ComposeOutbox.h"
 
 #include "features/scheduled/ScheduledController.h"
+#include "features/scheduled/ScheduledList.h"
 
 #include "ComposeController.h"
 #include "features/scheduled/ScheduledProviders.h"
@@ -231,21 +232,11 @@ void ComposeOutbox::notifyScheduled(const ScheduledMessage &entry, ComposeIdenti
     const qint64 id = entry.id();
     QPointer<ComposeOutbox> guard(this);
     notify(scheduledToastText(when, *l), l->composeCancel(), [guard, id, identity]() {
-        if (!guard)
+        state::Container *c = guard ? guard->m_container.data() : nullptr;
+        if (!c)
             return;
-        [](QPointer<ComposeOutbox> outbox, qint64 id, ComposeIdentity identity) -> QCoro::Task<void> {
-            const std::shared_ptr<const L> l = outbox->m_container->read(lProvider);
-            const std::shared_ptr<SovraApi> api = outbox->m_container->read(apiProvider);
-            try {
-                auto request = api->cancelScheduled(id, identity.tokenIn(*outbox->m_container));
-                co_await std::move(request);
-                if (outbox)
-                    outbox->notify(l->schedCancelled());
-            } catch (...) {
-                if (outbox)
-                    outbox->notify(toApiError(std::current_exception(), *l).message());
-            }
-        }(guard, id, identity);
+        const std::shared_ptr<SovraApi> api = c->read(apiProvider);
+        cancelScheduledWithToast(guard->_snacks(), c->read(lProvider), api->cancelScheduled(id, identity.tokenIn(*c)));
     }, 6000);
 }
 

@@ -208,16 +208,19 @@ void ScheduledListViewModel::sync()
     emit changed();
 }
 
-QCoro::QmlTask ScheduledListViewModel::refresh()
+QCoro::QmlTask ScheduledListViewModel::_reload(QCoro::Task<void> (ScheduledController::*step)())
 {
-    if (!m_container)
-        return toQmlTask([]() -> QCoro::Task<ActionResult> { co_return ActionResult::success(); }());
-    std::shared_ptr<ScheduledController> controller = m_container->notifier(scheduledProvider);
-    return toQmlTask([](std::shared_ptr<ScheduledController> c) -> QCoro::Task<ActionResult> {
-        co_await c->refresh();
+    std::shared_ptr<ScheduledController> controller =
+        m_container ? m_container->notifier(scheduledProvider) : nullptr;
+    return toQmlTask([](std::shared_ptr<ScheduledController> c,
+                        QCoro::Task<void> (ScheduledController::*step)()) -> QCoro::Task<ActionResult> {
+        if (c)
+            co_await ((*c).*step)();
         co_return ActionResult::success();
-    }(controller));
+    }(controller, step));
 }
+
+QCoro::QmlTask ScheduledListViewModel::refresh() { return _reload(&ScheduledController::refresh); }
 
 void ScheduledListViewModel::refreshIfStale()
 {
@@ -225,16 +228,7 @@ void ScheduledListViewModel::refreshIfStale()
         refreshScheduledIfStale(*m_container);
 }
 
-QCoro::QmlTask ScheduledListViewModel::syncAfterChange()
-{
-    if (!m_container)
-        return toQmlTask([]() -> QCoro::Task<ActionResult> { co_return ActionResult::success(); }());
-    std::shared_ptr<ScheduledController> controller = m_container->notifier(scheduledProvider);
-    return toQmlTask([](std::shared_ptr<ScheduledController> c) -> QCoro::Task<ActionResult> {
-        co_await c->syncAfterChange();
-        co_return ActionResult::success();
-    }(controller));
-}
+QCoro::QmlTask ScheduledListViewModel::syncAfterChange() { return _reload(&ScheduledController::syncAfterChange); }
 
 QCoro::Task<ActionResult> ScheduledListViewModel::sendNowTask(qint64 id)
 {

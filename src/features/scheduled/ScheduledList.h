@@ -128,6 +128,8 @@ signals:
 private:
     ScheduledListViewModel(state::Container *container, QObject *parent);
     void sync();
+    /// Runs a reload of the controller (it never fails) as a QML task.
+    QCoro::QmlTask _reload(QCoro::Task<void> (ScheduledController::*step)());
     std::shared_ptr<const L> texts() const;
     std::shared_ptr<SnackHost> snacks() const;
 
