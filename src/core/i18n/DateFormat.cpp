@@ -31,9 +31,27 @@ icu::Locale icuLocale(const QString &language)
     return icu::Locale(language.toLatin1().constData());
 }
 
+// The system's zone is made again only when its id changes: making it reads and copies the
+// zone's rules every time.
 QTimeZone orSystemZone(const QTimeZone &zone)
 {
-    return zone.isValid() ? zone : QTimeZone::systemTimeZone();
+    if (zone.isValid())
+        return zone;
+    thread_local QByteArray systemId;
+    thread_local QTimeZone system;
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (!system.isValid() || id != systemId) {
+        systemId = id;
+        system = QTimeZone::systemTimeZone();
+    }
+    return system;
+}
+
+// A local time asks the C library for the zone at every conversion; the rules below work on
+// the instant converted to UTC once.
+QDateTime inUtc(const QDateTime &instant)
+{
+    return instant.timeSpec() == Qt::UTC ? instant : instant.toUTC();
 }
 
 // Both caches are bounded by what the interface asks for (four languages, a handful of
@@ -110,11 +128,12 @@ QString datePattern(const QString &skeleton, const QString &language)
     return fromIcu(pattern);
 }
 
-QString formatDateSkeleton(const QDateTime &instant, const QString &skeleton, const QString &language,
+QString formatDateSkeleton(const QDateTime &when, const QString &skeleton, const QString &language,
                            const QTimeZone &zone)
 {
-    if (!instant.isValid())
+    if (!when.isValid())
         return {};
+    const QDateTime instant = inUtc(when);
     const QTimeZone z = orSystemZone(zone);
     const Formatter *formatter = formatterFor(language, skeleton, z);
     if (!formatter)
@@ -129,13 +148,14 @@ QString formatDateSkeleton(const QDateTime &instant, const QString &skeleton, co
 
 QDate calendarDay(const QDateTime &instant, const QTimeZone &zone)
 {
-    return instant.toTimeZone(orSystemZone(zone)).date();
+    return inUtc(instant).toTimeZone(orSystemZone(zone)).date();
 }
 
 namespace {
 
 enum class DayRelation { Today, Yesterday, ThisYear, OtherYear };
 
+/// `date` and `now` in UTC.
 DayRelation relationTo(const QDateTime &date, const QDateTime &now, const QTimeZone &zone)
 {
     const QDate day = calendarDay(date, zone);
@@ -157,17 +177,18 @@ QString formatListDate(const std::optional<QDateTime> &date, const L &l, const Q
     if (!date || !date->isValid())
         return {};
     const QString language = l.localeName();
-    switch (relationTo(*date, now, zone)) {
+    const QDateTime instant = inUtc(*date);
+    switch (relationTo(instant, inUtc(now), zone)) {
     case DayRelation::Today:
-        return formatDateSkeleton(*date, QStringLiteral("Hm"), language, zone);
+        return formatDateSkeleton(instant, QStringLiteral("Hm"), language, zone);
     case DayRelation::Yesterday:
         return l.dayYesterday();
     case DayRelation::ThisYear:
-        return formatDateSkeleton(*date, QStringLiteral("MMMd"), language, zone);
+        return formatDateSkeleton(instant, QStringLiteral("MMMd"), language, zone);
     case DayRelation::OtherYear:
         break;
     }
-    return formatDateSkeleton(*date, QStringLiteral("yMd"), language, zone);
+    return formatDateSkeleton(instant, QStringLiteral("yMd"), language, zone);
 }
 
 QString formatGroupLabel(const std::optional<QDateTime> &date, const L &l, const QDateTime &now,
@@ -175,17 +196,18 @@ QString formatGroupLabel(const std::optional<QDateTime> &date, const L &l, const
 {
     if (!date || !date->isValid())
         return {};
-    switch (relationTo(*date, now, zone)) {
+    const QDateTime instant = inUtc(*date);
+    switch (relationTo(instant, inUtc(now), zone)) {
     case DayRelation::Today:
         return l.dayToday();
     case DayRelation::Yesterday:
         return l.dayYesterday();
     case DayRelation::ThisYear:
-        return formatDateSkeleton(*date, QStringLiteral("MMMMd"), l.localeName(), zone);
+        return formatDateSkeleton(instant, QStringLiteral("MMMMd"), l.localeName(), zone);
     case DayRelation::OtherYear:
         break;
     }
-    return formatDateSkeleton(*date, QStringLiteral("yMMMMd"), l.localeName(), zone);
+    return formatDateSkeleton(instant, QStringLiteral("yMMMMd"), l.localeName(), zone);
 }
 
 } // namespace sovra
