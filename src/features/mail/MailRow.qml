@@ -1,7 +1,6 @@
 import QtQuick
 import Sovra
 import Sovra.Mail
-import Sovra.People
 import Sovra.Scheduled
 
 // One message of a mail list: the avatar of the sender (in outgoing folders of the first
@@ -12,31 +11,23 @@ import Sovra.Scheduled
 //
 // Taps and long presses (also a right click) are reported; a tap on the avatar starts or
 // changes the selection. Sender-supplied texts are shown as plain text.
-Item {
+//
+// The row's base (MailRowFrame) works out what the row shows, draws the tint and the
+// avatar and takes the taps; only the texts, the marks and the chips are made here.
+MailRowFrame {
     id: row
     /// A MessageSummary.
-    required property var message
+    required message
     /// The short date (formatListDate) as the list's model gives it.
     property string dateText: ""
-    /// Sent or drafts: name the recipients.
-    property bool outgoing: false
-    property bool selected: false
-    property bool selecting: false
     /// A draft's ScheduledMessage, or null.
     property var scheduled: null
     /// Keys ("{folder id}:{uid}:{attachment id}") of the attachments being opened.
     property var openingKeys: []
-    /// The keyboard's current row of a focused list.
-    property bool highlighted: false
-    signal tapped()
-    signal longPressed()
     signal attachmentTapped(var attachment)
 
-    readonly property var info: MailRowLogic.describe(message, outgoing)
-    readonly property bool unread: info.unread
-    readonly property string who: info.who !== "" ? info.who
-                                  : outgoing ? I18n.l.mailNoRecipient : I18n.l.mailUnknownSender
-    readonly property string subject: info.subject !== "" ? info.subject : I18n.l.notifyNoSubject
+    noPersonText: outgoing ? I18n.l.mailNoRecipient : I18n.l.mailUnknownSender
+    noSubjectText: I18n.l.notifyNoSubject
 
     implicitWidth: 392
     implicitHeight: content.y + content.height + 12
@@ -47,51 +38,10 @@ Item {
     Accessible.selected: selecting && selected
     Accessible.onPressAction: row.tapped()
 
-    // The selection's tint with the pointer's and the keyboard's feedback over it.
-    Rectangle {
-        anchors.fill: parent
-        color: {
-            const feedback = tapArea.pressed || row.highlighted ? AppColors.pressed
-                             : tapArea.containsMouse ? AppColors.hover : "transparent"
-            return row.selected ? Qt.tint(AppColors.accentSoft, feedback) : feedback
-        }
-    }
-    MouseArea {
-        id: tapArea
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-        onClicked: (mouse) => {
-            // A tap on the avatar starts or changes the selection; so does a right click.
-            const onAvatar = mouse.x >= 16 && mouse.x < 56 && mouse.y >= 12 && mouse.y < 52
-            if (mouse.button === Qt.RightButton || (onAvatar && !row.selecting))
-                row.longPressed()
-            else
-                row.tapped()
-        }
-        onPressAndHold: (mouse) => {
-            if (mouse.button === Qt.LeftButton)
-                row.longPressed()
-        }
-    }
-
-    PersonAvatar {
-        objectName: "avatar"
-        x: 16
-        y: 12
-        width: 40
-        height: 40
-        visible: !row.selected
-        size: 40
-        name: row.who
-        email: row.info.address !== "" ? row.info.address : row.who
-    }
     // The marks few rows show (selection, star, reply and draft marks, paper clip, count)
     // sit in one part made only for the rows that show any of them; inside it each mark
     // is made only when it shows. An unmade part costs about as much as a binding or two,
     // so a row without marks pays for one rather than four.
-    readonly property bool hasMarks: selected || info.starred || info.answered || info.draft
-                                     || info.showsClip || info.threadCount > 1
     Loader {
         id: marks
         active: row.hasMarks
@@ -122,7 +72,7 @@ Item {
                 id: star
                 x: row.width - 16 - width
                 y: content.y + Math.round((whoText.height - height) / 2)
-                active: row.info.starred
+                active: row.starred
                 sourceComponent: AppIcon {
                     objectName: "star"
                     name: "star_rounded"
@@ -134,12 +84,12 @@ Item {
                 id: leading
                 x: content.x
                 y: content.y + subjectLine.y + Math.round((subjectText.height - height) / 2)
-                active: row.info.answered || row.info.draft
+                active: row.answered || row.draft
                 sourceComponent: Row {
                     spacing: 4
                     AppIcon {
                         objectName: "answered"
-                        visible: row.info.answered
+                        visible: row.answered
                         anchors.verticalCenter: parent.verticalCenter
                         name: "reply_rounded"
                         size: 16
@@ -147,7 +97,7 @@ Item {
                     }
                     StyledText {
                         objectName: "draftMark"
-                        visible: row.info.draft
+                        visible: row.draft
                         anchors.verticalCenter: parent.verticalCenter
                         textStyle: MailRowStyles.draftMark
                         text: I18n.l.mailDraftMark
@@ -158,12 +108,12 @@ Item {
                 id: trailing
                 x: row.width - 16 - width
                 y: content.y + subjectLine.y + Math.round((subjectText.height - height) / 2)
-                active: row.info.showsClip || row.info.threadCount > 1
+                active: row.showsClip || row.threadCount > 1
                 sourceComponent: Row {
                     spacing: 4
                     AppIcon {
                         objectName: "clip"
-                        visible: row.info.showsClip
+                        visible: row.showsClip
                         anchors.verticalCenter: parent.verticalCenter
                         name: "attach_file_rounded"
                         size: 16
@@ -172,7 +122,7 @@ Item {
                     UnreadBadge {
                         objectName: "threadCount"
                         anchors.verticalCenter: parent.verticalCenter
-                        count: row.info.threadCount > 1 ? row.info.threadCount : 0
+                        count: row.threadCount > 1 ? row.threadCount : 0
                         tone: "neutral"
                     }
                 }
@@ -249,14 +199,14 @@ Item {
 
         Text {
             objectName: "snippet"
-            visible: row.info.snippet !== ""
+            visible: row.snippet !== ""
             width: parent.width
             textFormat: Text.PlainText
             font: MailRowStyles.snippetFont
             color: MailRowStyles.snippetColor
             lineHeightMode: Text.FixedHeight
             lineHeight: MailRowStyles.snippetLine
-            text: row.info.snippet
+            text: row.snippet
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
@@ -264,52 +214,98 @@ Item {
 
         Loader {
             width: parent.width
-            active: row.info.chips.length > 0
-            sourceComponent: Item {
+            active: row.chipCount > 0
+            sourceComponent: Flickable {
+                id: chipsFlick
                 objectName: "chips"
-                height: 8 + chipsFlick.height
-                Flickable {
-                    id: chipsFlick
-                    y: 8
-                    width: parent.width
-                    height: chipRow.height
-                    contentWidth: chipRow.width
-                    flickableDirection: Flickable.HorizontalFlick
-                    interactive: contentWidth > width
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
-                    Row {
-                        id: chipRow
-                        spacing: 8
-                        Repeater {
-                            model: row.info.chips
-                            AttachmentChip {
-                                required property var modelData
-                                required property int index
-                                objectName: "chip" + index
-                                attachment: modelData
-                                attachmentKey: row.info.chipKeys[index]
-                                busy: row.openingKeys.indexOf(attachmentKey) >= 0
-                                // Inert without a listener and while selecting. The
-                                // listener is asked for only by rows that show chips.
-                                enabled: !row.selecting && ViewLogic.hasHandler(row, "attachmentTapped")
-                                onTapped: row.attachmentTapped(attachment)
+                // Whether the row has a listener for its chips, asked once for all of them.
+                readonly property bool listened: ViewLogic.hasHandler(row, "attachmentTapped")
+                height: 8 + chipRow.height
+                topMargin: 8
+                contentWidth: chipRow.width
+                contentHeight: chipRow.height
+                flickableDirection: Flickable.HorizontalFlick
+                interactive: contentWidth > width
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                Row {
+                    id: chipRow
+                    spacing: 8
+                    Repeater {
+                        model: row.chips
+                        // The chip paints its outline and badge; the texts and
+                        // the spinner are its only parts.
+                        MailFileChip {
+                            id: chip
+                            required property var modelData
+                            required property int index
+                            objectName: "chip" + index
+                            attachment: modelData
+                            attachmentKey: row.chipKey(index)
+                            busy: row.openingKeys.indexOf(attachmentKey) >= 0
+                            // Inert without a listener and while selecting. The
+                            // listener is asked for only by rows that show chips.
+                            enabled: !row.selecting && chipsFlick.listened
+                            onTapped: row.attachmentTapped(attachment)
+                            Accessible.role: Accessible.Button
+                            Accessible.name: fullName
+                            Accessible.onPressAction: if (chip.tappable) chip.tapped()
+
+                            Text {
+                                objectName: "badgeText"
+                                x: 6
+                                y: 6
+                                width: 32
+                                height: 32
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                visible: !chip.busy
+                                textFormat: Text.PlainText
+                                font: MailRowStyles.chipBadgeFont
+                                color: "#FFFFFF"
+                                text: chip.badge
+                            }
+                            Loader {
+                                x: 14
+                                y: 14
+                                active: chip.busy
+                                sourceComponent: SovraSpinner {
+                                    objectName: "busySpinner"
+                                    width: 16
+                                    height: 16
+                                    color: "#FFFFFF"
+                                }
+                            }
+                            Text {
+                                objectName: "fileName"
+                                x: 46
+                                y: Math.floor((44 - height) / 2)
+                                width: 168 - 46 - 8
+                                textFormat: Text.PlainText
+                                font: MailRowStyles.chipNameFont
+                                color: AppColors.text
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: MailRowStyles.chipNameLine
+                                text: chip.shownName
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
                             }
                         }
-                        // Made only with files beyond the chips: a styled text costs
-                        // several unmade parts.
-                        Loader {
-                            anchors.verticalCenter: parent.verticalCenter
-                            active: row.info.moreFiles > 0
-                            sourceComponent: Text {
-                                objectName: "moreFiles"
-                                textFormat: Text.PlainText
-                                font: MailRowStyles.moreFilesFont
-                                color: MailRowStyles.moreFilesColor
-                                lineHeightMode: Text.FixedHeight
-                                lineHeight: MailRowStyles.moreFilesLine
-                                text: "+" + row.info.moreFiles
-                            }
+                    }
+                    // Made only with files beyond the chips: a styled text costs
+                    // several unmade parts.
+                    Loader {
+                        anchors.verticalCenter: parent.verticalCenter
+                        active: row.moreFiles > 0
+                        sourceComponent: Text {
+                            objectName: "moreFiles"
+                            textFormat: Text.PlainText
+                            font: MailRowStyles.moreFilesFont
+                            color: MailRowStyles.moreFilesColor
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: MailRowStyles.moreFilesLine
+                            text: "+" + row.moreFiles
                         }
                     }
                 }

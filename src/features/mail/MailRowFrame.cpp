@@ -1,0 +1,321 @@
+#include "MailRowFrame.h"
+
+#include "core/theme/AppColors.h"
+#include "features/people/PeoplePhotos.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQuickWindow>
+#include <QSGRectangleNode>
+#include <QStyleHints>
+
+namespace sovra {
+
+namespace {
+
+/// Qt.tint: `tint` laid over `base` by its alpha.
+QColor tinted(const QColor &base, const QColor &tint)
+{
+    const int a = tint.alpha();
+    if (a == 0xFF)
+        return tint;
+    if (a == 0)
+        return base;
+    const float ta = tint.alphaF();
+    const float ia = 1.0f - ta;
+    return QColor::fromRgbF(tint.redF() * ta + base.redF() * ia, tint.greenF() * ta + base.greenF() * ia,
+                            tint.blueF() * ta + base.blueF() * ia, ta + ia * base.alphaF());
+}
+
+} // namespace
+
+// --- Avatar ---------------------------------------------------------------------------
+
+MailRowAvatar::MailRowAvatar(QQuickItem *parent) : AvatarItem(parent)
+{
+    setObjectName(QStringLiteral("avatar"));
+}
+
+void MailRowAvatar::setEmail(const QString &email)
+{
+    if (email == m_email)
+        return;
+    m_email = email;
+    setColorKey(email);
+    if (!m_photo) {
+        m_photo = new PersonPhoto(this);
+        connect(m_photo, &PersonPhoto::photoChanged, this, [this] { setPhoto(m_photo->photo()); });
+    }
+    m_photo->setEmail(email);
+    emit emailChanged();
+}
+
+// --- Row ------------------------------------------------------------------------------
+
+MailRowFrame::MailRowFrame(QQuickItem *parent) : QQuickItem(parent), m_avatar(new MailRowAvatar(this))
+{
+    setFlag(ItemHasContents, true);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    setAcceptHoverEvents(true);
+    m_avatar->setPosition(avatarBox.topLeft());
+    m_avatar->setWidth(avatarBox.width());
+    m_avatar->setHeight(avatarBox.height());
+    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &QQuickItem::update);
+}
+
+void MailRowFrame::setMessage(const QVariant &message)
+{
+    m_message = message;
+    _infoChanged();
+    emit messageChanged();
+}
+
+void MailRowFrame::setOutgoing(bool outgoing)
+{
+    if (outgoing == m_outgoing)
+        return;
+    m_outgoing = outgoing;
+    _infoChanged();
+    emit outgoingChanged();
+}
+
+void MailRowFrame::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    m_avatar->setVisible(!selected);
+    update();
+    emit selectedChanged();
+    emit marksChanged();
+}
+
+void MailRowFrame::setSelecting(bool selecting)
+{
+    if (selecting == m_selecting)
+        return;
+    m_selecting = selecting;
+    emit selectingChanged();
+}
+
+void MailRowFrame::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    update();
+    emit highlightedChanged();
+}
+
+void MailRowFrame::setBackdrop(bool backdrop)
+{
+    if (backdrop == m_backdrop)
+        return;
+    m_backdrop = backdrop;
+    update();
+    emit backdropChanged();
+}
+
+void MailRowFrame::setNoPersonText(const QString &text)
+{
+    if (text == m_noPersonText)
+        return;
+    m_noPersonText = text;
+    if (isComponentComplete())
+        _syncAvatar();
+    emit whoChanged();
+}
+
+void MailRowFrame::setNoSubjectText(const QString &text)
+{
+    if (text == m_noSubjectText)
+        return;
+    m_noSubjectText = text;
+    emit subjectChanged();
+}
+
+const MailRowInfo &MailRowFrame::info() const
+{
+    if (m_infoStale) {
+        m_info = MailRowLogic::describe(m_message, m_outgoing);
+        m_infoStale = false;
+    }
+    return m_info;
+}
+
+void MailRowFrame::_infoChanged()
+{
+    m_infoStale = true;
+    if (isComponentComplete())
+        _syncAvatar();
+    emit infoChanged();
+    emit whoChanged();
+    emit subjectChanged();
+    emit marksChanged();
+}
+
+QString MailRowFrame::who() const
+{
+    const QString &who = info().who;
+    return who.isEmpty() ? m_noPersonText : who;
+}
+
+QString MailRowFrame::subject() const
+{
+    const QString &subject = info().subject;
+    return subject.isEmpty() ? m_noSubjectText : subject;
+}
+
+bool MailRowFrame::hasMarks() const
+{
+    const MailRowInfo &i = info();
+    return m_selected || i.starred || i.answered || i.draft || i.showsClip || i.threadCount > 1;
+}
+
+void MailRowFrame::_syncAvatar()
+{
+    const QString name = who();
+    m_avatar->setName(name);
+    const QString &address = info().address;
+    m_avatar->setEmail(address.isEmpty() ? name : address);
+}
+
+void MailRowFrame::componentComplete()
+{
+    QQuickItem::componentComplete();
+    _syncAvatar();
+}
+
+QColor MailRowFrame::tint() const
+{
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    const QColor feedback = m_pressed || m_highlighted ? c.pressed
+                            : m_containsMouse          ? c.hover
+                                                       : QColor(Qt::transparent);
+    const QColor over = m_selected ? tinted(c.accentSoft, feedback) : feedback;
+    return m_backdrop ? tinted(c.background, over) : over;
+}
+
+QSGNode *MailRowFrame::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    const QColor color = tint();
+    if (color.alpha() == 0 || width() <= 0 || height() <= 0) {
+        delete old;
+        return nullptr;
+    }
+    auto *node = static_cast<QSGRectangleNode *>(old);
+    if (!node)
+        node = window()->createRectangleNode();
+    node->setRect(boundingRect());
+    node->setColor(color);
+    return node;
+}
+
+void MailRowFrame::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+// Taps as a MouseArea reports them: a click is a press and a release inside the row that
+// no one took over (a swipe does), unless the press was held long enough to count as a
+// long press.
+void MailRowFrame::mousePressEvent(QMouseEvent *event)
+{
+    if (m_pressed) {
+        // A second button while one is down: the first press still decides.
+        event->accept();
+        return;
+    }
+    m_pressButton = event->button();
+    m_pressPos = event->position();
+    m_held = false;
+    _setContainsMouse(true);
+    _setPressed(true);
+    m_holdTimer.start(QGuiApplication::styleHints()->mousePressAndHoldInterval(), this);
+    event->accept();
+}
+
+void MailRowFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    _setContainsMouse(contains(event->position()));
+    event->accept();
+}
+
+void MailRowFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed || event->button() != m_pressButton) {
+        event->accept();
+        return;
+    }
+    m_holdTimer.stop();
+    _setPressed(false);
+    event->accept();
+    if (m_held || !contains(event->position()))
+        return;
+    // A tap on the avatar starts or changes the selection; so does a right click.
+    const bool onAvatar = avatarBox.contains(event->position());
+    if (m_pressButton == Qt::RightButton || (onAvatar && !m_selecting))
+        emit longPressed();
+    else
+        emit tapped();
+}
+
+void MailRowFrame::mouseUngrabEvent()
+{
+    // Taken over (a swipe, a flick): no tap.
+    m_holdTimer.stop();
+    if (!m_pressed)
+        return;
+    _setPressed(false);
+    if (!isUnderMouse())
+        _setContainsMouse(false);
+}
+
+void MailRowFrame::hoverEnterEvent(QHoverEvent *event)
+{
+    _setContainsMouse(true);
+    event->accept();
+}
+
+void MailRowFrame::hoverLeaveEvent(QHoverEvent *event)
+{
+    _setContainsMouse(false);
+    event->accept();
+}
+
+void MailRowFrame::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_holdTimer.timerId()) {
+        QQuickItem::timerEvent(event);
+        return;
+    }
+    m_holdTimer.stop();
+    if (!m_pressed || !m_containsMouse)
+        return;
+    // Held: no click follows, whichever button it was.
+    m_held = true;
+    if (m_pressButton == Qt::LeftButton)
+        emit longPressed();
+}
+
+void MailRowFrame::_setPressed(bool pressed)
+{
+    if (pressed == m_pressed)
+        return;
+    m_pressed = pressed;
+    update();
+    emit pressedChanged();
+}
+
+void MailRowFrame::_setContainsMouse(bool contains)
+{
+    if (contains == m_containsMouse)
+        return;
+    m_containsMouse = contains;
+    update();
+    emit containsMouseChanged();
+}
+
+} // namespace sovra
