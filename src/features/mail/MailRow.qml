@@ -251,14 +251,13 @@ MailRowFrame {
                             Accessible.name: fullName
                             Accessible.onPressAction: if (chip.tappable) chip.tapped()
 
+                            // Centred on the badge, whose centre is 22 from the chip's
+                            // left and on its middle.
                             Text {
                                 objectName: "badgeText"
-                                x: 6
-                                y: 6
-                                width: 32
-                                height: 32
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
+                                anchors.horizontalCenter: parent.left
+                                anchors.horizontalCenterOffset: 22
+                                anchors.verticalCenter: parent.verticalCenter
                                 visible: !chip.busy
                                 textFormat: Text.PlainText
                                 font: MailRowStyles.chipBadgeFont
