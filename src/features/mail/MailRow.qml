@@ -83,7 +83,7 @@ MailRowFrame {
             Loader {
                 id: leading
                 x: content.x
-                y: content.y + subjectLine.y + Math.round((subjectText.height - height) / 2)
+                y: content.y + subjectText.y + Math.round((subjectText.height - height) / 2)
                 active: row.answered || row.draft
                 sourceComponent: Row {
                     spacing: 4
@@ -107,7 +107,7 @@ MailRowFrame {
             Loader {
                 id: trailing
                 x: row.width - 16 - width
-                y: content.y + subjectLine.y + Math.round((subjectText.height - height) / 2)
+                y: content.y + subjectText.y + Math.round((subjectText.height - height) / 2)
                 active: row.showsClip || row.threadCount > 1
                 sourceComponent: Row {
                     spacing: 4
@@ -137,64 +137,32 @@ MailRowFrame {
         width: row.width - x - 16
         spacing: 2
 
-        Item {
-            id: firstLine
-            width: parent.width
-            height: whoText.height
-            Rectangle {
-                objectName: "unreadDot"
-                visible: row.unread
-                width: 8
-                height: 8
-                radius: 4
-                anchors.verticalCenter: parent.verticalCenter
-                color: AppColors.accent
-            }
-            Text {
-                id: whoText
-                objectName: "who"
-                x: row.unread ? 14 : 0
-                width: Math.max(0, dateLabel.x - x - 8)
-                textFormat: Text.PlainText
-                font: row.unread ? MailRowStyles.senderUnreadFont : MailRowStyles.senderReadFont
-                color: AppColors.text
-                lineHeightMode: Text.FixedHeight
-                lineHeight: MailRowStyles.senderLine
-                text: row.who
-                elide: Text.ElideRight
-            }
-            Text {
-                id: dateLabel
-                objectName: "date"
-                anchors.right: parent.right
-                anchors.rightMargin: marks.item ? marks.item.starWidth : 0
-                anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.PlainText
-                font: MailRowStyles.timeFont
-                color: MailRowStyles.timeColor
-                lineHeightMode: Text.FixedHeight
-                lineHeight: MailRowStyles.timeLine
-                text: row.dateText
-            }
+        Text {
+            id: whoText
+            objectName: "who"
+            x: row.unread ? 14 : 0
+            width: Math.max(0, dateLabel.x - content.x - x - 8)
+            textFormat: Text.PlainText
+            font: row.unread ? MailRowStyles.senderUnreadFont : MailRowStyles.senderReadFont
+            color: AppColors.text
+            lineHeightMode: Text.FixedHeight
+            lineHeight: MailRowStyles.senderLine
+            text: row.who
+            elide: Text.ElideRight
         }
 
-        Item {
-            id: subjectLine
-            width: parent.width
-            height: subjectText.height
-            Text {
-                id: subjectText
-                objectName: "subject"
-                x: marks.item ? marks.item.leadWidth : 0
-                width: Math.max(0, parent.width - x - (marks.item ? marks.item.trailWidth : 0))
-                textFormat: Text.PlainText
-                font: row.unread ? MailRowStyles.subjectUnreadFont : MailRowStyles.subjectReadFont
-                color: AppColors.text
-                lineHeightMode: Text.FixedHeight
-                lineHeight: MailRowStyles.subjectLine
-                text: row.subject
-                elide: Text.ElideRight
-            }
+        Text {
+            id: subjectText
+            objectName: "subject"
+            x: marks.item ? marks.item.leadWidth : 0
+            width: Math.max(0, content.width - x - (marks.item ? marks.item.trailWidth : 0))
+            textFormat: Text.PlainText
+            font: row.unread ? MailRowStyles.subjectUnreadFont : MailRowStyles.subjectReadFont
+            color: AppColors.text
+            lineHeightMode: Text.FixedHeight
+            lineHeight: MailRowStyles.subjectLine
+            text: row.subject
+            elide: Text.ElideRight
         }
 
         Text {
@@ -326,5 +294,32 @@ MailRowFrame {
                 }
             }
         }
+    }
+
+    // Beside the name on its line, centred on it as anchors would centre them: the unread
+    // dot before it and the date after it. They are the row's own children, so that the
+    // line needs no item of its own; made after the name, so that the date is laid out
+    // first and the name once, at its final width.
+    Rectangle {
+        objectName: "unreadDot"
+        visible: row.unread
+        x: content.x
+        y: content.y + Math.ceil(whoText.height / 2) - 4
+        width: 8
+        height: 8
+        radius: 4
+        color: AppColors.accent
+    }
+    Text {
+        id: dateLabel
+        objectName: "date"
+        x: content.x + content.width - (marks.item ? marks.item.starWidth : 0) - width
+        y: content.y + Math.ceil(whoText.height / 2) - Math.ceil(height / 2)
+        textFormat: Text.PlainText
+        font: MailRowStyles.timeFont
+        color: MailRowStyles.timeColor
+        lineHeightMode: Text.FixedHeight
+        lineHeight: MailRowStyles.timeLine
+        text: row.dateText
     }
 }
