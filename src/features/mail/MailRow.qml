@@ -26,6 +26,8 @@ MailRowFrame {
     property var openingKeys: []
     signal attachmentTapped(var attachment)
 
+    styles: MailRowStyles
+    texts: [whoText, subjectText, snippetText, dateLabel, unreadDot]
     noPersonText: outgoing ? I18n.l.mailNoRecipient : I18n.l.mailUnknownSender
     noSubjectText: I18n.l.notifyNoSubject
 
@@ -132,7 +134,7 @@ MailRowFrame {
 
     Column {
         id: content
-        x: 16 + 40 + 12
+        x: 68 // after the avatar (16 + 40 + 12)
         y: 12
         width: row.width - x - 16
         spacing: 2
@@ -143,10 +145,7 @@ MailRowFrame {
             x: row.unread ? 14 : 0
             width: Math.max(0, dateLabel.x - content.x - x - 8)
             textFormat: Text.PlainText
-            font: row.unread ? MailRowStyles.senderUnreadFont : MailRowStyles.senderReadFont
-            color: AppColors.text
             lineHeightMode: Text.FixedHeight
-            lineHeight: MailRowStyles.senderLine
             text: row.who
             elide: Text.ElideRight
         }
@@ -157,23 +156,18 @@ MailRowFrame {
             x: marks.item ? marks.item.leadWidth : 0
             width: Math.max(0, content.width - x - (marks.item ? marks.item.trailWidth : 0))
             textFormat: Text.PlainText
-            font: row.unread ? MailRowStyles.subjectUnreadFont : MailRowStyles.subjectReadFont
-            color: AppColors.text
             lineHeightMode: Text.FixedHeight
-            lineHeight: MailRowStyles.subjectLine
             text: row.subject
             elide: Text.ElideRight
         }
 
         Text {
+            id: snippetText
             objectName: "snippet"
             visible: row.snippet !== ""
             width: parent.width
             textFormat: Text.PlainText
-            font: MailRowStyles.snippetFont
-            color: MailRowStyles.snippetColor
             lineHeightMode: Text.FixedHeight
-            lineHeight: MailRowStyles.snippetLine
             text: row.snippet
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -301,6 +295,7 @@ MailRowFrame {
     // line needs no item of its own; made after the name, so that the date is laid out
     // first and the name once, at its final width.
     Rectangle {
+        id: unreadDot
         objectName: "unreadDot"
         visible: row.unread
         x: content.x
@@ -308,7 +303,6 @@ MailRowFrame {
         width: 8
         height: 8
         radius: 4
-        color: AppColors.accent
     }
     Text {
         id: dateLabel
@@ -316,10 +310,7 @@ MailRowFrame {
         x: content.x + content.width - (marks.item ? marks.item.starWidth : 0) - width
         y: content.y + Math.ceil(whoText.height / 2) - Math.ceil(height / 2)
         textFormat: Text.PlainText
-        font: MailRowStyles.timeFont
-        color: MailRowStyles.timeColor
         lineHeightMode: Text.FixedHeight
-        lineHeight: MailRowStyles.timeLine
         text: row.dateText
     }
 }

@@ -4,6 +4,7 @@
 #include "features/people/PeoplePhotos.h"
 
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QSGRectangleNode>
@@ -28,6 +29,54 @@ QColor tinted(const QColor &base, const QColor &tint)
 }
 
 } // namespace
+
+// --- Text styles ----------------------------------------------------------------------
+
+MailRowTextStyles &MailRowTextStyles::of(QObject *source)
+{
+    static MailRowTextStyles *styles = new MailRowTextStyles();
+    if (source != styles->m_source) {
+        if (styles->m_source)
+            styles->m_source->disconnect(styles);
+        styles->m_source = source;
+        styles->m_stale = true;
+        // Every value of the source tells its change; any of them makes the rows look again.
+        const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("_sourceChanged()"));
+        const QMetaObject *mo = source->metaObject();
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const QMetaProperty property = mo->property(i);
+            if (property.hasNotifySignal())
+                connect(source, property.notifySignal(), styles, slot);
+        }
+    }
+    if (styles->m_stale)
+        styles->_read();
+    return *styles;
+}
+
+void MailRowTextStyles::_sourceChanged()
+{
+    m_stale = true;
+    emit changed();
+}
+
+void MailRowTextStyles::_read()
+{
+    m_stale = false;
+    QObject *s = m_source;
+    senderRead = s->property("senderReadFont").value<QFont>();
+    senderUnread = s->property("senderUnreadFont").value<QFont>();
+    subjectRead = s->property("subjectReadFont").value<QFont>();
+    subjectUnread = s->property("subjectUnreadFont").value<QFont>();
+    snippet = s->property("snippetFont").value<QFont>();
+    time = s->property("timeFont").value<QFont>();
+    senderLine = s->property("senderLine").toInt();
+    subjectLine = s->property("subjectLine").toInt();
+    snippetLine = s->property("snippetLine").toInt();
+    timeLine = s->property("timeLine").toInt();
+    snippetColor = s->property("snippetColor").value<QColor>();
+    timeColor = s->property("timeColor").value<QColor>();
+}
 
 // --- Avatar ---------------------------------------------------------------------------
 
@@ -60,7 +109,79 @@ MailRowFrame::MailRowFrame(QQuickItem *parent) : QQuickItem(parent), m_avatar(ne
     m_avatar->setPosition(avatarBox.topLeft());
     m_avatar->setWidth(avatarBox.width());
     m_avatar->setHeight(avatarBox.height());
-    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &QQuickItem::update);
+    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] {
+        _applyStyles();
+        update();
+    });
+}
+
+void MailRowFrame::setStyles(QObject *styles)
+{
+    if (styles == m_styles)
+        return;
+    if (m_stylesConnection)
+        disconnect(m_stylesConnection);
+    m_styles = styles;
+    if (styles)
+        m_stylesConnection = connect(&MailRowTextStyles::of(styles), &MailRowTextStyles::changed, this,
+                                     &MailRowFrame::_applyStyles);
+    _applyStyles();
+    emit stylesChanged();
+}
+
+QVariantList MailRowFrame::texts() const
+{
+    QVariantList list;
+    for (const QPointer<QQuickItem> &item : m_texts)
+        list.append(QVariant::fromValue<QObject *>(item.data()));
+    return list;
+}
+
+void MailRowFrame::setTexts(const QVariantList &texts)
+{
+    m_texts.clear();
+    for (const QVariant &v : texts)
+        m_texts.append(qobject_cast<QQuickItem *>(v.value<QObject *>()));
+    _applyStyles();
+    emit textsChanged();
+}
+
+namespace {
+
+/// Writes a Text's font, colour and line height. Setting a value it already has does
+/// nothing, and a Text not yet complete lays itself out only once it is.
+void styleText(QQuickItem *text, const QFont &font, const QColor &color, int lineHeight)
+{
+    if (!text)
+        return;
+    static const QMetaObject *mo = nullptr;
+    static QMetaProperty fontProperty, colorProperty, lineHeightProperty;
+    if (text->metaObject() != mo) {
+        mo = text->metaObject();
+        fontProperty = mo->property(mo->indexOfProperty("font"));
+        colorProperty = mo->property(mo->indexOfProperty("color"));
+        lineHeightProperty = mo->property(mo->indexOfProperty("lineHeight"));
+    }
+    fontProperty.write(text, font);
+    colorProperty.write(text, color);
+    lineHeightProperty.write(text, qreal(lineHeight));
+}
+
+} // namespace
+
+void MailRowFrame::_applyStyles()
+{
+    if (!m_styles || m_texts.size() < 5)
+        return;
+    const MailRowTextStyles &st = MailRowTextStyles::of(m_styles);
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    const bool unread = info().unread;
+    styleText(m_texts[0], unread ? st.senderUnread : st.senderRead, c.text, st.senderLine);
+    styleText(m_texts[1], unread ? st.subjectUnread : st.subjectRead, c.text, st.subjectLine);
+    styleText(m_texts[2], st.snippet, st.snippetColor, st.snippetLine);
+    styleText(m_texts[3], st.time, st.timeColor, st.timeLine);
+    if (QQuickItem *dot = m_texts[4])
+        dot->setProperty("color", c.accent);
 }
 
 void MailRowFrame::setMessage(const QVariant &message)
@@ -148,6 +269,7 @@ void MailRowFrame::_infoChanged()
     m_infoStale = true;
     if (isComponentComplete())
         _syncAvatar();
+    _applyStyles();
     emit infoChanged();
     emit whoChanged();
     emit subjectChanged();

@@ -9,7 +9,10 @@
 #include "core/widgets/PaintedViews.h"
 
 #include <QBasicTimer>
+#include <QColor>
+#include <QFont>
 #include <QPointF>
+#include <QPointer>
 #include <QQuickItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -39,6 +42,32 @@ private:
     PersonPhoto *m_photo = nullptr;
 };
 
+/// What MailRowStyles holds for a row's texts, read once for every row and again after it
+/// changes (the theme, the text size).
+class MailRowTextStyles : public QObject {
+    Q_OBJECT
+public:
+    QFont senderRead, senderUnread, subjectRead, subjectUnread, snippet, time;
+    int senderLine = 0, subjectLine = 0, snippetLine = 0, timeLine = 0;
+    QColor snippetColor, timeColor;
+
+    /// The one set of values, read from `source` (the MailRowStyles singleton).
+    static MailRowTextStyles &of(QObject *source);
+
+signals:
+    /// The source's values changed: rows apply them again.
+    void changed();
+
+private slots:
+    void _sourceChanged();
+
+private:
+    void _read();
+
+    QPointer<QObject> m_source;
+    bool m_stale = true;
+};
+
 /// The base of MailRow. Taps: a left click reports `tapped`, except on the avatar while not
 /// selecting, where it reports `longPressed` as a right click and a press held long do.
 class MailRowFrame : public QQuickItem {
@@ -54,6 +83,13 @@ class MailRowFrame : public QQuickItem {
     Q_PROPERTY(bool highlighted READ highlighted WRITE setHighlighted NOTIFY highlightedChanged)
     /// True: the row hides what lies under it (the swipe's colour) with the page's background.
     Q_PROPERTY(bool backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
+    /// The MailRowStyles singleton: the texts' fonts, line heights and muted colours.
+    Q_PROPERTY(QObject *styles READ styles WRITE setStyles NOTIFY stylesChanged)
+    /// The row's Text items in this order: name, subject, snippet, date; then the unread
+    /// dot. The row gives them their fonts, colours and line heights itself, before they
+    /// are first laid out, and again when the theme, the text size or the unread flag
+    /// changes: a dozen bindings fewer per row.
+    Q_PROPERTY(QVariantList texts READ texts WRITE setTexts NOTIFY textsChanged)
     /// What `who` says when the message names nobody, and `subject` without a subject.
     Q_PROPERTY(QString noPersonText READ noPersonText WRITE setNoPersonText NOTIFY whoChanged)
     Q_PROPERTY(QString noSubjectText READ noSubjectText WRITE setNoSubjectText NOTIFY subjectChanged)
@@ -91,6 +127,10 @@ public:
     void setSelecting(bool selecting);
     bool highlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
+    QObject *styles() const { return m_styles; }
+    void setStyles(QObject *styles);
+    QVariantList texts() const;
+    void setTexts(const QVariantList &texts);
     bool backdrop() const { return m_backdrop; }
     void setBackdrop(bool backdrop);
     QString noPersonText() const { return m_noPersonText; }
@@ -133,6 +173,8 @@ signals:
     void selectingChanged();
     void highlightedChanged();
     void backdropChanged();
+    void stylesChanged();
+    void textsChanged();
     void whoChanged();
     void subjectChanged();
     void infoChanged();
@@ -160,6 +202,7 @@ private:
     const MailRowInfo &info() const;
     void _infoChanged();
     void _syncAvatar();
+    void _applyStyles();
     void _setPressed(bool pressed);
     void _setContainsMouse(bool contains);
 
@@ -169,6 +212,9 @@ private:
     bool m_selecting = false;
     bool m_highlighted = false;
     bool m_backdrop = false;
+    QPointer<QObject> m_styles;
+    QList<QPointer<QQuickItem>> m_texts;
+    QMetaObject::Connection m_stylesConnection;
     QString m_noPersonText;
     QString m_noSubjectText;
     mutable MailRowInfo m_info;
