@@ -77,11 +77,9 @@ Item {
         swipeable: entry.swipeable
         onSwiped: (target) => entry.swiped(target)
 
-        // What a swipe uncovers, made while the row is off its place.
-        Loader {
-            anchors.fill: parent
-            active: slider.x !== 0
-            sourceComponent: Rectangle {
+        // What a swipe uncovers, made by the box while the row is off its place.
+        background: Component {
+            Rectangle {
                 objectName: slider.x > 0 ? "archiveBackground" : "deleteBackground"
                 color: slider.x > 0 ? AppColors.textSecondary : AppColors.danger
                 Row {

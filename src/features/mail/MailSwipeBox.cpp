@@ -6,6 +6,8 @@
 #include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QQmlComponent>
+#include <QQmlContext>
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +24,58 @@ void MailSwipeBox::setTarget(QQuickItem *target)
 {
     if (target == m_target)
         return;
+    if (m_targetConnection)
+        disconnect(m_targetConnection);
     m_target = target;
+    if (target)
+        m_targetConnection = connect(target, &QQuickItem::xChanged, this, &MailSwipeBox::_targetMoved);
+    _targetMoved();
     emit targetChanged();
+}
+
+void MailSwipeBox::setBackground(QQmlComponent *background)
+{
+    if (background == m_background)
+        return;
+    m_background = background;
+    delete m_backgroundItem;
+    _targetMoved();
+    emit backgroundChanged();
+}
+
+// The background exists only while the row is off its place: every row has a box, and few
+// are ever swiped.
+void MailSwipeBox::_targetMoved()
+{
+    const bool off = m_target && m_target->x() != 0;
+    if (!off) {
+        if (m_backgroundItem)
+            m_backgroundItem->deleteLater();
+        m_backgroundItem = nullptr;
+        return;
+    }
+    if (m_backgroundItem || !m_background)
+        return;
+    QQmlContext *context = m_background->creationContext();
+    QObject *object = m_background->beginCreate(context ? context : qmlContext(this));
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        return;
+    }
+    item->setParentItem(this);
+    item->setSize(size());
+    if (m_target)
+        item->stackBefore(m_target);
+    m_background->completeCreate();
+    m_backgroundItem = item;
+}
+
+void MailSwipeBox::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (m_backgroundItem)
+        m_backgroundItem->setSize(newGeometry.size());
 }
 
 void MailSwipeBox::setSwipeable(bool swipeable)

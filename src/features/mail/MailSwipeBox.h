@@ -12,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QPropertyAnimation;
+class QQmlComponent;
 
 namespace sovra {
 
@@ -26,6 +27,9 @@ class MailSwipeBox : public QQuickItem {
     Q_PROPERTY(bool dismissing READ dismissing NOTIFY dismissingChanged)
     /// "archive" or "trash" while dismissing.
     Q_PROPERTY(QString destination READ destination NOTIFY dismissingChanged)
+    /// What a swipe uncovers: made under the row, filling the box, while the row is off its
+    /// place, and dropped when it is back.
+    Q_PROPERTY(QQmlComponent *background READ background WRITE setBackground NOTIFY backgroundChanged)
 public:
     /// How far a drag goes along the row before the row follows it.
     static constexpr qreal dragThreshold = 12;
@@ -38,6 +42,8 @@ public:
     void setSwipeable(bool swipeable);
     bool dismissing() const { return m_dismissing; }
     QString destination() const { return m_destination; }
+    QQmlComponent *background() const { return m_background; }
+    void setBackground(QQmlComponent *background);
 
     /// Slides the row away as a gesture would (the Delete key).
     Q_INVOKABLE void dismiss(const QString &destination);
@@ -48,10 +54,12 @@ signals:
     void targetChanged();
     void swipeableChanged();
     void dismissingChanged();
+    void backgroundChanged();
     /// The row went away: "archive" or "trash".
     void swiped(const QString &destination);
 
 protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     bool childMouseEventFilter(QQuickItem *item, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -65,6 +73,7 @@ private:
     void _release();
     void _settle();
     void _slideTo(qreal x, bool away);
+    void _targetMoved();
 
     QPointer<QQuickItem> m_target;
     bool m_swipeable = true;
@@ -80,6 +89,9 @@ private:
     qint64 m_lastTime = 0;
     qreal m_speed = 0;
     QPropertyAnimation *m_slide = nullptr;
+    QPointer<QQmlComponent> m_background;
+    QPointer<QQuickItem> m_backgroundItem;
+    QMetaObject::Connection m_targetConnection;
 };
 
 } // namespace sovra
