@@ -4,6 +4,7 @@
 #include "features/people/PeoplePhotos.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QQuickWindow>
@@ -80,22 +81,58 @@ void MailRowTextStyles::_read()
 
 // --- Avatar ---------------------------------------------------------------------------
 
+namespace {
+
+/// The PersonPhoto of each address shown, with the number of avatars showing it.
+struct SharedPhoto {
+    PersonPhoto *photo = nullptr;
+    int users = 0;
+};
+
+QHash<QString, SharedPhoto> &sharedPhotos()
+{
+    static QHash<QString, SharedPhoto> photos;
+    return photos;
+}
+
+} // namespace
+
 MailRowAvatar::MailRowAvatar(QQuickItem *parent) : AvatarItem(parent)
 {
     setObjectName(QStringLiteral("avatar"));
+}
+
+MailRowAvatar::~MailRowAvatar() { _release(); }
+
+void MailRowAvatar::_release()
+{
+    if (!m_photo)
+        return;
+    disconnect(m_photoConnection);
+    auto it = sharedPhotos().find(m_email);
+    if (it != sharedPhotos().end() && it->photo == m_photo && --it->users == 0) {
+        delete it->photo;
+        sharedPhotos().erase(it);
+    }
+    m_photo = nullptr;
 }
 
 void MailRowAvatar::setEmail(const QString &email)
 {
     if (email == m_email)
         return;
+    _release();
     m_email = email;
     setColorKey(email);
-    if (!m_photo) {
-        m_photo = new PersonPhoto(this);
-        connect(m_photo, &PersonPhoto::photoChanged, this, [this] { setPhoto(m_photo->photo()); });
+    SharedPhoto &shared = sharedPhotos()[email];
+    if (!shared.photo) {
+        shared.photo = new PersonPhoto();
+        shared.photo->setEmail(email);
     }
-    m_photo->setEmail(email);
+    ++shared.users;
+    m_photo = shared.photo;
+    m_photoConnection = connect(m_photo, &PersonPhoto::photoChanged, this, [this] { setPhoto(m_photo->photo()); });
+    setPhoto(m_photo->photo());
     emit emailChanged();
 }
 

@@ -22,7 +22,8 @@ namespace sovra {
 class PersonPhoto;
 
 /// A row's avatar: the person's photo from the shared photo cache when there is one, else
-/// the initials disc coloured by the address (as PersonAvatar shows it).
+/// the initials disc coloured by the address (as PersonAvatar shows it). Rows of the same
+/// address share one PersonPhoto: a list often shows one sender many times.
 class MailRowAvatar : public AvatarItem {
     Q_OBJECT
     QML_ANONYMOUS
@@ -30,6 +31,7 @@ class MailRowAvatar : public AvatarItem {
     Q_PROPERTY(QString email READ email NOTIFY emailChanged)
 public:
     explicit MailRowAvatar(QQuickItem *parent = nullptr);
+    ~MailRowAvatar() override;
 
     QString email() const { return m_email; }
     void setEmail(const QString &email);
@@ -38,8 +40,11 @@ signals:
     void emailChanged();
 
 private:
+    void _release();
+
     QString m_email;
     PersonPhoto *m_photo = nullptr;
+    QMetaObject::Connection m_photoConnection;
 };
 
 /// What MailRowStyles holds for a row's texts, read once for every row and again after it
