@@ -119,7 +119,7 @@ Item {
                 outgoing: entry.outgoing
                 selected: entry.selected
                 selecting: entry.selecting
-                scheduled: entry.scheduled === undefined ? null : entry.scheduled
+                scheduled: entry.scheduled
                 openingKeys: entry.openingKeys
                 highlighted: entry.highlighted
                 onTapped: entry.tapped()

@@ -18,13 +18,6 @@ MailRowFrame {
     id: row
     /// A MessageSummary.
     required message
-    /// The short date (formatListDate) as the list's model gives it.
-    property string dateText: ""
-    /// A draft's ScheduledMessage, or null.
-    property var scheduled: null
-    /// Keys ("{folder id}:{uid}:{attachment id}") of the attachments being opened.
-    property var openingKeys: []
-    signal attachmentTapped(var attachment)
 
     styles: MailRowStyles
     texts: [whoText, subjectText, snippetText, dateLabel, unreadDot]

@@ -228,6 +228,28 @@ void MailRowFrame::setMessage(const QVariant &message)
     emit messageChanged();
 }
 
+void MailRowFrame::setDateText(const QString &text)
+{
+    if (text == m_dateText)
+        return;
+    m_dateText = text;
+    emit dateTextChanged();
+}
+
+void MailRowFrame::setScheduled(const QVariant &scheduled)
+{
+    m_scheduled = scheduled;
+    emit scheduledChanged();
+}
+
+void MailRowFrame::setOpeningKeys(const QStringList &keys)
+{
+    if (keys == m_openingKeys)
+        return;
+    m_openingKeys = keys;
+    emit openingKeysChanged();
+}
+
 void MailRowFrame::setOutgoing(bool outgoing)
 {
     if (outgoing == m_outgoing)

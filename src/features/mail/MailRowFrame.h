@@ -80,6 +80,12 @@ class MailRowFrame : public QQuickItem {
     QML_ELEMENT
     /// A MessageSummary; anything else shows an empty row.
     Q_PROPERTY(QVariant message READ message WRITE setMessage NOTIFY messageChanged)
+    /// The short date (formatListDate) as the list's model gives it.
+    Q_PROPERTY(QString dateText READ dateText WRITE setDateText NOTIFY dateTextChanged)
+    /// A draft's ScheduledMessage, or nothing.
+    Q_PROPERTY(QVariant scheduled READ scheduled WRITE setScheduled NOTIFY scheduledChanged)
+    /// Keys ("{folder id}:{uid}:{attachment id}") of the attachments being opened.
+    Q_PROPERTY(QStringList openingKeys READ openingKeys WRITE setOpeningKeys NOTIFY openingKeysChanged)
     /// Sent or drafts: name the recipients.
     Q_PROPERTY(bool outgoing READ outgoing WRITE setOutgoing NOTIFY outgoingChanged)
     Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
@@ -124,6 +130,12 @@ public:
 
     QVariant message() const { return m_message; }
     void setMessage(const QVariant &message);
+    QString dateText() const { return m_dateText; }
+    void setDateText(const QString &text);
+    QVariant scheduled() const { return m_scheduled; }
+    void setScheduled(const QVariant &scheduled);
+    QStringList openingKeys() const { return m_openingKeys; }
+    void setOpeningKeys(const QStringList &keys);
     bool outgoing() const { return m_outgoing; }
     void setOutgoing(bool outgoing);
     bool selected() const { return m_selected; }
@@ -173,6 +185,9 @@ public:
 
 signals:
     void messageChanged();
+    void dateTextChanged();
+    void scheduledChanged();
+    void openingKeysChanged();
     void outgoingChanged();
     void selectedChanged();
     void selectingChanged();
@@ -188,6 +203,8 @@ signals:
     void containsMouseChanged();
     void tapped();
     void longPressed();
+    /// A chip was tapped: its Attachment.
+    void attachmentTapped(const QVariant &attachment);
 
 protected:
     void componentComplete() override;
@@ -212,6 +229,9 @@ private:
     void _setContainsMouse(bool contains);
 
     QVariant m_message;
+    QString m_dateText;
+    QVariant m_scheduled;
+    QStringList m_openingKeys;
     bool m_outgoing = false;
     bool m_selected = false;
     bool m_selecting = false;
