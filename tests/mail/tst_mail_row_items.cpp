@@ -1,10 +1,14 @@
-// The C++ parts of a mail row in a window: the texts follow the palette and the unread
-// flag after the row is made, and a press held on the row is a long press, not a tap.
+// The C++ parts of a mail row in a window: the texts follow the palette, the unread flag
+// and the language after the row is made, and a press held on the row is a long press,
+// not a tap.
 #include "QuickTestApp.h"
+
+#include "L.h"
 
 #include "core/api/models/MailRecords.h"
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"
+#include "core/i18n/LocaleProviders.h"
 #include "core/storage/ProtectedStore.h"
 #include "core/storage/SecureStore.h"
 #include "core/theme/AppColors.h"
@@ -76,6 +80,7 @@ private slots:
         });
         m_app->overrideWithValue(mailApiBaseProvider, QStringLiteral("http://127.0.0.1:9/api/v1"));
         m_app->notifier(authControllerProvider);
+        m_app->notifier(localeProvider)->set(QStringLiteral("en"));
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(m_engine.get());
@@ -113,6 +118,7 @@ private slots:
         QCOMPARE(colorOf(date), light.textSecondary);
         QCOMPARE(colorOf(dot), light.accent);
         const int unreadWeight = who->property("font").value<QFont>().weight();
+        QCOMPARE(who->x(), 14.0); // after the dot
 
         m_page->setProperty("mode", QStringLiteral("dark"));
         const AppColors &dark = AppColors::dark();
@@ -126,7 +132,25 @@ private slots:
         m_row->setProperty("message", QVariant::fromValue(message(false)));
         QVERIFY(who->property("font").value<QFont>().weight() < unreadWeight);
         QVERIFY(!dot->isVisible());
+        QCOMPARE(who->x(), 0.0);
         QCOMPARE(who->property("text").toString(), QStringLiteral("Ayla Məmmədova"));
+    }
+
+    void standInTextsFollowTheLanguage()
+    {
+        MessageSummary::Fields f;
+        f.uid = 8;
+        m_row->setProperty("message", QVariant::fromValue(MessageSummary(std::move(f))));
+        QCOMPARE(part("who")->property("text").toString(), QStringLiteral("Unknown sender"));
+        QCOMPARE(part("subject")->property("text").toString(), QStringLiteral("(no subject)"));
+        m_row->setProperty("outgoing", true);
+        QCOMPARE(part("who")->property("text").toString(), QStringLiteral("No recipient"));
+
+        m_app->notifier(localeProvider)->set(QStringLiteral("ru"));
+        const std::shared_ptr<const L> ru = m_app->read(lProvider);
+        QCOMPARE(part("who")->property("text").toString(), ru->mailNoRecipient());
+        QCOMPARE(part("subject")->property("text").toString(), ru->notifyNoSubject());
+        QVERIFY(ru->mailNoRecipient() != QStringLiteral("No recipient"));
     }
 
     void aHeldPressIsALongPressAndNotATap()

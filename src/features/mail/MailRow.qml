@@ -21,8 +21,6 @@ MailRowFrame {
 
     styles: MailRowStyles
     texts: [whoText, subjectText, snippetText, dateLabel, unreadDot]
-    noPersonText: outgoing ? I18n.l.mailNoRecipient : I18n.l.mailUnknownSender
-    noSubjectText: I18n.l.notifyNoSubject
 
     implicitWidth: 392
     implicitHeight: content.y + content.height + 12
@@ -135,7 +133,6 @@ MailRowFrame {
         Text {
             id: whoText
             objectName: "who"
-            x: row.unread ? 14 : 0
             width: Math.max(0, dateLabel.x - content.x - x - 8)
             textFormat: Text.PlainText
             lineHeightMode: Text.FixedHeight
@@ -290,7 +287,6 @@ MailRowFrame {
     Rectangle {
         id: unreadDot
         objectName: "unreadDot"
-        visible: row.unread
         x: content.x
         y: content.y + Math.ceil(whoText.height / 2) - 4
         width: 8

@@ -1,6 +1,8 @@
 #include "MailRowFrame.h"
 
 #include "core/theme/AppColors.h"
+#include "L.h"
+#include "core/i18n/LocaleProviders.h"
 #include "features/people/PeoplePhotos.h"
 
 #include <QGuiApplication>
@@ -208,11 +210,18 @@ void styleText(QQuickItem *text, const QFont &font, const QColor &color, int lin
 
 void MailRowFrame::_applyStyles()
 {
-    if (!m_styles || m_texts.size() < 5)
+    if (m_texts.size() < 5)
+        return;
+    const bool unread = info().unread;
+    // The dot before the name, and the name after it.
+    if (QQuickItem *dot = m_texts[4])
+        dot->setVisible(unread);
+    if (QQuickItem *name = m_texts[0])
+        name->setX(unread ? 14 : 0);
+    if (!m_styles)
         return;
     const MailRowTextStyles &st = MailRowTextStyles::of(m_styles);
     const AppColors &c = AppColorsBridge::instance()->colors();
-    const bool unread = info().unread;
     styleText(m_texts[0], unread ? st.senderUnread : st.senderRead, c.text, st.senderLine);
     styleText(m_texts[1], unread ? st.subjectUnread : st.subjectRead, c.text, st.subjectLine);
     styleText(m_texts[2], st.snippet, st.snippetColor, st.snippetLine);
@@ -296,24 +305,6 @@ void MailRowFrame::setBackdrop(bool backdrop)
     emit backdropChanged();
 }
 
-void MailRowFrame::setNoPersonText(const QString &text)
-{
-    if (text == m_noPersonText)
-        return;
-    m_noPersonText = text;
-    if (isComponentComplete())
-        _syncAvatar();
-    emit whoChanged();
-}
-
-void MailRowFrame::setNoSubjectText(const QString &text)
-{
-    if (text == m_noSubjectText)
-        return;
-    m_noSubjectText = text;
-    emit subjectChanged();
-}
-
 const MailRowInfo &MailRowFrame::info() const
 {
     if (m_infoStale) {
@@ -335,16 +326,40 @@ void MailRowFrame::_infoChanged()
     emit marksChanged();
 }
 
+std::shared_ptr<const L> MailRowFrame::_texts() const
+{
+    state::Container *c = state::Container::app();
+    if (!c)
+        return nullptr;
+    if (!m_followsLanguage) {
+        m_followsLanguage = true;
+        auto *self = const_cast<MailRowFrame *>(this);
+        m_languageSubscription = c->listen(lProvider, [self] {
+            if (self->isComponentComplete())
+                self->_syncAvatar();
+            emit self->whoChanged();
+            emit self->subjectChanged();
+        });
+    }
+    return c->read(lProvider);
+}
+
 QString MailRowFrame::who() const
 {
     const QString &who = info().who;
-    return who.isEmpty() ? m_noPersonText : who;
+    if (!who.isEmpty())
+        return who;
+    const std::shared_ptr<const L> l = _texts();
+    return !l ? QString() : m_outgoing ? l->mailNoRecipient() : l->mailUnknownSender();
 }
 
 QString MailRowFrame::subject() const
 {
     const QString &subject = info().subject;
-    return subject.isEmpty() ? m_noSubjectText : subject;
+    if (!subject.isEmpty())
+        return subject;
+    const std::shared_ptr<const L> l = _texts();
+    return l ? l->notifyNoSubject() : QString();
 }
 
 bool MailRowFrame::hasMarks() const

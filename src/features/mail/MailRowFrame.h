@@ -6,6 +6,7 @@
 #pragma once
 
 #include "MailRowRules.h"
+#include "core/state/Container.h"
 #include "core/widgets/PaintedViews.h"
 
 #include <QBasicTimer>
@@ -19,6 +20,7 @@
 
 namespace sovra {
 
+class L;
 class PersonPhoto;
 
 /// A row's avatar: the person's photo from the shared photo cache when there is one, else
@@ -97,15 +99,14 @@ class MailRowFrame : public QQuickItem {
     /// The MailRowStyles singleton: the texts' fonts, line heights and muted colours.
     Q_PROPERTY(QObject *styles READ styles WRITE setStyles NOTIFY stylesChanged)
     /// The row's Text items in this order: name, subject, snippet, date; then the unread
-    /// dot. The row gives them their fonts, colours and line heights itself, before they
-    /// are first laid out, and again when the theme, the text size or the unread flag
-    /// changes: a dozen bindings fewer per row.
+    /// dot. The row gives them their fonts, colours and line heights itself (and the dot
+    /// its visibility, the name its place after it), before they are first laid out, and
+    /// again when the theme, the text size or the unread flag changes: a dozen bindings
+    /// fewer per row.
     Q_PROPERTY(QVariantList texts READ texts WRITE setTexts NOTIFY textsChanged)
-    /// What `who` says when the message names nobody, and `subject` without a subject.
-    Q_PROPERTY(QString noPersonText READ noPersonText WRITE setNoPersonText NOTIFY whoChanged)
-    Q_PROPERTY(QString noSubjectText READ noSubjectText WRITE setNoSubjectText NOTIFY subjectChanged)
-
+    /// Who the row names; "No recipient" or "Unknown sender" when the message names nobody.
     Q_PROPERTY(QString who READ who NOTIFY whoChanged)
+    /// The trimmed subject; "(no subject)" without one.
     Q_PROPERTY(QString subject READ subject NOTIFY subjectChanged)
     Q_PROPERTY(QString snippet READ snippet NOTIFY infoChanged)
     Q_PROPERTY(bool unread READ unread NOTIFY infoChanged)
@@ -150,10 +151,6 @@ public:
     void setTexts(const QVariantList &texts);
     bool backdrop() const { return m_backdrop; }
     void setBackdrop(bool backdrop);
-    QString noPersonText() const { return m_noPersonText; }
-    void setNoPersonText(const QString &text);
-    QString noSubjectText() const { return m_noSubjectText; }
-    void setNoSubjectText(const QString &text);
 
     QString who() const;
     QString subject() const;
@@ -225,6 +222,8 @@ private:
     void _infoChanged();
     void _syncAvatar();
     void _applyStyles();
+    /// The interface texts, for the stand-ins of a missing name or subject.
+    std::shared_ptr<const L> _texts() const;
     void _setPressed(bool pressed);
     void _setContainsMouse(bool contains);
 
@@ -240,8 +239,9 @@ private:
     QPointer<QObject> m_styles;
     QList<QPointer<QQuickItem>> m_texts;
     QMetaObject::Connection m_stylesConnection;
-    QString m_noPersonText;
-    QString m_noSubjectText;
+    // Only rows that show a stand-in text follow the interface language.
+    mutable state::Subscription m_languageSubscription;
+    mutable bool m_followsLanguage = false;
     mutable MailRowInfo m_info;
     mutable bool m_infoStale = false;
 
