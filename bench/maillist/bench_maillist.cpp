@@ -20,6 +20,10 @@
 // plain) collects only that side of Paired_FirstScreen, and "collected_iterations" on the
 // error output says how many iterations the collected total covers. Times drift with the
 // machine's load; the instruction counts do not.
+//
+// BENCH_GC=1 collects the JavaScript heap after every iteration, untimed: the collector
+// otherwise runs in whichever side happens to cross its threshold, garbage of both sides
+// alike, and moves that side's time by some 10 %.
 #include "PairedRun.h"
 
 #include "L.h"
@@ -196,6 +200,7 @@ void Paired_FirstScreen(benchmark::State &state)
     const bool collectMail = collect == "mail";
     const bool collectPlain = collect == "plain";
     static int collected = 0;
+    const bool collectEachTime = qEnvironmentVariableIsSet("BENCH_GC");
     for (auto _ : state) {
         std::unique_ptr<MailListModel> model;
         std::unique_ptr<QStringListModel> strings;
@@ -228,6 +233,8 @@ void Paired_FirstScreen(benchmark::State &state)
         delete mailView;
         delete plainView;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (collectEachTime)
+            stage->engine.collectGarbage();
     }
     ratios.report(state, "maillist", "plainlist");
     state.counters["mail_delegates"] = mailDelegates;

@@ -347,7 +347,8 @@ std::shared_ptr<const L> MailRowFrame::_texts() const
 QString MailRowFrame::who() const
 {
     const QString &who = info().who;
-    if (!who.isEmpty())
+    // Before its message is set, a row being made says nothing rather than ask for texts.
+    if (!who.isEmpty() || !m_message.isValid())
         return who;
     const std::shared_ptr<const L> l = _texts();
     return !l ? QString() : m_outgoing ? l->mailNoRecipient() : l->mailUnknownSender();
@@ -356,7 +357,7 @@ QString MailRowFrame::who() const
 QString MailRowFrame::subject() const
 {
     const QString &subject = info().subject;
-    if (!subject.isEmpty())
+    if (!subject.isEmpty() || !m_message.isValid())
         return subject;
     const std::shared_ptr<const L> l = _texts();
     return l ? l->notifyNoSubject() : QString();
