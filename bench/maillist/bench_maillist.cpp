@@ -15,6 +15,15 @@
 //
 // Time is wall-clock time on the interface thread; run with QT_QPA_PLATFORM=offscreen
 // (the default here) so that no window is shown.
+//
+// Instructions: under callgrind started with --collect-atstart=no, BENCH_COLLECT=mail (or
+// plain) collects only that side of Paired_FirstScreen, and "collected_iterations" on the
+// error output says how many iterations the collected total covers. Times drift with the
+// machine's load; the instruction counts do not.
+//
+// BENCH_GC=1 collects the JavaScript heap after every iteration, untimed: the collector
+// otherwise runs in whichever side happens to cross its threshold, garbage of both sides
+// alike, and moves that side's time by some 10 %.
 #include "PairedRun.h"
 
 #include "L.h"
@@ -40,7 +49,17 @@
 #include <QQuickWindow>
 #include <QStringListModel>
 
+#include <cstdio>
 #include <memory>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define BENCH_TOGGLE_COLLECT() \
+    do {                       \
+    } while (false)
+#endif
 
 using namespace sovra;
 
@@ -177,6 +196,11 @@ void Paired_FirstScreen(benchmark::State &state)
     bench::Alternating turns;
     bench::PairedRatios ratios;
     int mailDelegates = 0, plainDelegates = 0;
+    const QByteArray collect = qgetenv("BENCH_COLLECT");
+    const bool collectMail = collect == "mail";
+    const bool collectPlain = collect == "plain";
+    static int collected = 0;
+    const bool collectEachTime = qEnvironmentVariableIsSet("BENCH_GC");
     for (auto _ : state) {
         std::unique_ptr<MailListModel> model;
         std::unique_ptr<QStringListModel> strings;
@@ -184,25 +208,39 @@ void Paired_FirstScreen(benchmark::State &state)
         QQuickItem *plainView = nullptr;
         const auto [m, p] = turns.time(
             [&] {
+                if (collectMail)
+                    BENCH_TOGGLE_COLLECT();
                 model = std::make_unique<MailListModel>();
                 model->setDates(stage->en, QDateTime::currentDateTime());
                 model->setRows(rows, {}, {});
                 mailView = stage->show(stage->mailList, model.get());
+                if (collectMail)
+                    BENCH_TOGGLE_COLLECT();
             },
             [&] {
+                if (collectPlain)
+                    BENCH_TOGGLE_COLLECT();
                 strings = std::make_unique<QStringListModel>(subjects);
                 plainView = stage->show(stage->plainList, strings.get());
+                if (collectPlain)
+                    BENCH_TOGGLE_COLLECT();
             });
+        if (collectMail || collectPlain)
+            ++collected;
         ratios.add(m, p);
         mailDelegates = delegatesOf(mailView);
         plainDelegates = delegatesOf(plainView);
         delete mailView;
         delete plainView;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (collectEachTime)
+            stage->engine.collectGarbage();
     }
     ratios.report(state, "maillist", "plainlist");
     state.counters["mail_delegates"] = mailDelegates;
     state.counters["plain_delegates"] = plainDelegates;
+    if (collectMail || collectPlain)
+        fprintf(stderr, "collected_iterations=%d\n", collected);
 }
 BENCHMARK(Paired_FirstScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

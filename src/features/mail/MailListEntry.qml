@@ -34,45 +34,14 @@ Item {
 
     /// Swipes the row away as a gesture would (the Delete key).
     function dismiss(target) {
-        if (!swipeable || dismissing)
-            return
-        dismissing = true
-        destination = target
-        slide.to = target === "archive" ? swipeBox.width : -swipeBox.width
-        slide.easing.type = Easing.InCubic
-        slide.duration = Theme.animate ? 160 : 0
-        slide.restart()
+        swipeBox.dismiss(target)
     }
     /// Brings the row back when its move did not happen.
     function resetSwipe() {
-        slide.stop()
-        dismissing = false
-        slider.x = 0
-    }
-    property bool dismissing: false
-    property string destination: ""
-
-    // The drag's speed, in pixels per millisecond, positive towards the end edge.
-    property real _lastX: 0
-    property real _speed: 0
-    property double _lastTime: 0
-    function _settle() {
-        if (!swipeable || dismissing)
-            return
-        const x = slider.x
-        const flung = Math.abs(_speed) > 1.0 && Math.abs(x) > 24 && (_speed > 0) === (x > 0)
-        if (Math.abs(x) > swipeBox.width * 0.4 || flung) {
-            dismiss(x > 0 ? "archive" : "trash")
-        } else if (x !== 0) {
-            slide.to = 0
-            slide.easing.type = Easing.OutCubic
-            slide.duration = Theme.animate ? 150 : 0
-            slide.restart()
-        }
+        swipeBox.reset()
     }
 
-    ListView.onReused: resetSwipe()
-    onSwipeableChanged: if (!swipeable && !dismissing) slider.x = 0
+    ListView.onReused: swipeBox.reset()
 
     Loader {
         id: labelBox
@@ -96,47 +65,21 @@ Item {
         }
     }
 
-    // The row slides on the list's background, over the swipe's colour. The swipe area
-    // is the row's box itself: one item fewer per row.
-    MouseArea {
+    // The row slides on the list's background, over the swipe's colour.
+    MailSwipeBox {
         id: swipeBox
         objectName: "swipeArea"
         y: labelBox.height
         width: parent.width
         height: mailRow.height
         clip: true
-        drag.target: entry.swipeable && !entry.dismissing ? slider : null
-        drag.axis: Drag.XAxis
-        drag.filterChildren: true
-        drag.threshold: 12
+        target: slider
+        swipeable: entry.swipeable
+        onSwiped: (target) => entry.swiped(target)
 
-        // Press and release (or cancel) in one handler.
-        onPressedChanged: {
-            if (pressed) {
-                // The limits as the row's width stands when a drag can start.
-                drag.minimumX = -width
-                drag.maximumX = width
-                entry._lastX = slider.x
-                entry._lastTime = Date.now()
-                entry._speed = 0
-            } else {
-                entry._settle()
-            }
-        }
-        onPositionChanged: {
-            const now = Date.now()
-            if (now > entry._lastTime) {
-                entry._speed = (slider.x - entry._lastX) / (now - entry._lastTime)
-                entry._lastX = slider.x
-                entry._lastTime = now
-            }
-        }
-
-        // What a swipe uncovers, made while the row is off its place.
-        Loader {
-            anchors.fill: parent
-            active: slider.x !== 0
-            sourceComponent: Rectangle {
+        // What a swipe uncovers, made by the box while the row is off its place.
+        background: Component {
+            Rectangle {
                 objectName: slider.x > 0 ? "archiveBackground" : "deleteBackground"
                 color: slider.x > 0 ? AppColors.textSecondary : AppColors.danger
                 Row {
@@ -158,23 +101,25 @@ Item {
             }
         }
 
-        Rectangle {
+        // The row paints the page's background under itself, so that the swipe's colour
+        // shows only beside it.
+        Item {
             id: slider
             objectName: "slider"
             width: swipeBox.width
             height: mailRow.height
-            color: AppColors.background
 
             MailRow {
                 id: mailRow
                 objectName: "mailRow"
                 width: swipeBox.width
+                backdrop: true
                 message: entry.message
                 dateText: entry.dateText
                 outgoing: entry.outgoing
                 selected: entry.selected
                 selecting: entry.selecting
-                scheduled: entry.scheduled === undefined ? null : entry.scheduled
+                scheduled: entry.scheduled
                 openingKeys: entry.openingKeys
                 highlighted: entry.highlighted
                 onTapped: entry.tapped()
@@ -182,13 +127,5 @@ Item {
                 onAttachmentTapped: (attachment) => entry.attachmentTapped(attachment)
             }
         }
-    }
-
-    // One animation for both ways: back to the place (not dismissing) and away.
-    NumberAnimation {
-        id: slide
-        target: slider
-        property: "x"
-        onFinished: if (entry.dismissing) entry.swiped(entry.destination)
     }
 }

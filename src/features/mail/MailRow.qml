@@ -1,7 +1,6 @@
 import QtQuick
 import Sovra
 import Sovra.Mail
-import Sovra.People
 import Sovra.Scheduled
 
 // One message of a mail list: the avatar of the sender (in outgoing folders of the first
@@ -12,31 +11,16 @@ import Sovra.Scheduled
 //
 // Taps and long presses (also a right click) are reported; a tap on the avatar starts or
 // changes the selection. Sender-supplied texts are shown as plain text.
-Item {
+//
+// The row's base (MailRowFrame) works out what the row shows, draws the tint and the
+// avatar and takes the taps; only the texts, the marks and the chips are made here.
+MailRowFrame {
     id: row
     /// A MessageSummary.
-    required property var message
-    /// The short date (formatListDate) as the list's model gives it.
-    property string dateText: ""
-    /// Sent or drafts: name the recipients.
-    property bool outgoing: false
-    property bool selected: false
-    property bool selecting: false
-    /// A draft's ScheduledMessage, or null.
-    property var scheduled: null
-    /// Keys ("{folder id}:{uid}:{attachment id}") of the attachments being opened.
-    property var openingKeys: []
-    /// The keyboard's current row of a focused list.
-    property bool highlighted: false
-    signal tapped()
-    signal longPressed()
-    signal attachmentTapped(var attachment)
+    required message
 
-    readonly property var info: MailRowLogic.describe(message, outgoing)
-    readonly property bool unread: info.unread
-    readonly property string who: info.who !== "" ? info.who
-                                  : outgoing ? I18n.l.mailNoRecipient : I18n.l.mailUnknownSender
-    readonly property string subject: info.subject !== "" ? info.subject : I18n.l.notifyNoSubject
+    styles: MailRowStyles
+    texts: [whoText, subjectText, snippetText, dateLabel, unreadDot]
 
     implicitWidth: 392
     implicitHeight: content.y + content.height + 12
@@ -47,51 +31,10 @@ Item {
     Accessible.selected: selecting && selected
     Accessible.onPressAction: row.tapped()
 
-    // The selection's tint with the pointer's and the keyboard's feedback over it.
-    Rectangle {
-        anchors.fill: parent
-        color: {
-            const feedback = tapArea.pressed || row.highlighted ? AppColors.pressed
-                             : tapArea.containsMouse ? AppColors.hover : "transparent"
-            return row.selected ? Qt.tint(AppColors.accentSoft, feedback) : feedback
-        }
-    }
-    MouseArea {
-        id: tapArea
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-        onClicked: (mouse) => {
-            // A tap on the avatar starts or changes the selection; so does a right click.
-            const onAvatar = mouse.x >= 16 && mouse.x < 56 && mouse.y >= 12 && mouse.y < 52
-            if (mouse.button === Qt.RightButton || (onAvatar && !row.selecting))
-                row.longPressed()
-            else
-                row.tapped()
-        }
-        onPressAndHold: (mouse) => {
-            if (mouse.button === Qt.LeftButton)
-                row.longPressed()
-        }
-    }
-
-    PersonAvatar {
-        objectName: "avatar"
-        x: 16
-        y: 12
-        width: 40
-        height: 40
-        visible: !row.selected
-        size: 40
-        name: row.who
-        email: row.info.address !== "" ? row.info.address : row.who
-    }
     // The marks few rows show (selection, star, reply and draft marks, paper clip, count)
     // sit in one part made only for the rows that show any of them; inside it each mark
     // is made only when it shows. An unmade part costs about as much as a binding or two,
     // so a row without marks pays for one rather than four.
-    readonly property bool hasMarks: selected || info.starred || info.answered || info.draft
-                                     || info.showsClip || info.threadCount > 1
     Loader {
         id: marks
         active: row.hasMarks
@@ -122,7 +65,7 @@ Item {
                 id: star
                 x: row.width - 16 - width
                 y: content.y + Math.round((whoText.height - height) / 2)
-                active: row.info.starred
+                active: row.starred
                 sourceComponent: AppIcon {
                     objectName: "star"
                     name: "star_rounded"
@@ -133,13 +76,13 @@ Item {
             Loader {
                 id: leading
                 x: content.x
-                y: content.y + subjectLine.y + Math.round((subjectText.height - height) / 2)
-                active: row.info.answered || row.info.draft
+                y: content.y + subjectText.y + Math.round((subjectText.height - height) / 2)
+                active: row.answered || row.draft
                 sourceComponent: Row {
                     spacing: 4
                     AppIcon {
                         objectName: "answered"
-                        visible: row.info.answered
+                        visible: row.answered
                         anchors.verticalCenter: parent.verticalCenter
                         name: "reply_rounded"
                         size: 16
@@ -147,7 +90,7 @@ Item {
                     }
                     StyledText {
                         objectName: "draftMark"
-                        visible: row.info.draft
+                        visible: row.draft
                         anchors.verticalCenter: parent.verticalCenter
                         textStyle: MailRowStyles.draftMark
                         text: I18n.l.mailDraftMark
@@ -157,13 +100,13 @@ Item {
             Loader {
                 id: trailing
                 x: row.width - 16 - width
-                y: content.y + subjectLine.y + Math.round((subjectText.height - height) / 2)
-                active: row.info.showsClip || row.info.threadCount > 1
+                y: content.y + subjectText.y + Math.round((subjectText.height - height) / 2)
+                active: row.showsClip || row.threadCount > 1
                 sourceComponent: Row {
                     spacing: 4
                     AppIcon {
                         objectName: "clip"
-                        visible: row.info.showsClip
+                        visible: row.showsClip
                         anchors.verticalCenter: parent.verticalCenter
                         name: "attach_file_rounded"
                         size: 16
@@ -172,7 +115,7 @@ Item {
                     UnreadBadge {
                         objectName: "threadCount"
                         anchors.verticalCenter: parent.verticalCenter
-                        count: row.info.threadCount > 1 ? row.info.threadCount : 0
+                        count: row.threadCount > 1 ? row.threadCount : 0
                         tone: "neutral"
                     }
                 }
@@ -182,81 +125,40 @@ Item {
 
     Column {
         id: content
-        x: 16 + 40 + 12
+        x: 68 // after the avatar (16 + 40 + 12)
         y: 12
         width: row.width - x - 16
         spacing: 2
 
-        Item {
-            id: firstLine
-            width: parent.width
-            height: whoText.height
-            Rectangle {
-                objectName: "unreadDot"
-                visible: row.unread
-                width: 8
-                height: 8
-                radius: 4
-                anchors.verticalCenter: parent.verticalCenter
-                color: AppColors.accent
-            }
-            Text {
-                id: whoText
-                objectName: "who"
-                x: row.unread ? 14 : 0
-                width: Math.max(0, dateLabel.x - x - 8)
-                textFormat: Text.PlainText
-                font: row.unread ? MailRowStyles.senderUnreadFont : MailRowStyles.senderReadFont
-                color: AppColors.text
-                lineHeightMode: Text.FixedHeight
-                lineHeight: MailRowStyles.senderLine
-                text: row.who
-                elide: Text.ElideRight
-            }
-            Text {
-                id: dateLabel
-                objectName: "date"
-                anchors.right: parent.right
-                anchors.rightMargin: marks.item ? marks.item.starWidth : 0
-                anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.PlainText
-                font: MailRowStyles.timeFont
-                color: MailRowStyles.timeColor
-                lineHeightMode: Text.FixedHeight
-                lineHeight: MailRowStyles.timeLine
-                text: row.dateText
-            }
-        }
-
-        Item {
-            id: subjectLine
-            width: parent.width
-            height: subjectText.height
-            Text {
-                id: subjectText
-                objectName: "subject"
-                x: marks.item ? marks.item.leadWidth : 0
-                width: Math.max(0, parent.width - x - (marks.item ? marks.item.trailWidth : 0))
-                textFormat: Text.PlainText
-                font: row.unread ? MailRowStyles.subjectUnreadFont : MailRowStyles.subjectReadFont
-                color: AppColors.text
-                lineHeightMode: Text.FixedHeight
-                lineHeight: MailRowStyles.subjectLine
-                text: row.subject
-                elide: Text.ElideRight
-            }
+        Text {
+            id: whoText
+            objectName: "who"
+            width: Math.max(0, dateLabel.x - content.x - x - 8)
+            textFormat: Text.PlainText
+            lineHeightMode: Text.FixedHeight
+            text: row.who
+            elide: Text.ElideRight
         }
 
         Text {
+            id: subjectText
+            objectName: "subject"
+            x: marks.item ? marks.item.leadWidth : 0
+            width: Math.max(0, content.width - x - (marks.item ? marks.item.trailWidth : 0))
+            textFormat: Text.PlainText
+            lineHeightMode: Text.FixedHeight
+            text: row.subject
+            elide: Text.ElideRight
+        }
+
+        Text {
+            id: snippetText
             objectName: "snippet"
-            visible: row.info.snippet !== ""
+            visible: row.snippet !== ""
             width: parent.width
             textFormat: Text.PlainText
-            font: MailRowStyles.snippetFont
-            color: MailRowStyles.snippetColor
             lineHeightMode: Text.FixedHeight
-            lineHeight: MailRowStyles.snippetLine
-            text: row.info.snippet
+            text: row.snippet
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
@@ -264,52 +166,97 @@ Item {
 
         Loader {
             width: parent.width
-            active: row.info.chips.length > 0
-            sourceComponent: Item {
+            active: row.chipCount > 0
+            sourceComponent: Flickable {
+                id: chipsFlick
                 objectName: "chips"
-                height: 8 + chipsFlick.height
-                Flickable {
-                    id: chipsFlick
-                    y: 8
-                    width: parent.width
-                    height: chipRow.height
-                    contentWidth: chipRow.width
-                    flickableDirection: Flickable.HorizontalFlick
-                    interactive: contentWidth > width
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
-                    Row {
-                        id: chipRow
-                        spacing: 8
-                        Repeater {
-                            model: row.info.chips
-                            AttachmentChip {
-                                required property var modelData
-                                required property int index
-                                objectName: "chip" + index
-                                attachment: modelData
-                                attachmentKey: row.info.chipKeys[index]
-                                busy: row.openingKeys.indexOf(attachmentKey) >= 0
-                                // Inert without a listener and while selecting. The
-                                // listener is asked for only by rows that show chips.
-                                enabled: !row.selecting && ViewLogic.hasHandler(row, "attachmentTapped")
-                                onTapped: row.attachmentTapped(attachment)
+                // Whether the row has a listener for its chips, asked once for all of them.
+                readonly property bool listened: ViewLogic.hasHandler(row, "attachmentTapped")
+                height: 8 + chipRow.height
+                topMargin: 8
+                contentWidth: chipRow.width
+                contentHeight: chipRow.height
+                flickableDirection: Flickable.HorizontalFlick
+                interactive: contentWidth > width
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                Row {
+                    id: chipRow
+                    spacing: 8
+                    Repeater {
+                        model: row.chips
+                        // The chip paints its outline and badge; the texts and
+                        // the spinner are its only parts.
+                        MailFileChip {
+                            id: chip
+                            required property var modelData
+                            required property int index
+                            objectName: "chip" + index
+                            attachment: modelData
+                            attachmentKey: row.chipKey(index)
+                            busy: row.openingKeys.indexOf(attachmentKey) >= 0
+                            // Inert without a listener and while selecting. The
+                            // listener is asked for only by rows that show chips.
+                            enabled: !row.selecting && chipsFlick.listened
+                            onTapped: row.attachmentTapped(attachment)
+                            Accessible.role: Accessible.Button
+                            Accessible.name: fullName
+                            Accessible.onPressAction: if (chip.tappable) chip.tapped()
+
+                            // Centred on the badge, whose centre is 22 from the chip's
+                            // left and on its middle.
+                            Text {
+                                objectName: "badgeText"
+                                anchors.horizontalCenter: parent.left
+                                anchors.horizontalCenterOffset: 22
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: !chip.busy
+                                textFormat: Text.PlainText
+                                font: MailRowStyles.chipBadgeFont
+                                color: "#FFFFFF"
+                                text: chip.badge
+                            }
+                            Loader {
+                                x: 14
+                                y: 14
+                                active: chip.busy
+                                sourceComponent: SovraSpinner {
+                                    objectName: "busySpinner"
+                                    width: 16
+                                    height: 16
+                                    color: "#FFFFFF"
+                                }
+                            }
+                            Text {
+                                objectName: "fileName"
+                                x: 46
+                                y: Math.floor((44 - height) / 2)
+                                width: 168 - 46 - 8
+                                textFormat: Text.PlainText
+                                font: MailRowStyles.chipNameFont
+                                color: AppColors.text
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: MailRowStyles.chipNameLine
+                                text: chip.shownName
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
                             }
                         }
-                        // Made only with files beyond the chips: a styled text costs
-                        // several unmade parts.
-                        Loader {
-                            anchors.verticalCenter: parent.verticalCenter
-                            active: row.info.moreFiles > 0
-                            sourceComponent: Text {
-                                objectName: "moreFiles"
-                                textFormat: Text.PlainText
-                                font: MailRowStyles.moreFilesFont
-                                color: MailRowStyles.moreFilesColor
-                                lineHeightMode: Text.FixedHeight
-                                lineHeight: MailRowStyles.moreFilesLine
-                                text: "+" + row.info.moreFiles
-                            }
+                    }
+                    // Made only with files beyond the chips: a styled text costs
+                    // several unmade parts.
+                    Loader {
+                        anchors.verticalCenter: parent.verticalCenter
+                        active: row.moreFiles > 0
+                        sourceComponent: Text {
+                            objectName: "moreFiles"
+                            textFormat: Text.PlainText
+                            font: MailRowStyles.moreFilesFont
+                            color: MailRowStyles.moreFilesColor
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: MailRowStyles.moreFilesLine
+                            text: "+" + row.moreFiles
                         }
                     }
                 }
@@ -331,5 +278,28 @@ Item {
                 }
             }
         }
+    }
+
+    // Beside the name on its line, centred on it as anchors would centre them: the unread
+    // dot before it and the date after it. They are the row's own children, so that the
+    // line needs no item of its own; made after the name, so that the date is laid out
+    // first and the name once, at its final width.
+    Rectangle {
+        id: unreadDot
+        objectName: "unreadDot"
+        x: content.x
+        y: content.y + Math.ceil(whoText.height / 2) - 4
+        width: 8
+        height: 8
+        radius: 4
+    }
+    Text {
+        id: dateLabel
+        objectName: "date"
+        x: content.x + content.width - (marks.item ? marks.item.starWidth : 0) - width
+        y: content.y + Math.ceil(whoText.height / 2) - Math.ceil(height / 2)
+        textFormat: Text.PlainText
+        lineHeightMode: Text.FixedHeight
+        text: row.dateText
     }
 }

@@ -1,0 +1,82 @@
+// One file of a mail row as one item: the outline with the pointer's tint and the badge in
+// the file type's colour are painted here, the badge's text and the name are Text items
+// the row puts inside. Rows with files make two or three of these at a time, and a chip
+// built of separate boxes and a tap area cost about as much as the rest of its row.
+#pragma once
+
+#include "MailRowRules.h"
+
+#include <QQuickPaintedItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace sovra {
+
+/// 168 by 44, outlined with the border colour, radius 8; the badge 32 by 32, radius 6, 6
+/// from the left. While the file is being opened (`busy`) taps do nothing.
+class MailFileChip : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    /// An Attachment.
+    Q_PROPERTY(QVariant attachment READ attachment WRITE setAttachment NOTIFY attachmentChanged)
+    /// "{folder id}:{uid}:{attachment id}".
+    Q_PROPERTY(QString attachmentKey READ attachmentKey WRITE setAttachmentKey NOTIFY attachmentKeyChanged)
+    Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+    /// The attachment's name as sent, its extension, the badge's text and the name shown.
+    Q_PROPERTY(QString fullName READ fullName NOTIFY attachmentChanged)
+    Q_PROPERTY(QString extension READ extension NOTIFY attachmentChanged)
+    Q_PROPERTY(QString badge READ badge NOTIFY attachmentChanged)
+    Q_PROPERTY(QString shownName READ shownName NOTIFY attachmentChanged)
+    /// Enabled and not busy.
+    Q_PROPERTY(bool tappable READ tappable NOTIFY tappableChanged)
+    Q_PROPERTY(bool pressed READ pressed NOTIFY pressedChanged)
+public:
+    explicit MailFileChip(QQuickItem *parent = nullptr);
+
+    QVariant attachment() const { return m_attachment; }
+    void setAttachment(const QVariant &attachment);
+    QString attachmentKey() const { return m_key; }
+    void setAttachmentKey(const QString &key);
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy);
+    QString fullName() const { return m_fullName; }
+    QString extension() const { return m_info.extension; }
+    QString badge() const { return m_info.badge; }
+    QString shownName() const { return m_info.name; }
+    bool tappable() const { return isEnabled() && !m_busy; }
+    bool pressed() const { return m_pressed; }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void attachmentChanged();
+    void attachmentKeyChanged();
+    void busyChanged();
+    void tappableChanged();
+    void pressedChanged();
+    void tapped();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseUngrabEvent() override;
+    void hoverEnterEvent(QHoverEvent *event) override;
+    void hoverLeaveEvent(QHoverEvent *event) override;
+
+private:
+    void _tappableChanged();
+    void _setPressed(bool pressed);
+    void _setHovered(bool hovered);
+
+    QVariant m_attachment;
+    QString m_fullName;
+    AttachmentChipInfo m_info;
+    QString m_key;
+    bool m_busy = false;
+    bool m_tappable = true;
+    bool m_pressed = false;
+    bool m_hovered = false;
+};
+
+} // namespace sovra

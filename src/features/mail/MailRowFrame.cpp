@@ -1,0 +1,518 @@
+#include "MailRowFrame.h"
+
+#include "core/theme/AppColors.h"
+#include "L.h"
+#include "core/i18n/LocaleProviders.h"
+#include "features/people/PeoplePhotos.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QMetaProperty>
+#include <QMouseEvent>
+#include <QQuickWindow>
+#include <QSGRectangleNode>
+#include <QStyleHints>
+
+namespace sovra {
+
+namespace {
+
+/// Qt.tint: `tint` laid over `base` by its alpha.
+QColor tinted(const QColor &base, const QColor &tint)
+{
+    const int a = tint.alpha();
+    if (a == 0xFF)
+        return tint;
+    if (a == 0)
+        return base;
+    const float ta = tint.alphaF();
+    const float ia = 1.0f - ta;
+    return QColor::fromRgbF(tint.redF() * ta + base.redF() * ia, tint.greenF() * ta + base.greenF() * ia,
+                            tint.blueF() * ta + base.blueF() * ia, ta + ia * base.alphaF());
+}
+
+} // namespace
+
+// --- Text styles ----------------------------------------------------------------------
+
+MailRowTextStyles &MailRowTextStyles::of(QObject *source)
+{
+    static MailRowTextStyles *styles = new MailRowTextStyles();
+    if (source != styles->m_source) {
+        if (styles->m_source)
+            styles->m_source->disconnect(styles);
+        styles->m_source = source;
+        styles->m_stale = true;
+        // Every value of the source tells its change; any of them makes the rows look again.
+        const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("_sourceChanged()"));
+        const QMetaObject *mo = source->metaObject();
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const QMetaProperty property = mo->property(i);
+            if (property.hasNotifySignal())
+                connect(source, property.notifySignal(), styles, slot);
+        }
+    }
+    if (styles->m_stale)
+        styles->_read();
+    return *styles;
+}
+
+void MailRowTextStyles::_sourceChanged()
+{
+    m_stale = true;
+    emit changed();
+}
+
+void MailRowTextStyles::_read()
+{
+    m_stale = false;
+    QObject *s = m_source;
+    senderRead = s->property("senderReadFont").value<QFont>();
+    senderUnread = s->property("senderUnreadFont").value<QFont>();
+    subjectRead = s->property("subjectReadFont").value<QFont>();
+    subjectUnread = s->property("subjectUnreadFont").value<QFont>();
+    snippet = s->property("snippetFont").value<QFont>();
+    time = s->property("timeFont").value<QFont>();
+    senderLine = s->property("senderLine").toInt();
+    subjectLine = s->property("subjectLine").toInt();
+    snippetLine = s->property("snippetLine").toInt();
+    timeLine = s->property("timeLine").toInt();
+    snippetColor = s->property("snippetColor").value<QColor>();
+    timeColor = s->property("timeColor").value<QColor>();
+}
+
+// --- Avatar ---------------------------------------------------------------------------
+
+namespace {
+
+/// The PersonPhoto of each address shown, with the number of avatars showing it.
+struct SharedPhoto {
+    PersonPhoto *photo = nullptr;
+    int users = 0;
+};
+
+QHash<QString, SharedPhoto> &sharedPhotos()
+{
+    static QHash<QString, SharedPhoto> photos;
+    return photos;
+}
+
+} // namespace
+
+MailRowAvatar::MailRowAvatar(QQuickItem *parent) : AvatarItem(parent)
+{
+    setObjectName(QStringLiteral("avatar"));
+}
+
+MailRowAvatar::~MailRowAvatar() { _release(); }
+
+void MailRowAvatar::_release()
+{
+    if (!m_photo)
+        return;
+    disconnect(m_photoConnection);
+    auto it = sharedPhotos().find(m_email);
+    if (it != sharedPhotos().end() && it->photo == m_photo && --it->users == 0) {
+        delete it->photo;
+        sharedPhotos().erase(it);
+    }
+    m_photo = nullptr;
+}
+
+void MailRowAvatar::setEmail(const QString &email)
+{
+    if (email == m_email)
+        return;
+    _release();
+    m_email = email;
+    setColorKey(email);
+    SharedPhoto &shared = sharedPhotos()[email];
+    if (!shared.photo) {
+        shared.photo = new PersonPhoto();
+        shared.photo->setEmail(email);
+    }
+    ++shared.users;
+    m_photo = shared.photo;
+    m_photoConnection = connect(m_photo, &PersonPhoto::photoChanged, this, [this] { setPhoto(m_photo->photo()); });
+    setPhoto(m_photo->photo());
+    emit emailChanged();
+}
+
+// --- Row ------------------------------------------------------------------------------
+
+MailRowFrame::MailRowFrame(QQuickItem *parent) : QQuickItem(parent), m_avatar(new MailRowAvatar(this))
+{
+    setFlag(ItemHasContents, true);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    setAcceptHoverEvents(true);
+    m_avatar->setPosition(avatarBox.topLeft());
+    m_avatar->setWidth(avatarBox.width());
+    m_avatar->setHeight(avatarBox.height());
+    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] {
+        _applyStyles();
+        update();
+    });
+}
+
+void MailRowFrame::setStyles(QObject *styles)
+{
+    if (styles == m_styles)
+        return;
+    if (m_stylesConnection)
+        disconnect(m_stylesConnection);
+    m_styles = styles;
+    if (styles)
+        m_stylesConnection = connect(&MailRowTextStyles::of(styles), &MailRowTextStyles::changed, this,
+                                     &MailRowFrame::_applyStyles);
+    _applyStyles();
+    emit stylesChanged();
+}
+
+QVariantList MailRowFrame::texts() const
+{
+    QVariantList list;
+    for (const QPointer<QQuickItem> &item : m_texts)
+        list.append(QVariant::fromValue<QObject *>(item.data()));
+    return list;
+}
+
+void MailRowFrame::setTexts(const QVariantList &texts)
+{
+    m_texts.clear();
+    for (const QVariant &v : texts)
+        m_texts.append(qobject_cast<QQuickItem *>(v.value<QObject *>()));
+    _applyStyles();
+    emit textsChanged();
+}
+
+namespace {
+
+/// Writes a Text's font, colour and line height. Setting a value it already has does
+/// nothing, and a Text not yet complete lays itself out only once it is.
+void styleText(QQuickItem *text, const QFont &font, const QColor &color, int lineHeight)
+{
+    if (!text)
+        return;
+    static const QMetaObject *mo = nullptr;
+    static QMetaProperty fontProperty, colorProperty, lineHeightProperty;
+    if (text->metaObject() != mo) {
+        mo = text->metaObject();
+        fontProperty = mo->property(mo->indexOfProperty("font"));
+        colorProperty = mo->property(mo->indexOfProperty("color"));
+        lineHeightProperty = mo->property(mo->indexOfProperty("lineHeight"));
+    }
+    fontProperty.write(text, font);
+    colorProperty.write(text, color);
+    lineHeightProperty.write(text, qreal(lineHeight));
+}
+
+} // namespace
+
+void MailRowFrame::_applyStyles()
+{
+    if (m_texts.size() < 5)
+        return;
+    const bool unread = info().unread;
+    // The dot before the name, and the name after it.
+    if (QQuickItem *dot = m_texts[4])
+        dot->setVisible(unread);
+    if (QQuickItem *name = m_texts[0])
+        name->setX(unread ? 14 : 0);
+    if (!m_styles)
+        return;
+    const MailRowTextStyles &st = MailRowTextStyles::of(m_styles);
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    styleText(m_texts[0], unread ? st.senderUnread : st.senderRead, c.text, st.senderLine);
+    styleText(m_texts[1], unread ? st.subjectUnread : st.subjectRead, c.text, st.subjectLine);
+    styleText(m_texts[2], st.snippet, st.snippetColor, st.snippetLine);
+    styleText(m_texts[3], st.time, st.timeColor, st.timeLine);
+    if (QQuickItem *dot = m_texts[4])
+        dot->setProperty("color", c.accent);
+}
+
+void MailRowFrame::setMessage(const QVariant &message)
+{
+    m_message = message;
+    _infoChanged();
+    emit messageChanged();
+}
+
+void MailRowFrame::setDateText(const QString &text)
+{
+    if (text == m_dateText)
+        return;
+    m_dateText = text;
+    emit dateTextChanged();
+}
+
+void MailRowFrame::setScheduled(const QVariant &scheduled)
+{
+    m_scheduled = scheduled;
+    emit scheduledChanged();
+}
+
+void MailRowFrame::setOpeningKeys(const QStringList &keys)
+{
+    if (keys == m_openingKeys)
+        return;
+    m_openingKeys = keys;
+    emit openingKeysChanged();
+}
+
+void MailRowFrame::setOutgoing(bool outgoing)
+{
+    if (outgoing == m_outgoing)
+        return;
+    m_outgoing = outgoing;
+    _infoChanged();
+    emit outgoingChanged();
+}
+
+void MailRowFrame::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    m_avatar->setVisible(!selected);
+    update();
+    emit selectedChanged();
+    emit marksChanged();
+}
+
+void MailRowFrame::setSelecting(bool selecting)
+{
+    if (selecting == m_selecting)
+        return;
+    m_selecting = selecting;
+    emit selectingChanged();
+}
+
+void MailRowFrame::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    update();
+    emit highlightedChanged();
+}
+
+void MailRowFrame::setBackdrop(bool backdrop)
+{
+    if (backdrop == m_backdrop)
+        return;
+    m_backdrop = backdrop;
+    update();
+    emit backdropChanged();
+}
+
+const MailRowInfo &MailRowFrame::info() const
+{
+    if (m_infoStale) {
+        m_info = MailRowLogic::describe(m_message, m_outgoing);
+        m_infoStale = false;
+    }
+    return m_info;
+}
+
+void MailRowFrame::_infoChanged()
+{
+    m_infoStale = true;
+    if (isComponentComplete())
+        _syncAvatar();
+    _applyStyles();
+    emit infoChanged();
+    emit whoChanged();
+    emit subjectChanged();
+    emit marksChanged();
+}
+
+std::shared_ptr<const L> MailRowFrame::_texts() const
+{
+    state::Container *c = state::Container::app();
+    if (!c)
+        return nullptr;
+    if (!m_followsLanguage) {
+        m_followsLanguage = true;
+        auto *self = const_cast<MailRowFrame *>(this);
+        m_languageSubscription = c->listen(lProvider, [self] {
+            if (self->isComponentComplete())
+                self->_syncAvatar();
+            emit self->whoChanged();
+            emit self->subjectChanged();
+        });
+    }
+    return c->read(lProvider);
+}
+
+QString MailRowFrame::who() const
+{
+    const QString &who = info().who;
+    // Before its message is set, a row being made says nothing rather than ask for texts.
+    if (!who.isEmpty() || !m_message.isValid())
+        return who;
+    const std::shared_ptr<const L> l = _texts();
+    return !l ? QString() : m_outgoing ? l->mailNoRecipient() : l->mailUnknownSender();
+}
+
+QString MailRowFrame::subject() const
+{
+    const QString &subject = info().subject;
+    if (!subject.isEmpty() || !m_message.isValid())
+        return subject;
+    const std::shared_ptr<const L> l = _texts();
+    return l ? l->notifyNoSubject() : QString();
+}
+
+bool MailRowFrame::hasMarks() const
+{
+    const MailRowInfo &i = info();
+    return m_selected || i.starred || i.answered || i.draft || i.showsClip || i.threadCount > 1;
+}
+
+void MailRowFrame::_syncAvatar()
+{
+    const QString name = who();
+    m_avatar->setName(name);
+    const QString &address = info().address;
+    m_avatar->setEmail(address.isEmpty() ? name : address);
+}
+
+void MailRowFrame::componentComplete()
+{
+    QQuickItem::componentComplete();
+    _syncAvatar();
+}
+
+QColor MailRowFrame::tint() const
+{
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    const QColor feedback = m_pressed || m_highlighted ? c.pressed
+                            : m_containsMouse          ? c.hover
+                                                       : QColor(Qt::transparent);
+    const QColor over = m_selected ? tinted(c.accentSoft, feedback) : feedback;
+    return m_backdrop ? tinted(c.background, over) : over;
+}
+
+QSGNode *MailRowFrame::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    const QColor color = tint();
+    if (color.alpha() == 0 || width() <= 0 || height() <= 0) {
+        delete old;
+        return nullptr;
+    }
+    auto *node = static_cast<QSGRectangleNode *>(old);
+    if (!node)
+        node = window()->createRectangleNode();
+    node->setRect(boundingRect());
+    node->setColor(color);
+    return node;
+}
+
+void MailRowFrame::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+// Taps as a MouseArea reports them: a click is a press and a release inside the row that
+// no one took over (a swipe does), unless the press was held long enough to count as a
+// long press.
+void MailRowFrame::mousePressEvent(QMouseEvent *event)
+{
+    if (m_pressed) {
+        // A second button while one is down: the first press still decides.
+        event->accept();
+        return;
+    }
+    m_pressButton = event->button();
+    m_pressPos = event->position();
+    m_held = false;
+    _setContainsMouse(true);
+    _setPressed(true);
+    m_holdTimer.start(QGuiApplication::styleHints()->mousePressAndHoldInterval(), this);
+    event->accept();
+}
+
+void MailRowFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    _setContainsMouse(contains(event->position()));
+    event->accept();
+}
+
+void MailRowFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed || event->button() != m_pressButton) {
+        event->accept();
+        return;
+    }
+    m_holdTimer.stop();
+    _setPressed(false);
+    event->accept();
+    if (m_held || !contains(event->position()))
+        return;
+    // A tap on the avatar starts or changes the selection; so does a right click.
+    const bool onAvatar = avatarBox.contains(event->position());
+    if (m_pressButton == Qt::RightButton || (onAvatar && !m_selecting))
+        emit longPressed();
+    else
+        emit tapped();
+}
+
+void MailRowFrame::mouseUngrabEvent()
+{
+    // Taken over (a swipe, a flick): no tap.
+    m_holdTimer.stop();
+    if (!m_pressed)
+        return;
+    _setPressed(false);
+    if (!isUnderMouse())
+        _setContainsMouse(false);
+}
+
+void MailRowFrame::hoverEnterEvent(QHoverEvent *event)
+{
+    _setContainsMouse(true);
+    event->accept();
+}
+
+void MailRowFrame::hoverLeaveEvent(QHoverEvent *event)
+{
+    _setContainsMouse(false);
+    event->accept();
+}
+
+void MailRowFrame::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_holdTimer.timerId()) {
+        QQuickItem::timerEvent(event);
+        return;
+    }
+    m_holdTimer.stop();
+    if (!m_pressed || !m_containsMouse)
+        return;
+    // Held: no click follows, whichever button it was.
+    m_held = true;
+    if (m_pressButton == Qt::LeftButton)
+        emit longPressed();
+}
+
+void MailRowFrame::_setPressed(bool pressed)
+{
+    if (pressed == m_pressed)
+        return;
+    m_pressed = pressed;
+    update();
+    emit pressedChanged();
+}
+
+void MailRowFrame::_setContainsMouse(bool contains)
+{
+    if (contains == m_containsMouse)
+        return;
+    m_containsMouse = contains;
+    update();
+    emit containsMouseChanged();
+}
+
+} // namespace sovra
