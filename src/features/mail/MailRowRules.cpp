@@ -117,11 +117,5 @@ MailRowInfo MailRowLogic::describe(const QVariant &message, bool outgoing)
     return MailRowInfo::of(message.value<MessageSummary>(), outgoing);
 }
 
-AttachmentChipInfo MailRowLogic::chip(const QVariant &attachment)
-{
-    if (!attachment.canConvert<Attachment>())
-        return {};
-    return AttachmentChipInfo::of(attachment.value<Attachment>());
-}
 
 } // namespace sovra

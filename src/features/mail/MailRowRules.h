@@ -113,8 +113,6 @@ public:
 
     /// `message`: a MessageSummary; an empty MailRowInfo for anything else.
     Q_INVOKABLE static sovra::MailRowInfo describe(const QVariant &message, bool outgoing);
-    /// `attachment`: an Attachment.
-    Q_INVOKABLE static sovra::AttachmentChipInfo chip(const QVariant &attachment);
 };
 
 } // namespace sovra
