@@ -161,6 +161,19 @@ private slots:
         QCOMPARE(info.snippet, u"Salam!"_s);
     }
 
+    // Row texts are laid out without mark positioning, so decomposed accents are composed.
+    void textsComposed()
+    {
+        MessageSummary::Fields f;
+        f.subject = u"Re\u0301sume\u0301 \u0259"_s;
+        f.snippet = u"C\u0327ox sag\u0306 ol"_s;
+        f.from = MailAddress({u"Go\u0308kc\u0327e"_s, u"gokce@firma.az"_s});
+        const MailRowInfo info = MailRowInfo::of(MessageSummary(f), false);
+        QCOMPARE(info.subject, u"R\u00e9sum\u00e9 \u0259"_s);
+        QCOMPARE(info.snippet, u"\u00c7ox sa\u011f ol"_s);
+        QCOMPARE(info.who, u"G\u00f6k\u00e7e"_s);
+    }
+
     void scheduleChip_data()
     {
         QTest::addColumn<QString>("status");

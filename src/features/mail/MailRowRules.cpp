@@ -82,10 +82,13 @@ QString attachmentKey(const QString &folderId, qint64 uid, const QString &attach
 MailRowInfo MailRowInfo::of(const MessageSummary &message, bool outgoing)
 {
     MailRowInfo info;
-    info.who = mailRowWho(message, outgoing);
+    // The row lays its texts out without OpenType shaping where the script needs none (see
+    // MailRowStyles.qml): composed, an accented letter is the font's own glyph rather than
+    // a mark that only shaping would place on its base.
+    info.who = mailRowWho(message, outgoing).normalized(QString::NormalizationForm_C);
     info.address = mailRowAddress(message, outgoing);
-    info.subject = message.subject().trimmed();
-    info.snippet = message.snippet().trimmed();
+    info.subject = message.subject().trimmed().normalized(QString::NormalizationForm_C);
+    info.snippet = message.snippet().trimmed().normalized(QString::NormalizationForm_C);
     const QList<Attachment> files = mailRowFiles(message);
     for (int i = 0; i < files.size() && i < mailRowMaxChips; ++i) {
         info.chips.append(QVariant::fromValue(files[i]));

@@ -19,26 +19,35 @@ QtObject {
     readonly property var dayHeader: AppTypography.dayHeader
     readonly property var swipeLabel: AppTypography.make(15, 600, null, 0, "#FFFFFF")
 
-    readonly property font senderReadFont: senderRead.font
-    readonly property font senderUnreadFont: senderUnread.font
+    readonly property font senderReadFont: unshaped(senderRead)
+    readonly property font senderUnreadFont: unshaped(senderUnread)
     readonly property int senderLine: lineOf(senderRead)
-    readonly property font subjectReadFont: subjectRead.font
-    readonly property font subjectUnreadFont: subjectUnread.font
+    readonly property font subjectReadFont: unshaped(subjectRead)
+    readonly property font subjectUnreadFont: unshaped(subjectUnread)
     readonly property int subjectLine: lineOf(subjectRead)
-    readonly property font snippetFont: snippet.font
+    readonly property font snippetFont: unshaped(snippet)
     readonly property color snippetColor: snippet.color
     readonly property int snippetLine: lineOf(snippet)
-    readonly property font timeFont: time.font
+    readonly property font timeFont: unshaped(time)
     readonly property color timeColor: time.color
     readonly property int timeLine: lineOf(time)
 
-    readonly property font moreFilesFont: moreFiles.font
+    readonly property font moreFilesFont: unshaped(moreFiles)
     readonly property color moreFilesColor: moreFiles.color
     readonly property int moreFilesLine: lineOf(moreFiles)
 
-    readonly property font chipNameFont: chipName.font
+    readonly property font chipNameFont: unshaped(chipName)
     readonly property int chipNameLine: lineOf(chipName)
-    readonly property font chipBadgeFont: chipBadge.font
+    readonly property font chipBadgeFont: unshaped(chipBadge)
+
+    /// The style's font, laid out without OpenType shaping where the script needs none:
+    /// laying out its texts is most of a row's cost, and most of that is shaping. Such texts
+    /// lose only the font's kerning pairs and ligatures; scripts that need shaping keep it.
+    function unshaped(style) {
+        const f = style.font
+        return Qt.font({ family: f.family, pointSize: f.pointSize, weight: f.weight,
+                         letterSpacing: f.letterSpacing, preferShaping: false })
+    }
 
     /// A style's line height in whole pixels, as StyledText sets it.
     function lineOf(style) {
