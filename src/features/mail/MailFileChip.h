@@ -22,9 +22,8 @@ class MailFileChip : public QQuickPaintedItem {
     /// "{folder id}:{uid}:{attachment id}".
     Q_PROPERTY(QString attachmentKey READ attachmentKey WRITE setAttachmentKey NOTIFY attachmentKeyChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
-    /// The attachment's name as sent, its extension, the badge's text and the name shown.
+    /// The attachment's name as sent, the badge's text and the name shown.
     Q_PROPERTY(QString fullName READ fullName NOTIFY attachmentChanged)
-    Q_PROPERTY(QString extension READ extension NOTIFY attachmentChanged)
     Q_PROPERTY(QString badge READ badge NOTIFY attachmentChanged)
     Q_PROPERTY(QString shownName READ shownName NOTIFY attachmentChanged)
     /// Enabled and not busy.
@@ -40,7 +39,6 @@ public:
     bool busy() const { return m_busy; }
     void setBusy(bool busy);
     QString fullName() const { return m_fullName; }
-    QString extension() const { return m_info.extension; }
     QString badge() const { return m_info.badge; }
     QString shownName() const { return m_info.name; }
     bool tappable() const { return isEnabled() && !m_busy; }

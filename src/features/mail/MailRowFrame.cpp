@@ -308,7 +308,8 @@ void MailRowFrame::setBackdrop(bool backdrop)
 const MailRowInfo &MailRowFrame::info() const
 {
     if (m_infoStale) {
-        m_info = MailRowLogic::describe(m_message, m_outgoing);
+        m_info = m_message.canConvert<MessageSummary>() ? MailRowInfo::of(m_message.value<MessageSummary>(), m_outgoing)
+                                                        : MailRowInfo{};
         m_infoStale = false;
     }
     return m_info;

@@ -115,9 +115,8 @@ class MailRowFrame : public QQuickItem {
     Q_PROPERTY(bool draft READ draft NOTIFY infoChanged)
     Q_PROPERTY(bool showsClip READ showsClip NOTIFY infoChanged)
     Q_PROPERTY(int threadCount READ threadCount NOTIFY infoChanged)
-    /// The first files (up to three), as Attachment values, and their keys.
+    /// The first files (up to three), as Attachment values; chipKey() gives their keys.
     Q_PROPERTY(QVariantList chips READ chips NOTIFY infoChanged)
-    Q_PROPERTY(QStringList chipKeys READ chipKeys NOTIFY infoChanged)
     Q_PROPERTY(int chipCount READ chipCount NOTIFY infoChanged)
     Q_PROPERTY(int moreFiles READ moreFiles NOTIFY infoChanged)
     /// True when any of the rarer marks shows: selection, star, reply or draft mark, clip,
@@ -162,7 +161,6 @@ public:
     bool showsClip() const { return info().showsClip; }
     int threadCount() const { return info().threadCount; }
     QVariantList chips() const { return info().chips; }
-    QStringList chipKeys() const { return info().chipKeys; }
     int chipCount() const { return int(info().chips.size()); }
     /// The key of the chip at `index`; empty out of range.
     Q_INVOKABLE QString chipKey(int index) const { return info().chipKeys.value(index); }

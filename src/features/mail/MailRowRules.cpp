@@ -113,12 +113,4 @@ AttachmentChipInfo AttachmentChipInfo::of(const Attachment &attachment)
     return info;
 }
 
-MailRowInfo MailRowLogic::describe(const QVariant &message, bool outgoing)
-{
-    if (!message.canConvert<MessageSummary>())
-        return {};
-    return MailRowInfo::of(message.value<MessageSummary>(), outgoing);
-}
-
-
 } // namespace sovra

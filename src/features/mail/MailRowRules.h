@@ -7,15 +7,11 @@
 #include "core/api/models/MailRecords.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class QQmlEngine;
-class QJSEngine;
 
 namespace sovra {
 
@@ -51,34 +47,18 @@ QString attachmentShownName(const QString &name);
 QString attachmentKey(const QString &folderId, qint64 uid, const QString &attachmentId);
 
 /// What MailRow shows of a message, computed once per message.
-class MailRowInfo {
-    Q_GADGET
-    Q_PROPERTY(QString who MEMBER who CONSTANT)
-    Q_PROPERTY(QString address MEMBER address CONSTANT)
-    Q_PROPERTY(QString subject MEMBER subject CONSTANT)
-    Q_PROPERTY(QString snippet MEMBER snippet CONSTANT)
-    /// The first files (up to three), as Attachment values.
-    Q_PROPERTY(QVariantList chips MEMBER chips CONSTANT)
-    /// The keys of those chips, in the same order.
-    Q_PROPERTY(QStringList chipKeys MEMBER chipKeys CONSTANT)
-    Q_PROPERTY(int moreFiles MEMBER moreFiles CONSTANT)
-    Q_PROPERTY(bool showsClip MEMBER showsClip CONSTANT)
-    // The message's flags, so that a row reads them without copying the message.
-    Q_PROPERTY(bool unread MEMBER unread CONSTANT)
-    Q_PROPERTY(bool starred MEMBER starred CONSTANT)
-    Q_PROPERTY(bool answered MEMBER answered CONSTANT)
-    Q_PROPERTY(bool draft MEMBER draft CONSTANT)
-    Q_PROPERTY(int threadCount MEMBER threadCount CONSTANT)
-public:
+struct MailRowInfo {
     QString who;
     QString address;
     /// Trimmed; empty when there is none (the view says "(no subject)").
     QString subject;
     QString snippet;
+    /// The first files (up to three), as Attachment values, and their keys in that order.
     QVariantList chips;
     QStringList chipKeys;
     int moreFiles = 0;
     bool showsClip = false;
+    // The message's flags, so that a row reads them without copying the message.
     bool unread = false;
     bool starred = false;
     bool answered = false;
@@ -89,30 +69,12 @@ public:
 };
 
 /// What a chip shows of an attachment.
-class AttachmentChipInfo {
-    Q_GADGET
-    Q_PROPERTY(QString extension MEMBER extension CONSTANT)
-    Q_PROPERTY(QString badge MEMBER badge CONSTANT)
-    Q_PROPERTY(QString name MEMBER name CONSTANT)
-public:
+struct AttachmentChipInfo {
     QString extension;
     QString badge;
     QString name;
 
     static AttachmentChipInfo of(const Attachment &attachment);
-};
-
-/// The QML singleton `MailRowLogic`.
-class MailRowLogic : public QObject {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(MailRowLogic)
-    QML_SINGLETON
-public:
-    explicit MailRowLogic(QObject *parent = nullptr) : QObject(parent) {}
-    static MailRowLogic *create(QQmlEngine *, QJSEngine *) { return new MailRowLogic(); }
-
-    /// `message`: a MessageSummary; an empty MailRowInfo for anything else.
-    Q_INVOKABLE static sovra::MailRowInfo describe(const QVariant &message, bool outgoing);
 };
 
 } // namespace sovra

@@ -33,7 +33,9 @@ public:
     /// After a failed request an address may be asked for again this much later.
     static constexpr qint64 retryAfterMs = 60 * 1000;
 
-    explicit PeoplePhotos(state::Ref ref, Clock clock = &QDateTime::currentDateTime);
+    /// The clock only measures intervals, so it reads UTC: local time asks the C library for
+    /// the zone on every call, and a list asks once per row.
+    explicit PeoplePhotos(state::Ref ref, Clock clock = &QDateTime::currentDateTimeUtc);
 
     /// The cache key of an address: trimmed, lower case.
     static QString keyOf(const QString &address);
