@@ -21,7 +21,9 @@ Window {
     height: 800
     minimumWidth: 360
     minimumHeight: 520
-    visible: true
+    // Shown once the first stage view is complete (see `showWhenReady`), so that no frame
+    // shows a view half made.
+    visible: false
     title: "Sovra"
     color: AppColors.background
 
@@ -48,7 +50,25 @@ Window {
             appliedMode = target
     }
 
-    Component.onCompleted: appliedMode = storedMode
+    Component.onCompleted: {
+        appliedMode = storedMode
+        showWhenReady()
+    }
+
+    function showWhenReady() {
+        if (!visible && rootView.viewReady)
+            visible = true
+    }
+    Connections {
+        target: rootView
+        function onViewReadyChanged() { window.showWhenReady() }
+    }
+    // Should a view never finish (it cannot, short of a fault), the window shows anyway.
+    Timer {
+        interval: 2000
+        running: !window.visible
+        onTriggered: window.visible = true
+    }
 
     Timer {
         interval: 400
@@ -59,13 +79,17 @@ Window {
     AppColorsScope {
         id: palette
         objectName: "paletteScope"
-        anchors.fill: parent
+        // The window's size, not its content item's: the content item is sized only once the
+        // window is shown, and the first view is made at its real size before that.
+        width: window.width
+        height: window.height
         mode: window.appliedMode
 
         KeyboardGuard {
             id: content
             anchors.fill: parent
             Root {
+                id: rootView
                 objectName: "root"
                 anchors.fill: parent
             }

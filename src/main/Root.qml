@@ -31,6 +31,8 @@ Item {
     /// The view shown (the one coming in during a cross-fade) and its key.
     property Item currentView: null
     readonly property string currentKey: currentView ? currentView.key : ""
+    /// True once the view shown is made (or has failed to be).
+    readonly property bool viewReady: currentView !== null && currentView.status !== Loader.Loading
 
     readonly property int fadeMs: 200
 
@@ -73,8 +75,11 @@ Item {
             incoming.enter()
     }
 
-    onViewKeyChanged: show(viewKey, true)
+    /// False until the root view is complete: its size is known only then.
+    property bool completed: false
+    onViewKeyChanged: if (completed) show(viewKey, true)
     Component.onCompleted: {
+        completed = true
         show(viewKey, false)
         // While the session is still being read, the inbox (the usual next view) is read on
         // the loader thread, so that it is ready when the stored mailbox is.

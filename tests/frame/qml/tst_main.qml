@@ -13,6 +13,10 @@ Item {
         Main { visible: true }
     }
     Component {
+        id: hiddenMainComp
+        Main {}
+    }
+    Component {
         id: themeComp
         ThemeSettings {}
     }
@@ -38,6 +42,18 @@ Item {
             fuzzyCompare(ThemeEnv.textScale, data.used, 0.0001)
             window.systemTextScale = 1.0
             fuzzyCompare(ThemeEnv.textScale, 1.0, 0.0001)
+        }
+
+        function test_shownOnceTheStageViewIsMade() {
+            Frame.setStage("loggedOut", "")
+            var window = createTemporaryObject(hiddenMainComp, page)
+            tryVerify(function () { return window.visible })
+            var root = findChild(window.contentItem, "root")
+            verify(root.viewReady)
+            compare(root.currentKey, "login")
+            // Made at the window's size, although a hidden window's content has none yet.
+            compare(root.width, window.width)
+            compare(root.currentView.width, window.width)
         }
 
         function test_themeChangeKeepsTheStageView() {
