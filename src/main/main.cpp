@@ -138,6 +138,7 @@ int main(int argc, char *argv[])
         sovra::Env::setVersionString(version.version + QLatin1Char('+') + version.build);
     }
     sovra::registerBundledFonts();
+    sovra::useNativeTextRendering();
     // 9. The application-wide state container, then the interface around it. Work that the
     // first frame with content does not need waits for that frame.
     sovra::state::Container container;

@@ -1,5 +1,5 @@
 // What every screenshot program shares: its window loaded as the client's views see it
-// (bundled fonts, the Basic style under the project's controls, modules from resources),
+// (bundled fonts, native text rendering, the Basic style under the project's controls, modules from resources),
 // the widths asked for on the command line, and finding a named item in the window.
 #pragma once
 
@@ -19,6 +19,7 @@ namespace sovra::testing {
 inline QQuickWindow *loadShotsWindow(QQmlApplicationEngine &engine, const QString &url)
 {
     registerBundledFonts();
+    useNativeTextRendering();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(url));

@@ -76,6 +76,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(out);
 
     sovra::registerBundledFonts();
+    sovra::useNativeTextRendering();
     sovra::state::Container container;
     sovra::state::Container::setApp(&container);
     QQuickStyle::setStyle(QStringLiteral("Basic"));

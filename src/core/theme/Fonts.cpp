@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QQuickWindow>
 
 namespace sovra {
 
@@ -49,6 +50,13 @@ bool registerBundledFonts()
         QGuiApplication::setFont(f);
     }
     return ok;
+}
+
+void useNativeTextRendering()
+{
+    // Crisp at interface sizes, and quicker to put on screen: a distance field is worked out
+    // for every letter a window first shows, a hinted glyph is only rasterised.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
 }
 
 QString interfaceFontFamily()

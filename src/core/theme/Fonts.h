@@ -13,6 +13,10 @@ namespace sovra {
 /// false when one of the bundled files could not be registered.
 bool registerBundledFonts();
 
+/// Text items draw the fonts' own hinted glyphs (as the rest of the desktop draws text)
+/// rather than distance fields. Call before the first window is made.
+void useNativeTextRendering();
+
 /// The interface family: "Segoe UI" on Windows, elsewhere the closest installed sans.
 QString interfaceFontFamily();
 
