@@ -119,11 +119,17 @@ FocusScope {
         onActivated: screen.refresh()
     }
 
-    MailListSkeleton {
-        objectName: "skeleton"
+    // Made in the background, and only while the first page loads: a list that the cache
+    // fills at once never makes it.
+    Loader {
+        objectName: "skeletonSlot"
         anchors.fill: parent
-        rows: 9
-        visible: vm.view === "skeleton"
+        active: vm.view === "skeleton"
+        asynchronous: true
+        sourceComponent: MailListSkeleton {
+            objectName: "skeleton"
+            rows: 9
+        }
     }
 
     ErrorState {

@@ -62,11 +62,19 @@ Item {
         function test_skeletonWhileTheFirstPageLoads() {
             Mail.scriptList("spam", 0, 800)
             var screen = make("spam")
-            verify(findChild(screen, "skeleton").visible)
+            // The skeleton is made in the background, frames after the screen.
+            tryVerify(function () {
+                var skeleton = findChild(screen, "skeleton")
+                return skeleton !== null && skeleton.visible
+            }, 500)
             verify(!findChild(screen, "listColumn").visible)
             verify(!findChild(screen, "errorState").visible)
             tryVerify(function () { return findChild(screen, "listColumn").visible }, 5000)
-            verify(!findChild(screen, "skeleton").visible)
+            // It goes once the rows are there.
+            tryVerify(function () {
+                var skeleton = findChild(screen, "skeleton")
+                return skeleton === null || !skeleton.visible
+            })
             verify(screen.mailList.count > 0)
         }
 
