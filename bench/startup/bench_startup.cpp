@@ -13,6 +13,8 @@
 //
 //   bench_startup [iterations] [service delay in ms]
 //
+// SOVRA_BENCH_CLIENT names another build of the client to measure in place of this one's.
+//
 // Needs a session bus with an unlocked keyring, a display and writable XDG folders of its
 // own: bench/startup/run provides them. The stand-in listens on the client's built-in
 // service port, which must be free.
@@ -214,7 +216,10 @@ int main(int argc, char *argv[])
         reply.delayMs = delayMs;
     });
 
-    const QString client = QStringLiteral(SOVRA_CLIENT_PROGRAM);
+    // SOVRA_BENCH_CLIENT measures another build of the client (a copy of an earlier one, to
+    // compare two versions in turns) in place of this build's.
+    const QString client = qEnvironmentVariableIsEmpty("SOVRA_BENCH_CLIENT") ? QStringLiteral(SOVRA_CLIENT_PROGRAM)
+                                                                          : qEnvironmentVariable("SOVRA_BENCH_CLIENT");
     const QString floor = QStringLiteral(SOVRA_FLOOR_PROGRAM);
     // One warm-up of each: the first start of a program also reads it from disk.
     runOnce(floor, {});
