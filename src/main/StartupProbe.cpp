@@ -95,9 +95,10 @@ StartupProbe::StartupProbe(QQuickWindow *window, state::Container &container, Ex
         return;
     }
     connect(window, &QQuickWindow::afterAnimating, this, &StartupProbe::onAnimating, Qt::DirectConnection);
-    // Counted where the frames are swapped; the frame waited for is told to this thread.
-    // The benchmark's end is taken right there, as the floor takes its own: on this thread
-    // it would also count whatever the interface thread had queued before the frame.
+    // Counted where the frames are swapped (on the render thread when the scene graph has
+    // one); the frame waited for is told to this thread. The benchmark's end is taken right
+    // there, as the floor takes its own: a call queued to this thread would also count
+    // whatever the interface thread had queued before the frame.
     connect(
         window, &QQuickWindow::frameSwapped, this,
         [this] {

@@ -113,7 +113,13 @@ private:
 
 int main(int argc, char *argv[])
 {
-    // 1. The interface layer.
+    // 1. The interface layer. The scene graph draws on the interface thread, unless the user
+    // asks for another render loop: a render thread would open every font size and weight a
+    // second time, for its own font cache, while the first frame waits for it. What a render
+    // thread adds (animators that turn on while the interface thread is busy) only the
+    // spinner uses.
+    if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Sovra"));
     QGuiApplication::setApplicationName(QStringLiteral("Sovra"));

@@ -28,7 +28,7 @@ void FrameGate::watchWindow()
     m_window = window;
     if (!window)
         return;
-    // Swapped on the render thread; the gate opens on this one.
+    // Swapped on the render thread when the scene graph has one; the gate opens on this one.
     m_frame = connect(
         window, &QQuickWindow::frameSwapped, this,
         [this] {
