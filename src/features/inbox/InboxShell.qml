@@ -39,7 +39,9 @@ FocusScope {
 
     readonly property alias model: vm
     readonly property alias stack: stack
-    readonly property alias snackBar: snack
+    /// The shell's snack bar, made at its first message.
+    readonly property Item snackBar: snackItem
+    property Item snackItem: null
     property bool alive: true
     Component.onDestruction: alive = false
 
@@ -163,6 +165,19 @@ FocusScope {
     function notify(text) {
         snack.hide()
         snack.show(text)
+    }
+    // What the shell and its pages show their messages on.
+    QtObject {
+        id: snack
+        function show(text, label, callback) {
+            if (!shell.snackItem)
+                shell.snackItem = snackComponent.createObject(shell)
+            shell.snackItem.show(text, label, callback)
+        }
+        function hide() {
+            if (shell.snackItem)
+                shell.snackItem.hide()
+        }
     }
     function openSearch() {
         stack.push(searchPage)
@@ -887,9 +902,11 @@ FocusScope {
         ManagerDashboard { embedded: false }
     }
 
-    SovraSnackBar {
-        id: snack
-        objectName: "shellSnackBar"
-        z: 100
+    Component {
+        id: snackComponent
+        SovraSnackBar {
+            objectName: "shellSnackBar"
+            z: 100
+        }
     }
 }

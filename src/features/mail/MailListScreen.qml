@@ -48,6 +48,8 @@ FocusScope {
     }
 
     function snack(text, undo) {
+        if (!snackBar)
+            snackBar = snackBarComponent.createObject(screen)
         snackBar.hide()
         // A snack bar with Undo stays until it is used, closed or replaced.
         snackBar.timeout = undo ? 2147483647 : 5000
@@ -132,13 +134,18 @@ FocusScope {
         }
     }
 
-    ErrorState {
-        objectName: "errorState"
+    // The views that a list shows only now and then (the error view, the bulk bar, the snack
+    // bar) are made when first needed, not with the list.
+    Loader {
+        objectName: "errorStateSlot"
         anchors.centerIn: parent
         width: parent.width
-        visible: vm.view === "error"
-        error: vm.error
-        onRetry: vm.load()
+        active: vm.view === "error"
+        sourceComponent: ErrorState {
+            objectName: "errorState"
+            error: vm.error
+            onRetry: vm.load()
+        }
     }
 
     Item {
@@ -319,25 +326,28 @@ FocusScope {
             }
         }
 
-        MailBulkBar {
+        Loader {
             id: bulkBar
-            objectName: "bulkBar"
+            objectName: "bulkBarSlot"
             width: parent.width
             y: parent.height - height
-            height: vm.selecting ? implicitHeight : 0
-            visible: vm.selecting
-            count: vm.selectedCount
-            anyUnread: vm.anyUnreadSelected
-            onCloseRequested: vm.clearSelection()
-            onMarkRequested: vm.markSelected()
-            onArchiveRequested: {
-                const n = vm.selectedCount
-                screen.bulk(vm.archiveSelected(), I18n.l.doneArchivedCount(n))
-            }
-            onSpamRequested: screen.bulk(vm.moveSelected("spam"), I18n.l.mailMarkedSpam)
-            onDeleteRequested: {
-                const n = vm.selectedCount
-                screen.bulk(vm.moveSelected("trash"), I18n.l.doneTrashedCount(n))
+            height: item ? item.implicitHeight : 0
+            active: vm.selecting
+            sourceComponent: MailBulkBar {
+                objectName: "bulkBar"
+                count: vm.selectedCount
+                anyUnread: vm.anyUnreadSelected
+                onCloseRequested: vm.clearSelection()
+                onMarkRequested: vm.markSelected()
+                onArchiveRequested: {
+                    const n = vm.selectedCount
+                    screen.bulk(vm.archiveSelected(), I18n.l.doneArchivedCount(n))
+                }
+                onSpamRequested: screen.bulk(vm.moveSelected("spam"), I18n.l.mailMarkedSpam)
+                onDeleteRequested: {
+                    const n = vm.selectedCount
+                    screen.bulk(vm.moveSelected("trash"), I18n.l.doneTrashedCount(n))
+                }
             }
         }
     }
@@ -397,9 +407,11 @@ FocusScope {
         }
     }
 
-    SovraSnackBar {
-        id: snackBar
-        objectName: "snackBar"
+    /// The snack bar, made at the first message.
+    property Item snackBar: null
+    Component {
+        id: snackBarComponent
+        SovraSnackBar { objectName: "snackBar" }
     }
 
     MailFilterSheet {

@@ -45,6 +45,11 @@ Item {
             list.positionViewAtIndex(index, ListView.Contain)
             return list.itemAtIndex(index)
         }
+        // Whether the named view, made only when first needed, exists and has `flag` set.
+        function shown(screen, name, flag) {
+            var item = findChild(screen, name)
+            return item !== null && item[flag]
+        }
         function selectByRightClick(entry) {
             mouseClick(findChild(entry, "mailRow"), 200, 30, Qt.RightButton)
         }
@@ -68,7 +73,7 @@ Item {
                 return skeleton !== null && skeleton.visible
             }, 500)
             verify(!findChild(screen, "listColumn").visible)
-            verify(!findChild(screen, "errorState").visible)
+            verify(!shown(screen, "errorState", "visible"))
             tryVerify(function () { return findChild(screen, "listColumn").visible }, 5000)
             // It goes once the rows are there.
             tryVerify(function () {
@@ -81,8 +86,8 @@ Item {
         function test_errorStateRetries() {
             Mail.scriptList("Layihələr", 503)
             var screen = make("Layihələr")
+            tryVerify(function () { return shown(screen, "errorState", "visible") }, 5000)
             var error = findChild(screen, "errorState")
-            tryVerify(function () { return error.visible }, 5000)
             verify(!findChild(screen, "listColumn").visible)
             compare(findChild(error, "title").text, I18n.l.stateFailed)
             compare(findChild(error, "message").text, "The mail server is not answering.")
@@ -90,7 +95,7 @@ Item {
             mouseClick(findChild(error, "retryButton"))
             tryVerify(function () { return screen.mailList.count > 0 }, 5000)
             verify(findChild(screen, "listColumn").visible)
-            verify(!error.visible)
+            tryVerify(function () { return !shown(screen, "errorState", "visible") })
         }
 
         function test_bannerOverRowsWhenRowsAreShown() {
@@ -102,7 +107,7 @@ Item {
             compare(banner.message, "The mail server is not answering.")
             compare(screen.mailList.count, 5)
             verify(findChild(screen, "listColumn").visible)
-            verify(!findChild(screen, "errorState").visible)
+            verify(!shown(screen, "errorState", "visible"))
         }
 
         function test_emptyAndFilteredEmpty() {
@@ -208,8 +213,8 @@ Item {
             var row = findChild(entry, "mailRow")
             mouseDrag(row, 40, row.height / 2, row.width * 0.6, 0)
             tryCompare(screen.mailList, "count", 39)
+            tryVerify(function () { return shown(screen, "snackBar", "open") })
             var snack = findChild(screen, "snackBar")
-            tryVerify(function () { return snack.open })
             compare(snack.message, "Moved to Archive")
             compare(snack.actionLabel, "Undo")
             // The Undo stays until it is used.
@@ -236,7 +241,7 @@ Item {
             tryVerify(function () { return findChild(screen, "errorBanner").visible }, 5000)
             compare(findChild(screen, "errorBanner").message, "Trash is not available.")
             compare(screen.mailList.count, 40)
-            verify(!findChild(screen, "snackBar").open)
+            verify(!shown(screen, "snackBar", "open"))
         }
 
         function test_noSwipeInTrashOrWhileSelecting() {
@@ -282,20 +287,21 @@ Item {
             tryVerify(function () { return banner.visible }, 5000)
             compare(banner.message, "The archive is full.")
             wait(200)
-            verify(!findChild(screen, "snackBar").open)
+            verify(!shown(screen, "snackBar", "open"))
             compare(screen.mailList.count, 40)
 
             Mail.clearScripts()
             selectByRightClick(entryAt(screen, 0))
             selectByRightClick(entryAt(screen, 3))
             compare(screen.mailList.selectedCount, 2)
-            mouseClick(findChild(bar, "bulkArchive"))
+            // The bar is made again for the new selection.
+            mouseClick(findChild(findChild(screen, "bulkBar"), "bulkArchive"))
+            tryVerify(function () { return shown(screen, "snackBar", "open") }, 5000)
             var snack = findChild(screen, "snackBar")
-            tryVerify(function () { return snack.open }, 5000)
             compare(snack.message, "2 messages archived")
             compare(snack.actionLabel, "")
             compare(screen.mailList.count, 38)
-            verify(!bar.visible)
+            verify(!shown(screen, "bulkBar", "visible"))
         }
 
         function test_bulkMarkReadThenUnread() {
@@ -310,7 +316,7 @@ Item {
             verify(!screen.mailList.selecting)
             tryVerify(function () { return !screen.mailList.rows.get(0).message.isUnread })
             selectByRightClick(entryAt(screen, 0))
-            compare(mark.tooltip, "Mark as unread")
+            compare(findChild(findChild(screen, "bulkBar"), "bulkMark").tooltip, "Mark as unread")
         }
 
         function test_keyboard() {
@@ -334,8 +340,8 @@ Item {
             var uid = screen.mailList.rows.get(1).uid
             keyClick(Qt.Key_Delete)
             tryCompare(screen.mailList, "count", 39)
+            tryVerify(function () { return shown(screen, "snackBar", "open") })
             var snack = findChild(screen, "snackBar")
-            tryVerify(function () { return snack.open })
             compare(snack.message, "Moved to Trash")
             tryVerify(function () { return moves() === 1 })
             compare(Mail.lastBodyValue("/messages/move", "target"), "trash")
