@@ -136,14 +136,23 @@ int main(int argc, char *argv[])
         sovra::installTrustedRoots();
     });
     // 3.–6. The migration hook, the version string that the user agent and the about row
-    // carry, and the bundled fonts: all before the first HTTP client.
+    // carry, and the bundled fonts: all before the first HTTP client. The fonts (with the
+    // system's font list, read on the way: 10–15 ms) are registered on a thread of their
+    // own; the window, the first to show text, waits for them.
     sovra::migrateFromMacSandbox();
     const sovra::VersionInfo version = sovra::readVersionInfo();
     if (!version.version.isEmpty() && !version.build.isEmpty()) {
         QCoreApplication::setApplicationVersion(version.version);
         sovra::Env::setVersionString(version.version + QLatin1Char('+') + version.build);
     }
-    sovra::registerBundledFonts();
+    std::thread fonts([] { sovra::addBundledFonts(); });
+    const auto fontsRegistered = [&fonts] {
+        if (!fonts.joinable())
+            return;
+        fonts.join();
+        // Now on this thread: the interface family becomes the application font.
+        sovra::registerBundledFonts();
+    };
     sovra::useNativeTextRendering();
     // 9. The application-wide state container, then the interface around it. Work that the
     // first frame with content does not need waits for that frame.
@@ -188,6 +197,7 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(1);
             return;
         }
+        fontsRegistered();
         component.create(incubator);
     };
     const auto restored = [&] {
@@ -214,6 +224,7 @@ int main(int argc, char *argv[])
     // 10. Last: the new-mail watcher's self-test, 3 s later, when SOVRA_SELFTEST is "1".
     sovra::armSelfTest(container);
     const int code = app.exec();
+    fontsRegistered();
     roots.join();
     return code;
 }

@@ -33,21 +33,29 @@ bool addFont(const QString &path)
 
 } // namespace
 
+bool addBundledFonts()
+{
+    static const bool ok = [] {
+        bool all = addFont(QStringLiteral("fonts/DMMono-Medium.ttf"));
+        all = addFont(QStringLiteral("icons/MaterialIcons-Regular.ttf")) && all;
+        all = addFont(QStringLiteral("icons/MaterialIconsOutlined-Regular.otf")) && all;
+        all = addFont(QStringLiteral("icons/MaterialIconsRound-Regular.otf")) && all;
+        // The interface family is looked up here too, in the font list just read.
+        interfaceFontFamily();
+        return all;
+    }();
+    return ok;
+}
+
 bool registerBundledFonts()
 {
-    static bool done = false;
-    static bool ok = false;
-    if (done)
-        return ok;
-    done = true;
-    ok = addFont(QStringLiteral("fonts/DMMono-Medium.ttf"));
-    ok = addFont(QStringLiteral("icons/MaterialIcons-Regular.ttf")) && ok;
-    ok = addFont(QStringLiteral("icons/MaterialIconsOutlined-Regular.otf")) && ok;
-    ok = addFont(QStringLiteral("icons/MaterialIconsRound-Regular.otf")) && ok;
+    const bool ok = addBundledFonts();
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QFont f = QGuiApplication::font();
-        f.setFamilies({interfaceFontFamily()});
-        QGuiApplication::setFont(f);
+        if (f.families() != QStringList{interfaceFontFamily()}) {
+            f.setFamilies({interfaceFontFamily()});
+            QGuiApplication::setFont(f);
+        }
     }
     return ok;
 }

@@ -13,6 +13,12 @@ namespace sovra {
 /// false when one of the bundled files could not be registered.
 bool registerBundledFonts();
 
+/// The thread-safe part of `registerBundledFonts`: registers the bundled fonts (reading the
+/// system's font list on the way) without touching the application font, so that it can
+/// run on another thread while the interface loads. Safe to call more than once, from any
+/// thread; returns false when one of the bundled files could not be registered.
+bool addBundledFonts();
+
 /// Text items draw the fonts' own hinted glyphs (as the rest of the desktop draws text)
 /// rather than distance fields. Call before the first window is made.
 void useNativeTextRendering();
