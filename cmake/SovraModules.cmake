@@ -2,6 +2,11 @@
 # module per folder under src/features (added with sovra_add_feature), and the application
 # view `sovra_app` (QML module "Sovra.App"). See docs/architecture.md, "Modules".
 
+# What the QML compiler needs to compile bindings to C++ rather than leave them to the
+# interpreter: the other modules' types (the build's QML folder on its import path) and the
+# base types of the modules' C++ items (QtQuick, a dependency of every module).
+set(SOVRA_QML_TYPE_INFO IMPORT_PATH ${CMAKE_BINARY_DIR}/qml DEPENDENCIES QtQuick)
+
 # sovra_add_feature(NAME <folder> URI <Sovra.X> [SOURCES ...] [QML_FILES ...] [USES <feature> ...])
 #   A feature library `sovra_<folder>` on core. USES names the other features it may
 #   use; nothing else of another feature is reachable from it.
@@ -23,6 +28,7 @@ function(sovra_add_feature)
     OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/${uri_path}
     QML_FILES ${F_QML_FILES}
     IMPORTS Sovra
+    ${SOVRA_QML_TYPE_INFO}
     NO_PLUGIN_OPTIONAL)
   set_property(GLOBAL APPEND PROPERTY SOVRA_MODULE_LIBRARIES ${target})
 endfunction()
