@@ -17,7 +17,7 @@ namespace sovra {
 class AuthController;
 class CompanySessionController;
 
-class SessionViewModel : public state::ViewModel {
+class SessionViewModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(SessionModel)
     /// "checking", "loggedOut", "twoFactor" or "loggedIn".

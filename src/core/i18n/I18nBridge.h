@@ -16,7 +16,9 @@ class I18nBridge : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(I18n)
     QML_SINGLETON
-    Q_PROPERTY(sovra::LObject *l READ l CONSTANT)
+    /// The texts. Notifies with the language, so that a binding that calls a text function
+    /// (`I18n.l.mailCount(n)`) is evaluated again in the new language.
+    Q_PROPERTY(sovra::LObject *l READ l NOTIFY languageChanged)
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
     /// The chosen language code, or "system" while the interface follows the system.
     Q_PROPERTY(QString choice READ choice NOTIFY choiceChanged)

@@ -9,7 +9,7 @@
 
 namespace sovra {
 
-class NotifySettings : public state::ViewModel {
+class NotifySettings : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     /// Toasts for new mail.

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <vector>
@@ -18,6 +19,11 @@ namespace sovra::state {
 
 class ViewModel : public QObject {
     Q_OBJECT
+    // Known to the QML compiler as the base of every view model, so that bindings to a view
+    // model's properties are compiled to C++. View models name it in full
+    // (`public sovra::state::ViewModel`): the type tools match base classes by the name
+    // written in the class declaration.
+    QML_ANONYMOUS
 public:
     /// On `container`: the application's for views (`Container::app()`), a test's own in
     /// tests. Without one (a view made before start-up) it stays detached and empty.

@@ -7,7 +7,7 @@
 
 namespace sovra {
 
-class ThemeSettings : public state::ViewModel {
+class ThemeSettings : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     /// "light", "dark" or "system".

@@ -11,7 +11,7 @@
 
 namespace sovra {
 
-class UpdateStatus : public state::ViewModel {
+class UpdateStatus : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool hasOffer READ hasOffer NOTIFY changed)

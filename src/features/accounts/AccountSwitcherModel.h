@@ -59,7 +59,7 @@ QList<SwitcherDot> switcherDots(const QList<StoredAccount> &accounts, const std:
                                 const AccountUnread &unread, const AccountPhotos &photos,
                                 const std::optional<QByteArray> &activePhoto, const L &l);
 
-class AccountSwitcherModel : public state::ViewModel {
+class AccountSwitcherModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(AccountSwitcherModel)
     /// SwitcherDot rows keyed by address.

@@ -110,7 +110,7 @@ public:
 extern const state::FutureProvider<QString> rememberedEmailProvider;
 
 /// The remembered address as the sign-in form reads it: asked for once when made.
-class RememberedEmail : public state::ViewModel {
+class RememberedEmail : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     /// The address, "" when none is remembered.

@@ -14,7 +14,7 @@
 
 namespace sovra {
 
-class PeopleListViewModel : public state::ViewModel {
+class PeopleListViewModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ANONYMOUS
     /// "loading" (nothing yet), "error" (a failure and nothing loaded), "empty" or "list".

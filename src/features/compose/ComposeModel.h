@@ -18,7 +18,7 @@
 
 namespace sovra {
 
-class ComposeModel : public state::ViewModel, public QQmlParserStatus {
+class ComposeModel : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT

@@ -20,8 +20,12 @@ Column {
     property var suggestions: []
     property int lookupCounter: 0
     readonly property alias input: input
-    // Read again whenever the window's state changes (the model's `changed`).
-    readonly property string pendingText: model ? (model.to, model.cc, model.bcc, model.pendingOf(fieldKey)) : ""
+    // Read again whenever the window's recipients change: they are the arguments of
+    // `pendingAfter`, which only the reads make the binding follow.
+    readonly property string pendingText: model ? pendingAfter(model.to, model.cc, model.bcc) : ""
+    function pendingAfter(to, cc, bcc) {
+        return model.pendingOf(fieldKey)
+    }
 
     width: parent ? parent.width : 400
 

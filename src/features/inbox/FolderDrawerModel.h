@@ -24,7 +24,7 @@ namespace sovra {
 /// failure's message. The cache is left alone when the identity changed meanwhile.
 QCoro::Task<QString> emptyMailFolder(state::Container &container, Folder folder);
 
-class FolderDrawerModel : public state::ViewModel {
+class FolderDrawerModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(FolderDrawerModel)
     /// The current folder id (the shell's).

@@ -20,7 +20,7 @@ namespace sovra {
 
 class MailWatcher;
 
-class InboxShellModel : public state::ViewModel {
+class InboxShellModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(InboxShellModel)
     /// The current folder id, "inbox" at first; "@scheduled" for the scheduled list.

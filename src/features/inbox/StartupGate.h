@@ -13,7 +13,7 @@ namespace sovra {
 
 extern const state::StateProvider<bool> startupSettledProvider;
 
-class StartupGate : public state::ViewModel {
+class StartupGate : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool settled READ settled NOTIFY settledChanged)

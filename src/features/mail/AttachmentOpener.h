@@ -54,7 +54,7 @@ QCoro::Task<std::optional<QString>> openMailAttachment(state::Container &contain
                                                        QString folderId, qint64 uid);
 
 /// The busy set and the opening as views use them.
-class AttachmentOpenerModel : public state::ViewModel {
+class AttachmentOpenerModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(AttachmentOpener)
     /// Keys (attachmentKey) of the attachments being opened.

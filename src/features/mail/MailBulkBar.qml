@@ -37,10 +37,7 @@ Rectangle {
         width: Math.max(0, actions.x - x - 8)
         anchors.verticalCenter: parent.verticalCenter
         textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 600 })
-        text: {
-            I18n.language // follows the interface language
-            return I18n.l.mailSelectedCount(bar.count)
-        }
+        text: I18n.l.mailSelectedCount(bar.count)
         elide: Text.ElideRight
     }
     Row {

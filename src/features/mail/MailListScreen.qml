@@ -399,10 +399,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 visible: !vm.loadingMore && !vm.hasMore
                 textStyle: AppTypography.meta
-                text: {
-                    I18n.language // follows the interface language
-                    return I18n.l.mailCount(vm.count)
-                }
+                text: I18n.l.mailCount(vm.count)
             }
         }
     }

@@ -24,7 +24,7 @@ namespace sovra {
 class MailboxController;
 struct MailboxState;
 
-class MailListViewModel : public state::ViewModel {
+class MailListViewModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(MailList)
     /// The mailbox family key: a folder id, or "inbox". Set once by the screen.

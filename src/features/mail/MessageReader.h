@@ -32,7 +32,7 @@ QString formatHeaderDate(const std::optional<QDateTime> &date, const L &l,
 /// "05.03.2025, 09:07" in local time.
 QString formatFullDate(const std::optional<QDateTime> &date);
 
-class MessageReader : public state::ViewModel, public QQmlParserStatus {
+class MessageReader : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT

@@ -135,10 +135,7 @@ T.Dialog {
             objectName: "dateTitle"
             x: 4
             textStyle: AppTypography.sectionTitle
-            text: {
-                I18n.language // follows the interface language
-                return SendTimePickerLogic.dayTitle(picker.selected, I18n.l)
-            }
+            text: SendTimePickerLogic.dayTitle(picker.selected, I18n.l)
         }
         Item {
             width: grid.width
@@ -148,10 +145,7 @@ T.Dialog {
                 x: 4
                 anchors.verticalCenter: parent.verticalCenter
                 textStyle: AppTypography.rowTitle
-                text: {
-                    I18n.language
-                    return SendTimePickerLogic.monthTitle(picker.shownYear, picker.shownMonth + 1, I18n.l)
-                }
+                text: SendTimePickerLogic.monthTitle(picker.shownYear, picker.shownMonth + 1, I18n.l)
             }
             Row {
                 anchors.right: parent.right

@@ -14,10 +14,8 @@ Rectangle {
 
     readonly property bool failed: Scheduling.chipFailed(message, timeOnly)
     readonly property color tone: failed ? AppColors.danger : AppColors.accent
-    readonly property string text: {
-        I18n.language // the text follows the interface language
-        return Scheduling.chipText(message, timeOnly, I18n.l)
-    }
+    // Follows the interface language: I18n.l notifies with it.
+    readonly property string text: Scheduling.chipText(message, timeOnly, I18n.l)
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: Math.max(22, label.implicitHeight + 6)

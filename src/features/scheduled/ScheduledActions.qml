@@ -11,10 +11,7 @@ Item {
     signal chosen(string action, var message)
 
     property var message: null
-    readonly property var head: {
-        I18n.language
-        return message ? Scheduling.panel(message, I18n.l, I18n.language) : ({})
-    }
+    readonly property var head: message ? Scheduling.panel(message, I18n.l, I18n.language) : ({})
     function open(entry) {
         message = entry
         panel.open()

@@ -81,7 +81,7 @@ QCoro::Task<void> cancelScheduledWithToast(std::shared_ptr<SnackHost> host, std:
                                            QCoro::Task<ScheduledMessage> cancel,
                                            std::function<bool()> stillRelevant = {});
 
-class ScheduledListViewModel : public state::ViewModel {
+class ScheduledListViewModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(ScheduledList)
     /// "loading", "error" (a failure and no list), "empty" or "list".

@@ -11,10 +11,8 @@ Item {
     id: row
     /// A ScheduledMessage.
     property var message
-    readonly property var texts: {
-        I18n.language // the texts follow the interface language
-        return Scheduling.row(message, I18n.l)
-    }
+    // Follow the interface language: I18n.l notifies with it.
+    readonly property var texts: Scheduling.row(message, I18n.l)
     readonly property bool tappable: texts.tappable === true
     signal tapped()
 

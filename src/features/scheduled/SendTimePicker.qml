@@ -34,10 +34,7 @@ Item {
     // The state of one opening.
     property var _now: null
     /// The presets of the opening's moment; their texts follow the interface language.
-    readonly property var _presets: {
-        I18n.language
-        return _now !== null ? SendTimePickerLogic.presets(_now, I18n.l) : []
-    }
+    readonly property var _presets: _now !== null ? SendTimePickerLogic.presets(_now, I18n.l) : []
     /// The index of the chosen preset in _presets, -1 for none.
     property int _selected: -1
     property var _custom: null
@@ -253,11 +250,8 @@ Item {
                     width: body.width
                     icon: "calendar_today"
                     title: I18n.l.schedPickDateTime
-                    value: {
-                        I18n.language
-                        return picker._custom !== null
-                                ? SendTimePickerLogic.formatSendTime(picker._custom, picker._now, I18n.l) : ""
-                    }
+                    value: picker._custom !== null
+                           ? SendTimePickerLogic.formatSendTime(picker._custom, picker._now, I18n.l) : ""
                     selected: picker._selected < 0 && picker._custom !== null
                     chevron: false
                     trailing: selected ? checkMark : noMark

@@ -20,7 +20,7 @@ namespace sovra {
 
 class SearchController;
 
-class MailSearch : public state::ViewModel, public QQmlParserStatus {
+class MailSearch : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT

@@ -124,6 +124,12 @@ Item {
             var chip = findChild(row, "scheduleChip").chip
             compare(chip.text, "Not sent")
             verify(chip.failed)
+            // The chip's text follows the interface language, and so does a draft mark.
+            I18n.setLanguage("az")
+            tryVerify(function () { return chip.text !== "Not sent" })
+            compare(chip.text, I18n.l.schedNotSent)
+            I18n.setLanguage("en")
+            tryCompare(chip, "text", "Not sent")
         }
 
         function test_avatarStartsTheSelectionAndRowTaps() {
