@@ -40,8 +40,7 @@ FocusScope {
     readonly property alias model: vm
     readonly property alias stack: stack
     /// The shell's snack bar, made at its first message.
-    readonly property Item snackBar: snackItem
-    property Item snackItem: null
+    readonly property Item snackBar: snack.bar
     property bool alive: true
     Component.onDestruction: alive = false
 
@@ -167,17 +166,11 @@ FocusScope {
         snack.show(text)
     }
     // What the shell and its pages show their messages on.
-    QtObject {
+    LazySnackBar {
         id: snack
-        function show(text, label, callback) {
-            if (!shell.snackItem)
-                shell.snackItem = snackComponent.createObject(shell)
-            shell.snackItem.show(text, label, callback)
-        }
-        function hide() {
-            if (shell.snackItem)
-                shell.snackItem.hide()
-        }
+        host: shell
+        barName: "shellSnackBar"
+        barZ: 100
     }
     function openSearch() {
         stack.push(searchPage)
@@ -900,13 +893,5 @@ FocusScope {
     Component {
         id: dashboardPage
         ManagerDashboard { embedded: false }
-    }
-
-    Component {
-        id: snackComponent
-        SovraSnackBar {
-            objectName: "shellSnackBar"
-            z: 100
-        }
     }
 }

@@ -48,15 +48,12 @@ FocusScope {
     }
 
     function snack(text, undo) {
-        if (!snackBar)
-            snackBar = snackBarComponent.createObject(screen)
         snackBar.hide()
         // A snack bar with Undo stays until it is used, closed or replaced.
-        snackBar.timeout = undo ? 2147483647 : 5000
         if (undo)
-            snackBar.show(text, I18n.l.mailUndo, undo)
+            snackBar.show(text, I18n.l.mailUndo, undo, 2147483647)
         else
-            snackBar.show(text)
+            snackBar.show(text, "", null, 5000)
     }
 
     function refresh() {
@@ -404,11 +401,9 @@ FocusScope {
         }
     }
 
-    /// The snack bar, made at the first message.
-    property Item snackBar: null
-    Component {
-        id: snackBarComponent
-        SovraSnackBar { objectName: "snackBar" }
+    LazySnackBar {
+        id: snackBar
+        host: screen
     }
 
     MailFilterSheet {
