@@ -187,7 +187,7 @@ int main(int argc, char *argv[])
     QTimer restoreWait;
     sovra::state::Subscription restoring;
     const auto create = [&] {
-        if (creating || component.isLoading())
+        if (creating || component.isNull() || component.isLoading())
             return;
         creating = true;
         restoreWait.stop();
@@ -214,13 +214,23 @@ int main(int argc, char *argv[])
         if (status != QQmlComponent::Loading && (restored() || !restoreWait.isActive()))
             create();
     });
-    component.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/App/Main.qml")), QQmlComponent::Asynchronous);
-    // While the restore waits for protected storage: the scene graph's render loop and the
-    // graphics driver behind it, which the first window sets up, are set up by a window
-    // that is never shown.
-    QMetaObject::invokeMethod(&app, [] { delete new QQuickWindow; }, Qt::QueuedConnection);
-    if (!component.isLoading() && restored())
-        create();
+    // The modules come first, on the loader thread. A module's first import has this thread
+    // set its plugin up while the loader thread waits; this thread is free for it now, since
+    // the restore waits for protected storage. Then the window's views, and those of the
+    // inbox (the usual first view), are read on the loader thread, which needs nothing more
+    // of this thread, while this thread sets up the scene graph's render loop and the
+    // graphics driver behind it (one long call, made by a window that is never shown).
+    QQmlComponent modules(&engine);
+    QQmlComponent inboxAhead(&engine);
+    bool modulesRead = false;
+    QObject::connect(&modules, &QQmlComponent::statusChanged, &app, [&](QQmlComponent::Status status) {
+        if (status == QQmlComponent::Loading || std::exchange(modulesRead, true))
+            return;
+        component.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/App/Main.qml")), QQmlComponent::Asynchronous);
+        inboxAhead.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/Inbox/InboxShell.qml")), QQmlComponent::Asynchronous);
+        QMetaObject::invokeMethod(&app, [] { delete new QQuickWindow; }, Qt::QueuedConnection);
+    });
+    modules.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/App/ModuleImports.qml")), QQmlComponent::Asynchronous);
     // 10. Last: the new-mail watcher's self-test, 3 s later, when SOVRA_SELFTEST is "1".
     sovra::armSelfTest(container);
     const int code = app.exec();
