@@ -2,8 +2,6 @@ import QtQml
 import QtQuick
 import QtQuick.Window
 import QtQuick.Templates
-import QtQuick.Layouts
-import QtQuick.Controls.Basic
 import Sovra
 import Sovra.Settings
 import Sovra.People

@@ -1,4 +1,5 @@
 // Start-up: prepares the process and starts the interface.
+#include "DriverPreload.h"
 #include "StartupProbe.h"
 
 #include "core/auth/AuthController.h"
@@ -164,6 +165,11 @@ int main(int argc, char *argv[])
     // its own thread).
     container.notifier(sovra::authControllerProvider);
     container.read(sovra::mailStoreProvider);
+    // The graphics driver, on a thread of its own; the plugins of Qt's modules that the
+    // window's views import are loaded there first.
+    sovra::DriverPreload driver;
+    driver.start({QStringLiteral("QtQml/WorkerScript"), QStringLiteral("QtQuick/Window"),
+                  QStringLiteral("QtQuick/Templates")});
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -198,6 +204,7 @@ int main(int argc, char *argv[])
             return;
         }
         fontsRegistered();
+        driver.finish();
         component.create(incubator);
     };
     const auto restored = [&] {
@@ -218,8 +225,8 @@ int main(int argc, char *argv[])
     // set its plugin up while the loader thread waits; this thread is free for it now, since
     // the restore waits for protected storage. Then the window's views, and those of the
     // inbox (the usual first view), are read on the loader thread, which needs nothing more
-    // of this thread, while this thread sets up the scene graph's render loop and the
-    // graphics driver behind it (one long call, made by a window that is never shown).
+    // of this thread, while this thread sets up the scene graph's render loop once the
+    // driver is loaded (made by a window that is never shown).
     QQmlComponent modules(&engine);
     QQmlComponent inboxAhead(&engine);
     bool modulesRead = false;
@@ -228,7 +235,13 @@ int main(int argc, char *argv[])
             return;
         component.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/App/Main.qml")), QQmlComponent::Asynchronous);
         inboxAhead.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/Inbox/InboxShell.qml")), QQmlComponent::Asynchronous);
-        QMetaObject::invokeMethod(&app, [] { delete new QQuickWindow; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app,
+            [&driver] {
+                driver.finish();
+                delete new QQuickWindow;
+            },
+            Qt::QueuedConnection);
     });
     modules.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/App/ModuleImports.qml")), QQmlComponent::Asynchronous);
     // 10. Last: the new-mail watcher's self-test, 3 s later, when SOVRA_SELFTEST is "1".
