@@ -1,5 +1,7 @@
 #include "StartupProbe.h"
 
+#include "FirstFrameFonts.h"
+
 #include "features/inbox/StartupGate.h"
 #include "features/people/PeoplePhotos.h"
 
@@ -191,6 +193,8 @@ void StartupProbe::settle()
     if (!m_container || m_container->read(startupSettledProvider))
         return;
     m_container->set(startupSettledProvider, true);
+    if (m_window)
+        FirstFrameFonts::remember(FirstFrameFonts::of(m_window->contentItem()));
 #ifdef __GLIBC__
     // What the start left free (the views' compilation, the cached rows' decoding, the
     // trusted roots' parsing on their thread) goes back to the system, from every thread's

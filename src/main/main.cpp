@@ -1,5 +1,6 @@
 // Start-up: prepares the process and starts the interface.
 #include "DriverPreload.h"
+#include "FirstFrameFonts.h"
 #include "StartupProbe.h"
 
 #include "core/auth/AuthController.h"
@@ -225,8 +226,9 @@ int main(int argc, char *argv[])
     // set its plugin up while the loader thread waits; this thread is free for it now, since
     // the restore waits for protected storage. Then the window's views, and those of the
     // inbox (the usual first view), are read on the loader thread, which needs nothing more
-    // of this thread, while this thread sets up the scene graph's render loop once the
-    // driver is loaded (made by a window that is never shown).
+    // of this thread, while this thread opens the fonts that the last start's first frame
+    // used and, once the driver is loaded, sets up the scene graph's render loop (made by a
+    // window that is never shown).
     QQmlComponent modules(&engine);
     QQmlComponent inboxAhead(&engine);
     bool modulesRead = false;
@@ -237,7 +239,10 @@ int main(int argc, char *argv[])
         inboxAhead.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/Inbox/InboxShell.qml")), QQmlComponent::Asynchronous);
         QMetaObject::invokeMethod(
             &app,
-            [&driver] {
+            [&] {
+                // Meanwhile, the fonts of the last start's first frame.
+                fontsRegistered();
+                sovra::FirstFrameFonts::open();
                 driver.finish();
                 delete new QQuickWindow;
             },
