@@ -221,9 +221,12 @@ int main(int argc, char *argv[])
     const QString client = qEnvironmentVariableIsEmpty("SOVRA_BENCH_CLIENT") ? QStringLiteral(SOVRA_CLIENT_PROGRAM)
                                                                           : qEnvironmentVariable("SOVRA_BENCH_CLIENT");
     const QString floor = QStringLiteral(SOVRA_FLOOR_PROGRAM);
-    // One warm-up of each: the first start of a program also reads it from disk.
+    // One warm-up of each: the first start of a program also reads it from disk. The
+    // client's goes on past its first frame (to a message), as the user's earlier session
+    // did, so that it keeps what a settled start keeps for the next one (the first frame's
+    // fonts).
     runOnce(floor, {});
-    runOnce(client, QStringLiteral("rows"));
+    runOnce(client, QStringLiteral("message"));
 
     std::vector<double> ratios, clientMs, floorMs, memoryMiB, floorMiB;
     bool first = true;
