@@ -46,12 +46,12 @@ Item {
     /// still being read).
     property var components: ({})
 
-    function componentFor(key, asynchronous) {
+    function componentFor(key) {
         if (!viewUrls[key])
             return splashView
         var component = components[key]
         if (!component || component.status === Component.Error) {
-            component = Qt.createComponent(viewUrls[key], asynchronous ? Component.Asynchronous : Component.PreferSynchronous)
+            component = Qt.createComponent(viewUrls[key], Component.PreferSynchronous)
             components[key] = component
         }
         return component
@@ -81,10 +81,6 @@ Item {
     Component.onCompleted: {
         completed = true
         show(viewKey, false)
-        // While the session is still being read, the inbox (the usual next view) is read on
-        // the loader thread, so that it is ready when the stored mailbox is.
-        if (viewKey === "splash")
-            componentFor("inbox", true)
     }
 
     Component { id: splashView; SplashScreen {} }

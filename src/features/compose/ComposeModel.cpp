@@ -214,6 +214,14 @@ QVariantList ComposeModel::to() const { return _addresses(state().to); }
 QVariantList ComposeModel::cc() const { return _addresses(state().cc); }
 QVariantList ComposeModel::bcc() const { return _addresses(state().bcc); }
 
+QVariantMap ComposeModel::pending() const
+{
+    QVariantMap out;
+    for (const QString &key : {QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("bcc")})
+        out.insert(key, state().pendingOf(key));
+    return out;
+}
+
 QVariantList ComposeModel::attachments() const
 {
     QVariantList out;

@@ -40,6 +40,8 @@ class ComposeModel : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_PROPERTY(QVariantList to READ to NOTIFY changed)
     Q_PROPERTY(QVariantList cc READ cc NOTIFY changed)
     Q_PROPERTY(QVariantList bcc READ bcc NOTIFY changed)
+    /// The text typed in each recipient field and not yet a chip, by field ("to", "cc", "bcc").
+    Q_PROPERTY(QVariantMap pending READ pending NOTIFY changed)
     Q_PROPERTY(QString subject READ subject NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString quoteText READ quoteText NOTIFY changed)
@@ -93,6 +95,7 @@ public:
     QVariantList to() const;
     QVariantList cc() const;
     QVariantList bcc() const;
+    QVariantMap pending() const;
     QString subject() const { return ready() ? state().subject : QString(); }
     QString text() const { return ready() ? state().text : QString(); }
     QString quoteText() const { return ready() ? state().quoteText : QString(); }

@@ -20,12 +20,7 @@ Column {
     property var suggestions: []
     property int lookupCounter: 0
     readonly property alias input: input
-    // Read again whenever the window's recipients change: they are the arguments of
-    // `pendingAfter`, which only the reads make the binding follow.
-    readonly property string pendingText: model ? pendingAfter(model.to, model.cc, model.bcc) : ""
-    function pendingAfter(to, cc, bcc) {
-        return model.pendingOf(fieldKey)
-    }
+    readonly property string pendingText: model ? (model.pending[fieldKey] || "") : ""
 
     width: parent ? parent.width : 400
 
