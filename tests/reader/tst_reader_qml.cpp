@@ -47,7 +47,7 @@ public:
                 co_return shared;
             });
             c.overrideWith(urlOpenerProvider, [this](state::Ref) -> std::shared_ptr<UrlOpener> { return opener; });
-            c.overrideWithValue(attachmentFolderProvider, dir.filePath(QStringLiteral("downloads")));
+            c.overrideWithValue(attachmentRootProvider, dir.filePath(QStringLiteral("downloads")));
         });
         server.setReplyHook([this](const standin::ReceivedRequest &r, standin::ScriptedReply &reply) {
             if (r.method == "GET" && r.path.endsWith(QLatin1String("/settings")) && blockImages)

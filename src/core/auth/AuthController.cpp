@@ -9,6 +9,7 @@
 #include "core/i18n/LocaleProviders.h"
 #include "core/networking/ApiClient.h"
 #include "core/notify/MailWatcher.h"
+#include "core/platform/AccountForgetters.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/storage/SecureStore.h"
 
@@ -382,6 +383,8 @@ void AuthController::_forgetCache(const QString &email)
             forgetSeen(email);
     } catch (...) {
     }
+    // And what else is kept per mailbox: downloaded attachments, the mail lists' folder keys.
+    forgetAccountData(ref().container(), email);
 }
 
 QCoro::Task<void> AuthController::logout()

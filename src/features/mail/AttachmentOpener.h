@@ -1,10 +1,12 @@
-// Opening a mail attachment: streamed from the service into the download folder (the
-// system's temporary directory), marked as downloaded where the platform keeps such a mark,
-// and handed to its default application. One attempt per attachment at a time: the busy
-// set names the attachments being opened, so views show a spinner and ignore a second tap.
+// Opening a mail attachment: the mail side of the attachment opener in core
+// (AttachmentFiles), which saves the file in the account's private folder, refuses programs
+// and scripts, and hands the file to its default application. One attempt per attachment
+// at a time: the busy set names the attachments being opened, so views show a spinner and
+// ignore a second tap.
 #pragma once
 
 #include "core/api/models/MailRecords.h"
+#include "core/platform/AttachmentFiles.h"
 #include "core/state/Container.h"
 #include "core/state/ViewModel.h"
 
@@ -23,14 +25,6 @@
 
 namespace sovra {
 
-/// The file name of a downloaded attachment: "{uid}_{name}", where the sender's name loses
-/// everything that could leave the folder or disguise the file: path separators and the
-/// other characters Windows forbids, control and direction-override characters, and
-/// trailing dots and blanks. The uid prefix keeps the result clear of "..", of dot-only
-/// names and of reserved device names (CON, NUL, COM1 ...). Long names are shortened,
-/// keeping a short extension.
-QString attachmentFileName(qint64 uid, const QString &name);
-
 /// The keys of the attachments being opened now.
 class OpeningAttachments : public state::Notifier<QSet<QString>> {
     Q_OBJECT
@@ -44,12 +38,10 @@ public:
 /// Lives while the application runs, across identities.
 extern const state::NotifierProvider<OpeningAttachments> openingAttachmentsProvider;
 
-/// Where attachments are saved: the system's temporary directory (tests point it elsewhere).
-extern const state::Provider<QString> attachmentFolderProvider;
-
-/// Downloads the attachment and opens it. Gives the text to show the user when something
-/// went wrong (the service's failure, no application for the file, a failed download), or
-/// none when it was opened or was already being opened.
+/// Downloads the attachment of the active mailbox's message into that mailbox's folder and
+/// opens it. Gives the text to show the user when something went wrong (a program or
+/// script refused, the service's failure, no application for the file, a failed download),
+/// or none when it was opened or was already being opened.
 QCoro::Task<std::optional<QString>> openMailAttachment(state::Container &container, Attachment attachment,
                                                        QString folderId, qint64 uid);
 
