@@ -158,6 +158,135 @@ private slots:
         QVERIFY(!f.state().loadingMore);
     }
 
+    void furtherPagesBringEveryRowOnceAfterLocalChanges_data()
+    {
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("arrived");
+        QTest::addColumn<bool>("undoOne");
+        QTest::newRow("five moved away") << 5 << 0 << false;
+        QTest::newRow("new mail above") << 0 << 3 << false;
+        QTest::newRow("moved away, then new mail") << 5 << 2 << false;
+        QTest::newRow("moved away, one undone") << 5 << 0 << true;
+    }
+    void furtherPagesBringEveryRowOnceAfterLocalChanges()
+    {
+        QFETCH(int, removed);
+        QFETCH(int, arrived);
+        QFETCH(bool, undoOne);
+        Fixture f;
+        f.start();
+        f.open();
+        QVERIFY(f.settled());
+        QVERIFY(f.state().meta->lastPage() >= 7); // the demo inbox: about 300 messages
+        const QList<qint64> firstPage = uidsOf(f.state().items);
+
+        // Rows of the first page archived, trashed and marked spam, one swipe at a time
+        // and in one bulk action.
+        QList<MessageSummary> gone;
+        for (int i = 0; i < removed; ++i)
+            gone << f.state().items.at(3 + i * 7);
+        if (removed > 0) {
+            QVERIFY(await(f.box()->moveMany({gone.at(0).uid()}, QStringLiteral("trash"))));
+            QVERIFY(await(f.box()->moveMany({gone.at(1).uid()}, QStringLiteral("spam"))));
+            QList<qint64> rest;
+            for (int i = 2; i < removed; ++i)
+                rest << gone.at(i).uid();
+            await(f.box()->bulk(rest));
+        }
+        if (undoOne)
+            await(f.box()->undoMove(gone.at(0), QStringLiteral("trash")));
+        for (int i = 0; i < arrived; ++i) {
+            standin::MailMessage m;
+            m.subject = QStringLiteral("Arrived %1").arg(i);
+            f.server.state().deliverMail(kNurlan, QStringLiteral("inbox"), m);
+        }
+
+        for (int guard = 0; f.state().hasMore() && guard < 20; ++guard)
+            await(f.box()->loadMore());
+        QVERIFY(!f.state().hasMore());
+        QVERIFY(!f.state().error);
+
+        // Every message of the inbox that was there before the new mail, exactly once.
+        QList<qint64> expected;
+        for (const standin::MailMessage *m : f.server.state().messagesIn(f.mailbox(), QStringLiteral("inbox")))
+            if (!m->subject.startsWith(QLatin1String("Arrived ")))
+                expected << m->uid;
+        const QList<qint64> shown = uidsOf(f.state().items);
+        QCOMPARE(QSet<qint64>(shown.begin(), shown.end()).size(), shown.size());
+        QList<qint64> older;
+        for (qint64 uid : shown)
+            if (expected.contains(uid))
+                older << uid;
+        QCOMPARE(older.size(), expected.size());
+        QVERIFY(shown.size() <= expected.size() + arrived);
+        // The rows shown before stay first, in their order.
+        QList<qint64> kept = firstPage;
+        for (const MessageSummary &g : gone)
+            if (!(undoOne && g.uid() == gone.at(0).uid()))
+                kept.removeOne(g.uid());
+        QCOMPARE(shown.mid(0, kept.size()), kept);
+    }
+
+    void anUnreadListPagesPastRowsMarkedRead()
+    {
+        Fixture f;
+        f.start();
+        f.open();
+        // Enough unread mail for several pages.
+        for (standin::MailMessage *m : f.server.state().messagesIn(f.mailbox(), QStringLiteral("inbox")))
+            m->unread = m->uid % 3 != 0;
+        f.box()->setFilter(MailFilter::unread);
+        QVERIFY(f.settled());
+        QVERIFY(f.state().hasMore());
+        QList<qint64> read;
+        for (int i = 0; i < 4; ++i) {
+            read << f.state().items.at(i * 5).uid();
+            await(f.box()->setUnread(read.last(), false));
+        }
+        QCOMPARE(f.state().items.size(), MailboxController::pageSize); // marked rows stay shown
+
+        for (int guard = 0; f.state().hasMore() && guard < 20; ++guard)
+            await(f.box()->loadMore());
+        QList<qint64> expected = read;
+        for (const standin::MailMessage *m : f.server.state().messagesIn(f.mailbox(), QStringLiteral("inbox")))
+            if (m->unread)
+                expected << m->uid;
+        const QList<qint64> shown = uidsOf(f.state().items);
+        QCOMPARE(shown.size(), expected.size());
+        QCOMPARE(QSet<qint64>(shown.begin(), shown.end()), QSet<qint64>(expected.begin(), expected.end()));
+    }
+
+    void oneFilterChangeAsksForOneFirstPage_data()
+    {
+        QTest::addColumn<bool>("listShown");
+        QTest::newRow("a list already shown") << true;
+        QTest::newRow("a list opened with the filter") << false;
+    }
+    void oneFilterChangeAsksForOneFirstPage()
+    {
+        QFETCH(bool, listShown);
+        Fixture f;
+        f.start();
+        if (listShown) {
+            f.open();
+            QVERIFY(f.settled());
+            f.server.clearRequests();
+        }
+        // As the shell applies a filter chosen in the folder drawer: the controller may be
+        // made by this very call.
+        f.box()->setFilter(MailFilter::unread);
+        f.open();
+        QVERIFY(f.settled());
+        QTest::qWait(300);
+        const auto firstPages = f.requests([](const ReceivedRequest &r) {
+            return isList(r) && r.queryValue(QStringLiteral("folder")) == QLatin1String("inbox")
+                   && r.queryValue(QStringLiteral("page")) == QLatin1String("1");
+        });
+        QCOMPARE(firstPages.size(), 1);
+        QCOMPARE(firstPages.first().queryValue(QStringLiteral("filter")), QStringLiteral("unread"));
+        QCOMPARE(f.state().filter, MailFilter::unread);
+    }
+
     void loadMoreSendsNothingOnTheLastPageOrWhileLoading()
     {
         Fixture f;
@@ -359,6 +488,83 @@ private slots:
         QCOMPARE(f.server.state().message(f.mailbox(), int(before.at(3)))->folderId, QStringLiteral("archive"));
         QTest::qWait(100);
         QVERIFY(!await(f.store->uids(kNurlan, QStringLiteral("inbox"))).contains(before.at(0)));
+    }
+
+    void optimisticChangesKeepTheCountTrue_data()
+    {
+        // What is done, which request the service refuses ("" none), and how far the count
+        // ends from where it started.
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("change");
+        QTest::newRow("delete, undo") << "delete undo" << "" << 0;
+        QTest::newRow("delete refused") << "delete" << "/messages/move" << 0;
+        QTest::newRow("spam of two refused") << "spam2" << "/messages/move" << 0;
+        QTest::newRow("bulk archive") << "archive2" << "" << -2;
+        QTest::newRow("bulk archive refused") << "archive2" << "/messages/bulk" << 0;
+        QTest::newRow("delete, undo refused") << "delete undo" << "undo" << -1;
+        QTest::newRow("unread list: mark read") << "unread read" << "" << -1;
+        QTest::newRow("unread list: mark read refused") << "unread read" << "PATCH" << 0;
+        QTest::newRow("unread list: mark read, unread again") << "unread read unreadAgain" << "" << 0;
+        QTest::newRow("unread list: opened") << "unread opened" << "" << -1;
+        QTest::newRow("all list: mark read") << "read" << "" << 0;
+    }
+    void optimisticChangesKeepTheCountTrue()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, refused);
+        QFETCH(int, change);
+        const QStringList steps = action.split(u' ');
+        Fixture f;
+        f.start();
+        f.open();
+        QVERIFY(f.settled());
+        if (steps.contains(QLatin1String("unread"))) {
+            f.box()->setFilter(MailFilter::unread);
+            QVERIFY(f.settled());
+        }
+        f.server.setReplyHook([refused](const ReceivedRequest &r, ScriptedReply &reply) {
+            const bool undo = r.path.endsWith(QLatin1String("/messages/move"))
+                              && r.json().value(QStringLiteral("target")).toString() == QLatin1String("inbox");
+            if (refused.isEmpty() || (refused == QLatin1String("undo") ? !undo
+                                      : refused == QLatin1String("PATCH") ? r.method != "PATCH"
+                                      : !r.path.endsWith(refused) || undo))
+                return;
+            reply.status = 422;
+            setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Not now.")}});
+        });
+        const qint64 start = f.state().total();
+        QVERIFY(start > 2);
+        MessageSummary first = f.state().items.at(1);
+        const MessageSummary second = f.state().items.at(2);
+        for (const QString &step : steps) {
+            if (step == u"delete") {
+                await(f.box()->moveMany({first.uid()}, QStringLiteral("trash")));
+            } else if (step == u"undo") {
+                await(f.box()->undoMove(first, QStringLiteral("trash")));
+            } else if (step == u"spam2") {
+                await(f.box()->moveMany({first.uid(), second.uid()}, QStringLiteral("spam")));
+            } else if (step == u"archive2") {
+                await(f.box()->bulk({first.uid(), second.uid()}));
+            } else if (step == u"read") {
+                if (!first.isUnread()) // the all list: make sure the row is unread first
+                    f.server.state().setMailFlags(kNurlan, int(first.uid()), true, std::nullopt);
+                await(f.box()->refresh());
+                await(f.box()->setUnread(first.uid(), false));
+            } else if (step == u"unreadAgain") {
+                await(f.box()->setUnread(first.uid(), true));
+            } else if (step == u"opened") {
+                f.box()->markReadLocally(first.uid());
+                f.server.state().setMailFlags(kNurlan, int(first.uid()), false, std::nullopt); // the reader tells the service
+            }
+        }
+        QCOMPARE(f.state().total(), start + change);
+        // The count shown is the service's (the stand-in carries out a request whose answer
+        // a test turns into a refusal, so only accepted changes can be compared).
+        if (refused.isEmpty()) {
+            await(f.box()->refresh());
+            QCOMPARE(f.state().total(), start + change);
+        }
     }
 
     void markingReadAndUnread()

@@ -37,6 +37,26 @@ struct Scene {
     std::function<void(QQuickItem *, sovra::MailListViewModel *)> after; // once the list has settled
 };
 
+/// Scrolls the list from `from` to `to` (shares of its scrollable length) in steps of
+/// most of its height, as a hand would, so that rows are made and reused on the way.
+void scrollTo(QQuickItem *list, double from, double to)
+{
+    if (!list)
+        return;
+    const auto length = [list] {
+        return list->property("contentHeight").toDouble() - list->height();
+    };
+    const double origin = list->property("originY").toDouble();
+    const double step = list->height() * 0.8 * (to > from ? 1 : -1);
+    for (double y = origin + from * length(); to > from ? y < origin + to * length() : y > origin + to * length();
+         y += step) {
+        list->setProperty("contentY", y);
+        QTest::qWait(5);
+    }
+    list->setProperty("contentY", origin + to * length());
+    QTest::qWait(50);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,6 +96,29 @@ int main(int argc, char *argv[])
                  first->setX(140);
              if (second)
                  second->setX(-150);
+         }},
+        // Far down a fully loaded list, where rows made for other rows are reused.
+        {"far", "en", "inbox", {},
+         [](QQuickItem *screen, sovra::MailListViewModel *vm) {
+             auto *list = qobject_cast<QQuickItem *>(sovra::testing::findNamed(screen, QStringLiteral("mailList")));
+             for (int i = 0; i < 20 && vm->hasMore(); ++i) {
+                 vm->loadMore();
+                 QTest::qWaitFor([&] { return !vm->loadingMore(); }, 5000);
+             }
+             scrollTo(list, 0.0, 1.0);
+             scrollTo(list, 1.0, 0.7);
+         }},
+        // The list scrolled, then another identity's list in the same view, scrolled.
+        {"switched", "en", "inbox", {},
+         [&](QQuickItem *screen, sovra::MailListViewModel *vm) {
+             auto *list = qobject_cast<QQuickItem *>(sovra::testing::findNamed(screen, QStringLiteral("mailList")));
+             vm->loadMore();
+             QTest::qWaitFor([&] { return !vm->loadingMore(); }, 5000);
+             scrollTo(list, 0.0, 0.6);
+             harness.signIn();
+             QTest::qWaitFor([&] { return !vm->loading() && vm->count() >= 40; }, 8000);
+             QTest::qWait(200);
+             scrollTo(list, 0.0, 0.5);
          }},
         {"attachments", "en", "inbox", {},
          [](QQuickItem *, sovra::MailListViewModel *vm) { vm->setFilter(QStringLiteral("attachments")); }},

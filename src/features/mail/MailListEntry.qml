@@ -30,7 +30,7 @@ Item {
     signal swiped(string target)
 
     width: ListView.view ? ListView.view.width : 392
-    height: labelBox.height + swipeBox.height
+    height: swipeBox.y + swipeBox.height
 
     /// Swipes the row away as a gesture would (the Delete key).
     function dismiss(target) {
@@ -43,6 +43,8 @@ Item {
 
     ListView.onReused: swipeBox.reset()
 
+    // A Loader keeps the height of the item it last made after it lets it go, and a
+    // reused entry often drops its label: only an active one counts.
     Loader {
         id: labelBox
         width: parent.width
@@ -69,7 +71,7 @@ Item {
     MailSwipeBox {
         id: swipeBox
         objectName: "swipeArea"
-        y: labelBox.height
+        y: labelBox.active ? labelBox.height : 0
         width: parent.width
         height: mailRow.height
         clip: true

@@ -164,9 +164,12 @@ MailRowFrame {
             elide: Text.ElideRight
         }
 
+        // An inactive Loader keeps the height of the item it last made (a reused row
+        // that showed chips or a schedule before): hidden, the column leaves it out.
         Loader {
             width: parent.width
             active: row.chipCount > 0
+            visible: active
             sourceComponent: Flickable {
                 id: chipsFlick
                 objectName: "chips"
@@ -265,6 +268,7 @@ MailRowFrame {
 
         Loader {
             active: !!row.scheduled
+            visible: active
             sourceComponent: Item {
                 objectName: "scheduleChip"
                 readonly property alias chip: scheduleChip

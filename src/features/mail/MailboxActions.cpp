@@ -45,17 +45,57 @@ QList<MessageSummary> MailboxController::_found(const QList<qint64> &uids) const
     return out;
 }
 
-void MailboxController::_remove(const QList<qint64> &uids)
+qint64 MailboxController::_remove(const QList<qint64> &uids, bool count)
 {
     const QSet<qint64> gone(uids.begin(), uids.end());
+    qint64 delta = 0;
     _update([&](MailboxState &s) {
         s.items.removeIf([&](const MessageSummary &row) { return gone.contains(row.uid()); });
-        if (s.meta) {
+        if (s.meta && count) {
             PageMeta::Fields f = s.meta->fields();
+            const qint64 before = f.total;
             f.total = std::max<qint64>(0, f.total - gone.size());
+            delta = f.total - before;
             s.meta = PageMeta(f);
         }
         s.selected.subtract(gone);
+    });
+    return delta;
+}
+
+qint64 MailboxController::_setUnreadFlag(qint64 uid, bool unread)
+{
+    qint64 delta = 0;
+    _update([&](MailboxState &s) {
+        bool changed = false;
+        for (MessageSummary &row : s.items) {
+            if (row.uid() == uid && row.isUnread() != unread) {
+                row = row.copyWith({.isUnread = unread});
+                changed = true;
+            }
+        }
+        // An unread-only list counts the folder's unread messages.
+        if (changed && s.filter == MailFilter::unread && s.meta) {
+            PageMeta::Fields f = s.meta->fields();
+            const qint64 before = f.total;
+            f.total = std::max<qint64>(0, f.total + (unread ? 1 : -1));
+            delta = f.total - before;
+            s.meta = PageMeta(f);
+        }
+    });
+    return delta;
+}
+
+void MailboxController::_undoCount(qint64 delta, quint64 stamp)
+{
+    if (delta == 0 || stamp != m_countStamp)
+        return;
+    _update([&](MailboxState &s) {
+        if (!s.meta)
+            return;
+        PageMeta::Fields f = s.meta->fields();
+        f.total = std::max<qint64>(0, f.total - delta);
+        s.meta = PageMeta(f);
     });
 }
 
@@ -69,8 +109,9 @@ void MailboxController::_patch(qint64 uid, MessageSummary::Changes change)
     });
 }
 
-void MailboxController::_putBack(const QList<MessageSummary> &rows)
+qint64 MailboxController::_putBack(const QList<MessageSummary> &rows, bool count)
 {
+    qint64 added = 0;
     _update([&](MailboxState &s) {
         QSet<qint64> shown;
         for (const MessageSummary &row : std::as_const(s.items))
@@ -82,10 +123,17 @@ void MailboxController::_putBack(const QList<MessageSummary> &rows)
                 merged.append(row);
             }
         }
+        added = merged.size();
         merged.append(s.items);
         std::stable_sort(merged.begin(), merged.end(), byDateDesc);
         s.items = merged;
+        if (count && added > 0 && s.meta) {
+            PageMeta::Fields f = s.meta->fields();
+            f.total += added;
+            s.meta = PageMeta(f);
+        }
     });
+    return count ? added : 0;
 }
 
 void MailboxController::_mirror(qint64 uid, QJsonObject patch)
@@ -127,7 +175,8 @@ QCoro::Task<std::optional<QList<MessageSummary>>> MailboxController::moveMany(QL
     if (found.isEmpty())
         co_return std::nullopt;
     const QString source = found.first().folderId();
-    _remove(uids);
+    const qint64 counted = _remove(uids);
+    const quint64 stamp = m_countStamp;
     try {
         co_await _api()->move(source, uids, target);
     } catch (...) {
@@ -135,7 +184,8 @@ QCoro::Task<std::optional<QList<MessageSummary>>> MailboxController::moveMany(QL
         // as done.
         const ApiError error = _failure(std::current_exception());
         if (_live()) {
-            _putBack(found);
+            _putBack(found, false);
+            _undoCount(counted, stamp);
             _update([&](MailboxState &s) { s.error = error; });
         }
         co_return std::nullopt;
@@ -150,13 +200,15 @@ QCoro::Task<std::optional<QList<MessageSummary>>> MailboxController::moveMany(QL
 QCoro::Task<void> MailboxController::undoMove(MessageSummary row, QString movedTo)
 {
     auto self = shared_from_this();
-    _putBack({row});
+    const qint64 counted = _putBack({row}, true);
+    const quint64 stamp = m_countStamp;
     try {
         co_await _api()->move(movedTo, {row.uid()}, m_folder);
     } catch (...) {
         const ApiError error = _failure(std::current_exception());
         if (_live()) {
-            _remove({row.uid()});
+            _remove({row.uid()}, false);
+            _undoCount(counted, stamp);
             _update([&](MailboxState &s) { s.error = error; });
         }
         co_return;
@@ -173,13 +225,15 @@ QCoro::Task<void> MailboxController::bulk(QList<qint64> uids)
     if (found.isEmpty())
         co_return;
     const QString source = found.first().folderId();
-    _remove(uids);
+    const qint64 counted = _remove(uids);
+    const quint64 stamp = m_countStamp;
     try {
         co_await _api()->bulk(source, uids, QStringLiteral("archive"));
     } catch (...) {
         const ApiError error = _failure(std::current_exception());
         if (_live()) {
-            _putBack(found);
+            _putBack(found, false);
+            _undoCount(counted, stamp);
             _update([&](MailboxState &s) { s.error = error; });
         }
         co_return;
@@ -196,13 +250,15 @@ QCoro::Task<void> MailboxController::setUnread(qint64 uid, bool unread)
     const std::optional<MessageSummary> row = _find(uid);
     if (!row || row->isUnread() == unread)
         co_return;
-    _patch(uid, {.isUnread = unread});
+    const qint64 counted = _setUnreadFlag(uid, unread);
+    const quint64 stamp = m_countStamp;
     try {
         co_await _api()->setFlags(uid, row->folderId(), unread, std::nullopt);
     } catch (...) {
         const ApiError error = _failure(std::current_exception());
         if (_live()) {
             _patch(uid, {.isUnread = !unread});
+            _undoCount(counted, stamp);
             _update([&](MailboxState &s) { s.error = error; });
         }
         co_return;
@@ -215,7 +271,7 @@ QCoro::Task<void> MailboxController::setUnread(qint64 uid, bool unread)
 
 void MailboxController::markReadLocally(qint64 uid)
 {
-    _patch(uid, {.isUnread = false});
+    _setUnreadFlag(uid, false);
     _mirror(uid, QJsonObject{{QStringLiteral("is_unread"), false}});
 }
 

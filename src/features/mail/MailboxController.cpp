@@ -16,9 +16,22 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace sovra {
 
 namespace {
+
+/// The rows shown that the service still lists under `filter`: an unread-only list no
+/// longer holds a row marked read here, nor a starred-only list one unstarred.
+qint64 inList(const QList<MessageSummary> &items, MailFilter filter)
+{
+    if (filter != MailFilter::unread && filter != MailFilter::starred)
+        return items.size();
+    return std::count_if(items.begin(), items.end(), [filter](const MessageSummary &m) {
+        return filter == MailFilter::unread ? m.isUnread() : m.isStarred();
+    });
+}
 
 QList<MessageSummary> parseRows(const QList<QJsonObject> &rows)
 {
@@ -115,9 +128,14 @@ void MailboxController::_update(const std::function<void(MailboxState &)> &chang
 QCoro::Task<void> MailboxController::_start()
 {
     auto self = shared_from_this();
+    // A first page asked for before this ran (a filter chosen as the list was opened) is
+    // the list's first load: asking again would only repeat it.
+    const bool asked = m_firstPageTicket > 0;
     // Both start now; load() marks the list loading before it first waits.
     QCoro::Task<QList<MessageSummary>> cached = _readCache();
-    QCoro::Task<void> loading = load();
+    std::optional<QCoro::Task<void>> loading;
+    if (!asked)
+        loading.emplace(load());
     const QList<MessageSummary> rows = co_await std::move(cached);
     // The cache only stands in while the first page is still on its way.
     const MailboxState &s = state();
@@ -128,7 +146,8 @@ QCoro::Task<void> MailboxController::_start()
             next.fromCache = true;
         });
     }
-    co_await std::move(loading);
+    if (loading)
+        co_await std::move(*loading);
 }
 
 QCoro::Task<QList<MessageSummary>> MailboxController::_readCache()
@@ -161,6 +180,7 @@ QCoro::Task<void> MailboxController::load(std::optional<MailFilter> filter)
             s.items.clear();
             s.meta.reset();
             s.fromCache = false;
+            ++m_countStamp;
         }
         s.loading = s.items.isEmpty();
         s.filter = chosen;
@@ -200,6 +220,7 @@ QCoro::Task<void> MailboxController::_firstPage(MailFilter filter, bool refreshi
         });
         co_return;
     }
+    ++m_countStamp;
     _update([&](MailboxState &s) {
         s.items = rows;
         s.meta = page.meta();
@@ -225,41 +246,70 @@ QCoro::Task<void> MailboxController::loadMore()
     // The size the service reported: asking with another size would skip or repeat rows.
     const qint64 reported = meta.reportedPerPage().value_or(0);
     const int size = reported > 0 ? int(qMin<qint64>(reported, 1000)) : pageSize;
+    // The page that holds the first row not shown yet. Rows the list dropped or put back
+    // left or came back to the service's list too, so the rows shown that still belong to
+    // the list stand for the service's first rows; new mail above them only pushes rows
+    // down, which repeats rows (they are skipped) and never passes one. A page by the
+    // number after the last one loaded would pass a row for every row removed here.
+    qint64 nextPage = std::min<qint64>(inList(s.items, filter) / size + 1, meta.lastPage());
     const quint64 firstPage = m_firstPageTicket;
     const quint64 ticket = ++m_moreTicket;
     _update([](MailboxState &next) { next.loadingMore = true; });
 
-    Paged<QJsonObject> page;
-    QList<MessageSummary> rows;
-    std::exception_ptr failure;
-    try {
-        page = co_await _api()->messagesRaw(mailFilterQuery(filter), m_folder, int(meta.page() + 1), size);
-        rows = parseRows(page.items());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!_live() || ticket != m_moreTicket)
-        co_return;
-    if (firstPage != m_firstPageTicket) {
-        // The list was reloaded meanwhile: this page continues a list that is gone.
-        _update([](MailboxState &next) { next.loadingMore = false; });
-        co_return;
-    }
-    if (failure) {
-        const ApiError error = _failure(failure);
+    // A page that brings nothing new (enough new mail above pushed the shown rows down by
+    // a page) is followed by the next one, a few pages at most.
+    for (int asked = 0;; ++asked) {
+        Paged<QJsonObject> page;
+        QList<MessageSummary> rows;
+        std::exception_ptr failure;
+        try {
+            page = co_await _api()->messagesRaw(mailFilterQuery(filter), m_folder, int(nextPage), size);
+            rows = parseRows(page.items());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!_live() || ticket != m_moreTicket)
+            co_return;
+        if (firstPage != m_firstPageTicket) {
+            // The list was reloaded meanwhile: this page continues a list that is gone.
+            _update([](MailboxState &next) { next.loadingMore = false; });
+            co_return;
+        }
+        if (failure) {
+            const ApiError error = _failure(failure);
+            _update([&](MailboxState &next) {
+                next.loadingMore = false;
+                next.error = error;
+            });
+            co_return;
+        }
+        PageMeta answered;
+        if (page.meta()) {
+            answered = *page.meta();
+        } else {
+            // Without a paging block this page is taken as the last, so that no page is
+            // asked for again.
+            PageMeta::Fields f = meta.fields();
+            f.page = f.lastPage = nextPage;
+            answered = PageMeta(f);
+        }
+        qsizetype added = 0;
+        ++m_countStamp;
         _update([&](MailboxState &next) {
-            next.loadingMore = false;
-            next.error = error;
+            const qsizetype before = next.items.size();
+            appendUnseen(next.items, rows, [](const MessageSummary &m) { return m.uid(); });
+            added = next.items.size() - before;
+            next.meta = answered;
         });
+        if (added == 0 && answered.page() < answered.lastPage() && asked < maxSkippedPages) {
+            nextPage = answered.page() + 1;
+            continue;
+        }
+        _update([](MailboxState &next) { next.loadingMore = false; });
+        if (filter == MailFilter::all)
+            co_await _persistPage(std::move(page), false);
         co_return;
     }
-    _update([&](MailboxState &next) {
-        appendUnseen(next.items, rows, [](const MessageSummary &m) { return m.uid(); });
-        next.meta = meta.after(page.meta());
-        next.loadingMore = false;
-    });
-    if (filter == MailFilter::all)
-        co_await _persistPage(std::move(page), false);
 }
 
 void MailboxController::setFilter(MailFilter filter)

@@ -39,6 +39,8 @@ public:
     static constexpr int checkedUids = 60;
     /// The newest cached rows whose bodies are fetched ahead, two at a time.
     static constexpr int prefetchedRows = 30;
+    /// Pages in a row that one further page may ask for when they bring no new row.
+    static constexpr int maxSkippedPages = 5;
 
     /// `folder`: the key the list was opened with, a folder id or "inbox".
     MailboxController(state::Ref ref, QString folder);
@@ -86,12 +88,21 @@ private:
 
     // actions
     std::optional<MessageSummary> _find(qint64 uid) const;
-    void _remove(const QList<qint64> &uids);
+    /// Takes the rows of `uids` out of the list and the selection and, with `count`, the
+    /// distinct uids off the service's count; returns how much the count changed.
+    qint64 _remove(const QList<qint64> &uids, bool count = true);
+    /// Sets a row's unread flag; returns how much the list's count changed (an unread-only
+    /// list counts the rows that are unread).
+    qint64 _setUnreadFlag(qint64 uid, bool unread);
     void _patch(qint64 uid, MessageSummary::Changes change);
+    /// Takes back a change of `delta` made to the count under `stamp`, unless a page of
+    /// the service has brought its own count since.
+    void _undoCount(qint64 delta, quint64 stamp);
     void _mirror(qint64 uid, QJsonObject patch);
     void _mirrorRemove(const QList<MessageSummary> &rows);
-    /// Puts rows back in date order, without a row twice (a refresh may have brought it back).
-    void _putBack(const QList<MessageSummary> &rows);
+    /// Puts rows back in date order, without a row twice (a refresh may have brought it
+    /// back); with `count`, the rows added are counted back in. Returns the rows added.
+    qint64 _putBack(const QList<MessageSummary> &rows, bool count);
     /// The rows of `uids` that the list has, in the order of `uids`.
     QList<MessageSummary> _found(const QList<qint64> &uids) const;
 
@@ -113,6 +124,9 @@ private:
     /// further page asked before the newest first page.
     quint64 m_firstPageTicket = 0;
     quint64 m_moreTicket = 0;
+    /// Changes whenever a page of the service sets the list's count: an optimistic change
+    /// is taken back from the count only while the count is still the one it changed.
+    quint64 m_countStamp = 0;
     bool _polling = false;
     bool _prefetching = false;
 };

@@ -205,6 +205,105 @@ Item {
             compare(Mail.requestCount("GET", "/messages", "page", "2"), 1)
         }
 
+        // The parts of `item` that take room: visible, with a height, and not a Loader
+        // with nothing loaded; top to bottom.
+        function roomTaking(item) {
+            var out = []
+            for (var i = 0; i < item.children.length; ++i) {
+                var c = item.children[i]
+                if (!c.visible || c.height <= 0)
+                    continue
+                if (String(c).indexOf("QQuickLoader") === 0 && !c.item)
+                    continue
+                out.push(c)
+            }
+            out.sort(function (a, b) { return a.y - b.y })
+            return out
+        }
+        // Where `parts`, stacked `spacing` apart from 0, leave a gap or overlap ("" when none).
+        function stackGap(what, parts, spacing, height) {
+            var bottom = 0
+            for (var i = 0; i < parts.length; ++i) {
+                var top = i === 0 ? 0 : bottom + spacing
+                if (Math.abs(parts[i].y - top) > 0.5)
+                    return what + ": part " + i + " at " + parts[i].y + " instead of " + top
+                bottom = parts[i].y + parts[i].height
+            }
+            if (Math.abs(height - bottom) > 0.5)
+                return what + ": " + height + " high for " + bottom + " of parts"
+            return ""
+        }
+        // Every made entry of the list follows the previous one without a gap or an
+        // overlap, and has no room inside for a part it does not show.
+        function unpacked(list) {
+            // The entries the list has made for its rows (not those kept for reuse).
+            var entries = []
+            for (var i = 0; i < list.count; ++i) {
+                var made = list.itemAtIndex(i)
+                if (made)
+                    entries.push(made)
+            }
+            if (entries.length < 5)
+                return "only " + entries.length + " entries made"
+            for (var k = 0; k < entries.length; ++k) {
+                var e = entries[k]
+                if (k > 0 && e.index === entries[k - 1].index + 1) {
+                    var prev = entries[k - 1]
+                    if (Math.abs(e.y - (prev.y + prev.height)) > 0.5)
+                        return "entry " + e.index + " at " + e.y + " after " + (prev.y + prev.height)
+                }
+                var gap = stackGap("entry " + e.index, roomTaking(e), 0, e.height)
+                var row = findChild(e, "mailRow")
+                var column = findChild(row, "subject").parent
+                gap = gap || stackGap("row " + e.index, roomTaking(column), column.spacing, column.height)
+                if (!gap && Math.abs(row.height - (column.y + column.height + 12)) > 0.5)
+                    gap = "row " + e.index + ": " + row.height + " high"
+                if (gap)
+                    return gap
+            }
+            return ""
+        }
+        // The list settles its rows' heights before the next frame: give it a few.
+        function comparePacked(list, where) {
+            for (var t = 0; t < 20 && unpacked(list) !== ""; ++t)
+                wait(10)
+            compare(unpacked(list), "", where)
+        }
+        function scrollThrough(list, from, to) {
+            var step = (to > from ? 1 : -1) * list.height * 0.8
+            for (var y = from; to > from ? y < to : y > to; y += step) {
+                list.contentY = y
+                comparePacked(list, "at " + Math.round(y))
+            }
+        }
+
+        function test_rowsStayPackedWhileScrollingAndAfterASwitch() {
+            var screen = make("inbox")
+            settled(screen)
+            var list = screen.listView
+            // Every page of the demo inbox (about 300 rows).
+            for (var guard = 0; screen.mailList.hasMore && guard < 20; ++guard) {
+                list.positionViewAtEnd()
+                tryVerify(function () { return !screen.mailList.loadingMore }, 5000)
+            }
+            verify(screen.mailList.count > 250)
+            list.positionViewAtEnd()
+            comparePacked(list, "at the end")
+            var end = list.contentY
+            scrollThrough(list, end, list.originY)
+            scrollThrough(list, list.originY, end)
+
+            // Another identity: the list is emptied, then filled again under the same view.
+            list.contentY = list.originY + (end - list.originY) / 2
+            wait(5)
+            verify(Mail.signIn())
+            settled(screen)
+            tryVerify(function () { return screen.mailList.count >= 40 }, 5000)
+            list.positionViewAtBeginning()
+            comparePacked(list, "at the top after the switch")
+            scrollThrough(list, list.originY, list.originY + list.contentHeight - list.height)
+        }
+
         function test_swipeToArchiveThenUndo() {
             var screen = make("inbox")
             settled(screen)
