@@ -180,7 +180,8 @@ private slots:
         for (int i = 0; i < 4; ++i)
             shell.tick();
         const QList<ReceivedRequest> seen = server.requests();
-        QCOMPARE(withoutToken(seen), QStringList());
+        const QStringList tokenless = withoutToken(seen);
+        QVERIFY2(tokenless.isEmpty(), qPrintable(tokenless.join(u", ")));
         QVERIFY(tokensOf(seen).contains(revoked)); // the 401s that ended it
         if (second) {
             // The next mailbox was not dropped with it and goes on with its own token.
