@@ -267,6 +267,7 @@ private slots:
     void formatFailures();
     void sessionExpiry_data();
     void sessionExpiry();
+    void emptyPerCallTokenSendsNothing();
     void schedulingFailures();
     void memberFieldErrors();
     void bytesFailures_data();
@@ -309,9 +310,6 @@ void TestSovraApi::account_data()
     row("logout per-call",
         [](SovraApi &a) -> QCoro::Task<QString> { co_await a.logout(kCall); co_return QString(); },
         {"POST", "/auth/logout", "", "", {}, kCallAuth}, "{}", "");
-    row("logout empty token",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_await a.logout(QString()); co_return QString(); },
-        {"POST", "/auth/logout", "", "", {}, kNone}, "", "");
     row("changePassword",
         [](SovraApi &a) -> QCoro::Task<QString> {
             JsonBody body;
@@ -985,6 +983,21 @@ void TestSovraApi::sessionExpiry()
     QCOMPARE(e.kind(), ApiErrorKind::unauthorized);
     QCOMPARE(e.status(), std::optional<int>(401));
     QCOMPARE(f.expiredCalls, expired);
+}
+
+// Only the sign-ins go out without a token: an empty per-call token elsewhere is refused
+// before anything is sent.
+void TestSovraApi::emptyPerCallTokenSendsNothing()
+{
+    Fixture f;
+    const ApiError e = failureOf([](SovraApi &a) -> QCoro::Task<QString> {
+        co_await a.logout(QString());
+        co_return QString();
+    }(*f.api));
+    QCOMPARE(e.kind(), ApiErrorKind::unauthorized);
+    QCOMPARE(e.status(), std::nullopt);
+    QCOMPARE(f.server.requests().size(), 0);
+    QCOMPARE(f.expiredCalls, 0);
 }
 
 // What the compose side tests on a refused schedule: the status of 404 and 405, and

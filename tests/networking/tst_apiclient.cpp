@@ -21,6 +21,7 @@
 #include "TaskRunner.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
 
 using namespace sovra;
 using sovra::testing::await;
@@ -141,15 +142,16 @@ private slots:
         QFETCH(QString, en);
         QFETCH(QString, az);
         Fixture f;
-        f.storedToken = QString(); // no token: the session rule stays out of this table
+        // No token, on an open route: the session rule stays out of this table.
+        f.storedToken = QString();
         f.reply(status, body);
-        ApiError e = failureOf(f.api->get(QStringLiteral("/x")));
+        ApiError e = failureOf(f.api->get(QStringLiteral("/x"), {.access = Access::open}));
         QCOMPARE(e.kindName(), kind);
         QCOMPARE(e.message(), en);
         QCOMPARE(e.status(), std::optional<int>(status));
         f.language = QStringLiteral("az");
         f.reply(status, body);
-        e = failureOf(f.api->post(QStringLiteral("/x")));
+        e = failureOf(f.api->post(QStringLiteral("/x"), {.access = Access::open}));
         QCOMPARE(e.message(), az);
     }
 
@@ -187,7 +189,7 @@ private slots:
         Fixture f;
         f.storedToken = QString();
         f.reply(status, body);
-        const ApiError e = failureOf(f.api->post(QStringLiteral("/x")));
+        const ApiError e = failureOf(f.api->post(QStringLiteral("/x"), {.access = Access::open}));
         QCOMPARE(e.fieldErrors().size(), fieldCount);
         QCOMPARE(e.field(QStringLiteral("email")).value_or(QString()), emailField);
         if (QByteArray(QTest::currentDataTag()) == "errors object") {
@@ -230,9 +232,9 @@ private slots:
         f.reply(200, "{}");
         await(f.api->get(QStringLiteral("/a"), {.withToken = QStringLiteral("tok-B")}));
         QCOMPARE(f.server.lastRequest().header("Authorization"), QByteArray("Bearer tok-B"));
-        // An empty per-call token sends no header and never ends the session.
+        // An empty per-call token on an open route sends no header and never ends the session.
         f.reply(401, "{}");
-        failureOf(f.api->post(QStringLiteral("/login"), {.withToken = QString()}));
+        failureOf(f.api->post(QStringLiteral("/login"), {.withToken = QString(), .access = Access::open}));
         QVERIFY(!f.server.lastRequest().hasHeader("Authorization"));
         QCOMPARE(f.expiredCalls, 0);
         // The default headers.
@@ -303,6 +305,113 @@ private slots:
         QCOMPARE(asked, 2);
         QCOMPARE(expired, 0);
         QVERIFY(!api.sessionFlag());
+    }
+
+    void requestsWithoutTokenNeverLeave_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("perCall"); // an empty per-call token instead of no stored one
+        for (const char *call : {"get", "post", "delete", "patch", "put", "bytes", "download"}) {
+            QTest::addRow("%s, nothing stored", call) << QString::fromLatin1(call) << false;
+            QTest::addRow("%s, empty per-call token", call) << QString::fromLatin1(call) << true;
+        }
+    }
+    void requestsWithoutTokenNeverLeave()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, perCall);
+        Fixture f;
+        if (!perCall)
+            f.storedToken = QString();
+        QTemporaryDir dir;
+        RequestOptions o;
+        if (perCall)
+            o.withToken = QString();
+        o.body = JsonBody{{QStringLiteral("a"), 1}};
+        const auto l = lookupL(QStringLiteral("en"));
+        ApiError e;
+        if (call == u"bytes")
+            e = failureOf(f.api->bytes(QStringLiteral("/me/avatar"), {.withToken = o.withToken}));
+        else if (call == u"download")
+            e = failureOf(f.api->download(QStringLiteral("/attachments/1/2"), dir.filePath(QStringLiteral("a.pdf")),
+                                          {.withToken = o.withToken}));
+        else if (call == u"get")
+            e = failureOf(f.api->get(QStringLiteral("/folders"), o));
+        else if (call == u"post")
+            e = failureOf(f.api->post(QStringLiteral("/messages/move"), o));
+        else if (call == u"delete")
+            e = failureOf(f.api->del(QStringLiteral("/me"), o));
+        else if (call == u"patch")
+            e = failureOf(f.api->patch(QStringLiteral("/messages/1"), o));
+        else
+            e = failureOf(f.api->put(QStringLiteral("/settings"), o));
+        QCOMPARE(e.kind(), ApiErrorKind::unauthorized);
+        QCOMPARE(e.message(), l->errSession());
+        QCOMPARE(e.status(), std::nullopt); // nothing was answered: nothing was sent
+        QCOMPARE(f.server.requests().size(), 0);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.pdf"))));
+        // No report without the session's identity hook, and no 401 path taken.
+        QCOMPARE(f.expiredCalls, 0);
+        QVERIFY(!f.api->sessionFlag());
+    }
+
+    void missingTokenIsReportedOncePerIdentity()
+    {
+        Fixture f;
+        f.storedToken = QString();
+        qint64 identity = 7;
+        QList<qint64> reports;
+        f.api->setTokenMissingReport([&]() -> std::optional<qint64> { return identity; },
+                                     [&](qint64 who) { reports << who; });
+        // Several refused requests of one identity: one report, naming it.
+        for (const char *path : {"/auth/me", "/folders", "/messages", "/scheduled"})
+            QCOMPARE(failureOf(f.api->get(QString::fromLatin1(path))).kind(), ApiErrorKind::unauthorized);
+        QCOMPARE(reports, QList<qint64>{7});
+        // Per-call tokens and picture or file requests never report; the sign-in goes out.
+        failureOf(f.api->get(QStringLiteral("/staff"), {.withToken = QString()}));
+        failureOf(f.api->bytes(QStringLiteral("/me/avatar")));
+        f.reply(200, R"({"data":{"token":"t"}})");
+        await(f.api->post(QStringLiteral("/auth/login"), {.withToken = QString(), .access = Access::open}));
+        QCOMPARE(f.server.requests().size(), 1);
+        QVERIFY(!f.server.lastRequest().hasHeader("Authorization"));
+        QCOMPARE(reports, QList<qint64>{7});
+        // The next identity is reported again, once.
+        identity = 8;
+        failureOf(f.api->get(QStringLiteral("/folders")));
+        failureOf(f.api->get(QStringLiteral("/folders")));
+        QCOMPARE(reports, (QList<qint64>{7, 8}));
+        // While a 401 of the session is being reported, a refusal adds nothing.
+        identity = 9;
+        f.api->resetSessionFlag();
+        f.storedToken = QStringLiteral("tok-A");
+        f.reply(401, "{}");
+        failureOf(f.api->get(QStringLiteral("/folders")));
+        QCOMPARE(f.expiredCalls, 1);
+        f.storedToken = QString();
+        failureOf(f.api->get(QStringLiteral("/folders")));
+        QCOMPARE(reports, (QList<qint64>{7, 8}));
+    }
+
+    void missingTokenNamesTheIdentityTheRequestBeganUnder()
+    {
+        // The identity changes while the store is asked (a switch, a sign-in): the report
+        // names the one the request began under, so the new one is never blamed.
+        Fixture f;
+        qint64 identity = 3;
+        QList<qint64> reports;
+        StandinServer &server = f.server;
+        ApiClient api([] {},
+                      [&]() -> QCoro::Task<std::optional<QString>> {
+                          co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+                          identity = 4;
+                          co_return std::nullopt;
+                      },
+                      [] { return lookupL(QStringLiteral("en")); }, server.baseUrl().toString() + QStringLiteral("/api/v1"));
+        api.setTokenMissingReport([&]() -> std::optional<qint64> { return identity; },
+                                  [&](qint64 who) { reports << who; });
+        failureOf(api.get(QStringLiteral("/messages")));
+        QCOMPARE(reports, QList<qint64>{3});
+        QCOMPARE(server.requests().size(), 0);
     }
 
     void bytesRequest()
@@ -593,7 +702,7 @@ private slots:
         probe.close();
         ApiClient api([] {}, []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
                       [] { return lookupL(QStringLiteral("en")); }, QStringLiteral("http://127.0.0.1:%1/api/v1").arg(port));
-        const ApiError e = failureOf(api.get(QStringLiteral("/x")));
+        const ApiError e = failureOf(api.get(QStringLiteral("/x"), {.access = Access::open}));
         QCOMPARE(e.kind(), ApiErrorKind::network);
         QVERIFY2(e.message().startsWith(QStringLiteral("No internet connection. (")), qPrintable(e.message()));
         QVERIFY(e.message().endsWith(QLatin1Char(')')));
@@ -607,7 +716,7 @@ private slots:
                       [] { return lookupL(QStringLiteral("en")); },
                       QStringLiteral("https://127.0.0.1:%1/api/v1").arg(f.server.port()));
         api.setTimeouts(std::chrono::milliseconds(3000), std::chrono::milliseconds(3000));
-        ApiError e = failureOf(api.get(QStringLiteral("/x")));
+        ApiError e = failureOf(api.get(QStringLiteral("/x"), {.access = Access::open}));
         QCOMPARE(e.kind(), ApiErrorKind::network);
         QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errCert() + QStringLiteral(" (TLS)"));
 
@@ -620,7 +729,7 @@ private slots:
         ApiClient api2([] {}, []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
                        [] { return lookupL(QStringLiteral("en")); },
                        QStringLiteral("https://127.0.0.1:%1/api/v1").arg(tls.serverPort()));
-        e = failureOf(api2.get(QStringLiteral("/x")));
+        e = failureOf(api2.get(QStringLiteral("/x"), {.access = Access::open}));
         QCOMPARE(e.kind(), ApiErrorKind::network);
         QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errCert());
     }

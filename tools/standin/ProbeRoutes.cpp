@@ -124,6 +124,15 @@ void registerProbeRoutes(Router &r, DemoState &st)
         return envelope::noContent();
     });
 
+    // Every session of a mailbox ends, as a sign-out from another device or an administrator
+    // would end them; the client finds out at its next request.
+    r.post(kMail + "/_probe/sessions/revoke", [&st](const RouteContext &ctx) {
+        Mailbox *box = st.mailbox(ctx.body().value(QStringLiteral("email")).toString());
+        if (!box)
+            return noMailbox();
+        return envelope::ok(QJsonObject{{QStringLiteral("sessions_closed"), st.endSessionsOf(box->email)}});
+    });
+
     // A message deleted for good on another device.
     r.post(kMail + "/_probe/mail/remove", [&st](const RouteContext &ctx) {
         const QJsonObject body = ctx.body();

@@ -7,8 +7,11 @@
 //   operation that needs "data" to be an object (or a list) and gets something else
 //   throws FormatError instead; in a list, elements that are not objects are skipped.
 // - `token` parameters are per-call tokens: none uses the stored token, an empty text
-//   sends no "Authorization" header; a request with a per-call token never ends the
+//   means no "Authorization" header; a request with a per-call token never ends the
 //   session. The per-call token is always the last parameter.
+// - Only the sign-ins and the two-step answer go out without a token. Every other
+//   operation needs one: without a stored token (or with an empty per-call one) it fails
+//   with `unauthorized` and is never sent.
 // - Text ids in paths (folders, addresses, session and attachment ids) are encoded so
 //   that they stay one path segment; integer ids are written in decimal. An id that
 //   cannot stay one segment (empty, "." or "..") fails with std::invalid_argument

@@ -6,7 +6,8 @@
 namespace sovra {
 
 namespace {
-// Sign-ins carry no bearer token at all (see SovraApi.h).
+// Sign-ins carry no bearer token at all (see SovraApi.h): they are the only routes open
+// without a session.
 const Token kNoToken = QString();
 } // namespace
 
@@ -16,7 +17,8 @@ QCoro::Task<QJsonObject> SovraApi::login(QString deviceName, QString email, QStr
     auto request = c->post(QStringLiteral("/auth/login"),
         {.body = JsonBody{{QStringLiteral("email"), email}, {QStringLiteral("password"), password},
              {QStringLiteral("device_name"), deviceName}},
-            .withToken = kNoToken});
+            .withToken = kNoToken,
+            .access = Access::open});
     const ApiResult r = co_await std::move(request);
     co_return dataObject(r);
 }
@@ -26,7 +28,8 @@ QCoro::Task<QJsonObject> SovraApi::corvanaLogin(QString deviceName, QString corv
     const auto c = m_client;
     auto request = c->post(QStringLiteral("/auth/corvana"),
         {.body = JsonBody{{QStringLiteral("jwt"), corvanaToken}, {QStringLiteral("device_name"), deviceName}},
-            .withToken = kNoToken});
+            .withToken = kNoToken,
+            .access = Access::open});
     const ApiResult r = co_await std::move(request);
     co_return dataObject(r);
 }
@@ -39,7 +42,7 @@ QCoro::Task<QJsonObject> SovraApi::twoFactorChallenge(QString challengeToken, QS
         body.add(QStringLiteral("code"), code);
     if (!recoveryCode.isEmpty())
         body.add(QStringLiteral("recovery_code"), recoveryCode);
-    auto request = c->post(QStringLiteral("/2fa/challenge"), {.body = std::move(body), .withToken = kNoToken});
+    auto request = c->post(QStringLiteral("/2fa/challenge"), {.body = std::move(body), .withToken = kNoToken, .access = Access::open});
     const ApiResult r = co_await std::move(request);
     co_return dataObject(r);
 }

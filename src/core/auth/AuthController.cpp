@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace sovra {
@@ -451,11 +452,15 @@ QCoro::Task<void> AuthController::logoutCompany()
 
 void AuthController::sessionExpired()
 {
-    if (m_signingOut)
+    // One ended session is dropped once: a second report while it is being dropped would
+    // drop the mailbox that follows it.
+    if (m_signingOut || m_expiring)
         return;
+    m_expiring = true;
     if (!state().activeEmail) {
         // Only the company session was open: it ends, and the sign-in screen shows.
         detach([](AuthController *self) -> QCoro::Task<void> {
+            const auto done = qScopeGuard([self] { self->m_expiring = false; });
             co_await self->_company()->forget();
             AuthState fresh;
             fresh.stage = AuthStage::loggedOut;
@@ -465,7 +470,22 @@ void AuthController::sessionExpired()
         }(this), "ending the company session");
         return;
     }
-    detach(_dropActive(), "dropping the expired mailbox");
+    detach([](AuthController *self) -> QCoro::Task<void> {
+        const auto done = qScopeGuard([self] { self->m_expiring = false; });
+        co_await self->_dropActive();
+    }(this), "dropping the expired mailbox");
+}
+
+void AuthController::tokenMissing(qint64 sessionKey)
+{
+    const AuthState &s = state();
+    // Reported for an identity that has gone meanwhile: the current one is not to blame.
+    if (s.sessionKey != sessionKey)
+        return;
+    // Nobody is signed in (the sign-in screen, or still restoring): nothing to end.
+    if (!s.activeEmail && !s.company)
+        return;
+    sessionExpired();
 }
 
 QCoro::Task<void> AuthController::deleteAccount(bool company)

@@ -43,6 +43,10 @@ public:
     /// Throws the failure (an ApiError, or kind unknown) when the service refuses.
     QCoro::Task<void> deleteAccount(bool company);
     void sessionExpired();
+    /// A request that needs a session found no stored token while the session key was
+    /// `sessionKey`: that identity has ended. Nothing happens when the key has changed
+    /// since (another identity is current), or when nobody is signed in.
+    void tokenMissing(qint64 sessionKey);
     QCoro::Task<void> syncAccountName(AccountInfo profile);
 
     /// Reads protected storage again after a start that could not read it.
@@ -81,6 +85,8 @@ private:
     qint64 _nextKey();
 
     bool m_signingOut = false;
+    /// An ended session is being dropped: further reports of it change nothing.
+    bool m_expiring = false;
     qint64 m_lastKey = 0;
     /// The address typed at the sign-in that a pending two-step challenge answers.
     QString m_pendingEmail;

@@ -82,9 +82,42 @@ QCoro::Task<ApiResult> ApiClient::del(const QString &path, RequestOptions o) { r
 QCoro::Task<ApiResult> ApiClient::patch(const QString &path, RequestOptions o) { return send("PATCH", path, std::move(o)); }
 QCoro::Task<ApiResult> ApiClient::put(const QString &path, RequestOptions o) { return send("PUT", path, std::move(o)); }
 
-QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const RequestOptions &options,
-                                     const FileTarget *target)
+void ApiClient::setTokenMissingReport(IdentitySource identity, TokenMissing report)
 {
+    m_identitySource = std::move(identity);
+    m_tokenMissing = std::move(report);
+}
+
+void ApiClient::reportTokenMissing(std::optional<qint64> identity)
+{
+    // Once per identity: every request of an identity without a token is refused, and the
+    // session controller ends that identity once. While a 401 is already being reported
+    // the controller is ending the session anyway.
+    if (!identity || !m_tokenMissing || m_sessionFlag || m_missingReportedFor == identity)
+        return;
+    m_missingReportedFor = identity;
+    m_tokenMissing(*identity);
+}
+
+QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const RequestOptions &options,
+                                     const FileTarget *target, bool reportsEnd)
+{
+    // The request hook: a per-call token replaces the stored one; an empty one sends none.
+    // The identity is named before the token is read, so that a token missing for it is
+    // never blamed on an identity that became current while the store answered.
+    const std::optional<qint64> identity = m_identitySource ? m_identitySource() : std::nullopt;
+    std::optional<QString> token = options.withToken;
+    if (!token)
+        token = co_await m_tokenSource();
+    const bool hasToken = token && !token->isEmpty();
+    if (!hasToken && options.access == Access::session) {
+        // Nothing to authorise the request with: the server could only refuse it, and the
+        // request would have left without the session it belongs to.
+        if (reportsEnd && !options.withToken)
+            reportTokenMissing(identity);
+        throw ApiError(ApiErrorKind::unauthorized, t()->errSession());
+    }
+
     QByteArray url = m_baseUrl.toUtf8() + path.toUtf8();
     if (!options.query.isEmpty())
         url += '?' + encodeQuery(options.query);
@@ -101,12 +134,8 @@ QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const Requ
     for (const auto &h : options.headers)
         ex.headers.append(h);
 
-    // The request hook: a per-call token replaces the stored one; an empty one sends none.
-    std::optional<QString> token = options.withToken;
-    if (!token)
-        token = co_await m_tokenSource();
     RawReply out;
-    if (token && !token->isEmpty()) {
+    if (hasToken) {
         out.sentAuthorization = bearer(*token);
         ex.headers.append(qMakePair(QByteArray("Authorization"), out.sentAuthorization));
     }
@@ -225,7 +254,7 @@ QCoro::Task<bool> ApiClient::sentWithCurrentToken(const RawReply &reply)
 QCoro::Task<ApiResult> ApiClient::send(QByteArray method, QString path, RequestOptions options)
 {
     const bool perCallToken = options.withToken.has_value();
-    RawReply reply = co_await raw(method, path, options);
+    RawReply reply = co_await raw(method, path, options, nullptr, true);
     const int status = reply.status;
 
     if (status == 204 || (status >= 200 && status <= 299 && !reply.hasBody))

@@ -34,13 +34,20 @@ struct ApiResult {
 using QueryParams = QList<QPair<QString, QString>>;
 using ExtraHeaders = QList<QPair<QByteArray, QByteArray>>;
 
+/// Whether a route needs a signed-in session. Every route does unless it says otherwise;
+/// only the routes that open a session (sign-in, the two-step answer) are open.
+enum class Access { session, open };
+
 /// Options of one request. `withToken` set (even to the empty text) replaces the stored
-/// token; empty means no "Authorization" header at all.
+/// token; empty means no "Authorization" header at all, which only an open route accepts:
+/// a request to a route that needs a session and has no token is refused before it is
+/// sent, as an `unauthorized` failure without a status.
 struct RequestOptions {
     QueryParams query;
     ExtraHeaders headers;
     RequestBody body;
     std::optional<QString> withToken;
+    Access access = Access::session;
 };
 
 /// Percent-encodes one path segment so that it stays one segment ("/" becomes %2F).
@@ -86,6 +93,11 @@ public:
     using SessionExpired = std::function<void()>;
     using TokenSource = std::function<QCoro::Task<std::optional<QString>>()>;
     using LanguageSource = std::function<std::shared_ptr<const L>()>;
+    /// A number that names who is signed in now and changes with every change of identity
+    /// (the session key); none when nobody can be named.
+    using IdentitySource = std::function<std::optional<qint64>()>;
+    /// Told that a request of this identity found no stored token for a route that needs one.
+    using TokenMissing = std::function<void(qint64 identity)>;
 
     ApiClient(SessionExpired sessionExpired, TokenSource tokenSource, LanguageSource languageSource,
               QString baseUrl = defaultBaseUrl(), QObject *parent = nullptr);
@@ -110,6 +122,10 @@ public:
     QCoro::Task<SavedFile> download(const QString &path, FileTarget target, RequestOptions options = {});
 
     void resetSessionFlag() { m_sessionFlag = false; }
+    /// Reports a request that was refused for want of a stored token: once per identity,
+    /// named as it was when the request began (before the token was read), and never
+    /// while an ended session is already being reported. Without it a refusal only fails.
+    void setTokenMissingReport(IdentitySource identity, TokenMissing report);
     bool sessionFlag() const { return m_sessionFlag; }
 
     /// Connect and receive time-outs (15 s and 45 s; tests shorten them).
@@ -124,15 +140,21 @@ public:
 
 private:
     QCoro::Task<ApiResult> send(QByteArray method, QString path, RequestOptions options);
-    /// One exchange; with `target`, its successful body goes into that file.
+    /// One exchange; with `target`, its successful body goes into that file. A request to a
+    /// route that needs a session and has no token throws `unauthorized` without being sent;
+    /// `reportsEnd` says whether a missing stored token is reported.
     QCoro::Task<RawReply> raw(QByteArray method, QString path, const RequestOptions &options,
-                              const FileTarget *target = nullptr);
+                              const FileTarget *target = nullptr, bool reportsEnd = false);
+    void reportTokenMissing(std::optional<qint64> identity);
     QCoro::Task<bool> sentWithCurrentToken(const RawReply &reply);
     std::shared_ptr<const L> t() const;
 
     SessionExpired m_sessionExpired;
     TokenSource m_tokenSource;
     LanguageSource m_languageSource;
+    IdentitySource m_identitySource;
+    TokenMissing m_tokenMissing;
+    std::optional<qint64> m_missingReportedFor;
     QString m_baseUrl;
     QByteArray m_userAgent;
     QNetworkAccessManager *m_nam;
