@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Sovra
+import Sovra.Compose
 
 // The application view: the window titled "Sovra" around the root view, inside the
 // palette scope of the stored theme mode, the clamped text scale and the keyboard guard.
@@ -48,6 +49,18 @@ Window {
         })
         if (!grabbing)
             appliedMode = target
+    }
+
+    // A compose page with something to lose asks its leave question first; once it has
+    // gone, the window closes (or the next such page asks).
+    onClosing: (close) => {
+        const outbox = ComposeRequests.outbox()
+        if (outbox && outbox.holdWindowClose())
+            close.accepted = false
+    }
+    Connections {
+        target: ComposeRequests.outbox()
+        function onWindowMayClose() { window.close() }
     }
 
     Component.onCompleted: {

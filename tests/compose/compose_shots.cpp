@@ -1,13 +1,15 @@
 // compose-shots: renders the compose page into PNG files so that it can be looked at: a
-// new message being written, a reply with its quote open, and a reopened draft, in both
-// palettes, at a desktop width and a phone's.
+// new message being written, a reply with its quote open, a reopened draft, and a message
+// taken back from the undo bar, in both palettes, at a desktop width and a phone's.
 //
 //   compose-shots [output folder [width ...]]
 //
 // Writes <scene>-<palette>-<width>.png for every scene.
 #include "../mail/MailFixture.h"
 
+#include "features/compose/ComposeController.h"
 #include "features/compose/ComposeModel.h"
+#include "features/compose/ComposeOutbox.h"
 
 #include "ShotsProgram.h"
 
@@ -17,6 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -91,6 +94,40 @@ int main(int argc, char *argv[])
                          standin::MailAttachment{"2", "site-photo.jpg", "image/jpeg", QByteArray(2'400'000, 'y'), {}}};
     const qint64 draftUid = fixture.server.state().addMessage(fixture.mailbox(), draft).uid;
 
+    // A message sent with the undo delay and taken back: the request the undo bar reopens.
+    QTemporaryDir files;
+    QVariant takenBack;
+    {
+        ComposeArgs args;
+        args.initialTo = QStringLiteral("ann@example.az");
+        const ComposeKey key{args, currentIdentity(fixture.app->c)};
+        const state::Subscription open = fixture.app->c.listen(composeProvider(key), [] {});
+        auto c = fixture.app->c.notifier(composeProvider(key));
+        c->toggleCc();
+        c->addRecipient(QStringLiteral("cc"), QStringLiteral("elvin@example.az"));
+        c->setSubject(QStringLiteral("Crane at noon"));
+        c->setText(QStringLiteral("Hello Ann,\n\nthe crane arrives at noon; see you at the north gate.\n\nNurlan"));
+        QFile plan(files.filePath(QStringLiteral("Pour plan.pdf")));
+        plan.open(QIODevice::WriteOnly);
+        plan.write(QByteArray(320'000, 'p'));
+        plan.close();
+        c->addAttachment(plan.fileName(), QStringLiteral("Pour plan.pdf"), plan.size());
+        const std::optional<ScheduledMessage> entry = sovra::testing::await(c->sendWithUndo(10));
+        if (!entry) {
+            std::fprintf(stderr, "the service did not take the delayed send\n");
+            return 1;
+        }
+        auto outbox = fixture.app->c.read(composeOutboxProvider);
+        QObject::connect(outbox.get(), &ComposeOutbox::reopenRequested, [&](const QVariant &r) { takenBack = r; });
+        outbox->startUndoSend(*entry, 10, std::make_shared<const ComposeState>(c->state()),
+                              ComposeIdentity{kNurlan, std::nullopt});
+        outbox->undo();
+        if (!QTest::qWaitFor([&] { return takenBack.isValid(); }, 5000)) {
+            std::fprintf(stderr, "the undo reopened nothing\n");
+            return 1;
+        }
+    }
+
     QQmlApplicationEngine engine;
     auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/compose-shots/ComposeShotsWindow.qml"));
     if (!window)
@@ -112,6 +149,7 @@ int main(int argc, char *argv[])
                  quote->setProperty("expanded", true);
          }},
         {"draft", [&] { return requests.make(QStringLiteral("fresh"), {}, {}, kNurlan, double(draftUid)); }, {}},
+        {"reopened", [&] { return takenBack; }, {}},
     };
 
     int written = 0;

@@ -2,7 +2,11 @@
 // the form per target as the service receives it, server attachments with awkward names
 // and ids, the write operations and their failures, the window's identity across a
 // switch of account, the undo bar that outlives its window, a window that leaves nothing
-// to the next one with the same arguments, and a reopened draft's signature images.
+// to the next one with the same arguments, a reopened draft's signature images, the
+// recipient operations, the size limit, the contact suggestions, and the window's flows:
+// the undo delay read on opening, the direct send where delayed sending is missing, a
+// schedule that outlives its picker, a draft of nothing but a typed non-address, and the
+// question asked when the application window closes.
 #include "../mail/MailFixture.h"
 
 #include "L.h"
@@ -11,7 +15,10 @@
 #include "features/compose/ComposeModel.h"
 #include "features/compose/ComposeOutbox.h"
 #include "features/scheduled/SendTime.h"
+#include "features/scheduled/UndoSend.h"
+#include "core/widgets/SnackHost.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace mailtest;
@@ -446,6 +453,279 @@ private slots:
         auto fourth = std::make_unique<ComposeModel>(&f->app->c, nullptr);
         fourth->open(args);
         QVERIFY(fourth->subject().isEmpty());
+    }
+
+    void recipientOperations()
+    {
+        auto c = window({ComposeMode::fresh});
+        QVERIFY(!c->validateForSend());
+        QCOMPARE(c->state().error->message(), c->texts()->composeNeedRecipient());
+        // One chip per address, whatever its case; an invalid text is a chip too, refused
+        // only when sending.
+        c->addRecipient(QStringLiteral("to"), QStringLiteral(" ann@example.az "));
+        c->addRecipient(QStringLiteral("to"), QStringLiteral("ANN@example.az"));
+        c->addRecipient(QStringLiteral("to"), QStringLiteral("bob"));
+        QCOMPARE(c->state().to.size(), 2);
+        QVERIFY(c->state().dirty);
+        QVERIFY(!c->validateForSend());
+        QCOMPARE(c->state().error->message(), c->texts()->composeBadAddress(QStringLiteral("bob")));
+        c->removeRecipient(QStringLiteral("to"), 5); // out of range: nothing
+        QCOMPARE(c->state().to.size(), 2);
+        c->removeRecipient(QStringLiteral("to"), 1);
+        QCOMPARE(c->state().to.size(), 1);
+
+        // Typed text: only what is valid becomes a chip when only valid ones are asked for.
+        c->setPending(QStringLiteral("cc"), QStringLiteral("cem@example.az"));
+        c->setPending(QStringLiteral("bcc"), QStringLiteral("dave"));
+        c->commitPending(std::nullopt, true);
+        QCOMPARE(c->state().cc.size(), 1);
+        QVERIFY(c->state().bcc.isEmpty());
+        QCOMPARE(c->state().pendingOf(QStringLiteral("bcc")), QStringLiteral("dave"));
+        // Only one field's text, then every text.
+        c->setPending(QStringLiteral("to"), QStringLiteral("eve@example.az"));
+        c->commitPending(QStringLiteral("to"), true);
+        QCOMPARE(c->state().to.size(), 2);
+        QCOMPARE(c->state().pendingOf(QStringLiteral("bcc")), QStringLiteral("dave"));
+        c->commitPending();
+        QCOMPARE(c->state().bcc.size(), 1);
+        QCOMPARE(c->state().pendingOf(QStringLiteral("bcc")), QString());
+    }
+
+    // 25 MiB in all, the limit included; the pick adds files in order up to the first one
+    // that would pass it.
+    void theSizeLimitAndAPickOfThreeFiles()
+    {
+        constexpr qint64 MiB = 1024 * 1024;
+        auto c = window({ComposeMode::fresh});
+        QVERIFY(!c->addAttachment(file("a", "a"), QStringLiteral("a"), 20 * MiB));
+        QVERIFY(!c->addAttachment(file("b", "b"), QStringLiteral("b"), 5 * MiB));
+        QCOMPARE(c->addAttachment(file("c", "c"), QStringLiteral("c"), 1), c->texts()->composeTooLarge());
+        QCOMPARE(c->state().attachments.size(), 2);
+
+        ComposeModel model(&f->app->c, nullptr);
+        ComposeArgs args;
+        args.initialTo = kRashad;
+        model.open(args);
+        QStringList picked;
+        const std::pair<const char *, qint64> sizes[] = {{"one.pdf", 10 * MiB}, {"two.mov", 20 * MiB}, {"three.txt", 10}};
+        for (const auto &[name, size] : sizes) {
+            QFile out(files.filePath(QString::fromLatin1(name)));
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.resize(size));
+            picked << out.fileName();
+        }
+        QCOMPARE(model.addFiles(picked), c->texts()->composeTooLarge());
+        QCOMPARE(model.attachments().size(), 1);
+        QCOMPARE(model.attachments()[0].toMap().value("name").toString(), QStringLiteral("one.pdf"));
+    }
+
+    // Suggestions come in the service's order without the field's own chips; only the
+    // answer for the field's newest text shows, and a chip ends the lookup under way.
+    void suggestionsFollowTheNewestTextOfTheirField()
+    {
+        f->server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (!r.path.endsWith(QLatin1String("/contacts/autocomplete")))
+                return;
+            const QString q = r.queryValue(QStringLiteral("q"));
+            reply.status = 200;
+            if (q == u"an") {
+                reply.delayMs = 400;
+                reply.body = R"({"data":[{"email":"andrey@example.az"}]})";
+            } else if (q == u"ann") {
+                reply.body = R"({"data":[{"email":"zara.ann@example.az","name":"Zara"},{"email":"KAMAL@example.az","name":"Ann Kamal"},"anna@example.az"]})";
+            } else if (q == u"anna") {
+                reply.delayMs = 300;
+                reply.body = R"({"data":["anna@example.az","annabel@example.az"]})";
+            } else {
+                reply.status = 500;
+                reply.body = R"({"message":"down"})";
+            }
+        });
+        auto asked = [&](const QString &q) {
+            return f->requests([&](const ReceivedRequest &r) {
+                       return r.path.endsWith(QLatin1String("/contacts/autocomplete")) && r.queryValue(QStringLiteral("q")) == q;
+                   }).size();
+        };
+        auto shown = [](const ComposeModel &m, const QString &key) {
+            QStringList out;
+            for (const QVariant &v : m.suggestions().value(key).toList())
+                out << v.toMap().value(QStringLiteral("email")).toString();
+            return out;
+        };
+        ComposeModel m(&f->app->c, nullptr);
+        m.open(ComposeArgs{});
+        m.commit(QStringLiteral("to"), QStringLiteral("kamal@example.az"));
+        auto type = [&](const QString &key, const QString &text) {
+            m.setPending(key, text);
+            m.lookup(key, text);
+        };
+        type(QStringLiteral("to"), QStringLiteral("a"));
+        type(QStringLiteral("to"), QStringLiteral("an"));
+        type(QStringLiteral("to"), QStringLiteral("ann"));
+        QCOMPARE(asked(QStringLiteral("a")), 0);
+        const QStringList forAnn{QStringLiteral("zara.ann@example.az"), QStringLiteral("anna@example.az")};
+        QTRY_COMPARE(shown(m, QStringLiteral("to")), forAnn);
+        QTest::qWait(600); // the answer for "an" has come and gone
+        QCOMPARE(asked(QStringLiteral("an")), 1);
+        QCOMPARE(shown(m, QStringLiteral("to")), forAnn);
+
+        // Another field's chips do not hide an address.
+        type(QStringLiteral("cc"), QStringLiteral("ann"));
+        QTRY_COMPARE(shown(m, QStringLiteral("cc")).size(), 3);
+
+        // A chip made while "anna" is asked about: its answer must not refill the field.
+        type(QStringLiteral("to"), QStringLiteral("anna"));
+        m.commit(QStringLiteral("to"), QStringLiteral("anna@example.az"));
+        QVERIFY(shown(m, QStringLiteral("to")).isEmpty());
+        QTest::qWait(500);
+        QCOMPARE(asked(QStringLiteral("anna")), 1);
+        QVERIFY(shown(m, QStringLiteral("to")).isEmpty());
+
+        // A failed lookup clears the field's suggestions.
+        type(QStringLiteral("cc"), QStringLiteral("zz"));
+        QTRY_VERIFY(shown(m, QStringLiteral("cc")).isEmpty());
+    }
+
+    // The window reads the delay when it opens: a read slower than the send's 2 s wait has
+    // long arrived when the user sends, and a delay of 0 sends at once.
+    void theUndoDelayIsReadWhenTheWindowOpens()
+    {
+        f->mailbox().settings = {{"undo_send_seconds", 0}};
+        f->server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.path.endsWith(QLatin1String("/settings")))
+                reply.delayMs = 2500;
+        });
+        ComposeModel m(&f->app->c, nullptr);
+        ComposeArgs args;
+        args.initialTo = kRashad;
+        m.open(args);
+        m.setSubject(QStringLiteral("No undo"));
+        // Nothing but the window has asked for the delay.
+        auto &c = f->app->c;
+        QVERIFY(c.exists(undoSendSecondsProvider));
+        QTRY_VERIFY_WITH_TIMEOUT(c.read(undoSendSecondsProvider).value == std::optional<int>(0), 5000);
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(await(m.sendOnce()), QStringLiteral("sent"));
+        QVERIFY(took.elapsed() < 1500);
+        QVERIFY(f->requests([](const ReceivedRequest &r) { return r.path.endsWith(QLatin1String("/messages/schedule")); })
+                    .isEmpty());
+        QCOMPARE(inFolder(kNurlan, QStringLiteral("sent")) > 0, true);
+    }
+
+    // A service without delayed sending gets the message directly in the same send.
+    void withoutDelayedSendingTheMessageGoesDirectly()
+    {
+        f->mailbox().settings = {{"undo_send_seconds", 5}};
+        f->server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.path.endsWith(QLatin1String("/messages/schedule"))) {
+                reply.status = 404;
+                reply.body = R"({"message":"Not found."})";
+            }
+        });
+        const int sent = inFolder(kNurlan, QStringLiteral("sent"));
+        ComposeModel m(&f->app->c, nullptr);
+        ComposeArgs args;
+        args.initialTo = kRashad;
+        m.open(args);
+        m.setSubject(QStringLiteral("Direct"));
+        QCOMPARE(await(m.sendOnce()), QStringLiteral("sent"));
+        QCOMPARE(inFolder(kNurlan, QStringLiteral("sent")), sent + 1);
+        QVERIFY(m.controller()->undoUnsupported);
+        QVERIFY(!m.controller()->state().error);
+        const auto outbox = f->app->c.read(composeOutboxProvider);
+        QVERIFY(!outbox->undoActive());
+        QCOMPARE(f->app->c.read(snackHostProvider)->text(), f->app->c.read(lProvider)->composeSent());
+    }
+
+    // The picker may close while its schedule is under way: the window stays busy until
+    // the schedule's outcome, and an accepted schedule closes it.
+    void aScheduleOutlivesItsPicker_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("accepted") << 200;
+        QTest::newRow("refused") << 422;
+    }
+    void aScheduleOutlivesItsPicker()
+    {
+        QFETCH(int, status);
+        f->server.setReplyHook([status](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (!r.path.endsWith(QLatin1String("/messages/schedule")))
+                return;
+            reply.delayMs = 300;
+            if (status != 200) {
+                reply.status = status;
+                reply.body = R"({"message":"No, thanks."})";
+            }
+        });
+        ComposeModel m(&f->app->c, nullptr);
+        ComposeArgs args;
+        args.initialTo = kRashad;
+        m.open(args);
+        QSignalSpy succeeded(&m, &ComposeModel::scheduleSucceeded);
+        QVERIFY(m.beginWork());
+        QCoro::Task<QVariantMap> scheduling = m.scheduleFlow(QDateTime::currentDateTime().addDays(1));
+        m.endWork(); // the picker is dismissed
+        QVERIFY(m.working());
+        QCOMPARE(m.leaveRule(), QStringLiteral("block"));
+        QVERIFY(!m.beginWork()); // nor can the picker, a send or a save start again
+        const QVariantMap result = await(std::move(scheduling));
+        QCOMPARE(result.value("ok").toBool(), status == 200);
+        QCOMPARE(succeeded.size(), status == 200 ? 1 : 0);
+        QCOMPARE(m.working(), status == 200);
+    }
+
+    // Saving keeps no typed text that is no address: with nothing else, nothing is stored
+    // and the text stays, with the reason.
+    void aDraftOfNothingStoresNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty window") << QString();
+        QTest::newRow("only a typed non-address") << QStringLiteral("bob@exa");
+    }
+    void aDraftOfNothingStoresNothing()
+    {
+        QFETCH(QString, typed);
+        auto c = window({ComposeMode::fresh});
+        c->setPending(QStringLiteral("to"), typed);
+        QVERIFY(!await(c->saveDraft()));
+        QVERIFY(f->requests([](const ReceivedRequest &r) {
+                     return r.method == "POST" && (r.path.contains(QLatin1String("/messages")) || r.path.contains(QLatin1String("/drafts")));
+                 }).isEmpty());
+        QCOMPARE(c->state().pendingOf(QStringLiteral("to")), typed);
+        QVERIFY(!c->state().savingDraft);
+        if (!typed.isEmpty())
+            QCOMPARE(c->state().error->message(), c->texts()->composeBadAddress(typed));
+    }
+
+    // Closing the application window asks the newest window that has something to lose;
+    // once it has gone, the application may close.
+    void closingTheApplicationAsksTheWindow()
+    {
+        const auto outbox = f->app->c.read(composeOutboxProvider);
+        QSignalSpy mayClose(outbox.get(), &ComposeOutbox::windowMayClose);
+        ComposeModel written(&f->app->c, nullptr);
+        written.open(ComposeArgs{});
+        written.setSubject(QStringLiteral("Half written"));
+        ComposeModel empty(&f->app->c, nullptr);
+        ComposeArgs other;
+        other.initialTo = QString();
+        other.scheduled = true; // a window of its own
+        empty.open(other);
+        QSignalSpy askedWritten(&written, &ComposeModel::leaveAsked);
+        QSignalSpy askedEmpty(&empty, &ComposeModel::leaveAsked);
+
+        QVERIFY(outbox->holdWindowClose());
+        QCOMPARE(askedWritten.size(), 1);
+        QVERIFY(outbox->holdWindowClose()); // still asking: not asked twice
+        QCOMPARE(askedWritten.size(), 1);
+        written.leaveAnswered(false); // keep writing
+        QCOMPARE(mayClose.size(), 0);
+        QVERIFY(outbox->holdWindowClose());
+        QCOMPARE(askedWritten.size(), 2);
+        written.release(); // discarded: its page closes
+        QTRY_COMPARE(mayClose.size(), 1);
+        QVERIFY(!outbox->holdWindowClose());
+        QCOMPARE(askedEmpty.size(), 0);
     }
 
     void sendTimeTexts()

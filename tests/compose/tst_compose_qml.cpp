@@ -1,11 +1,13 @@
 // Qt Quick tests of the compose page against the in-process stand-in. QML reaches the
 // client as `Compose`: a received message to answer, a stored draft, the count of a
-// folder's messages on the service, and slow answers to the writes.
+// folder's messages on the service, slow answers to the writes, failing sends of held-back
+// messages, the mailbox's signature and local files to attach.
 #include "../mail/MailFixture.h"
 
 #include "core/theme/Fonts.h"
 
 #include <QQmlContext>
+#include <QTemporaryDir>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -78,8 +80,53 @@ public:
         });
     }
 
+    /// The mailbox's signature ("" for none).
+    Q_INVOKABLE void setSignature(const QString &body)
+    {
+        standin::Mailbox &box = m_fixture.mailbox();
+        box.signatures.clear();
+        if (!body.isEmpty())
+            box.signatures.append(standin::Signature{1, body});
+    }
+
+    /// A local file to attach; its path.
+    Q_INVOKABLE QString makeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile out(m_files.filePath(name));
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        return out.fileName();
+    }
+
+    /// The service fails every send of a held-back message (true) or sends it (false).
+    Q_INVOKABLE void failCommits(bool fail)
+    {
+        if (!fail) {
+            m_fixture.server.setReplyHook({});
+            return;
+        }
+        m_fixture.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.method == "POST" && r.path.contains(QLatin1String("/scheduled/")) && r.path.endsWith(QLatin1String("/send"))) {
+                reply.status = 500;
+                reply.body = R"({"message":"The mail server is not answering."})";
+            }
+        });
+    }
+
+    /// The text of a message of the folder with this subject on the service.
+    Q_INVOKABLE QString bodyOf(const QString &slug, const QString &subject)
+    {
+        standin::Mailbox &box = m_fixture.mailbox();
+        const QString id = m_fixture.server.state().folderIdBySlug(box, slug);
+        for (const MailMessage &m : box.messages)
+            if (m.folderId == id && m.subject == subject)
+                return m.bodyPlain;
+        return {};
+    }
+
 private:
     Fixture m_fixture;
+    QTemporaryDir m_files;
 };
 
 class Setup : public QObject {

@@ -10,6 +10,8 @@
 #include "features/compose/ComposeController.h"
 #include "features/compose/ComposeModel.h"
 #include "features/compose/ComposeOutbox.h"
+#include "features/scheduled/ScheduledController.h"
+#include "features/scheduled/ScheduledProviders.h"
 
 using namespace mailtest;
 using namespace sovra;
@@ -125,12 +127,20 @@ private slots:
         const std::optional<ScheduledMessage> entry =
             await(c->schedule(QDateTime::currentDateTime().addDays(1)));
         QVERIFY(entry);
+        // The scheduled list shows the entry; its next reload is minutes away.
+        auto scheduled = f->app->c.notifier(scheduledProvider);
+        const auto listed = [&] { return f->app->c.read(scheduledByDraftUidProvider).contains(entry->draftUid()); };
+        scheduled->refresh();
+        QTRY_VERIFY(listed());
         outbox()->notifyScheduled(*entry, ComposeIdentity{kNurlan, std::nullopt});
         QCOMPARE(snacks()->actionLabel(), l()->composeCancel());
         snacks()->act();
         QTRY_COMPARE(snacks()->text(), l()->schedCancelled());
         QCOMPARE(f->requests(isCancel).size(), 1);
         QVERIFY(statusOf(*entry) != QStringLiteral("pending"));
+        // The cancel went through the scheduled list: its badge and the draft's chip follow
+        // at once, not at the next reload.
+        QVERIFY(!listed());
     }
 
     void anotherSnackBarSendsAtOnce()

@@ -179,6 +179,50 @@ private slots:
         QCOMPARE(int(await(s->result())), end);
     }
 
+    // The countdown's send can find the entry already gone out: the service sent it at its
+    // time. Such a refusal is a sent message; one for an entry that is still held, or that
+    // ended otherwise, stays a failure.
+    void aSendRefusedAsNoLongerWaiting_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("entryBecame");
+        QTest::addColumn<int>("end");
+        QTest::newRow("409, sent") << 409 << "sent" << int(UndoSendEnd::sent);
+        QTest::newRow("422, sent") << 422 << "sent" << int(UndoSendEnd::sent);
+        QTest::newRow("422, cancelled elsewhere") << 422 << "cancelled" << int(UndoSendEnd::failed);
+        QTest::newRow("409, still held") << 409 << "pending" << int(UndoSendEnd::failed);
+    }
+    void aSendRefusedAsNoLongerWaiting()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, entryBecame);
+        QFETCH(int, end);
+        const ScheduledMessage entry = heldBack();
+        standin::Mailbox &box = f->mailbox();
+        for (standin::ScheduledEntry &e : box.scheduled) {
+            if (e.id != entry.id())
+                continue;
+            if (entryBecame == u"sent")
+                f->server.state().sendDraftNow(box, e);
+            else
+                e.status = entryBecame;
+        }
+        // 422 is the stand-in's own answer for an entry that no longer waits; 409 its
+        // scripted conflict.
+        if (status == 409)
+            f->server.state().scheduledFailures.insert(QStringLiteral("send"), {409, 1});
+        auto s = session(entry);
+        s->start();
+        QCOMPARE(int(await(s->commit())), end);
+        QCOMPARE(f->requests(isSendNow).size(), 1);
+        if (end == int(UndoSendEnd::sent)) {
+            QVERIFY(!s->error());
+        } else {
+            QVERIFY(s->error());
+            QCOMPARE(s->error()->status(), status);
+        }
+    }
+
     void theSessionCallsAsItsAccount()
     {
         // Nurlan's message, held back while Rashad becomes the active mailbox.

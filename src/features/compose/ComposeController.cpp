@@ -567,6 +567,18 @@ QCoro::Task<bool> ComposeController::saveDraft()
     commitPending(std::nullopt, true);
     if (state().isEmpty())
         co_return false;
+    // Typed text that is no address is not stored: when it is all there is, nothing is
+    // saved, and the text stays in its field with the reason in the banner.
+    ComposeState stored = state();
+    stored.pending.clear();
+    if (stored.isEmpty()) {
+        QString typed;
+        for (const auto &[key, text] : state().pending)
+            if (typed.isEmpty())
+                typed = text.trimmed();
+        _update({.error = ApiError(ApiErrorKind::validation, texts()->composeBadAddress(typed))});
+        co_return false;
+    }
     _update({.savingDraft = true, .clearError = true});
     try {
         bool server = false;

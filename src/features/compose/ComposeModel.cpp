@@ -35,9 +35,12 @@ void afterDirectSend(state::Container *c, const ComposeIdentity &identity, bool 
 }
 
 QCoro::Task<QString> sendFlow(std::shared_ptr<ComposeController> controller, QPointer<state::Container> c,
-                              ComposeIdentity identity, std::shared_ptr<bool> alive)
+                              ComposeIdentity identity, std::shared_ptr<UndoDelayRead> delay,
+                              std::shared_ptr<bool> alive)
 {
-    const int seconds = co_await undoSecondsOrDefault(*c, identity.tokenIn(*c));
+    if (!delay)
+        delay = UndoDelayRead::start(*c, identity.tokenIn(*c));
+    const int seconds = co_await delay->value();
     if (!*alive || !c)
         co_return QStringLiteral("stay");
     const bool continued = controller->state().draftUid.value_or(0) > 0;
@@ -86,12 +89,22 @@ ComposeModel::~ComposeModel()
     release();
 }
 
+namespace {
+// The outbox of a container, when the container still exists.
+ComposeOutbox *outboxOf(const QPointer<state::Container> &c)
+{
+    return c && c->exists(composeOutboxProvider) ? c->read(composeOutboxProvider).get() : nullptr;
+}
+} // namespace
+
 void ComposeModel::release()
 {
     if (m_released)
         return;
     m_released = true;
     m_following.reset();
+    if (ComposeOutbox *outbox = outboxOf(m_container))
+        outbox->forgetWindow(this);
     if (!m_key || !m_container)
         return;
     // The container drops an unwatched holder only on its next pass over the event loop;
@@ -145,7 +158,15 @@ void ComposeModel::_attach()
     m_key = key;
     m_following = m_container->listen(composeProvider(key), [this] { emit changed(); });
     m_controller = m_container->notifier(composeProvider(key));
+    _readUndoDelay();
+    m_container->read(composeOutboxProvider)->noteWindow(this);
     emit changed();
+}
+
+void ComposeModel::_readUndoDelay()
+{
+    // Read when the window opens, so that a send has it at once.
+    m_delay = UndoDelayRead::start(*m_container, _identity().tokenIn(*m_container));
 }
 
 const ComposeState &ComposeModel::state() const
@@ -278,14 +299,18 @@ void ComposeModel::commit(const QString &key, const QString &text)
 {
     if (!m_controller || text.trimmed().isEmpty())
         return;
+    endLookup(key);
     m_controller->addRecipient(key, text);
     m_controller->setPending(key, QString());
 }
 
 void ComposeModel::commitField(const QString &key)
 {
-    if (m_controller && !state().pendingOf(key).trimmed().isEmpty())
-        m_controller->commitPending(key, true);
+    if (!m_controller || state().pendingOf(key).trimmed().isEmpty())
+        return;
+    m_controller->commitPending(key, true);
+    if (state().pendingOf(key).isEmpty())
+        endLookup(key);
 }
 
 void ComposeModel::removeRecipient(const QString &key, int index)
@@ -330,25 +355,62 @@ void ComposeModel::removeAttachment(int index)
         m_controller->removeAttachment(index);
 }
 
-QCoro::QmlTask ComposeModel::lookup(const QString &text)
+void ComposeModel::_setSuggestions(const QString &key, const QVariantList &list)
 {
-    auto controller = m_controller;
-    return [](std::shared_ptr<ComposeController> controller, QString text) -> QCoro::Task<QVariant> {
-        QVariantList out;
-        if (!controller)
-            co_return out;
+    if (list.isEmpty() && !m_suggestions.contains(key))
+        return;
+    if (list.isEmpty())
+        m_suggestions.remove(key);
+    else
+        m_suggestions.insert(key, list);
+    emit suggestionsChanged();
+}
+
+void ComposeModel::endLookup(const QString &key)
+{
+    ++m_lookups[key];
+    _setSuggestions(key, {});
+}
+
+void ComposeModel::lookup(const QString &key, const QString &text)
+{
+    const quint64 mine = ++m_lookups[key];
+    const QString query = text.trimmed();
+    if (!m_controller || query.size() < 2) {
+        _setSuggestions(key, {});
+        return;
+    }
+    QPointer<ComposeModel> self(this);
+    [](QPointer<ComposeModel> self, std::shared_ptr<ComposeController> controller, QString key, QString query,
+       quint64 mine) -> QCoro::Task<void> {
+        QList<MailAddress> found;
+        bool failed = false;
         try {
-            auto request = controller->api()->autocomplete(text.trimmed(), controller->token());
-            const QList<MailAddress> found = co_await std::move(request);
-            for (const MailAddress &a : found)
+            auto request = controller->api()->autocomplete(query, controller->token());
+            found = co_await std::move(request);
+        } catch (...) {
+            failed = true;
+        }
+        // Only the newest lookup of the field answers, and only while its text is the one
+        // asked about: a chip made meanwhile, or more typing, leaves this answer behind.
+        if (!self || self->m_released || self->m_lookups.value(key) != mine
+            || self->state().pendingOf(key).trimmed() != query)
+            co_return;
+        QVariantList out;
+        if (!failed) {
+            QSet<QString> taken;
+            for (const MailAddress &a : self->state().listOf(key))
+                taken.insert(a.email().toLower());
+            for (const MailAddress &a : found) {
+                if (taken.contains(a.email().toLower()))
+                    continue;
                 out.append(QVariantMap{{QStringLiteral("name"), a.name().value_or(QString())},
                                        {QStringLiteral("email"), a.email()},
                                        {QStringLiteral("display"), a.display()}});
-        } catch (...) {
-            out.clear();
+            }
         }
-        co_return out;
-    }(controller, text);
+        self->_setSuggestions(key, out);
+    }(self, m_controller, key, query, mine);
 }
 
 QCoro::Task<QVariantMap> ComposeModel::signatureFlow()
@@ -440,7 +502,7 @@ QCoro::Task<QString> ComposeModel::sendOnce()
 {
     if (!m_controller)
         co_return QStringLiteral("stay");
-    co_return co_await sendFlow(m_controller, m_container, _identity(), m_alive);
+    co_return co_await sendFlow(m_controller, m_container, _identity(), m_delay, m_alive);
 }
 
 QCoro::QmlTask ComposeModel::send()
@@ -452,7 +514,7 @@ QCoro::QmlTask ComposeModel::send()
         emit self->changed();
         QString result = QStringLiteral("stay");
         try {
-            result = co_await sendFlow(self->m_controller, self->m_container, self->_identity(), alive);
+            result = co_await sendFlow(self->m_controller, self->m_container, self->_identity(), self->m_delay, alive);
         } catch (...) {
         }
         if (*alive) {
@@ -468,12 +530,16 @@ bool ComposeModel::beginWork()
     if (m_working)
         return false;
     m_working = true;
+    m_pickerOpen = true;
     emit changed();
     return true;
 }
 
 void ComposeModel::endWork()
 {
+    m_pickerOpen = false;
+    if (m_schedules > 0)
+        return;
     m_working = false;
     emit changed();
 }
@@ -490,6 +556,9 @@ QCoro::Task<QVariantMap> ComposeModel::scheduleFlow(QDateTime time)
     const ComposeIdentity identity = _identity();
     if (!controller)
         co_return QVariantMap{{QStringLiteral("ok"), false}};
+    auto alive = m_alive;
+    ++m_schedules;
+    QVariantMap result{{QStringLiteral("ok"), true}};
     try {
         const ScheduledMessage entry = co_await controller->schedule(time);
         if (c) {
@@ -497,12 +566,24 @@ QCoro::Task<QVariantMap> ComposeModel::scheduleFlow(QDateTime time)
                 controller->syncAfterChange();
             c->read(composeOutboxProvider)->notifyScheduled(entry, identity);
         }
-        co_return QVariantMap{{QStringLiteral("ok"), true}};
     } catch (const ApiError &e) {
-        co_return failureMap(e);
+        result = failureMap(e);
     } catch (...) {
-        co_return failureMap(unexpectedError(*controller->texts()));
+        result = failureMap(unexpectedError(*controller->texts()));
     }
+    if (!*alive)
+        co_return result;
+    --m_schedules;
+    // The window follows the schedule, whether or not its picker is still open: after a
+    // success it closes (a later send or save would cancel the schedule), after a failure
+    // with the picker gone it is free for writing again.
+    if (result.value(QStringLiteral("ok")).toBool()) {
+        emit scheduleSucceeded();
+    } else if (!m_pickerOpen && m_schedules == 0 && m_working) {
+        m_working = false;
+        emit changed();
+    }
+    co_return result;
 }
 
 QCoro::QmlTask ComposeModel::scheduleAt(const QDateTime &time)
@@ -554,6 +635,20 @@ QCoro::Task<bool> ComposeModel::saveFlow()
 QCoro::QmlTask ComposeModel::saveAndLeave()
 {
     return [](ComposeModel *self) -> QCoro::Task<QVariant> { co_return co_await self->saveFlow(); }(this);
+}
+
+bool ComposeModel::askLeaveForClose()
+{
+    if (m_released || leaveRule() == u"close")
+        return false;
+    emit leaveAsked();
+    return true;
+}
+
+void ComposeModel::leaveAnswered(bool left)
+{
+    if (ComposeOutbox *outbox = outboxOf(m_container))
+        outbox->leaveAnswered(this, left);
 }
 
 QVariant ComposeRequests::make(const QString &mode, const QVariant &message, const QString &recipient,

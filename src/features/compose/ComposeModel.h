@@ -61,6 +61,8 @@ class ComposeModel : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_PROPERTY(QVariant signatureStyle READ signatureStyle NOTIFY signatureChanged)
     Q_PROPERTY(QVariant signaturePhoto READ signaturePhoto NOTIFY signatureChanged)
     Q_PROPERTY(QVariant signatureLogo READ signatureLogo NOTIFY signatureChanged)
+    /// The contacts offered under each recipient field, by field: lists of {name, email, display}.
+    Q_PROPERTY(QVariantMap suggestions READ suggestions NOTIFY suggestionsChanged)
 public:
     explicit ComposeModel(QObject *parent = nullptr) : ComposeModel(state::Container::app(), parent) {}
     ComposeModel(state::Container *container, QObject *parent);
@@ -118,7 +120,7 @@ public:
     Q_INVOKABLE void setText(const QString &text);
     Q_INVOKABLE void setPending(const QString &key, const QString &text);
     Q_INVOKABLE QString pendingOf(const QString &key) const;
-    /// A chip from typed text; the field's typed text is emptied.
+    /// A chip from typed text; the field's typed text is emptied and its lookup ends.
     Q_INVOKABLE void commit(const QString &key, const QString &text);
     /// Leaving a field: its typed text becomes a chip when it is a valid address.
     Q_INVOKABLE void commitField(const QString &key);
@@ -131,14 +133,22 @@ public:
     Q_INVOKABLE QString addFiles(const QStringList &paths);
     Q_INVOKABLE void removeAttachment(int index);
     Q_INVOKABLE QString bytesText(double bytes) const { return composeBytes(qint64(bytes)); }
-    /// Resolves to a list of {name, email, display}; failures give an empty list.
-    Q_INVOKABLE QCoro::QmlTask lookup(const QString &text);
+    /// Looks up contacts for the text typed in a field; the answer fills `suggestions`
+    /// unless a newer lookup of that field began, or the field's text changed, meanwhile.
+    /// Fewer than 2 characters only clear the field's suggestions; failures clear them too.
+    Q_INVOKABLE void lookup(const QString &key, const QString &text);
+    /// Ends the field's lookup: its suggestions go and a late answer is dropped.
+    Q_INVOKABLE void endLookup(const QString &key);
+    QVariantMap suggestions() const { return m_suggestions; }
     /// Resolves to {kind: "none" | "plain" | "designed", text}.
     Q_INVOKABLE QCoro::QmlTask loadSignature();
     /// The send button: resolves to "sent", "undo" (the window closes) or "stay".
     Q_INVOKABLE QCoro::QmlTask send();
-    /// Guards the schedule flow: false while a send or schedule runs.
+    /// The send-time picker opens: false while a send or schedule runs, else the window
+    /// is busy until the picker closes without a time and no schedule is under way.
     Q_INVOKABLE bool beginWork();
+    /// The picker has closed. A schedule still under way keeps the window busy: its
+    /// outcome, not the picker, decides whether the window closes.
     Q_INVOKABLE void endWork();
     Q_INVOKABLE bool validateForSend();
     /// The picker's action: resolves to {ok, message, field} (field: the text for the
@@ -149,6 +159,12 @@ public:
     Q_INVOKABLE QString leaveRule() const;
     /// The "save as draft" answer: resolves to true when the window may close.
     Q_INVOKABLE QCoro::QmlTask saveAndLeave();
+    /// The window's answer to the leave question asked for the application window's
+    /// closing (`leaveAsked`): true when the window has gone.
+    Q_INVOKABLE void leaveAnswered(bool left);
+    /// Asks the leave question for the application window's closing: false when
+    /// nothing needs asking (the window may close as it is).
+    bool askLeaveForClose();
 
     /// The flows as C++ coroutines.
     QCoro::Task<QString> sendOnce();
@@ -160,9 +176,16 @@ signals:
     void requestChanged();
     void changed();
     void signatureChanged();
+    void suggestionsChanged();
+    /// A schedule of this window's message was accepted: the window closes.
+    void scheduleSucceeded();
+    /// The application window is closing: the window asks its leave question.
+    void leaveAsked();
 
 private:
     void _attach();
+    void _readUndoDelay();
+    void _setSuggestions(const QString &key, const QVariantList &list);
     ComposeIdentity _identity() const;
     QVariantList _addresses(const QList<MailAddress> &list) const;
 
@@ -177,6 +200,12 @@ private:
     std::shared_ptr<ComposeController> m_controller;
     state::Subscription m_following;
     bool m_working = false;
+    bool m_pickerOpen = false;
+    int m_schedules = 0;
+    QVariantMap m_suggestions;
+    QHash<QString, quint64> m_lookups;
+    /// The undo delay of another account than the active one, read when the window opens.
+    std::shared_ptr<UndoDelayRead> m_delay;
     std::optional<DecodedSignature> m_signature;
     QByteArray m_photo;
     QByteArray m_logo;

@@ -4,6 +4,7 @@
 #include "features/scheduled/ScheduledList.h"
 
 #include "ComposeController.h"
+#include "ComposeModel.h"
 #include "features/scheduled/ScheduledProviders.h"
 #include "features/scheduled/SendTime.h"
 
@@ -235,9 +236,60 @@ void ComposeOutbox::notifyScheduled(const ScheduledMessage &entry, ComposeIdenti
         state::Container *c = guard ? guard->m_container.data() : nullptr;
         if (!c)
             return;
+        if (sameMailbox(currentIdentity(*c), identity.address)) {
+            // Through the scheduled list, so that the list, its badge and the draft's chip
+            // show the cancel at once.
+            const std::shared_ptr<ScheduledController> controller = c->notifier(scheduledProvider);
+            cancelScheduledWithToast(guard->_snacks(), c->read(lProvider), controller->cancel(id),
+                                     [controller] { return controller->live(); });
+            return;
+        }
         const std::shared_ptr<SovraApi> api = c->read(apiProvider);
         cancelScheduledWithToast(guard->_snacks(), c->read(lProvider), api->cancelScheduled(id, identity.tokenIn(*c)));
     }, 6000);
+}
+
+void ComposeOutbox::noteWindow(ComposeModel *window)
+{
+    forgetWindow(window);
+    m_windows.append(window);
+}
+
+void ComposeOutbox::forgetWindow(ComposeModel *window)
+{
+    m_windows.removeIf([window](const QPointer<ComposeModel> &w) { return !w || w == window; });
+    if (m_asked == window) {
+        // A window that goes while it is asked has been left.
+        m_asked = nullptr;
+        QMetaObject::invokeMethod(this, &ComposeOutbox::windowMayClose, Qt::QueuedConnection);
+    }
+}
+
+bool ComposeOutbox::holdWindowClose()
+{
+    if (m_asked)
+        return true;
+    for (qsizetype i = m_windows.size() - 1; i >= 0; --i) {
+        ComposeModel *window = m_windows.at(i);
+        if (!window)
+            continue;
+        if (window->leaveRule() == u"block")
+            return true;
+        m_asked = window;
+        if (window->askLeaveForClose())
+            return true;
+        m_asked = nullptr;
+    }
+    return false;
+}
+
+void ComposeOutbox::leaveAnswered(ComposeModel *window, bool left)
+{
+    if (!m_asked || m_asked != window)
+        return;
+    m_asked = nullptr;
+    if (left)
+        emit windowMayClose();
 }
 
 const state::Provider<std::shared_ptr<ComposeOutbox>> composeOutboxProvider(

@@ -62,6 +62,8 @@ std::shared_ptr<UndoSendSession> startUndoSend(state::Container &container, Snac
 
 /// The compose window's way to what outlives it: the application's snack bars and the
 /// undo bar, whose reopen the page stack's `ComposeHost` turns into a compose page.
+class ComposeModel;
+
 class ComposeOutbox : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool undoActive READ undoActive NOTIFY undoChanged)
@@ -97,11 +99,23 @@ public:
     /// The outcome of the latest undo bar (waits for it).
     QCoro::Task<UndoSendEnd> settled();
 
+    /// The open compose windows, newest last; the application window's closing asks them.
+    void noteWindow(ComposeModel *window);
+    void forgetWindow(ComposeModel *window);
+    /// The application window is closing: true holds it open, because the newest window
+    /// with something to lose asks its leave question (or is in the middle of a write).
+    /// Once that window has gone, `windowMayClose` tells the application to close again.
+    Q_INVOKABLE bool holdWindowClose();
+    /// A window's answer to the question asked by `holdWindowClose`.
+    void leaveAnswered(ComposeModel *window, bool left);
+
 signals:
     void undoChanged();
     /// A window to open again with what was written.
     void reopenRequested(const QVariant &request);
     void ended(sovra::UndoSendEnd end);
+    /// The window that was asked on closing the application has gone: close again.
+    void windowMayClose();
 
 private:
     std::shared_ptr<SnackHost> _snacks() const;
@@ -109,6 +123,8 @@ private:
     QPointer<state::Container> m_container;
     std::shared_ptr<UndoSendSession> m_session;
     ComposeIdentity m_identity;
+    QList<QPointer<ComposeModel>> m_windows;
+    QPointer<ComposeModel> m_asked;
 };
 
 extern const state::Provider<std::shared_ptr<ComposeOutbox>> composeOutboxProvider;

@@ -105,17 +105,26 @@ Rectangle {
         pickerLoader.item.openPanel()
     }
 
-    // _confirmLeave, run by every back action
+    // _confirmLeave, run by every back action and by the application window's closing
     function confirmLeave() {
         var rule = model.leaveRule()
-        if (rule === "block")
+        if (rule === "block") {
+            model.leaveAnswered(false)
             return
+        }
         if (rule === "close") {
             close(false)
+            model.leaveAnswered(true)
             return
         }
         leaveSheet.offerDraft = rule === "ask"
+        leaveSheet.answered = false
         leaveSheet.open()
+    }
+    /// The leave question's answer: whether the window has gone.
+    function leaveAnswer(left) {
+        leaveSheet.answered = true
+        model.leaveAnswered(left)
     }
 
     function fillFields() {
@@ -132,6 +141,13 @@ Rectangle {
     Connections {
         target: model
         function onChanged() { screen.fillFields() }
+        // The schedule decides, not its picker: an open picker closes the page itself once
+        // it has shown the outcome.
+        function onScheduleSucceeded() {
+            if (!pickerLoader.item || !pickerLoader.item.panel.isOpen)
+                screen.close(true)
+        }
+        function onLeaveAsked() { screen.confirmLeave() }
     }
 
     Component.onCompleted: {
@@ -142,6 +158,15 @@ Rectangle {
 
     Keys.onEscapePressed: confirmLeave()
     Keys.onBackPressed: confirmLeave()
+    // By keyboard: To, Cc and Bcc while shown, the subject, the body and Send, round again.
+    // The other buttons take no focus, so that a key typed on the way never reaches them.
+    KeyNavigation.tab: toField.input
+    // The page takes the keys when it comes on top (a field may take them from it).
+    T.StackView.onActivated: if (!activeFocus && !fieldFocused()) forceActiveFocus()
+    function fieldFocused() {
+        return toField.input.activeFocus || ccField.input.activeFocus || bccField.input.activeFocus
+            || subjectField.activeFocus || bodyField.activeFocus
+    }
 
     SovraAppBar {
         id: header
@@ -149,7 +174,11 @@ Rectangle {
         width: parent.width
         title: model.title
         leadingIcon: "arrow_back"
-        onLeadingClicked: screen.confirmLeave()
+        onLeadingClicked: {
+            // A click leaves the keys with the page, not with the arrow.
+            screen.forceActiveFocus()
+            screen.confirmLeave()
+        }
 
         // The bar lays its actions out in a row of its own; this one only keeps them together.
         Row {
@@ -162,6 +191,7 @@ Rectangle {
                 tooltip: I18n.l.composeSendLater
                 enabled: model.canSend && parent.idle
                 iconColor: enabled ? AppColors.textSecondary : AppColors.textMuted
+                focusPolicy: Qt.NoFocus
                 onClicked: screen.schedule()
             }
             SovraSpinner {
@@ -173,12 +203,17 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
             }
             SovraTextButton {
+                id: sendButton
                 objectName: "sendButton"
                 visible: !model.sending && !model.scheduling
                 text: I18n.l.composeSend
                 font.bold: true
                 labelColor: model.canSend ? AppColors.accent : AppColors.textMuted
                 enabled: model.canSend && !model.savingDraft && !model.loadingDraft
+                KeyNavigation.tab: toField.input
+                KeyNavigation.backtab: bodyField
+                Keys.onReturnPressed: screen.send()
+                Keys.onEnterPressed: screen.send()
                 onClicked: screen.send()
             }
         }
@@ -239,8 +274,11 @@ Rectangle {
                 fieldKey: "to"
                 addresses: model.to
                 model: model
+                nextTab: model.showCc ? ccField.input : subjectField
+                previousTab: sendButton
                 trailing: SovraTextButton {
                     objectName: "ccToggle"
+                    focusPolicy: Qt.NoFocus
                     text: model.showCc ? I18n.l.composeHide : I18n.l.composeCc
                     onClicked: {
                         if (model.showCc)
@@ -250,25 +288,32 @@ Rectangle {
                 }
             }
             RecipientField {
+                id: ccField
                 objectName: "ccField"
                 visible: model.showCc
                 label: I18n.l.composeCc
                 fieldKey: "cc"
                 addresses: model.cc
                 model: model
+                nextTab: screen.showBcc ? bccField.input : subjectField
+                previousTab: toField.input
                 trailing: SovraTextButton {
                     objectName: "bccToggle"
+                    focusPolicy: Qt.NoFocus
                     text: screen.showBcc ? I18n.l.composeHideBcc : I18n.l.composeBccToggle
                     onClicked: screen.showBcc = !screen.showBcc
                 }
             }
             RecipientField {
+                id: bccField
                 objectName: "bccField"
                 visible: model.showCc && screen.showBcc
                 label: I18n.l.composeBcc
                 fieldKey: "bcc"
                 addresses: model.bcc
                 model: model
+                nextTab: subjectField
+                previousTab: ccField.input
             }
 
             Item {
@@ -286,6 +331,9 @@ Rectangle {
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
                     clip: true
+                    KeyNavigation.tab: bodyField
+                    KeyNavigation.backtab: !model.showCc ? toField.input : screen.showBcc ? bccField.input : ccField.input
+                    onAccepted: bodyField.forceActiveFocus()
                     onTextEdited: model.setSubject(text)
                     Text {
                         anchors.fill: parent
@@ -303,6 +351,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "attach_file"
                     tooltip: I18n.l.composeAddAttachment
+                    focusPolicy: Qt.NoFocus
                     enabled: !model.sending && !model.scheduling && !model.savingDraft
                     onClicked: screen.pickFiles()
                 }
@@ -346,6 +395,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         iconName: "close"
                         tooltip: I18n.l.composeRemoveAttachment
+                        focusPolicy: Qt.NoFocus
                         onClicked: screen.compose.removeAttachment(index)
                     }
                 }
@@ -369,6 +419,10 @@ Rectangle {
                 // Whole pixels, so that the hairlines below fall on a row of their own.
                 height: Math.ceil(Math.max(implicitHeight, 10 * 15 * 1.55 + 24))
                 inputMethodHints: Qt.ImhNone
+                // Tab leaves the body for Send instead of typing a tab.
+                KeyNavigation.priority: KeyNavigation.BeforeItem
+                KeyNavigation.tab: sendButton
+                KeyNavigation.backtab: subjectField
                 // The state follows the field; the field is never reset from the state.
                 onTextChanged: if (screen.fieldsFilled && activeFocus) model.setText(text)
             }
@@ -463,6 +517,9 @@ Rectangle {
         id: leaveSheet
         objectName: "leaveSheet"
         property bool offerDraft: true
+        /// Whether the question was answered; a sheet closed without an answer keeps writing.
+        property bool answered: true
+        onClosed: if (!answered) screen.leaveAnswer(false)
         Column {
             width: parent ? parent.width : 400
             spacing: 12
@@ -482,8 +539,13 @@ Rectangle {
                     icon: "drafts"
                     label: I18n.l.composeSaveDraft
                     onTap: {
+                        leaveSheet.answered = true
                         leaveSheet.close()
-                        model.saveAndLeave().then(function (ok) { if (ok) screen.close(false) })
+                        model.saveAndLeave().then(function (ok) {
+                            if (ok)
+                                screen.close(false)
+                            screen.leaveAnswer(ok)
+                        })
                     }
                 }
                 SheetOption {
@@ -492,15 +554,20 @@ Rectangle {
                     destructive: true
                     label: model.continuedDraft ? I18n.l.composeDiscardChanges : I18n.l.composeDiscard
                     onTap: {
+                        leaveSheet.answered = true
                         leaveSheet.close()
                         screen.close(false)
+                        screen.leaveAnswer(true)
                     }
                 }
                 SheetOption {
                     objectName: "leaveStay"
                     icon: "edit"
                     label: I18n.l.composeKeepWriting
-                    onTap: leaveSheet.close()
+                    onTap: {
+                        leaveSheet.close()
+                        screen.leaveAnswer(false)
+                    }
                 }
             }
         }

@@ -16,44 +16,31 @@ Column {
     property ComposeModel model
     property alias trailing: trailingSlot.data
 
-    // _RecipientFieldState: the suggestions and the lookup counter.
-    property var suggestions: []
-    property int lookupCounter: 0
+    /// Where Tab and Shift+Tab go from the typed address.
+    property Item nextTab: null
+    property Item previousTab: null
+
+    // _RecipientFieldState: the suggestions; the lookups and their counter are the model's,
+    // which drops an answer that a newer lookup or a chip has left behind.
+    readonly property var suggestions: model && model.suggestions[fieldKey] ? model.suggestions[fieldKey] : []
     readonly property alias input: input
     readonly property string pendingText: model ? (model.pending[fieldKey] || "") : ""
 
     width: parent ? parent.width : 400
 
-    // _commit
+    // _commit: the chip also ends the field's lookup and its suggestions.
     function commitText(text) {
         if (text.trim().length === 0)
             return
         model.commit(fieldKey, text)
         input.clear()
-        suggestions = []
-    }
-
-    // _lookup: only the newest lookup's answer is shown.
-    function lookup(text) {
-        lookupCounter += 1
-        var mine = lookupCounter
-        if (text.trim().length < 2) {
-            suggestions = []
-            return
-        }
-        model.lookup(text).then(function (found) {
-            if (mine !== field.lookupCounter)
-                return
-            var taken = field.addresses.map(function (a) { return a.email.toLowerCase() })
-            field.suggestions = found.filter(function (s) { return taken.indexOf(s.email.toLowerCase()) < 0 })
-        })
     }
 
     // Cleared from outside: a send, a save or leaving the field turned the text into a chip.
     onPendingTextChanged: {
         if (pendingText.length === 0 && input.text.length > 0) {
             input.clear()
-            suggestions = []
+            model.endLookup(fieldKey)
         }
     }
 
@@ -102,6 +89,7 @@ Column {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         iconName: "close"
+                        focusPolicy: Qt.NoFocus
                         onClicked: field.model.removeRecipient(field.fieldKey, index)
                     }
                 }
@@ -120,9 +108,11 @@ Column {
                     // The input refused the separator; the chip comes after this frame.
                     onSeparated: function (text) { Qt.callLater(field.commitText, text) }
                 }
+                KeyNavigation.tab: field.nextTab
+                KeyNavigation.backtab: field.previousTab
                 onTextEdited: {
                     field.model.setPending(field.fieldKey, text)
-                    field.lookup(text)
+                    field.model.lookup(field.fieldKey, text)
                 }
                 onAccepted: field.commitText(text)
                 onActiveFocusChanged: {

@@ -83,6 +83,7 @@ QCoro::Task<void> UndoSendSession::_run(bool undo)
     const Token token = m_token ? m_token() : Token();
     UndoSendEnd end = undo ? UndoSendEnd::undoFailed : UndoSendEnd::failed;
     std::optional<ApiError> error;
+    bool refused = false;
     try {
         if (undo) {
             auto request = api->cancelScheduled(id, token);
@@ -100,18 +101,45 @@ QCoro::Task<void> UndoSendSession::_run(bool undo)
         }
     } catch (const ApiError &e) {
         error = e;
+        refused = e.kind() == ApiErrorKind::validation || e.status() == 409;
         if (undo)
-            end = e.kind() == ApiErrorKind::validation || e.status() == 409 ? UndoSendEnd::tooLate
-                                                                             : UndoSendEnd::undoFailed;
+            end = refused ? UndoSendEnd::tooLate : UndoSendEnd::undoFailed;
     } catch (...) {
         // An unreadable answer says nothing of where the message is: it is reported as the
         // failure of the step that was asked for, so that no outcome stays open.
         error = texts ? unexpectedError(*texts) : ApiError(ApiErrorKind::unknown, QString());
     }
+    // A send refused because the entry no longer waits has most often gone out already:
+    // the service sent it at its time while the countdown ran. Only an entry that the
+    // service still holds, or that ended otherwise, makes the refusal a failure.
+    if (!undo && refused && co_await _refusedAsSent(api, id, token)) {
+        error.reset();
+        end = UndoSendEnd::sent;
+    }
     if (!guard)
         co_return;
     m_error = error;
     _finish(end);
+}
+
+QCoro::Task<bool> UndoSendSession::_refusedAsSent(std::shared_ptr<SovraApi> api, qint64 id, Token token)
+{
+    // The list reads only as the active account; another account's refusal says enough.
+    if (token)
+        co_return true;
+    try {
+        auto request = api->scheduled();
+        const QList<ScheduledMessage> list = co_await std::move(request);
+        for (const ScheduledMessage &e : list) {
+            if (e.id() != id)
+                continue;
+            const QString status = e.status();
+            co_return !e.isPending() && !e.isFailed() && status != u"cancelled" && status != u"canceled";
+        }
+    } catch (...) {
+        // The refusal itself said that the entry no longer waits.
+    }
+    co_return true;
 }
 
 void UndoSendSession::_finish(UndoSendEnd end)
@@ -266,6 +294,43 @@ QCoro::Task<int> undoSecondsOrDefault(QCoro::Task<int> pending)
     if (!waiter->value)
         co_await qCoro(waiter.get(), &DelayWaiter::done, std::chrono::milliseconds(2000));
     co_return waiter->value.value_or(10);
+}
+
+std::shared_ptr<UndoDelayRead> UndoDelayRead::start(state::Container &container, Token token)
+{
+    auto read = std::make_shared<UndoDelayRead>();
+    read->m_container = &container;
+    if (!token) {
+        // The holder loads now and keeps its value for every later send.
+        read->m_active = true;
+        container.notifier(undoSendSecondsProvider);
+        return read;
+    }
+    [](std::shared_ptr<SovraApi> api, Token token, std::weak_ptr<UndoDelayRead> weak) -> QCoro::Task<void> {
+        int seconds = 10;
+        try {
+            seconds = co_await readUndoSeconds(api, token);
+        } catch (...) {
+        }
+        if (auto read = weak.lock()) {
+            read->m_value = seconds;
+            emit read->done();
+        }
+    }(container.read(apiProvider), token, read);
+    return read;
+}
+
+QCoro::Task<int> UndoDelayRead::value()
+{
+    if (m_active) {
+        QPointer<state::Container> c = m_container;
+        if (!c)
+            co_return 10;
+        co_return co_await undoSecondsOrDefault(c->notifier(undoSendSecondsProvider)->pending());
+    }
+    if (!m_value)
+        co_await qCoro(this, &UndoDelayRead::done, std::chrono::milliseconds(2000));
+    co_return m_value.value_or(10);
 }
 
 QCoro::Task<int> undoSecondsOrDefault(state::Container &container, Token token)

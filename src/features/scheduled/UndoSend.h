@@ -13,6 +13,7 @@
 
 #include <QJsonValue>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -69,6 +70,8 @@ signals:
 
 private:
     QCoro::Task<void> _run(bool undo);
+    /// Whether a send that the service refused as no longer waiting has gone out.
+    static QCoro::Task<bool> _refusedAsSent(std::shared_ptr<SovraApi> api, qint64 id, Token token);
     void _finish(UndoSendEnd end);
 
     std::shared_ptr<SovraApi> m_api;
@@ -114,6 +117,28 @@ private:
 };
 
 extern const state::NotifierProvider<UndoSendSettingController> undoSendSecondsProvider;
+
+/// The undo delay, read ahead of the send that needs it (a compose window starts it when
+/// it opens), so that a send does not wait for a read it could have had long before.
+class UndoDelayRead : public QObject {
+    Q_OBJECT
+public:
+    /// Starts the read for the account a send will go out as: none for the active account
+    /// (its holder begins loading, and keeps following changes of the setting), else that
+    /// account's token (a read of its own settings).
+    static std::shared_ptr<UndoDelayRead> start(state::Container &container, Token token);
+    /// The delay for a send now: at once when the read has ended (10 when it failed), else
+    /// after at most 2 s of waiting (10 when it has not ended by then).
+    QCoro::Task<int> value();
+
+signals:
+    void done();
+
+private:
+    QPointer<state::Container> m_container;
+    bool m_active = false;
+    std::optional<int> m_value;
+};
 
 /// Waits at most 2 s for `pending`; a time-out or a failure gives 10.
 QCoro::Task<int> undoSecondsOrDefault(QCoro::Task<int> pending);

@@ -8,7 +8,9 @@ import Sovra.Compose
 // reply and a stored draft; typed addresses become chips; a message typed and sent reaches
 // Sent (through the undo bar of the host), and a new page opened right after starts empty;
 // the send-time picker lists its times; the navigator pushes the page and puts the host
-// over the stack once; the back action leaves, asks or does nothing while a write runs.
+// over the stack once; the back action leaves, asks or does nothing while a write runs; a
+// message taken back reopens with what was written; a message is written and sent by keys
+// alone; the application window's closing asks first; the plain signature goes into the body.
 Item {
     id: page
     width: 900
@@ -49,6 +51,7 @@ Item {
         }
         function cleanup() {
             Compose.delayWrites(0)
+            Compose.setSignature("")
             var outbox = ComposeRequests.outbox()
             if (outbox.undoActive)
                 outbox.commit()
@@ -112,6 +115,11 @@ Item {
                 var header = find(screen, "composeHeader")
                 mouseClick(header, 28, header.height / 2)
             }
+        }
+        /// Keys typed into whatever has the focus.
+        function typeKeys(text) {
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text[i])
         }
         function selectAllAndDelete(item) {
             item.forceActiveFocus()
@@ -330,7 +338,8 @@ Item {
         function test_theBackActionWaitsForAWrite_data() {
             return [
                 { tag: "sending", write: "send", closes: true },
-                { tag: "scheduling", write: "schedule", closes: false },
+                // The page follows its schedule: accepted, it closes.
+                { tag: "scheduling", write: "schedule", closes: true },
                 { tag: "saving a draft", write: "draft", closes: true }
             ]
         }
@@ -365,6 +374,165 @@ Item {
                 tryVerify(function () { return closedWith.length === 1 }, 5000)
             else
                 compare(closedWith.length, 0)
+        }
+    
+        function test_aTakenBackMessageReopens_data() {
+            return [
+                { tag: "undo", fail: false },
+                { tag: "open after a failed send", fail: true }
+            ]
+        }
+        function test_aTakenBackMessageReopens(data) {
+            var stack = createTemporaryObject(stackComp, page)
+            var screen = ComposeNavigator.openCompose("fresh", undefined, "", "", { stack: stack })
+            tryVerify(function () { return screen.fieldsFilled }, 5000)
+            var subject = "Taken back, " + data.tag
+            typeInto(find(screen, "recipientInput"), "ann@example.az,")
+            tryCompare(find(screen, "toField").addresses, "length", 1)
+            typeInto(find(screen, "subjectField"), subject)
+            typeInto(find(screen, "bodyField"), "Bring the drawings.")
+            compare(screen.compose.addFiles([Compose.makeFile("plan.pdf", "PDF-1")]), "")
+            if (data.fail)
+                Compose.failCommits(true)
+            clickSend(screen)
+            tryCompare(stack, "depth", 1, 8000)
+            var outbox = ComposeRequests.outbox()
+            tryVerify(function () { return outbox.undoActive }, 5000)
+            if (data.fail) {
+                outbox.commit()
+                tryCompare(Snacks.host, "actionLabel", I18n.l.undoOpen, 5000)
+                Snacks.host.act()
+            } else {
+                outbox.undo()
+            }
+            // A compose page again, with what was written.
+            tryCompare(stack, "depth", 2, 5000)
+            var again = stack.currentItem
+            verify(again !== screen)
+            compare(again.objectName, "composeScreen")
+            tryVerify(function () { return again.fieldsFilled }, 5000)
+            compare(chips(find(again, "toField")), ["ann@example.az"])
+            compare(find(again, "subjectField").text, subject)
+            compare(find(again, "bodyField").text, "Bring the drawings.")
+            compare(again.compose.attachments.length, 1)
+            compare(again.compose.attachments[0].name, "plan.pdf")
+            verify(find(again, "attachmentRow").visible)
+            // And it goes out from there.
+            Compose.failCommits(false)
+            clickSend(again)
+            tryCompare(stack, "depth", 1, 8000)
+            tryVerify(function () { return outbox.undoActive }, 5000)
+            outbox.commit()
+            tryVerify(function () { return Compose.inFolder("sent", subject) === 1 }, 8000)
+        }
+
+        function test_aMessageWrittenAndSentByKeys_data() {
+            return [
+                { tag: "without Cc", cc: false },
+                { tag: "with Cc", cc: true }
+            ]
+        }
+        function test_aMessageWrittenAndSentByKeys(data) {
+            var stack = createTemporaryObject(stackComp, page)
+            var screen = ComposeNavigator.openCompose("fresh", undefined, "", "", { stack: stack })
+            tryVerify(function () { return screen.fieldsFilled && screen.activeFocus }, 5000)
+            if (data.cc)
+                screen.compose.toggleCc()
+            var subject = "By keys " + data.tag
+            keyClick(Qt.Key_Tab)
+            verify(find(screen, "toField").input.activeFocus, "To")
+            typeKeys("rashad@nurlan-tikinti.az")
+            keyClick(Qt.Key_Tab)
+            // The typed address became a chip on the way.
+            compare(chips(find(screen, "toField")), ["rashad@nurlan-tikinti.az"])
+            if (data.cc) {
+                verify(find(screen, "ccField").input.activeFocus, "Cc")
+                typeKeys("ann@example.az")
+                keyClick(Qt.Key_Tab)
+                compare(chips(find(screen, "ccField")), ["ann@example.az"])
+            }
+            verify(find(screen, "subjectField").activeFocus, "Subject")
+            // Its blanks stay in the subject.
+            typeKeys(subject)
+            compare(find(screen, "subjectField").text, subject)
+            keyClick(Qt.Key_Tab)
+            verify(find(screen, "bodyField").activeFocus, "body")
+            typeKeys("See you there.")
+            keyClick(Qt.Key_Tab)
+            var send = find(screen, "sendButton")
+            verify(send.activeFocus, "Send")
+            // A letter typed on the button does not leave the page.
+            keyClick("x")
+            verify(!screen.closed)
+            // Round again, and back.
+            keyClick(Qt.Key_Tab)
+            verify(find(screen, "toField").input.activeFocus, "To again")
+            keyClick(Qt.Key_Backtab)
+            verify(send.activeFocus, "Send again")
+            keyClick(Qt.Key_Space)
+            tryCompare(stack, "depth", 1, 8000)
+            var outbox = ComposeRequests.outbox()
+            tryVerify(function () { return outbox.undoActive }, 5000)
+            outbox.commit()
+            tryVerify(function () { return Compose.inFolder("sent", subject) === 1 }, 8000)
+            verify(Compose.bodyOf("sent", subject).indexOf("See you there.") >= 0, Compose.bodyOf("sent", subject))
+        }
+
+        function test_closingTheApplicationAsksFirst_data() {
+            return [
+                { tag: "save as draft", option: "leaveSaveDraft", closes: true, stored: 1 },
+                { tag: "keep writing", option: "leaveStay", closes: false, stored: 0 }
+            ]
+        }
+        function test_closingTheApplicationAsksFirst(data) {
+            var stack = createTemporaryObject(stackComp, page)
+            var screen = ComposeNavigator.openCompose("fresh", undefined, "", "", { stack: stack })
+            tryVerify(function () { return screen.fieldsFilled }, 5000)
+            var subject = "Unsaved plan, " + data.tag
+            typeInto(find(screen, "subjectField"), subject)
+            var outbox = ComposeRequests.outbox()
+            var spy = { count: 0 }
+            var heard = function () { spy.count += 1 }
+            outbox.windowMayClose.connect(heard)
+            // What the application window's closing does.
+            verify(outbox.holdWindowClose())
+            var sheet = find(screen, "leaveSheet")
+            tryCompare(sheet, "opened", true)
+            mouseClick(find(sheet.contentItem, data.option))
+            if (data.closes) {
+                tryVerify(function () { return spy.count === 1 }, 5000)
+                tryCompare(stack, "depth", 1)
+                verify(!outbox.holdWindowClose())
+            } else {
+                tryCompare(sheet, "visible", false)
+                compare(spy.count, 0)
+                compare(stack.currentItem, screen)
+                // A second closing asks again.
+                verify(outbox.holdWindowClose())
+                tryCompare(sheet, "opened", true)
+                mouseClick(find(sheet.contentItem, "leaveDiscard"))
+                tryVerify(function () { return spy.count === 1 }, 5000)
+            }
+            outbox.windowMayClose.disconnect(heard)
+            tryVerify(function () { return Compose.inFolder("drafts", subject) === data.stored }, 5000)
+        }
+
+        function test_thePlainSignatureGoesIntoTheBody() {
+            var signature = "Nurlan Aliyev\nNurlan Tikinti"
+            Compose.setSignature(signature)
+            var screen = make("fresh", undefined, "")
+            tryCompare(find(screen, "bodyField"), "text", "\n\n" + signature, 5000)
+            compare(screen.compose.text, "\n\n" + signature)
+            // It is the user's text now: leaving asks.
+            goBack(screen, "escape")
+            tryCompare(find(screen, "leaveSheet"), "opened", true)
+            mouseClick(find(find(screen, "leaveSheet").contentItem, "leaveDiscard"))
+            tryCompare(find(screen, "leaveSheet"), "visible", false)
+            // A stored draft carries its own.
+            var draft = make("fresh", undefined, "", Compose.storedDraft())
+            wait(300)
+            compare(find(draft, "bodyField").text, "Twelve cubic metres")
+            verify(!draft.compose.dirty)
         }
     }
 }
