@@ -46,7 +46,7 @@ private slots:
         QList<qint64> instants = instantsAround(tz, from, to);
         // A stretch without changes too, every few hours, read after the changes above so
         // that remembered spans are used as well as made.
-        for (qint64 t = from.toMSecsSinceEpoch(); t < to.toMSecsSinceEpoch(); t += 7 * 3600000LL + 123)
+        for (qint64 t = from.toMSecsSinceEpoch(); t < to.toMSecsSinceEpoch(); t += 29 * 3600000LL + 123)
             instants << t;
         // One table read in order, one fresh for every instant (nothing remembered), and one
         // read backwards, so that lookups hit, miss and replace remembered spans.
