@@ -53,7 +53,19 @@ QTimeZone orSystemZone(const QTimeZone &zone)
 // the instant converted to UTC once.
 QDateTime inUtc(const QDateTime &instant)
 {
-    return instant.timeSpec() == Qt::UTC ? instant : instant.toUTC();
+    if (instant.timeSpec() == Qt::UTC)
+        return instant;
+    if (instant.timeSpec() != Qt::LocalTime)
+        return instant.toUTC();
+    // A list passes the same local "now" for every row; comparing two local times that
+    // share their daylight-saving state compares their fields and asks nothing.
+    thread_local QDateTime lastLocal;
+    thread_local QDateTime lastUtc;
+    if (!lastLocal.isValid() || !(instant == lastLocal)) {
+        lastLocal = instant;
+        lastUtc = instant.toUTC();
+    }
+    return lastUtc;
 }
 
 // Each zone's offsets, remembered for the stretches between its changes: QTimeZone works the
@@ -172,7 +184,7 @@ QDate calendarDay(const QDateTime &instant, const QTimeZone &zone)
 {
     if (!instant.isValid())
         return {};
-    return offsetsOf(orSystemZone(zone)).dateAt(instant.toMSecsSinceEpoch());
+    return offsetsOf(orSystemZone(zone)).dateAt(inUtc(instant).toMSecsSinceEpoch());
 }
 
 namespace {
