@@ -184,7 +184,10 @@ QDate calendarDay(const QDateTime &instant, const QTimeZone &zone)
 {
     if (!instant.isValid())
         return {};
-    return offsetsOf(orSystemZone(zone)).dateAt(inUtc(instant).toMSecsSinceEpoch());
+    // Only a local time needs the C library to give its instant (see inUtc).
+    const qint64 msecs = instant.timeSpec() == Qt::LocalTime ? inUtc(instant).toMSecsSinceEpoch()
+                                                             : instant.toMSecsSinceEpoch();
+    return (zone.isValid() ? offsetsOf(zone) : offsetsOf(orSystemZone(zone))).dateAt(msecs);
 }
 
 namespace {
