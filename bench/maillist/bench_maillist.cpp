@@ -27,6 +27,7 @@
 #include "PairedRun.h"
 
 #include "L.h"
+#include "core/api/models/JsonRead.h"
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"
 #include "core/i18n/LocaleProviders.h"
@@ -81,7 +82,8 @@ MessageSummary summary(int i)
     f.from = MailAddress({QStringLiteral("Orxan Əliyev"), QStringLiteral("orxan.aliyev@firma.az")});
     f.to = {MailAddress({QStringLiteral("Aysel Məmmədova"), QStringLiteral("aysel.mammadova@firma.az")}),
             MailAddress({QStringLiteral("Nigar Həsənova"), QStringLiteral("nigar.hasanova@firma.az")})};
-    f.date = QDateTime::currentDateTime().addSecs(-300LL * i);
+    // As the records hold a date the service sent (an instant converted to local time).
+    f.date = json::toDate(QJsonValue(QDateTime::currentDateTimeUtc().addSecs(-300LL * i).toString(Qt::ISODate)));
     f.isUnread = i % 3 == 0;
     f.isStarred = i % 11 == 0;
     f.hasAttachments = i % 4 == 0;

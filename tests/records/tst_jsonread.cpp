@@ -3,6 +3,7 @@
 #include "core/api/models/JsonRead.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace sovra;
@@ -34,6 +35,7 @@ private slots:
     void date_data();
     void date();
     void dateAsParsedKeepsOffset();
+    void localDatesAcrossDaylightSaving();
     void dayCountMatchesQDate();
     void localIsoTextRoundTrip();
     void valueText_data();
@@ -156,7 +158,11 @@ void TestJsonRead::date()
         return;
     }
     QVERIFY(d);
-    QCOMPARE(d->timeSpec(), Qt::LocalTime);
+    // Local time: the wall clock and offset that the C library gives for the instant.
+    const QDateTime local = d->toLocalTime();
+    QCOMPARE(d->offsetFromUtc(), local.offsetFromUtc());
+    QCOMPARE(d->date(), local.date());
+    QCOMPARE(d->time(), local.time());
     QCOMPARE(d->toUTC().toString(Qt::ISODateWithMs), utc);
 }
 
@@ -170,6 +176,37 @@ void TestJsonRead::dateAsParsedKeepsOffset()
     QVERIFY(utc);
     QCOMPARE(utc->timeSpec(), Qt::UTC);
     QCOMPARE(utc->time(), QTime(10, 0));
+}
+
+void TestJsonRead::localDatesAcrossDaylightSaving()
+{
+    // Around Berlin's changes of 2024 (31 March and 27 October, 01:00 UTC) every parsed date
+    // shows the wall clock and offset that the C library's local time gives the instant.
+    const QByteArray old = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        qputenv("TZ", old);
+        tzset();
+    });
+    for (const QDateTime change : {QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC),
+                                   QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC)}) {
+        for (qint64 delta : {-86400000LL, -3600000LL, -1LL, 0LL, 1LL, 3599999LL, 3600000LL, 86400000LL}) {
+            const QDateTime utc = change.addMSecs(delta);
+            const auto d = json::parseIsoDate(utc.toString(Qt::ISODateWithMs));
+            QVERIFY(d);
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(utc.toMSecsSinceEpoch(), Qt::LocalTime);
+            QCOMPARE(d->toMSecsSinceEpoch(), utc.toMSecsSinceEpoch());
+            QCOMPARE(d->offsetFromUtc(), local.offsetFromUtc());
+            QCOMPARE(d->date(), local.date());
+            QCOMPARE(d->time(), local.time());
+        }
+    }
+    // A wall time without a zone on the skipped hour rolls forward, as local time does.
+    const auto skipped = json::parseIsoDate(u"2024-03-31T02:30:00");
+    QVERIFY(skipped);
+    QCOMPARE(skipped->time(), QTime(3, 30));
+    QCOMPARE(skipped->offsetFromUtc(), 7200);
 }
 
 void TestJsonRead::dayCountMatchesQDate()

@@ -118,7 +118,7 @@ void TestMailRecords::summaryFromServerRow()
     QCOMPARE(s.to().size(), 2);
     QCOMPARE(s.to()[1].email(), QStringLiteral("boss@example.az"));
     QCOMPARE(utcText(s.date()), QStringLiteral("2024-05-01T10:00:00.000Z"));
-    QCOMPARE(s.date()->timeSpec(), Qt::LocalTime);
+    QCOMPARE(s.date()->offsetFromUtc(), 4 * 3600);
     QCOMPARE(s.date()->time(), QTime(14, 0)); // Asia/Baku
     QCOMPARE(s.size(), std::optional<qint64>(20480));
     QVERIFY(s.isUnread());

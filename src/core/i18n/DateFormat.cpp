@@ -1,5 +1,7 @@
 #include "DateFormat.h"
 
+#include "core/api/models/ZoneOffsets.h"
+
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -51,7 +53,39 @@ QTimeZone orSystemZone(const QTimeZone &zone)
 // the instant converted to UTC once.
 QDateTime inUtc(const QDateTime &instant)
 {
-    return instant.timeSpec() == Qt::UTC ? instant : instant.toUTC();
+    if (instant.timeSpec() == Qt::UTC)
+        return instant;
+    if (instant.timeSpec() != Qt::LocalTime)
+        return instant.toUTC();
+    // A list passes the same local "now" for every row; comparing two local times that
+    // share their daylight-saving state compares their fields and asks nothing.
+    thread_local QDateTime lastLocal;
+    thread_local QDateTime lastUtc;
+    if (!lastLocal.isValid() || !(instant == lastLocal)) {
+        lastLocal = instant;
+        lastUtc = instant.toUTC();
+    }
+    return lastUtc;
+}
+
+// Each zone's offsets, remembered for the stretches between its changes: QTimeZone works the
+// offset out from the zone's rules at every conversion, and a list converts a date per row.
+ZoneOffsets &offsetsOf(const QTimeZone &zone)
+{
+    thread_local std::map<QByteArray, ZoneOffsets> tables;
+    // Nearly always the zone of the call before: compared without making its id.
+    thread_local ZoneOffsets *last = nullptr;
+    if (last && last->zone() == zone)
+        return *last;
+    QByteArray id = zone.id();
+    auto it = tables.find(id);
+    if (it == tables.end()) {
+        if (tables.size() >= 16)
+            tables.clear();
+        it = tables.emplace(std::move(id), ZoneOffsets(zone)).first;
+    }
+    last = &it->second;
+    return *last;
 }
 
 // Both caches are bounded by what the interface asks for (four languages, a handful of
@@ -140,7 +174,7 @@ QString formatDateSkeleton(const QDateTime &when, const QString &skeleton, const
         return {};
     qint64 msecs = instant.toMSecsSinceEpoch();
     if (formatter->wallClock)
-        msecs += qint64(z.offsetFromUtc(instant)) * 1000;
+        msecs += qint64(offsetsOf(z).offsetAt(msecs)) * 1000;
     icu::UnicodeString out;
     formatter->format->format(UDate(msecs), out);
     return fromIcu(out);
@@ -148,7 +182,12 @@ QString formatDateSkeleton(const QDateTime &when, const QString &skeleton, const
 
 QDate calendarDay(const QDateTime &instant, const QTimeZone &zone)
 {
-    return inUtc(instant).toTimeZone(orSystemZone(zone)).date();
+    if (!instant.isValid())
+        return {};
+    // Only a local time needs the C library to give its instant (see inUtc).
+    const qint64 msecs = instant.timeSpec() == Qt::LocalTime ? inUtc(instant).toMSecsSinceEpoch()
+                                                             : instant.toMSecsSinceEpoch();
+    return (zone.isValid() ? offsetsOf(zone) : offsetsOf(orSystemZone(zone))).dateAt(msecs);
 }
 
 namespace {

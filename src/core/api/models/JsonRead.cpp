@@ -1,4 +1,5 @@
 #include "core/api/models/JsonRead.h"
+#include "core/api/models/ZoneOffsets.h"
 
 #include <QCborValue>
 #include <QJsonDocument>
@@ -146,6 +147,20 @@ qint64 daysSinceEpoch(qint64 isoYear, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
+// The instant in local time. A value of the spec Qt::LocalTime asks the C library for the
+// zone at its making and again at every later conversion, and the C library looks at
+// /etc/localtime each time it is asked (a file system call per date, when TZ is not set).
+// The local offset at the instant, from the system zone's remembered offsets, gives the same
+// wall clock and offset without either: a page of rows converts its dates for the cost of
+// one lookup of the zone's rules.
+QDateTime localAt(qint64 msecsSinceEpoch)
+{
+    ZoneOffsets &local = ZoneOffsets::system();
+    if (!local.zone().isValid())
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::LocalTime);
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::OffsetFromUTC, local.offsetAt(msecsSinceEpoch));
+}
+
 } // namespace
 
 std::optional<QDateTime> parseIsoDate(QStringView text, Zone zoneMode)
@@ -278,7 +293,7 @@ std::optional<QDateTime> parseIsoDate(QStringView text, Zone zoneMode)
     if (hasZone) {
         const qint64 utc = days * msPerDay + msOfDay - qint64(offsetSeconds) * 1000;
         if (zoneMode == Zone::Local)
-            result = QDateTime::fromMSecsSinceEpoch(utc, Qt::LocalTime);
+            result = localAt(utc);
         else if (offsetSeconds == 0)
             result = QDateTime::fromMSecsSinceEpoch(utc, Qt::UTC);
         else
@@ -292,6 +307,8 @@ std::optional<QDateTime> parseIsoDate(QStringView text, Zone zoneMode)
             result = QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msOfDay)), Qt::LocalTime);
         if (!result.isValid())
             result = QDateTime(date, QTime(0, 0), Qt::LocalTime).addMSecs(msOfDay);
+        if (result.isValid() && zoneMode == Zone::Local)
+            result = localAt(result.toMSecsSinceEpoch());
     }
     if (!result.isValid())
         return std::nullopt;
@@ -310,7 +327,10 @@ std::optional<QDateTime> toDate(const QJsonValue &v)
 
 QString localIsoText(const QDateTime &dt)
 {
-    const QDateTime local = dt.toLocalTime();
+    // The local wall clock's fields, carried by a UTC value.
+    const QDateTime local = dt.isValid() && ZoneOffsets::system().zone().isValid()
+        ? ZoneOffsets::system().wallClock(dt.toMSecsSinceEpoch())
+        : dt.toLocalTime();
     const QDate d = local.date();
     const QTime t = local.time();
     const int isoYear = d.year() < 0 ? d.year() + 1 : d.year();
