@@ -70,6 +70,8 @@ Item {
                 screen = shell.wide ? findChild(shell, "reader") : shell.stack.currentItem
                 return screen && screen.objectName !== "shellHome" && screen.reader && screen.reader.present
             }, 8000, "the message is shown")
+            // Its actions are laid out before they are tapped.
+            waitForRendering(screen)
             return screen
         }
         function readerClosed(shell) {
