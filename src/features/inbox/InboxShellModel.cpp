@@ -229,10 +229,16 @@ void InboxShellModel::onSessionKey()
     if (key == m_sessionKey)
         return;
     m_sessionKey = key;
-    // Folders of one mailbox mean nothing in another: the new identity starts at its inbox.
-    if (m_container->read(currentFolderProvider) != QLatin1String("inbox"))
-        m_container->set(currentFolderProvider, QStringLiteral("inbox"));
-    emit identityChanged();
+    // From the event loop: the other holders and views of the previous identity hear of the
+    // change first (a reader lets its message go before anything can build it again).
+    QTimer::singleShot(0, this, [this, key] {
+        if (!m_container || m_container->read(sessionKeyProvider) != key)
+            return;
+        // Folders of one mailbox mean nothing in another: the new identity starts at its inbox.
+        if (m_container->read(currentFolderProvider) != QLatin1String("inbox"))
+            m_container->set(currentFolderProvider, QStringLiteral("inbox"));
+        emit identityChanged();
+    });
 }
 
 void InboxShellModel::onProfile()

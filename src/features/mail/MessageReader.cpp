@@ -11,11 +11,13 @@
 #include "core/auth/AuthController.h"
 #include "core/cache/CacheAccount.h"
 #include "core/cache/MailStore.h"
+#include "core/networking/ApiClient.h"
 #include "core/i18n/DateFormat.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/platform/UrlOpener.h"
 #include "core/state/SettledValue.h"
 
+#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QTimer>
@@ -122,7 +124,11 @@ MessageReader::MessageReader(state::Container *container, QObject *parent)
         return;
     // Texts follow the language, the own address and the manager view follow the session.
     follow(lProvider, [this] { emit changed(); });
-    follow(authControllerProvider, [this] { emit changed(); });
+    follow(authControllerProvider, [this] {
+        // The session's change is heard here before the key's own listeners hear of it.
+        _onSessionKey();
+        emit changed();
+    });
     // Listened to before the message is: a change of identity reaches the reader before the
     // message's holder could be built again for the new identity.
     follow(sessionKeyProvider, [this] { _onSessionKey(); });
@@ -145,7 +151,11 @@ void MessageReader::componentComplete()
 
 void MessageReader::_onSessionKey()
 {
-    if (m_left || !m_sessionKey || !m_container || m_container->read(sessionKeyProvider) == *m_sessionKey)
+    if (m_left || !m_sessionKey || !m_container)
+        return;
+    // Reading the key may announce its change, and bring this call back first.
+    const qint64 key = m_container->read(sessionKeyProvider);
+    if (m_left || key == *m_sessionKey)
         return;
     // The message belongs to the identity that was active when it was opened: it is never
     // loaded, marked or moved under another one. Without a listener its holder is not built
@@ -203,6 +213,8 @@ void MessageReader::_attach()
     const qint64 key = m_container->read(sessionKeyProvider);
     if (m_sessionKey && *m_sessionKey != key)
         return; // another message under another identity: this reader has left
+    if (!m_sessionKey)
+        m_token = activeMailboxToken(read(authControllerProvider));
     m_sessionKey = key;
     m_attached = m_ref;
     m_following = m_container->listen(messageProvider(m_ref), [this] { _sync(); });
@@ -219,17 +231,25 @@ void MessageReader::_attach()
     _sync();
 }
 
+bool MessageReader::_current() const
+{
+    // Checked at every read, not only when the key's change is heard: a view that reads the
+    // reader while the change is still being announced must not build the message's holder
+    // again for the new identity.
+    return m_container && m_attached && m_sessionKey && m_container->read(sessionKeyProvider) == *m_sessionKey;
+}
+
 const MessageState &MessageReader::state() const
 {
     static const MessageState none;
-    if (!m_container || !m_attached)
+    if (!_current())
         return none;
     return m_container->read(messageProvider(*m_attached));
 }
 
 std::shared_ptr<MessageController> MessageReader::_controller() const
 {
-    if (!m_container || !m_attached)
+    if (!_current())
         return nullptr;
     return m_container->notifier(messageProvider(*m_attached));
 }
@@ -568,10 +588,16 @@ QCoro::Task<QVariantMap> MessageReader::_moveDirectly(MessageDetail shown, QStri
     QPointer<state::Container> container = m_container;
     const std::shared_ptr<const L> texts = _texts();
     const std::optional<qint64> key = m_sessionKey;
+    const std::optional<QString> token = m_token;
     QString failure;
     try {
-        const std::shared_ptr<SovraApi> api = container->read(apiProvider);
-        co_await api->move(shown.folderId(), {shown.uid()}, target);
+        // As the identity the message was opened under, whatever is active when it goes out.
+        const std::shared_ptr<ApiClient> client = container->read(apiClientProvider);
+        co_await client->post(QStringLiteral("/messages/move"),
+                              {.body = JsonBody{{QStringLiteral("folder"), shown.folderId()},
+                                                {QStringLiteral("uids"), QJsonArray{shown.uid()}},
+                                                {QStringLiteral("target"), target}},
+                               .withToken = token});
     } catch (const ApiError &error) {
         failure = error.message();
     } catch (...) {

@@ -192,6 +192,8 @@ signals:
 private:
     MessageReader(state::Container *container, QObject *parent);
     void _attach();
+    /// Attached, and the identity it was opened under is still the active one.
+    bool _current() const;
     void _sync();
     std::shared_ptr<MessageController> _controller() const;
     std::shared_ptr<const L> _texts() const;
@@ -209,8 +211,9 @@ private:
     QString m_listRef;
     bool m_complete = false;
     std::optional<MessageRef> m_attached;
-    /// The session key the message was opened under.
+    /// The session key the message was opened under, and that identity's token.
     std::optional<qint64> m_sessionKey;
+    std::optional<QString> m_token;
     bool m_left = false;
     QVariantMap m_pictures;
     /// The body whose pictures were asked for, and a count that drops late answers.

@@ -232,8 +232,11 @@ Item {
             tryVerify(function () { return readerClosed(shell) }, 5000, "the reader closed")
             compare(Inbox.currentFolder(), "inbox")
             settled(shell)
-            // Nothing of the other mailbox was marked read.
-            compare(Inbox.tokensSince(mark, "PATCH", "/messages/" + uid, "inbox").length, 0)
+            // Nothing of the other mailbox was marked read (the first one's own read mark may
+            // arrive after the mark).
+            var patches = Inbox.tokensSince(mark, "PATCH", "/messages/" + uid, "inbox")
+            compare(patches.indexOf(Inbox.tokenOf(nurlan)), -1,
+                    "marked under the other mailbox: " + patches + " / " + Inbox.tokenOf(aysel))
             verify(Inbox.isUnread(nurlan, uid))
             if (shell.wide)
                 verify(find(shell, "selectMessage").visible)
