@@ -9,6 +9,8 @@
 #include "features/mail/MailProviders.h"
 #include "features/mail/MailboxController.h"
 
+#include "DemoState.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -132,6 +134,11 @@ QString InboxHarness::tokenOf(const QString &email)
 
 void InboxHarness::tap(const QString &email) { m_app->c.set(notificationTapProvider, std::optional<QString>(email)); }
 
+void InboxHarness::switchTo(const QString &email)
+{
+    m_app->c.notifier(sovra::authControllerProvider)->switchTo(email);
+}
+
 bool InboxHarness::tapPending() { return m_app->c.read(notificationTapProvider).has_value(); }
 
 void InboxHarness::holdStore(bool on)
@@ -175,6 +182,68 @@ int InboxHarness::requestCount(const QString &method, const QString &pathEnd) co
     return n;
 }
 
+QStringList InboxHarness::tokensSince(int mark, const QString &method, const QString &pathEnd,
+                                      const QString &folder) const
+{
+    QStringList out;
+    const QList<standin::ReceivedRequest> all = m_server.requests();
+    for (int i = mark; i < all.size(); ++i) {
+        const standin::ReceivedRequest &r = all[i];
+        if (QString::fromLatin1(r.method) == method && r.path.endsWith(pathEnd)
+            && (r.queryValue(QStringLiteral("folder")) == folder
+                || r.json().value(QStringLiteral("folder")).toString() == folder))
+            out << QString::fromLatin1(r.bearerToken());
+    }
+    return out;
+}
+
+double InboxHarness::sharedInboxUid(const QString &a, const QString &b)
+{
+    standin::Mailbox *first = m_server.state().mailbox(a);
+    standin::Mailbox *second = m_server.state().mailbox(b);
+    if (!first || !second)
+        return -1;
+    for (const standin::MailMessage &m : first->messages) {
+        if (m.folderId != QLatin1String("inbox"))
+            continue;
+        for (const standin::MailMessage &o : second->messages)
+            if (o.uid == m.uid && o.folderId == m.folderId) {
+                m_server.state().setMailFlags(b, o.uid, true, std::nullopt);
+                return m.uid;
+            }
+    }
+    return -1;
+}
+
+bool InboxHarness::isUnread(const QString &email, double uid)
+{
+    standin::Mailbox *box = m_server.state().mailbox(email);
+    const standin::MailMessage *m = box ? m_server.state().message(*box, int(uid)) : nullptr;
+    return m && m->unread;
+}
+
+double InboxHarness::threadUid()
+{
+    const standin::Mailbox *box = m_server.state().mailbox(activeEmail());
+    if (!box)
+        return -1;
+    for (const standin::MailMessage &m : box->messages) {
+        if (m.folderId != QLatin1String("inbox") || m.threadId.isEmpty())
+            continue;
+        const auto inThread = std::count_if(box->messages.begin(), box->messages.end(),
+                                            [&](const standin::MailMessage &o) { return o.threadId == m.threadId; });
+        if (inThread >= 2)
+            return m.uid;
+    }
+    return -1;
+}
+
+void InboxHarness::refuseMoves(int status, const QString &message)
+{
+    m_moveStatus = status;
+    m_moveMessage = message;
+}
+
 void InboxHarness::scriptFolders(int status, int delayMs)
 {
     m_foldersStatus = status;
@@ -195,10 +264,17 @@ void InboxHarness::clearScripts()
     m_folders.clear();
     m_chatUnread = -1;
     m_inboxUnread.clear();
+    m_moveStatus = 0;
+    m_moveMessage.clear();
 }
 
 void InboxHarness::hook(const standin::ReceivedRequest &r, standin::ScriptedReply &reply)
 {
+    if (m_moveStatus != 0 && r.method == "POST" && r.path.endsWith(QLatin1String("/messages/move"))) {
+        reply.status = m_moveStatus;
+        reply.body = jsonBytes({{QStringLiteral("message"), m_moveMessage}});
+        return;
+    }
     if (r.method == "GET" && r.path.endsWith(QLatin1String("/folders"))) {
         reply.delayMs = m_foldersDelayMs;
         if (m_foldersStatus != 0 && m_foldersStatus != 200) {

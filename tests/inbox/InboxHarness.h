@@ -46,6 +46,15 @@ public:
 
     /// As if the notification of this mailbox had been tapped.
     Q_INVOKABLE void tap(const QString &email);
+    /// The uid of an inbox message of the active mailbox with two or more messages in its
+    /// conversation, or -1.
+    Q_INVOKABLE double threadUid();
+    /// The uid of an inbox message of `a` that the inbox of `b` has too (uids count per
+    /// mailbox), made unread in `b`; -1 when there is none.
+    Q_INVOKABLE double sharedInboxUid(const QString &a, const QString &b);
+    Q_INVOKABLE bool isUnread(const QString &email, double uid);
+    /// As the account switcher does: makes the stored mailbox active.
+    Q_INVOKABLE void switchTo(const QString &email);
     Q_INVOKABLE bool tapPending();
     /// While on, every operation of the protected store waits (a slow keyring).
     Q_INVOKABLE void holdStore(bool on);
@@ -63,6 +72,13 @@ public:
     /// The bearer tokens of the list requests of `folder` since `mark`.
     Q_INVOKABLE QStringList listTokensSince(int mark, const QString &folder) const;
     Q_INVOKABLE int requestCount(const QString &method, const QString &pathEnd) const;
+    /// The bearer tokens of the requests since `mark` whose method is `method`, whose path
+    /// ends with `pathEnd` and that name `folder` (in the query or the JSON body).
+    Q_INVOKABLE QStringList tokensSince(int mark, const QString &method, const QString &pathEnd,
+                                        const QString &folder) const;
+    /// Requests of the move or delete kind fail with this status and message (0: as usual).
+    Q_INVOKABLE void refuseMoves(int status, const QString &message = {});
+
     /// Folder lists answer after `delayMs`, or fail with `status` (0: as the service would).
     Q_INVOKABLE void scriptFolders(int status, int delayMs = 0);
     /// The folder lists of the active mailbox answer with these folders (JSON form); an
@@ -99,6 +115,8 @@ private:
     int m_chatUnread = -1;
     QVariantMap m_inboxUnread;
     QStringList m_emptyLists;
+    int m_moveStatus = 0;
+    QString m_moveMessage;
 };
 
 } // namespace inboxtest

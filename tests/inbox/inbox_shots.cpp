@@ -64,6 +64,28 @@ int main(int argc, char *argv[])
             QMetaObject::invokeMethod(screen, "activate", Q_ARG(QVariant, 1), Q_ARG(QVariant, QStringLiteral("tap")));
     };
 
+    // The open message's Delete, as a tap on it would: the service accepts it, or refuses it.
+    const auto deleteOpen = [&harness](bool refused) {
+        return [&harness, refused](QQuickItem *shell) {
+            QQuickItem *reader = sovra::testing::findNamed(shell, QStringLiteral("reader"));
+            QQuickItem *button = reader ? sovra::testing::findNamed(reader, QStringLiteral("deleteButton")) : nullptr;
+            if (!button) {
+                std::fprintf(stderr, "no reader to delete from\n");
+                return;
+            }
+            if (refused)
+                harness.refuseMoves(403, QStringLiteral("Read-only mailbox."));
+            QMetaObject::invokeMethod(button, "clicked");
+        };
+    };
+    const auto openThen = [&](std::function<void(QQuickItem *)> then) {
+        return [openFirst, then](QQuickItem *shell) {
+            openFirst(shell);
+            QTest::qWait(1500);
+            then(shell);
+        };
+    };
+
     // The scheduled list, then the action panel of its second row.
     const auto openScheduledActions = [](QQuickItem *shell) {
         call(shell, "pickFolder", QStringLiteral("@scheduled"));
@@ -81,6 +103,8 @@ int main(int argc, char *argv[])
 
     const QList<Scene> scenes = {
         {"wide", 1280, 800, openFirst},
+        {"wide-moved", 1280, 800, openThen(deleteOpen(false))},
+        {"wide-move-refused", 1280, 800, openThen(deleteOpen(true))},
         {"narrow", 420, 860, {}},
         {"narrow-drawer", 420, 860,
          [](QQuickItem *shell) {

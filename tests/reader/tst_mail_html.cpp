@@ -56,7 +56,9 @@ QString unsafePart(const QString &html, bool remote)
                 return t.captured();
             if (name == u"href" && !web && !value.startsWith(QLatin1String("mailto:")) && !value.startsWith(QLatin1String("tel:")))
                 return t.captured();
-            if (name == u"src" && !picture.match(value).hasMatch() && !(remote && web))
+            // Remote pictures only ever as the local copies the client fetched.
+            const bool fetched = value.startsWith(QLatin1String("image://sovramail/"));
+            if (name == u"src" && !picture.match(value).hasMatch() && !(remote && fetched))
                 return t.captured();
             if (name == u"style" && fetching.match(value).hasMatch())
                 return t.captured();
@@ -86,6 +88,10 @@ QString sanitized(const QString &html, bool remote = false)
 {
     MailHtmlOptions options;
     options.remoteImages = remote;
+    // Every picture of tracker.example and t.example has a fetched copy.
+    options.remotePictures = {{QStringLiteral("https://tracker.example/p.gif"), QStringLiteral("image://sovramail/p")},
+                              {QStringLiteral("https://t.example/x"), QStringLiteral("image://sovramail/x")},
+                              {QStringLiteral("https://t.example/p.gif"), QStringLiteral("image://sovramail/tp")}};
     return sanitizeMailHtml(html, options).html;
 }
 
@@ -125,8 +131,10 @@ private slots:
             {});
         row("remote picture blocked", QStringLiteral("<p>a<img src=\"https://tracker.example/p.gif\" width=1></p>"),
             {QStringLiteral("<p>a</p>")}, {QStringLiteral("tracker"), QStringLiteral("<img")});
-        row("remote picture allowed", QStringLiteral("<img src=\"https://tracker.example/p.gif\">"),
-            {QStringLiteral("src=\"https://tracker.example/p.gif\"")}, {}, true);
+        row("remote picture allowed: its fetched copy", QStringLiteral("<img src=\"https://tracker.example/p.gif\">"),
+            {QStringLiteral("src=\"image://sovramail/p\"")}, {QStringLiteral("tracker")}, true);
+        row("remote picture allowed but not fetched", QStringLiteral("<p>a<img src=\"https://other.example/q.png\"></p>"),
+            {QStringLiteral("<p>a</p>")}, {QStringLiteral("other.example"), QStringLiteral("<img")}, true);
         row("svg data picture", QStringLiteral("<img src=\"data:image/svg+xml;base64,PHN2Zz4=\">"), {},
             {QStringLiteral("<img")});
         row("unembedded inline part", QStringLiteral("<img src=\"cid:logo@x\">"), {}, {QStringLiteral("<img")});
@@ -215,6 +223,22 @@ private slots:
     {
         QVERIFY(sanitizeMailHtml(QStringLiteral("<div data-sovra-body style=\"color:#222\"><p>a</p></div>")).marked);
         QVERIFY(!sanitizeMailHtml(QStringLiteral("<div><p>data-sovra-body</p></div>")).marked);
+    }
+
+    void theRemotePicturesShownAreListed()
+    {
+        MailHtmlOptions options;
+        options.remoteImages = true;
+        const SanitizedHtml out = sanitizeMailHtml(
+            QStringLiteral("<img src=\" https://a.example/1.png \"><noscript><img src=\"https://hidden.example/n.png\"></noscript>"
+                           "<svg><image href=\"https://hidden.example/s.png\"/></svg><img src=\"https://a.example/1.png\">"
+                           "<img src=\"http://b.example/2.gif\"><img src=\"ftp://c.example/3.png\">"),
+            options);
+        // In order, each once, and only those an element that is shown carries.
+        QCOMPARE(out.remotePictures,
+                 (QStringList{QStringLiteral("https://a.example/1.png"), QStringLiteral("http://b.example/2.gif")}));
+        QVERIFY2(!out.html.contains(QLatin1String("<img")), qPrintable(out.html));
+        QVERIFY(sanitizeMailHtml(QStringLiteral("<img src=\"https://a.example/1.png\">")).remotePictures.isEmpty());
     }
 
     void deepNestingIsFlattened()

@@ -5,13 +5,18 @@
 #include "../mail/MailFixture.h"
 
 #include "features/mail/AttachmentOpener.h"
+#include "features/mail/MailHtml.h"
 #include "features/mail/MessageController.h"
 #include "features/mail/MessageReader.h"
+#include "features/mail/RemoteImages.h"
 
 #include "core/platform/DownloadMark.h"
 #include "core/platform/UrlOpener.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 using namespace mailtest;
@@ -59,6 +64,22 @@ bool isBodyOf(const ReceivedRequest &r, int uid)
 bool isPatchOf(const ReceivedRequest &r, int uid)
 {
     return r.method == "PATCH" && r.path.endsWith(QStringLiteral("/messages/%1").arg(uid));
+}
+
+bool isSettings(const ReceivedRequest &r)
+{
+    return r.method == "GET" && r.path.endsWith(QLatin1String("/settings"));
+}
+
+QByteArray pngBytes()
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 /// A cached body as an earlier load would have stored it.
@@ -272,6 +293,116 @@ private slots:
         QVERIFY(reading.state().detail->remoteImagesAllowed());
     }
 
+    void aFailedSettingsReadIsNotKeptForTheSession()
+    {
+        Fixture f;
+        bool failing = true;
+        f.server.setReplyHook([&failing](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isSettings(r) && failing)
+                reply.status = 500;
+        });
+        f.start();
+        // That body goes without remote images...
+        QVERIFY(!await(remoteImagesOn(f.app->c)));
+        QCOMPARE(f.requests(isSettings).size(), 1);
+        // ...and the next one asks the service again; an answer, once there, is kept.
+        failing = false;
+        QVERIFY(await(remoteImagesOn(f.app->c)));
+        QCOMPARE(f.requests(isSettings).size(), 2);
+        QVERIFY(await(remoteImagesOn(f.app->c)));
+        QCOMPARE(f.requests(isSettings).size(), 2);
+    }
+
+    void remotePicturesComeThroughTheClientsOwnAccess()
+    {
+        Fixture f;
+        const QByteArray png = pngBytes();
+        const QString base = f.server.baseUrl().toString();
+        f.server.setReplyHook([&](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (!r.path.startsWith(QLatin1String("/pictures/")))
+                return;
+            const QString name = r.path.mid(10);
+            reply.status = 200;
+            reply.headers = {{"Content-Type", "image/png"}, {"Set-Cookie", "seen=1; Path=/"}};
+            reply.body = png;
+            if (name == u"big")
+                reply.body = png + QByteArray(kRemotePictureMaxBytes, 'x');
+            else if (name == u"text")
+                reply = ScriptedReply{200, {{"Content-Type", "text/html"}}, "<html>an error page</html>"};
+            else if (name == u"gone")
+                reply = ScriptedReply{404, {{"Content-Type", "text/html"}}, "<html>not found</html>"};
+            else if (name == u"to-ftp")
+                reply = ScriptedReply{302, {{"Location", "ftp://127.0.0.1/x.png"}}, {}};
+            else if (name == u"moved")
+                reply = ScriptedReply{301, {{"Location", "/pictures/0"}}, {}};
+        });
+        QStringList urls;
+        for (const char *name : {"big", "text", "gone", "to-ftp", "moved"})
+            urls << base + QStringLiteral("/pictures/") + QLatin1String(name);
+        for (int i = 0; i < 20; ++i)
+            urls << base + QStringLiteral("/pictures/%1").arg(i);
+        std::unique_ptr<QNetworkAccessManager> nam(newPictureAccess(nullptr));
+        const QHash<QString, RemotePicture> fetched = await(fetchRemotePictures(nam.get(), urls));
+
+        // The first 20 addresses only; what fails, is too large or is no picture is left out;
+        // a redirect within the web is followed, one to another scheme is not.
+        const QList<ReceivedRequest> asked = f.requests([](auto &r) { return r.path.startsWith(QLatin1String("/pictures/")); });
+        QCOMPARE(fetched.size(), 16);
+        QVERIFY(fetched.contains(base + QStringLiteral("/pictures/moved")));
+        QCOMPARE(fetched.value(base + QStringLiteral("/pictures/0")).format, QByteArray("png"));
+        for (const char *name : {"big", "text", "gone", "to-ftp"})
+            QVERIFY2(!fetched.contains(base + QStringLiteral("/pictures/") + QLatin1String(name)), name);
+        QVERIFY(!fetched.contains(base + QStringLiteral("/pictures/15")));
+        QVERIFY(std::none_of(asked.begin(), asked.end(), [](auto &r) { return r.path == u"/pictures/19"; }));
+        // The client's user agent, and no cookie goes back.
+        for (const ReceivedRequest &r : asked) {
+            QVERIFY(r.header("User-Agent").startsWith("Sovra/"));
+            QVERIFY(!r.hasHeader("Cookie"));
+        }
+    }
+
+    void picturesOfABodyShownWithRemoteImagesLoadFromLocalCopies()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return m.hasRemoteImages && !m.bodyHtml.isEmpty(); });
+        const QByteArray png = pngBytes();
+        f.server.setReplyHook([&, uid = m.uid](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isBodyOf(r, uid)) {
+                QJsonObject body = bodyOf(reply);
+                QJsonObject data = body.value(QStringLiteral("data")).toObject();
+                data.insert(QStringLiteral("body_html"),
+                            QStringLiteral("<p>a<img src=\"%1/pictures/a.png\"><img src=\"%1/pictures/missing.png\"></p>")
+                                .arg(f.server.baseUrl().toString()));
+                body.insert(QStringLiteral("data"), data);
+                setBody(reply, body);
+            } else if (r.path == u"/pictures/a.png") {
+                reply = ScriptedReply{200, {{"Content-Type", "image/png"}}, png};
+            } else if (r.path.startsWith(QLatin1String("/pictures/"))) {
+                reply = ScriptedReply{404, {}, {}};
+            }
+        });
+        f.start();
+        MessageReader reader(f.app->c);
+        QSignalSpy pictures(&reader, &MessageReader::picturesChanged);
+        reader.open(refOf(m));
+        QVERIFY(QTest::qWaitFor([&] { return reader.present() && !reader.loading(); }, 5000));
+        QVERIFY(reader.remoteImages());
+        QVERIFY(QTest::qWaitFor([&] { return !reader.pictures().isEmpty(); }, 5000));
+        const QVariantMap shown = reader.pictures();
+        QCOMPARE(shown.size(), 1);
+        const QString local = shown.value(f.server.baseUrl().toString() + QStringLiteral("/pictures/a.png")).toString();
+        QVERIFY2(local.startsWith(QLatin1String("image://sovramail/")), qPrintable(local));
+        QVERIFY(MailPictures::instance().get(local.mid(18)).has_value());
+        // The body shows the local copy, and nothing of the missing one.
+        MailHtmlOptions options;
+        options.remoteImages = true;
+        for (auto it = shown.begin(); it != shown.end(); ++it)
+            options.remotePictures.insert(it.key(), it.value().toString());
+        const QString html = sanitizeMailHtml(reader.bodyHtml(), options).html;
+        QVERIFY2(html.contains(local) && !html.contains(QLatin1String("missing")) && !html.contains(QLatin1String("http")),
+                 qPrintable(html));
+    }
+
     void refusedFlagChangesRollBackWithTheFailure_data()
     {
         QTest::addColumn<bool>("star");
@@ -329,6 +460,33 @@ private slots:
     }
 
     // --- the view model --------------------------------------------------------------------
+
+    void aReaderStaysWithTheIdentityItWasOpenedUnder()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return m.unread; });
+        f.start();
+        MessageReader reader(f.app->c);
+        QSignalSpy gone(&reader, &MessageReader::identityGone);
+        reader.open(refOf(m), QStringLiteral("inbox"));
+        QVERIFY(QTest::qWaitFor([&] { return reader.present() && !reader.loading(); }, 5000));
+
+        f.app->signIn(kRashad);
+        QVERIFY(gone.wait(3000));
+        QTest::qWait(300);
+        QVERIFY(reader.identityLeft());
+        QVERIFY(!reader.present());
+        // Nothing of the message is asked for, marked or moved under the new identity.
+        QCOMPARE(await(reader.moveTo(QStringLiteral("trash"))).value(QStringLiteral("moved")).toBool(), false);
+        reader.open(refOf(m), QStringLiteral("inbox"));
+        QTest::qWait(300);
+        QVERIFY(!reader.present());
+        const QByteArray rashad = QByteArray("Bearer ") + f.app->tokenOf(kRashad).toUtf8();
+        QVERIFY(f.requests([&](auto &r) {
+                     return r.header("Authorization") == rashad
+                         && (r.path.endsWith(QStringLiteral("/messages/%1").arg(m.uid)) || r.path.endsWith(QLatin1String("/move")));
+                 }).isEmpty());
+    }
 
     void openingFromAListShowsTheRowReadAtOnce()
     {
@@ -393,6 +551,46 @@ private slots:
         const QVariantMap done = await(alone.moveTo(QStringLiteral("trash")));
         QVERIFY(done.value(QStringLiteral("moved")).toBool());
         QCOMPARE(f.server.state().message(f.mailbox(), int(second.uid()))->folderId, QStringLiteral("trash"));
+    }
+
+    void aMessageBeyondTheLoadedListIsMovedDirectly()
+    {
+        Fixture f;
+        f.start();
+        f.open();
+        QVERIFY(f.settled());
+        // An old message, as a search finds it: the list's loaded pages do not have it.
+        MailMessage old;
+        old.subject = QStringLiteral("From last decade");
+        old.bodyPlain = QStringLiteral("old");
+        old.from = {QStringLiteral("Arxiv"), QStringLiteral("arxiv@memar-demo.az")};
+        old.date = QDateTime(QDate(2012, 5, 1), QTime(9, 0), Qt::UTC);
+        const int uid = f.server.state().deliverMail(kNurlan, QStringLiteral("inbox"), old);
+        QVERIFY(uid > 0);
+        const qsizetype rows = f.state().items.size();
+        MessageReader reader(f.app->c);
+        reader.open({uid, QStringLiteral("inbox")}, QStringLiteral("inbox"));
+        QVERIFY(QTest::qWaitFor([&] { return reader.present(); }, 5000));
+
+        // Refused: the text to show.
+        f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.path.endsWith(QLatin1String("/messages/move"))) {
+                reply.status = 403;
+                setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Read-only mailbox.")}});
+            }
+        });
+        const QVariantMap refused = await(reader.moveTo(QStringLiteral("archive")));
+        QVERIFY(!refused.value(QStringLiteral("moved")).toBool());
+        QCOMPARE(refused.value(QStringLiteral("message")).toString(), QStringLiteral("Read-only mailbox."));
+
+        f.server.setReplyHook({});
+        const QVariantMap done = await(reader.moveTo(QStringLiteral("trash")));
+        QVERIFY(done.value(QStringLiteral("moved")).toBool());
+        QCOMPARE(f.server.state().message(f.mailbox(), uid)->folderId, QStringLiteral("trash"));
+        const ReceivedRequest move = f.requests([](auto &r) { return r.path.endsWith(QLatin1String("/messages/move")); }).last();
+        QCOMPARE(move.json().value(QStringLiteral("folder")).toString(), QStringLiteral("inbox"));
+        // The list's rows are untouched.
+        QCOMPARE(f.state().items.size(), rows);
     }
 
     void linksOpenOnlyForTheirSchemes()

@@ -20,8 +20,9 @@ import Sovra.Todos
 // A manager's view of a staff mailbox puts its bar above either layout. Compose pages, the
 // manager dashboard and the narrow layout's pages are pushed over everything.
 //
-// The shell stays while the user switches between mailboxes, keeping its tabs, the open
-// message and the search text.
+// The shell stays while the user switches between mailboxes, keeping its tabs and the search
+// text; the open message belongs to the mailbox it was opened in and closes with a switch, and
+// the new mailbox starts at its inbox.
 FocusScope {
     id: shell
     objectName: "inboxShell"
@@ -70,6 +71,12 @@ FocusScope {
         onTapOpened: {
             shell.tab = 0
             shell.phoneTab = 0
+        }
+        // Message pages close themselves (their readers are bound to the mailbox they were
+        // opened in); the reading pane forgets its message here, also while narrow.
+        onIdentityChanged: {
+            shell.selected = null
+            shell.selectedListRef = ""
         }
     }
     MailSearch { id: search }
@@ -581,14 +588,12 @@ FocusScope {
                                     folderId: modelData.folderId
                                     listRef: shell.selectedListRef
                                     snackHost: snack
+                                    // The conversation's messages open as pages over the shell.
+                                    pageStack: stack
                                     // Set in code: a binding named "onClose" would be read as a handler.
                                     Component.onCompleted: onClose = function () { shell.selected = null }
                                     onComposeRequested: (mode, message, recipient, ownAddress) =>
                                         shell.composeFrom(mode, message, recipient, ownAddress)
-                                    onOpenMessageRequested: (uid, folderId, listRef) => {
-                                        shell.selectedListRef = listRef
-                                        shell.selected = { uid: uid, folderId: folderId }
-                                    }
                                 }
                             }
                         }

@@ -51,6 +51,8 @@ InboxShellModel::InboxShellModel(state::Container *container, QObject *parent)
     follow(authControllerProvider, [this] { sync(); });
     follow(lProvider, [this] { sync(); });
     follow(notificationTapProvider, [this] { onTap(); });
+    m_sessionKey = container ? container->read(sessionKeyProvider) : 0;
+    follow(sessionKeyProvider, [this] { onSessionKey(); });
     followFolder();
     sync();
     // A tap that arrived before the shell was shown (the window was closed to the tray).
@@ -217,6 +219,26 @@ QCoro::Task<void> InboxShellModel::openTapped(QString address)
     guard->flush();
     guard->notifier(mailboxProvider(QStringLiteral("inbox")))->refresh();
     emit self->tapOpened();
+}
+
+void InboxShellModel::onSessionKey()
+{
+    if (!m_container)
+        return;
+    const qint64 key = m_container->read(sessionKeyProvider);
+    if (key == m_sessionKey)
+        return;
+    m_sessionKey = key;
+    // From the event loop: the other holders and views of the previous identity hear of the
+    // change first (a reader lets its message go before anything can build it again).
+    QTimer::singleShot(0, this, [this, key] {
+        if (!m_container || m_container->read(sessionKeyProvider) != key)
+            return;
+        // Folders of one mailbox mean nothing in another: the new identity starts at its inbox.
+        if (m_container->read(currentFolderProvider) != QLatin1String("inbox"))
+            m_container->set(currentFolderProvider, QStringLiteral("inbox"));
+        emit identityChanged();
+    });
 }
 
 void InboxShellModel::onProfile()

@@ -2,7 +2,8 @@
 // title, filter and header count, the manager-view and manager-panel marks, the chat dot
 // and the profile avatar; picking folders and filters, refreshing; the new-mail watcher's
 // lifetime; the stored name kept in step with the profile; and a tap on a new-mail
-// notification, which switches to that mailbox and then opens its inbox.
+// notification, which switches to that mailbox and then opens its inbox. Every change of
+// identity puts the folder back to the inbox and tells the view to drop the open message.
 #pragma once
 
 #include "core/state/ViewModel.h"
@@ -83,6 +84,9 @@ signals:
     void changed();
     /// A tapped notification's mailbox is active and its inbox open: the shell shows mail.
     void tapOpened();
+    /// The active identity changed (a switch, a tap, a manager's view): the inbox of the new
+    /// one is current, and the view closes the message of the previous one.
+    void identityChanged();
 
 private:
     InboxShellModel(state::Container *container, QObject *parent);
@@ -91,6 +95,7 @@ private:
     void followTheRest();
     void onTap();
     void onProfile();
+    void onSessionKey();
 
     QPointer<state::Container> m_container;
     std::shared_ptr<MailWatcher> m_watcher;
@@ -98,6 +103,7 @@ private:
     QString m_boxFolder;
     bool m_boxFollowed = false;
     bool m_followingAll = false;
+    qint64 m_sessionKey = 0;
 
     QString m_folder = QStringLiteral("inbox");
     QString m_title;

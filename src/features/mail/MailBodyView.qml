@@ -6,8 +6,9 @@ import Sovra.Mail
 // rewrites it into the rich-text subset that Qt's text layout draws (see MailHtml.h), and
 // a read-only TextEdit shows it. Qt Quick has no HTML engine short of a web view, and a web
 // view would bring scripts, a network stack and a second process for every message; Qt's
-// rich text runs nothing, fetches only the images the rewrite kept, lays out the whole body
-// at once (the reader scrolls it) and still lets the user select and copy the text.
+// rich text runs nothing, lays out the whole body at once (the reader scrolls it) and still
+// lets the user select and copy the text. It fetches nothing: remote pictures come from the
+// copies the reader fetched through the client's own network access (RemoteImages.h).
 //
 // A body the service marks as needing a light background, or one that opens with a style
 // element or the service's wrapper, is shown on a white card with dark text, in the dark
@@ -24,20 +25,28 @@ Item {
     /// The reader's link handler: gets the link's address, gives true when it handled it.
     property var onOpenUrl: null
 
+    /// The remote pictures fetched for this body: their addresses to the local addresses of
+    /// the copies. Remote pictures not in it are not shown, and none is fetched from here.
+    property var pictures: ({})
+
     readonly property bool framed: html !== "" && MailHtml.framed(html)
     readonly property bool onCard: html !== "" && (framed || needsLightBg)
-    /// Padding inside the card: the service's wrapper brings 16 px; a body that asked for a
-    /// light background gets 16 px of the card's own.
-    readonly property real inset: !onCard ? 0 : framed ? (rendered.marked ? 16 : 0) : 16
+    /// The card's own padding: only a body that asked for a light background without
+    /// opening with a style element or the service's wrapper gets one.
+    readonly property real cardPadding: onCard && !framed ? 16 : 0
+    /// An element marked as the service's wrapper is padded 16 px, on a card or not.
+    readonly property real wrapperPadding: html !== "" && rendered.marked ? 16 : 0
+    readonly property real inset: cardPadding + wrapperPadding
     readonly property color textColor: onCard ? "#16181D" : AppColors.text
     readonly property color linkColor: onCard ? AppColors.light.accent : AppColors.accent
     /// Images and tables are kept within the width, in steps so that resizing does not
-    /// rewrite the body at every pixel.
-    /// (The card's padding is counted whether or not the body turns out to carry it.)
-    readonly property int widthStep: Math.max(40, Math.floor(Math.max(0, width - (onCard ? 32 : 0)) / 40) * 40)
+    /// rewrite the body at every pixel. (The wrapper's padding is counted whenever the
+    /// marker appears in the text, before the rewrite tells whether an element carries it.)
+    readonly property int widthStep: Math.max(40, Math.floor(Math.max(0, width - 2 * cardPadding
+        - (html.indexOf("data-sovra-body") >= 0 ? 32 : 0)) / 40) * 40)
 
     readonly property var rendered: html !== ""
-        ? MailHtml.sanitize(html, remoteImages, widthStep, linkColor)
+        ? MailHtml.sanitize(html, remoteImages, widthStep, linkColor, pictures)
         : ({ html: MailHtml.plainText(plainText, linkColor), marked: false })
 
     /// The rich text shown (tests read it).

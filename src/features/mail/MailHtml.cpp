@@ -106,12 +106,6 @@ bool isInlinePicture(const QString &src)
     return true;
 }
 
-bool isRemotePicture(const QString &src)
-{
-    const QUrl url(src.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-}
 
 // --- styles ------------------------------------------------------------------------------
 
@@ -222,12 +216,13 @@ public:
     void run(const GumboNode *root);
     QString out;
     bool marked = false;
+    QStringList remotePictures;
 
 private:
     /// The opening tag of a kept element, or none when the element must go (an image
     /// without an allowed source) or lose its markup (a link to nowhere safe).
     std::optional<QString> openTag(const QByteArray &tag, const char *outTag, const GumboElement &element);
-    QString attributeValue(const QByteArray &tag, const QString &name, const QString &value) const;
+    QString attributeValue(const QByteArray &tag, const QString &name, const QString &value);
 
     const MailHtmlOptions &m_options;
 };
@@ -301,7 +296,7 @@ std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag
 }
 
 /// The value to keep of one attribute, or a null text when it goes.
-QString Writer::attributeValue(const QByteArray &tag, const QString &name, const QString &value) const
+QString Writer::attributeValue(const QByteArray &tag, const QString &name, const QString &value)
 {
     const QString v = value.trimmed();
     if (name == u"align")
@@ -318,9 +313,15 @@ QString Writer::attributeValue(const QByteArray &tag, const QString &name, const
         if (name == u"src") {
             if (isInlinePicture(v))
                 return v;
-            if (m_options.remoteImages && isRemotePicture(v))
-                return QUrl(v).toString(QUrl::FullyEncoded);
-            return {};
+            if (!m_options.remoteImages)
+                return {};
+            // Remote pictures are shown only from the copies the client fetched itself.
+            const std::optional<QString> key = remotePictureKey(v);
+            if (!key)
+                return {};
+            if (!remotePictures.contains(*key))
+                remotePictures.append(*key);
+            return m_options.remotePictures.value(*key);
         }
         if (name == u"alt")
             return value.left(500);
@@ -456,7 +457,17 @@ SanitizedHtml sanitizeMailHtml(const QString &html, const MailHtmlOptions &optio
         ++lead;
     result.html = writer.out.mid(lead);
     result.marked = writer.marked;
+    result.remotePictures = writer.remotePictures;
     return result;
+}
+
+std::optional<QString> remotePictureKey(const QString &src)
+{
+    const QUrl url(src.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+        return std::nullopt;
+    return url.toString(QUrl::FullyEncoded);
 }
 
 bool mailBodyFramed(const QString &html)
@@ -522,10 +533,13 @@ QString plainTextToHtml(const QString &text, const QColor &linkColor)
     return out;
 }
 
-QVariantMap MailHtmlBridge::sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor) const
+QVariantMap MailHtmlBridge::sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor,
+                                     const QVariantMap &pictures) const
 {
     MailHtmlOptions options;
     options.remoteImages = remoteImages;
+    for (auto it = pictures.constBegin(); it != pictures.constEnd(); ++it)
+        options.remotePictures.insert(it.key(), it.value().toString());
     options.maxWidth = maxWidth;
     options.linkColor = linkColor;
     const SanitizedHtml result = sanitizeMailHtml(html, options);

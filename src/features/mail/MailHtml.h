@@ -5,13 +5,16 @@
 //  - no event handlers, ids, classes or any attribute outside a short list;
 //  - links only to http, https, mailto and tel;
 //  - images only as data: pictures (the inline parts the service embedded) and, when this
-//    message may load remote images, from http and https;
+//    message may load remote images, the pictures the client fetched itself, under the local
+//    address it gives them (the text view never goes to the network);
 //  - inline styles only from a list of harmless properties, never with url(), expressions,
 //    escapes or at-rules, so a style cannot fetch anything either.
 // Everything else keeps its text and loses its markup.
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -23,8 +26,11 @@
 namespace sovra {
 
 struct MailHtmlOptions {
-    /// Images from http and https may load.
+    /// Images from http and https may be shown: those found in `remotePictures`.
     bool remoteImages = false;
+    /// Remote picture addresses (as remotePictureKey gives them) and the local address their
+    /// fetched bytes are shown from; a remote picture not in it is left out.
+    QHash<QString, QString> remotePictures;
     /// Images and tables wider than this many pixels are drawn at this width (0: no limit).
     int maxWidth = 0;
     /// The colour of links that bring none of their own (invalid: the renderer's).
@@ -35,9 +41,14 @@ struct SanitizedHtml {
     QString html;
     /// The body carries the service's wrapper marker (data-sovra-body) on some element.
     bool marked = false;
+    /// With `remoteImages`: the remote pictures the body shows, in order, each once.
+    QStringList remotePictures;
 };
 
 SanitizedHtml sanitizeMailHtml(const QString &html, const MailHtmlOptions &options = {});
+
+/// The normalised address of a remote picture's source (http or https with a host), or none.
+std::optional<QString> remotePictureKey(const QString &src);
 
 /// Whether the body is shown on a white card: after leading white space it starts with a
 /// style element, or with a div whose first attribute is the service's wrapper marker.
@@ -59,8 +70,10 @@ class MailHtmlBridge : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    /// {html, marked}: see sanitizeMailHtml.
-    Q_INVOKABLE QVariantMap sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor) const;
+    /// {html, marked}: see sanitizeMailHtml. `pictures` maps remote picture addresses to the
+    /// local addresses of their fetched copies.
+    Q_INVOKABLE QVariantMap sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor,
+                                     const QVariantMap &pictures = {}) const;
     Q_INVOKABLE bool framed(const QString &html) const { return mailBodyFramed(html); }
     Q_INVOKABLE QString plainText(const QString &text, const QColor &linkColor) const
     {

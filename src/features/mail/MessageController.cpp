@@ -10,9 +10,22 @@
 #include "core/cache/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/i18n/LocaleProviders.h"
+#include "core/api/models/JsonRead.h"
+#include "core/networking/ApiClient.h"
 #include "core/state/SettledValue.h"
+#include "core/storage/MailboxAddress.h"
 
 namespace sovra {
+
+std::optional<QString> activeMailboxToken(const AuthState &state)
+{
+    if (!state.activeEmail)
+        return std::nullopt;
+    for (const StoredAccount &a : state.accounts)
+        if (sameMailbox(a.email(), *state.activeEmail) && !a.token().isEmpty())
+            return a.token();
+    return std::nullopt;
+}
 
 MessageState MessageState::copyWith(const Changes &c) const
 {
@@ -32,6 +45,7 @@ MessageController::MessageController(state::Ref ref, MessageRef message)
     : Notifier(ref), m_ref(std::move(message))
 {
     m_sessionKey = ref.watch(sessionKeyProvider);
+    m_token = activeMailboxToken(ref.read(authControllerProvider));
     // _start runs right after the holder has handed out its first state.
     QMetaObject::invokeMethod(
         this, [this]() { _start(); }, Qt::QueuedConnection);
@@ -67,6 +81,36 @@ QCoro::Task<std::shared_ptr<MailStore>> MessageController::_store() const
 void MessageController::_update(const MessageState::Changes &changes)
 {
     setState(state().copyWith(changes));
+}
+
+QCoro::Task<QJsonObject> MessageController::_fetch(bool remoteImages)
+{
+    auto self = shared_from_this();
+    QueryParams query{{QStringLiteral("folder"), m_ref.folderId}, {QStringLiteral("inline"), QStringLiteral("1")}};
+    if (remoteImages)
+        query.append({QStringLiteral("remote_images"), QStringLiteral("1")});
+    const std::shared_ptr<ApiClient> client = ref().read(apiClientProvider);
+    // A refusal of the token shows as the reader's failure; the session's end is left to the
+    // requests that carry the stored token (the lists'), which report it once.
+    const ApiResult result = co_await client->get(QStringLiteral("/messages/") + QString::number(m_ref.uid),
+                                                  {.query = std::move(query), .withToken = m_token});
+    if (!result.data.isObject())
+        json::fail("data", "an object");
+    co_return result.data.toObject();
+}
+
+QCoro::Task<void> MessageController::_setFlags(qint64 uid, QString folder, std::optional<bool> unread,
+                                               std::optional<bool> starred)
+{
+    auto self = shared_from_this();
+    JsonBody body{{QStringLiteral("folder"), folder}};
+    if (unread)
+        body.add(QStringLiteral("is_unread"), *unread);
+    if (starred)
+        body.add(QStringLiteral("is_starred"), *starred);
+    const std::shared_ptr<ApiClient> client = ref().read(apiClientProvider);
+    co_await client->patch(QStringLiteral("/messages/") + QString::number(uid),
+                           {.body = std::move(body), .withToken = m_token});
 }
 
 // --- loading ---------------------------------------------------------------------------
@@ -111,7 +155,7 @@ QCoro::Task<void> MessageController::load(std::optional<bool> remoteImages)
         const bool permission = remoteImages ? *remoteImages : co_await remoteImagesOn(ref().container());
         if (!_live() || ticket != m_loadTicket)
             co_return;
-        const QJsonObject data = co_await _api()->messageRaw(m_ref.uid, m_ref.folderId, true, false, permission);
+        const QJsonObject data = co_await _fetch(permission);
         if (!_live() || ticket != m_loadTicket)
             co_return;
         const MessageDetail detail = MessageDetail::parse(data);
@@ -157,7 +201,7 @@ QCoro::Task<void> MessageController::_markRead()
         co_return;
     _update({.detail = state().detail->copyWith({.isUnread = false})});
     try {
-        co_await _api()->setFlags(m_ref.uid, m_ref.folderId, false, std::nullopt);
+        co_await _setFlags(m_ref.uid, m_ref.folderId, false, std::nullopt);
     } catch (const ApiError &) {
         // Silent: the message simply stays unread.
         if (_live() && state().detail)
@@ -179,7 +223,7 @@ QCoro::Task<void> MessageController::setUnread()
     const MessageDetail shown = *state().detail;
     _update({.detail = shown.copyWith({.isUnread = true})});
     try {
-        co_await _api()->setFlags(shown.uid(), shown.folderId(), true, std::nullopt);
+        co_await _setFlags(shown.uid(), shown.folderId(), true, std::nullopt);
     } catch (const ApiError &error) {
         if (_live() && state().detail)
             _update({.detail = state().detail->copyWith({.isUnread = false}), .error = error});
@@ -198,7 +242,7 @@ QCoro::Task<void> MessageController::toggleStar()
     const bool starred = !shown.isStarred();
     _update({.detail = shown.copyWith({.isStarred = starred})});
     try {
-        co_await _api()->setFlags(shown.uid(), shown.folderId(), std::nullopt, starred);
+        co_await _setFlags(shown.uid(), shown.folderId(), std::nullopt, starred);
     } catch (const ApiError &error) {
         if (_live() && state().detail)
             _update({.detail = state().detail->copyWith({.isStarred = !starred}), .error = error});

@@ -25,6 +25,12 @@ namespace sovra {
 
 class MailStore;
 class SovraApi;
+struct AuthState;
+
+/// The token of the active mailbox, none without one. Holders of one identity take it when
+/// they are made and send it with each request, so that a request begun just before a
+/// switch never goes out as the next mailbox (the stored token is read as a request starts).
+std::optional<QString> activeMailboxToken(const AuthState &state);
 
 /// Which message a reader shows: its number within its folder and the folder's id.
 struct MessageRef {
@@ -91,9 +97,13 @@ private:
     std::shared_ptr<SovraApi> _api() const;
     QCoro::Task<std::shared_ptr<MailStore>> _store() const;
     void _update(const MessageState::Changes &changes);
+    /// The service's calls, as this identity.
+    QCoro::Task<QJsonObject> _fetch(bool remoteImages);
+    QCoro::Task<void> _setFlags(qint64 uid, QString folder, std::optional<bool> unread, std::optional<bool> starred);
 
     MessageRef m_ref;
     qint64 m_sessionKey = 0;
+    std::optional<QString> m_token;
     /// Counts loads: the answer of a load that a newer one overtook is dropped, so a tap on
     /// "show images" is not undone by the first load arriving late.
     quint64 m_loadTicket = 0;

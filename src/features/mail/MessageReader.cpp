@@ -3,15 +3,23 @@
 #include "MailHtml.h"
 #include "MailProviders.h"
 #include "MailboxController.h"
+#include "RemoteImages.h"
 
 #include "L.h"
 #include "core/api/ApiProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
+#include "core/cache/CacheAccount.h"
+#include "core/cache/MailStore.h"
+#include "core/networking/ApiClient.h"
 #include "core/i18n/DateFormat.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/platform/UrlOpener.h"
+#include "core/state/SettledValue.h"
 
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
 #include <QTimer>
 
 namespace sovra {
@@ -116,11 +124,19 @@ MessageReader::MessageReader(state::Container *container, QObject *parent)
         return;
     // Texts follow the language, the own address and the manager view follow the session.
     follow(lProvider, [this] { emit changed(); });
-    follow(authControllerProvider, [this] { emit changed(); });
+    follow(authControllerProvider, [this] {
+        // The session's change is heard here before the key's own listeners hear of it.
+        _onSessionKey();
+        emit changed();
+    });
+    // Listened to before the message is: a change of identity reaches the reader before the
+    // message's holder could be built again for the new identity.
+    follow(sessionKeyProvider, [this] { _onSessionKey(); });
 }
 
 MessageReader::~MessageReader()
 {
+    _dropPictures();
     if (!m_container)
         m_following.release();
 }
@@ -128,7 +144,31 @@ MessageReader::~MessageReader()
 void MessageReader::componentComplete()
 {
     m_complete = true;
+    if (QQmlEngine *engine = qmlEngine(this))
+        MailPictures::installInto(engine);
     _attach();
+}
+
+void MessageReader::_onSessionKey()
+{
+    if (m_left || !m_sessionKey || !m_container)
+        return;
+    // Reading the key may announce its change, and bring this call back first.
+    const qint64 key = m_container->read(sessionKeyProvider);
+    if (m_left || key == *m_sessionKey)
+        return;
+    // The message belongs to the identity that was active when it was opened: it is never
+    // loaded, marked or moved under another one. Without a listener its holder is not built
+    // again for the new identity.
+    m_left = true;
+    m_following.reset();
+    m_attached.reset();
+    ++m_pictureTicket;
+    _dropPictures();
+    _sync();
+    // From the event loop: the view closes (and may destroy this) outside the container's
+    // notification.
+    QMetaObject::invokeMethod(this, [this] { emit identityGone(); }, Qt::QueuedConnection);
 }
 
 void MessageReader::setUid(qint64 uid)
@@ -168,8 +208,14 @@ void MessageReader::open(MessageRef ref, const QString &listRef)
 
 void MessageReader::_attach()
 {
-    if (!m_complete || !m_container || m_ref.folderId.isEmpty() || m_attached == m_ref)
+    if (!m_complete || !m_container || m_left || m_ref.folderId.isEmpty() || m_attached == m_ref)
         return;
+    const qint64 key = m_container->read(sessionKeyProvider);
+    if (m_sessionKey && *m_sessionKey != key)
+        return; // another message under another identity: this reader has left
+    if (!m_sessionKey)
+        m_token = activeMailboxToken(read(authControllerProvider));
+    m_sessionKey = key;
     m_attached = m_ref;
     m_following = m_container->listen(messageProvider(m_ref), [this] { _sync(); });
     // The list shows the row read at once; the service hears of it after the load.
@@ -177,25 +223,33 @@ void MessageReader::_attach()
         const QString list = m_listRef;
         const qint64 uid = m_ref.uid;
         QPointer<state::Container> container = m_container;
-        QTimer::singleShot(0, this, [container, list, uid] {
-            if (container && container->exists(mailboxProvider(list)))
+        QTimer::singleShot(0, this, [container, list, uid, key] {
+            if (container && container->read(sessionKeyProvider) == key && container->exists(mailboxProvider(list)))
                 container->notifier(mailboxProvider(list))->markReadLocally(uid);
         });
     }
     _sync();
 }
 
+bool MessageReader::_current() const
+{
+    // Checked at every read, not only when the key's change is heard: a view that reads the
+    // reader while the change is still being announced must not build the message's holder
+    // again for the new identity.
+    return m_container && m_attached && m_sessionKey && m_container->read(sessionKeyProvider) == *m_sessionKey;
+}
+
 const MessageState &MessageReader::state() const
 {
     static const MessageState none;
-    if (!m_container || !m_attached)
+    if (!_current())
         return none;
     return m_container->read(messageProvider(*m_attached));
 }
 
 std::shared_ptr<MessageController> MessageReader::_controller() const
 {
-    if (!m_container || !m_attached)
+    if (!_current())
         return nullptr;
     return m_container->notifier(messageProvider(*m_attached));
 }
@@ -220,7 +274,49 @@ void MessageReader::_sync()
         m_attachments->setItems({});
         m_thread->setItems({});
     }
+    _fetchPictures();
     emit changed();
+}
+
+void MessageReader::_fetchPictures()
+{
+    const MessageState &s = state();
+    const QString html = s.remoteImages ? bodyHtml() : QString();
+    if (html == m_picturesFor)
+        return;
+    m_picturesFor = html;
+    const quint64 ticket = ++m_pictureTicket;
+    _dropPictures();
+    emit picturesChanged();
+    if (html.isEmpty())
+        return;
+    MailHtmlOptions options;
+    options.remoteImages = true;
+    const QStringList urls = sanitizeMailHtml(html, options).remotePictures;
+    if (urls.isEmpty())
+        return;
+    if (!m_pictureAccess)
+        m_pictureAccess = newPictureAccess(this);
+    [](QPointer<MessageReader> self, QNetworkAccessManager *nam, QStringList urls, quint64 ticket) -> QCoro::Task<void> {
+        const QHash<QString, RemotePicture> fetched = co_await fetchRemotePictures(nam, urls);
+        // A late answer (another body, another identity, the reader gone) is dropped.
+        if (!self || self->m_pictureTicket != ticket || self->m_left)
+            co_return;
+        QVariantMap pictures;
+        for (auto it = fetched.constBegin(); it != fetched.constEnd(); ++it)
+            pictures.insert(it.key(), MailPictures::instance().put(it.value()));
+        self->m_pictures = pictures;
+        emit self->picturesChanged();
+    }(this, m_pictureAccess, urls, ticket);
+}
+
+void MessageReader::_dropPictures()
+{
+    QStringList addresses;
+    for (const QVariant &v : std::as_const(m_pictures))
+        addresses << v.toString();
+    MailPictures::instance().release(addresses);
+    m_pictures.clear();
 }
 
 // --- what is shown -----------------------------------------------------------------------
@@ -471,29 +567,60 @@ QCoro::Task<QVariantMap> MessageReader::moveTo(QString target)
     }
     const MessageDetail shown = *state().detail;
     QPointer<state::Container> container = m_container;
-    const std::shared_ptr<const L> texts = _texts();
-    if (!m_listRef.isEmpty()) {
-        // Through the list: its row goes at once and comes back when the service refuses,
-        // and the refusal shows in the list.
-        if (!container->exists(mailboxProvider(m_listRef))) {
-            QVariantMap none = result(false, QString());
-            co_return none;
-        }
-        std::shared_ptr<MailboxController> list = container->notifier(mailboxProvider(m_listRef));
-        const auto moved = co_await list->moveMany({shown.uid()}, target);
-        QVariantMap outcome = result(moved.has_value(), QString());
+    // Through the list when it shows the message: its row goes at once and comes back when
+    // the service refuses, and the refusal shows in the list.
+    const bool listed = !m_listRef.isEmpty() && container->exists(mailboxProvider(m_listRef)) && [&] {
+        const QList<MessageSummary> &rows = container->read(mailboxProvider(m_listRef)).items;
+        return std::any_of(rows.begin(), rows.end(), [&](const MessageSummary &r) { return r.uid() == shown.uid(); });
+    }();
+    if (!listed) {
+        QVariantMap outcome = co_await _moveDirectly(shown, target);
         co_return outcome;
     }
+    std::shared_ptr<MailboxController> list = container->notifier(mailboxProvider(m_listRef));
+    const auto moved = co_await list->moveMany({shown.uid()}, target);
+    QVariantMap outcome = result(moved.has_value(), QString());
+    co_return outcome;
+}
+
+QCoro::Task<QVariantMap> MessageReader::_moveDirectly(MessageDetail shown, QString target)
+{
+    QPointer<state::Container> container = m_container;
+    const std::shared_ptr<const L> texts = _texts();
+    const std::optional<qint64> key = m_sessionKey;
+    const std::optional<QString> token = m_token;
     QString failure;
     try {
-        const std::shared_ptr<SovraApi> api = container->read(apiProvider);
-        co_await api->move(shown.folderId(), {shown.uid()}, target);
+        // As the identity the message was opened under, whatever is active when it goes out.
+        const std::shared_ptr<ApiClient> client = container->read(apiClientProvider);
+        co_await client->post(QStringLiteral("/messages/move"),
+                              {.body = JsonBody{{QStringLiteral("folder"), shown.folderId()},
+                                                {QStringLiteral("uids"), QJsonArray{shown.uid()}},
+                                                {QStringLiteral("target"), target}},
+                               .withToken = token});
     } catch (const ApiError &error) {
         failure = error.message();
     } catch (...) {
         failure = texts->errUnexpected();
     }
-    QVariantMap outcome = result(failure.isEmpty(), failure);
+    if (failure.isEmpty() && container && key && container->read(sessionKeyProvider) == *key) {
+        // The cache and the folders' counts follow, as they do for a move from a list.
+        container->invalidate(foldersProvider);
+        if (const std::optional<QString> account = container->read(cacheAccountProvider)) {
+            [](QPointer<state::Container> c, QString account, QString folder, qint64 uid) -> QCoro::Task<void> {
+                try {
+                    if (!c)
+                        co_return;
+                    const std::shared_ptr<MailStore> store = co_await state::settledValue(*c, mailStoreProvider);
+                    if (store)
+                        co_await store->removeMessages(account, folder, {uid});
+                } catch (...) {
+                    // The cache catches up at the folder's next check.
+                }
+            }(container, *account, shown.folderId(), shown.uid());
+        }
+    }
+    QVariantMap outcome{{QStringLiteral("moved"), failure.isEmpty()}, {QStringLiteral("message"), failure}};
     co_return outcome;
 }
 

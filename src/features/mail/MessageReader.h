@@ -11,11 +11,14 @@
 #include "core/state/ViewModel.h"
 
 #include <QPointer>
+#include <QVariantMap>
 #include <QQmlParserStatus>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroQmlTask>
+
+class QNetworkAccessManager;
 
 namespace sovra {
 
@@ -58,6 +61,12 @@ class MessageReader : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_PROPERTY(bool imagesBlocked READ imagesBlocked NOTIFY changed)
     /// The body shown was fetched with remote images.
     Q_PROPERTY(bool remoteImages READ remoteImages NOTIFY changed)
+    /// The body's remote pictures fetched so far: their addresses to the local addresses of
+    /// the copies (MailHtml.sanitize takes it).
+    Q_PROPERTY(QVariantMap pictures READ pictures NOTIFY picturesChanged)
+    /// The identity the reader was opened under is no longer the active one: it shows
+    /// nothing any more and its view closes.
+    Q_PROPERTY(bool identityLeft READ identityLeft NOTIFY changed)
 
     Q_PROPERTY(QString subject READ subject NOTIFY changed)
     Q_PROPERTY(bool hasSender READ hasSender NOTIFY changed)
@@ -122,6 +131,8 @@ public:
     bool unread() const { return present() && state().detail->isUnread(); }
     bool imagesBlocked() const { return present() && state().detail->hasRemoteImages() && !state().remoteImages; }
     bool remoteImages() const { return state().remoteImages; }
+    QVariantMap pictures() const { return m_pictures; }
+    bool identityLeft() const { return m_left; }
     QString subject() const;
     bool hasSender() const { return present() && state().detail->from().has_value(); }
     QVariant sender() const;
@@ -152,7 +163,9 @@ public:
     Q_INVOKABLE QCoro::QmlTask markUnread();
     /// Moves the message to "archive", "trash" or "spam". Resolves to {moved, message}:
     /// moved true when the move went through (the reader closes); otherwise message is the
-    /// text to show, "" when there is nothing to say (a refusal shows in the list).
+    /// text to show, "" when there is nothing to say (a refusal shows in the list). A list
+    /// that has no row for the message (it lies beyond the loaded pages) is passed by: the
+    /// message is moved directly.
     Q_INVOKABLE QCoro::QmlTask move(const QString &target);
     /// A link of the body: http, https and tel go to the system, mailto asks for a compose
     /// page (mailtoRequested); true when the link was handled.
@@ -170,22 +183,43 @@ public:
 signals:
     void refChanged();
     void changed();
+    void picturesChanged();
+    /// The active identity changed: the view closes the reader.
+    void identityGone();
     /// A mailto link: a fresh compose page to `recipient` ("" for none).
     void mailtoRequested(const QString &recipient);
 
 private:
     MessageReader(state::Container *container, QObject *parent);
     void _attach();
+    /// Attached, and the identity it was opened under is still the active one.
+    bool _current() const;
     void _sync();
     std::shared_ptr<MessageController> _controller() const;
     std::shared_ptr<const L> _texts() const;
     QCoro::QmlTask _run(QCoro::Task<void> task);
+    /// Leaves the message for good once the identity it was opened under is gone.
+    void _onSessionKey();
+    /// Fetches the remote pictures of a body shown with remote images.
+    void _fetchPictures();
+    void _dropPictures();
+    /// The direct move of the service, for a message no list shows.
+    QCoro::Task<QVariantMap> _moveDirectly(MessageDetail shown, QString target);
 
     QPointer<state::Container> m_container;
     MessageRef m_ref;
     QString m_listRef;
     bool m_complete = false;
     std::optional<MessageRef> m_attached;
+    /// The session key the message was opened under, and that identity's token.
+    std::optional<qint64> m_sessionKey;
+    std::optional<QString> m_token;
+    bool m_left = false;
+    QVariantMap m_pictures;
+    /// The body whose pictures were asked for, and a count that drops late answers.
+    QString m_picturesFor;
+    quint64 m_pictureTicket = 0;
+    QNetworkAccessManager *m_pictureAccess = nullptr;
     state::Subscription m_following;
     KeyedListModel<Attachment> *m_attachments;
     KeyedListModel<ThreadEntry> *m_thread;

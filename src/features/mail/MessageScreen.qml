@@ -23,6 +23,9 @@ Rectangle {
     /// Where texts are shown (anything with show(text) and hide()); the screen's own snack
     /// bar when none is given. A host that outlives the reader shows texts after it closed.
     property var snackHost: null
+    /// Where the messages of the conversation open as pages when the screen is not itself a
+    /// page (the reading pane of the wide inbox): a StackView.
+    property var pageStack: null
 
     /// mode: "reply", "replyAll", "forward" or "fresh"; message: the MessageDetail replied
     /// to or forwarded (undefined for "fresh"); recipient: the first address of a fresh page.
@@ -31,11 +34,13 @@ Rectangle {
     signal personRequested(var address)
     /// Closing without `onClose` and outside a StackView.
     signal closeRequested()
-    /// A message of the conversation, when the screen is not in a StackView to push it.
+    /// A message of the conversation, when there is no StackView to push it on.
     signal openMessageRequested(double uid, string folderId, string listRef)
 
     property bool expanded: false
     property bool alive: true
+    /// The identity changed while this page was covered: it closes once it is shown again.
+    property bool leavePending: false
     readonly property alias reader: reader
 
     color: AppColors.background
@@ -51,6 +56,8 @@ Rectangle {
             if (screen.alive)
                 screen.composeRequested("fresh", undefined, recipient, "")
         }
+        // The message belongs to the mailbox that was active when it was opened.
+        onIdentityGone: screen.leave()
     }
     AttachmentOpener { id: opener }
 
@@ -70,6 +77,25 @@ Rectangle {
         else
             closeRequested()
     }
+    /// Closes the reader once its identity has gone. A page under other pages (a compose
+    /// page, say) closes when it comes back on top, so that only this page leaves.
+    function leave() {
+        if (!alive)
+            return
+        if (typeof onClose === "function") {
+            onClose()
+        } else if (T.StackView.view) {
+            if (T.StackView.view.currentItem === screen) {
+                leavePending = false
+                T.StackView.view.pop()
+            } else {
+                leavePending = true
+            }
+        } else {
+            closeRequested()
+        }
+    }
+    T.StackView.onActivated: if (leavePending) Qt.callLater(leave)
     function openUrl(url) {
         return reader.openUrl(url)
     }
@@ -99,11 +125,13 @@ Rectangle {
     }
     function openThreadEntry(entry) {
         var ref = reader.listRefFor(String(entry.folderId))
-        if (T.StackView.view) {
+        // A page over this reader, with a way back to it.
+        var view = T.StackView.view ? T.StackView.view : pageStack
+        if (view) {
             // By address: a screen cannot hold a component of its own type.
-            var page = T.StackView.view.push(Qt.resolvedUrl("MessageScreen.qml"),
-                                             { uid: entry.uid, folderId: String(entry.folderId), listRef: ref,
-                                               snackHost: screen.snackHost })
+            var page = view.push(Qt.resolvedUrl("MessageScreen.qml"),
+                                 { uid: entry.uid, folderId: String(entry.folderId), listRef: ref,
+                                   snackHost: screen.snackHost })
             if (page) {
                 page.composeRequested.connect(screen.composeRequested)
                 page.personRequested.connect(screen.personRequested)
@@ -120,6 +148,7 @@ Rectangle {
         objectName: "readerBar"
         width: parent.width
         leadingIcon: typeof screen.onClose === "function" ? "" : "arrow_back_rounded"
+        leadingTooltip: I18n.l.commonBack
         onLeadingClicked: screen.close()
 
         SovraIconButton {
@@ -323,6 +352,7 @@ Rectangle {
                     plainText: reader.bodyText
                     needsLightBg: reader.needsLightBg
                     remoteImages: reader.remoteImages
+                    pictures: reader.pictures
                     onOpenUrl: screen.openUrl
                 }
 

@@ -5,6 +5,7 @@ import Sovra.People
 // Another message of the conversation: sender (bold while unread), snippet and date.
 Item {
     id: row
+    objectName: "threadRow"
     /// The ThreadEntry.
     required property var entry
     required property string dateText

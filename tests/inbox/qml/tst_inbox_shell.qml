@@ -63,6 +63,20 @@ Item {
         function init() {
             verify(Inbox.start([nurlan]))
         }
+        /// The reader of the open message: the reading pane's when wide, else the page on top.
+        function readerOf(shell) {
+            var screen = null
+            tryVerify(function () {
+                screen = shell.wide ? findChild(shell, "reader") : shell.stack.currentItem
+                return screen && screen.objectName !== "shellHome" && screen.reader && screen.reader.present
+            }, 8000, "the message is shown")
+            // Its actions are laid out before they are tapped.
+            waitForRendering(screen)
+            return screen
+        }
+        function readerClosed(shell) {
+            return shell.selected === null && findChild(shell, "reader") === null && shell.stack.depth === 1
+        }
 
         function test_widthDecidesTheLayout_data() {
             return [
@@ -188,6 +202,112 @@ Item {
             shell.pickFolder("sent")
             compare(shell.tab, 0)
             compare(shell.selected, null)
+        }
+
+        function test_aSwitchClosesTheOpenMessage_data() {
+            return [
+                { tag: "wide, from the switcher", width: 1400, tap: false },
+                { tag: "wide, from a notification", width: 1400, tap: true },
+                { tag: "narrow, from the switcher", width: 600, tap: false },
+                { tag: "narrow, from a notification", width: 600, tap: true }
+            ]
+        }
+        function test_aSwitchClosesTheOpenMessage(data) {
+            verify(Inbox.start([nurlan, aysel]))
+            // A message of the same number and folder waits unread in the other mailbox.
+            var uid = Inbox.sharedInboxUid(aysel, nurlan)
+            verify(uid > 0, "the two inboxes share a uid")
+            var shell = make(data.width)
+            settled(shell)
+            shell.pickFolder("sent")
+            settled(shell)
+            shell.open({ uid: uid, folderId: "inbox" })
+            readerOf(shell)
+            var mark = Inbox.mark()
+            if (data.tap)
+                Inbox.tap(nurlan)
+            else
+                Inbox.switchTo(nurlan)
+            tryVerify(function () { return Inbox.activeEmail() === nurlan }, 5000)
+            tryVerify(function () { return readerClosed(shell) }, 5000, "the reader closed")
+            compare(Inbox.currentFolder(), "inbox")
+            settled(shell)
+            // Nothing of the other mailbox was marked read (the first one's own read mark may
+            // arrive after the mark).
+            var patches = Inbox.tokensSince(mark, "PATCH", "/messages/" + uid, "inbox")
+            compare(patches.indexOf(Inbox.tokenOf(nurlan)), -1,
+                    "marked under the other mailbox: " + patches + " / " + Inbox.tokenOf(aysel))
+            verify(Inbox.isUnread(nurlan, uid))
+            if (shell.wide)
+                verify(find(shell, "selectMessage").visible)
+            // Going wide later shows no message of the previous mailbox either.
+            shell.width = 1400
+            tryVerify(function () { return findChild(shell, "wideLayout") !== null })
+            compare(findChild(shell, "reader"), null)
+        }
+
+        function test_aCompletedMoveClosesTheReader_data() {
+            return [
+                { tag: "wide", width: 1400 },
+                { tag: "narrow", width: 600 }
+            ]
+        }
+        function test_aCompletedMoveClosesTheReader(data) {
+            var shell = make(data.width)
+            var message = firstMessage(shell)
+            shell.open(message)
+            var screen = readerOf(shell)
+            mouseClick(find(screen, "deleteButton"))
+            tryVerify(function () { return readerClosed(shell) }, 5000, "the reader closed")
+            tryVerify(function () { return shell.snackBar && shell.snackBar.open }, 3000)
+            compare(shell.snackBar.message, "Moved to Trash")
+            if (shell.wide)
+                verify(find(shell, "selectMessage").visible)
+        }
+
+        function test_aRefusedDirectMoveKeepsTheReaderWithTheReason() {
+            var shell = make()
+            shell.pickFolder("sent")
+            var sent = firstMessage(shell)
+            shell.pickFolder("inbox")
+            listOf(shell)
+            // A search hit from another folder: no list keeps it, the service moves it.
+            shell.goTab(1)
+            shell.open({ uid: sent.uid, folderId: String(sent.folderId) })
+            var screen = readerOf(shell)
+            compare(screen.listRef, "")
+            Inbox.refuseMoves(403, "Read-only mailbox.")
+            mouseClick(find(screen, "archiveButton"))
+            tryVerify(function () { return shell.snackBar && shell.snackBar.open }, 5000)
+            compare(shell.snackBar.message, "Read-only mailbox.")
+            verify(findChild(shell, "reader") !== null)
+            Inbox.refuseMoves(0)
+            mouseClick(find(screen, "archiveButton"))
+            tryVerify(function () { return readerClosed(shell) }, 5000, "the reader closed")
+            tryCompare(shell.snackBar, "message", "Moved to Archive", 3000)
+        }
+
+        function test_aConversationRowOpensAPageWithAWayBack() {
+            var shell = make()
+            listOf(shell)
+            var uid = Inbox.threadUid()
+            verify(uid > 0, "the demo inbox has a conversation")
+            shell.open({ uid: uid, folderId: "inbox" })
+            var pane = readerOf(shell)
+            var row = null
+            tryVerify(function () { row = findChild(pane, "threadRow"); return row !== null && row.visible }, 5000)
+            mouseClick(row)
+            tryCompare(shell.stack, "depth", 2)
+            var page = shell.stack.currentItem
+            compare(page.objectName, "messageScreen")
+            verify(page.uid !== uid)
+            var bar = find(page, "readerBar")
+            compare(bar.leadingIcon, "arrow_back_rounded")
+            // The reading pane still has its message under the page; back returns to it.
+            compare(findChild(shell, "reader").uid, uid)
+            mouseClick(bar, 28, bar.height / 2)
+            tryCompare(shell.stack, "depth", 1)
+            compare(findChild(shell, "reader").uid, uid)
         }
 
         function test_managerPanelRow() {

@@ -185,6 +185,10 @@ Item {
                 { tag: "asked for a light background", html: "<p>a</p>", light: true, card: true, inset: 16, dark: true },
                 { tag: "both: the wrapper's padding only", html: "<div data-sovra-body><p>a</p></div>", light: true,
                   card: true, inset: 16, dark: true },
+                { tag: "a light background with the wrapper inside: both paddings",
+                  html: "<p>a</p><div data-sovra-body><p>b</p></div>", light: true, card: true, inset: 32, dark: true },
+                { tag: "no card, the wrapper inside: its padding", html: "<p>a</p><div data-sovra-body>b</div>",
+                  light: false, card: false, inset: 16, dark: false },
                 { tag: "plain html", html: "<p>a</p>", light: false, card: false, inset: 0, dark: false },
             ]
         }
@@ -193,6 +197,16 @@ Item {
             compare(findChild(body, "bodyCard").visible, data.card)
             compare(body.inset, data.inset)
             compare(String(body.textColor), data.dark ? "#16181d" : String(AppColors.text))
+        }
+        function test_remotePicturesShowOnlyFromTheirFetchedCopies() {
+            var html = "<p>a<img src=\"https://pictures.example/a.png\"><img src=\"https://pictures.example/b.png\"></p>"
+            var body = createTemporaryObject(bodyComp, page, { html: html, remoteImages: true,
+                pictures: { "https://pictures.example/a.png": "image://sovramail/abc" } })
+            verify(body.shownText.indexOf("image://sovramail/abc") >= 0, body.shownText)
+            verify(body.shownText.indexOf("pictures.example") < 0, body.shownText)
+            // Without the permission nothing of them is shown, fetched copy or not.
+            body.remoteImages = false
+            verify(body.shownText.indexOf("<img") < 0 && body.shownText.indexOf("sovramail") < 0, body.shownText)
         }
         function test_plainTextIsNeverMarkup() {
             var body = createTemporaryObject(bodyComp, page, { plainText: "<b>x</b> https://example.az" })
