@@ -12,6 +12,10 @@
 //                   counters are the client's time over the bare one's (ratio of the sums,
 //                   median, 10th and 90th percentile of the iterations' own ratios) and each
 //                   side's mean time per iteration.
+//   Given_Me200:    the same 200 requests through the client's HTTP layer with the token
+//                   given per call, so that protected storage is not read: the rest of the
+//                   client's cost (its exchange, time-outs, envelope, the record).
+//   Paired_Given200: the same pairing with that layer as the subject.
 //   Store_ReadToken200: 200 reads of the active account's token from protected storage, as
 //                   the client makes one before every request.
 //
@@ -42,6 +46,7 @@
 #include <QCoroTask>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace sovra;
@@ -62,6 +67,7 @@ struct World {
     std::shared_ptr<SovraApi> api;
     QNetworkAccessManager bare;
     QNetworkRequest request;
+    QString token; ///< the stored token, read once
 };
 
 World *world = nullptr;
@@ -110,6 +116,7 @@ QString prepare(World &w)
     const std::optional<QString> token = QCoro::waitFor(w.c.read(secureStoreProvider)->readToken());
     if (!token || sent.first().bearerToken() != token->toUtf8())
         return QStringLiteral("the client did not send the stored token");
+    w.token = *token;
 
     w.request = QNetworkRequest(QUrl(w.server.baseUrl().toString() + QStringLiteral("/api/v1") + kPath));
     for (const QByteArray &name : kCopied)
@@ -144,6 +151,21 @@ QCoro::Task<int> throughBare(QNetworkAccessManager *nam, QNetworkRequest request
     co_return ok;
 }
 
+/// `n` requests in a row through the client's HTTP layer with the token given per call.
+QCoro::Task<int> throughClientWithToken(std::shared_ptr<SovraApi> api, QString token, int n)
+{
+    int ok = 0;
+    for (int i = 0; i < n; ++i) {
+        RequestOptions options;
+        options.withToken = token;
+        auto request = api->client().get(kPath, std::move(options));
+        const ApiResult r = co_await std::move(request);
+        const AccountInfo me = AccountInfo::parse(r.data.toObject());
+        ok += me.email().compare(kOwner, Qt::CaseInsensitive) == 0;
+    }
+    co_return ok;
+}
+
 int clientRun() { return QCoro::waitFor(throughClient(world->api, kRequests)); }
 int bareRun() { return QCoro::waitFor(throughBare(&world->bare, world->request, kRequests)); }
 
@@ -163,17 +185,18 @@ void Bare_Me200(benchmark::State &state)
 }
 BENCHMARK(Bare_Me200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Paired_Me200(benchmark::State &state)
+/// The client (`subject`) and the bare manager in turn within every iteration.
+void paired(benchmark::State &state, const std::function<int()> &subject)
 {
     bench::Alternating turns;
     bench::PairedRatios ratios;
     // One request on each side first, so that both start on an open connection.
-    clientRun();
+    subject();
     bareRun();
     world->server.clearRequests();
     for (auto _ : state) {
         int client = 0, bare = 0;
-        const auto [c, b] = turns.time([&] { client = clientRun(); }, [&] { bare = bareRun(); });
+        const auto [c, b] = turns.time([&] { client = subject(); }, [&] { bare = bareRun(); });
         ratios.add(c, b);
         if (client != kRequests || bare != kRequests)
             state.SkipWithError("a request failed");
@@ -191,7 +214,27 @@ void Paired_Me200(benchmark::State &state)
     world->server.clearRequests();
     ratios.report(state, "client", "bare");
 }
+void Paired_Me200(benchmark::State &state)
+{
+    paired(state, clientRun);
+}
 BENCHMARK(Paired_Me200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+int givenRun() { return QCoro::waitFor(throughClientWithToken(world->api, world->token, kRequests)); }
+
+void Given_Me200(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (givenRun() != kRequests)
+            state.SkipWithError("a request through the client failed");
+}
+BENCHMARK(Given_Me200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Paired_Given200(benchmark::State &state)
+{
+    paired(state, givenRun);
+}
+BENCHMARK(Paired_Given200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 void Store_ReadToken200(benchmark::State &state)
 {
