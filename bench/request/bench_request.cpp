@@ -45,6 +45,7 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -205,15 +206,16 @@ void paired(benchmark::State &state, const std::function<int()> &subject)
     const QList<standin::ReceivedRequest> sent = world->server.requests();
     if (sent.size() != 2 * kRequests * qsizetype(state.iterations()))
         state.SkipWithError("the service saw other requests as well");
-    for (const standin::ReceivedRequest &r : sent)
-        for (const QByteArray &name : kCopied)
-            if (r.header(name) != world->request.rawHeader(name)) {
-                state.SkipWithError("the two sides sent different headers");
-                break;
-            }
+    const bool sameHeaders = std::all_of(sent.cbegin(), sent.cend(), [](const standin::ReceivedRequest &r) {
+        return std::all_of(std::begin(kCopied), std::end(kCopied),
+                           [&r](const QByteArray &name) { return r.header(name) == world->request.rawHeader(name); });
+    });
+    if (!sameHeaders)
+        state.SkipWithError("the two sides sent different headers");
     world->server.clearRequests();
     ratios.report(state, "client", "bare");
 }
+
 void Paired_Me200(benchmark::State &state)
 {
     paired(state, clientRun);
