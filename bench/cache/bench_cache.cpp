@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <vector>
+#include "BenchMain.h"
 
 using namespace sovra;
 
@@ -424,13 +425,4 @@ BENCHMARK(Paired_WritePage_TwoCalls)->Unit(benchmark::kMicrosecond)->UseRealTime
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCH_MAIN(QCoreApplication)

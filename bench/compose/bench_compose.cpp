@@ -34,6 +34,7 @@
 #include <QJsonObject>
 #include <QTextCursor>
 #include <QTextDocument>
+#include "BenchMain.h"
 
 using namespace sovra;
 
@@ -211,16 +212,4 @@ BENCHMARK(Paired_UnclosedScripts)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // Text documents need the font database, not a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCH_OFFSCREEN_MAIN(QGuiApplication)

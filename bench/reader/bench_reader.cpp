@@ -35,6 +35,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <malloc.h>
+#include "BenchMain.h"
 
 // ---- heap counting ----------------------------------------------------------------------
 // The program's own allocation functions, forwarding to the C library's, so that the bytes
@@ -427,15 +428,4 @@ BENCHMARK(Memory)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCH_OFFSCREEN_MAIN(QGuiApplication)

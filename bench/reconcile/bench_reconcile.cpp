@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <map>
 #include <vector>
+#include "BenchMain.h"
 
 using namespace sovra;
 
@@ -412,13 +413,4 @@ BENCHMARK(Paired_Reconcile_FewMissing_QtSql)->Unit(benchmark::kMicrosecond)->Use
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCH_MAIN(QCoreApplication)

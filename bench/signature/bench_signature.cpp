@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include "BenchMain.h"
 
 using namespace sovra;
 
@@ -116,13 +117,4 @@ BENCHMARK(Paired_ResizePhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCH_MAIN(QCoreApplication)
