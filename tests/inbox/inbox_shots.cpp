@@ -11,6 +11,11 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -86,6 +91,39 @@ int main(int argc, char *argv[])
         };
     };
 
+    // A message with a program attached arrives; it opens and its attachment is tapped: the
+    // client refuses to save or open it and says why.
+    const auto refusedAttachment = [&harness](QQuickItem *shell) {
+        QNetworkAccessManager net;
+        QNetworkRequest request(harness.server().baseUrl().resolved(QUrl(QStringLiteral("/api/v1/_probe/mail/deliver"))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        const QJsonObject body{{QStringLiteral("email"), harness.activeEmail()},
+                               {QStringLiteral("subject"), QStringLiteral("Ölçü proqramı")},
+                               {QStringLiteral("attachment"), QStringLiteral("olcu-proqrami.exe")}};
+        QNetworkReply *reply = net.post(request, QJsonDocument(body).toJson());
+        QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000);
+        reply->deleteLater();
+        auto *screen = call(shell, "currentList").value<QQuickItem *>();
+        if (!screen) {
+            std::fprintf(stderr, "no list\n");
+            return;
+        }
+        QMetaObject::invokeMethod(screen, "refresh");
+        QTest::qWait(1500);
+        QMetaObject::invokeMethod(screen, "activate", Q_ARG(QVariant, 0), Q_ARG(QVariant, QStringLiteral("tap")));
+        QTest::qWait(1500);
+        QQuickItem *reader = sovra::testing::findNamed(shell, QStringLiteral("reader"));
+        QQuickItem *name = reader ? sovra::testing::findNamed(reader, QStringLiteral("attachmentName")) : nullptr;
+        QQuickItem *row = name ? name->parentItem() : nullptr;
+        while (row && row->metaObject()->indexOfSignal("activated()") < 0)
+            row = row->parentItem();
+        if (!row) {
+            std::fprintf(stderr, "no attachment to tap\n");
+            return;
+        }
+        QMetaObject::invokeMethod(row, "activated");
+    };
+
     // The scheduled list, then the action panel of its second row.
     const auto openScheduledActions = [](QQuickItem *shell) {
         call(shell, "pickFolder", QStringLiteral("@scheduled"));
@@ -105,6 +143,7 @@ int main(int argc, char *argv[])
         {"wide", 1280, 800, openFirst},
         {"wide-moved", 1280, 800, openThen(deleteOpen(false))},
         {"wide-move-refused", 1280, 800, openThen(deleteOpen(true))},
+        {"wide-attachment-refused", 1280, 800, refusedAttachment},
         {"narrow", 420, 860, {}},
         {"narrow-drawer", 420, 860,
          [](QQuickItem *shell) {
