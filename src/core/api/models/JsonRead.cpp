@@ -147,7 +147,7 @@ qint64 daysSinceEpoch(qint64 isoYear, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
-// The instant in local time. A value of the spec Qt::LocalTime asks the C library for the
+// The instant in local time. A Qt::LocalTime value asks the C library for the
 // zone at its making and again at every later conversion, and the C library looks at
 // /etc/localtime each time it is asked (a file system call per date, when TZ is not set).
 // The local offset at the instant, from the system zone's remembered offsets, gives the same

@@ -22,7 +22,7 @@ public:
     /// as QTimeZone::offsetFromUtc gives it.
     int offsetAt(qint64 msecsSinceEpoch);
 
-    /// The wall-clock date-time in the zone at the instant, as a UTC-spec value holding
+    /// The wall-clock date-time in the zone at the instant, as a Qt::UTC value holding
     /// those wall-clock fields (a cheap carrier of date and time).
     QDateTime wallClock(qint64 msecsSinceEpoch);
 
