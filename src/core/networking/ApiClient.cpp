@@ -105,7 +105,10 @@ QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const Requ
     // The request hook: a per-call token replaces the stored one; an empty one sends none.
     // The identity is named before the token is read, so that a token missing for it is
     // never blamed on an identity that became current while the store answered.
-    const std::optional<qint64> identity = m_identitySource ? m_identitySource() : std::nullopt;
+    // Only a stored token's absence is reported, so only then is the identity needed.
+    const bool mayReportMissing = reportsEnd && !options.withToken && options.access == Access::session;
+    const std::optional<qint64> identity =
+        mayReportMissing && m_identitySource ? m_identitySource() : std::nullopt;
     std::optional<QString> token = options.withToken;
     if (!token)
         token = co_await m_tokenSource();
@@ -113,7 +116,7 @@ QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const Requ
     if (!hasToken && options.access == Access::session) {
         // Nothing to authorise the request with: the server could only refuse it, and the
         // request would have left without the session it belongs to.
-        if (reportsEnd && !options.withToken)
+        if (mayReportMissing)
             reportTokenMissing(identity);
         throw ApiError(ApiErrorKind::unauthorized, t()->errSession());
     }

@@ -24,6 +24,17 @@ bool byDateDesc(const MessageSummary &a, const MessageSummary &b)
     return *a.date() > *b.date();
 }
 
+/// Moves the folder's count (a list with a paging block) by `by`, never below 0, and gives
+/// the change actually made, which a rollback gives back.
+qint64 shiftTotal(MailboxState &s, qint64 by)
+{
+    PageMeta::Fields f = s.meta->fields();
+    const qint64 before = f.total;
+    f.total = std::max<qint64>(0, f.total + by);
+    s.meta = PageMeta(f);
+    return f.total - before;
+}
+
 } // namespace
 
 std::optional<MessageSummary> MailboxController::_find(qint64 uid) const
@@ -52,11 +63,7 @@ qint64 MailboxController::_remove(const QList<qint64> &uids, bool count)
     _update([&](MailboxState &s) {
         s.items.removeIf([&](const MessageSummary &row) { return gone.contains(row.uid()); });
         if (s.meta && count) {
-            PageMeta::Fields f = s.meta->fields();
-            const qint64 before = f.total;
-            f.total = std::max<qint64>(0, f.total - gone.size());
-            delta = f.total - before;
-            s.meta = PageMeta(f);
+            delta = shiftTotal(s, -gone.size());
         }
         s.selected.subtract(gone);
     });
@@ -76,11 +83,7 @@ qint64 MailboxController::_setUnreadFlag(qint64 uid, bool unread)
         }
         // An unread-only list counts the folder's unread messages.
         if (changed && s.filter == MailFilter::unread && s.meta) {
-            PageMeta::Fields f = s.meta->fields();
-            const qint64 before = f.total;
-            f.total = std::max<qint64>(0, f.total + (unread ? 1 : -1));
-            delta = f.total - before;
-            s.meta = PageMeta(f);
+            delta = shiftTotal(s, unread ? 1 : -1);
         }
     });
     return delta;
@@ -91,11 +94,8 @@ void MailboxController::_undoCount(qint64 delta, quint64 stamp)
     if (delta == 0 || stamp != m_countStamp)
         return;
     _update([&](MailboxState &s) {
-        if (!s.meta)
-            return;
-        PageMeta::Fields f = s.meta->fields();
-        f.total = std::max<qint64>(0, f.total - delta);
-        s.meta = PageMeta(f);
+        if (s.meta)
+            shiftTotal(s, -delta);
     });
 }
 
@@ -128,9 +128,7 @@ qint64 MailboxController::_putBack(const QList<MessageSummary> &rows, bool count
         std::stable_sort(merged.begin(), merged.end(), byDateDesc);
         s.items = merged;
         if (count && added > 0 && s.meta) {
-            PageMeta::Fields f = s.meta->fields();
-            f.total += added;
-            s.meta = PageMeta(f);
+            shiftTotal(s, added);
         }
     });
     return count ? added : 0;

@@ -34,8 +34,6 @@ Rectangle {
     signal personRequested(var address)
     /// Closing without `onClose` and outside a StackView.
     signal closeRequested()
-    /// A message of the conversation, when there is no StackView to push it on.
-    signal openMessageRequested(double uid, string folderId, string listRef)
 
     property bool expanded: false
     property bool alive: true
@@ -136,8 +134,6 @@ Rectangle {
                 page.composeRequested.connect(screen.composeRequested)
                 page.personRequested.connect(screen.personRequested)
             }
-        } else {
-            openMessageRequested(entry.uid, String(entry.folderId), ref)
         }
     }
 

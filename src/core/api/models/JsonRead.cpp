@@ -328,9 +328,9 @@ std::optional<QDateTime> toDate(const QJsonValue &v)
 QString localIsoText(const QDateTime &dt)
 {
     // The local wall clock's fields, carried by a UTC value.
-    const QDateTime local = dt.isValid() && ZoneOffsets::system().zone().isValid()
-        ? ZoneOffsets::system().wallClock(dt.toMSecsSinceEpoch())
-        : dt.toLocalTime();
+    ZoneOffsets &system = ZoneOffsets::system();
+    const QDateTime local = dt.isValid() && system.zone().isValid() ? system.wallClock(dt.toMSecsSinceEpoch())
+                                                                   : dt.toLocalTime();
     const QDate d = local.date();
     const QTime t = local.time();
     const int isoYear = d.year() < 0 ? d.year() + 1 : d.year();
