@@ -198,11 +198,12 @@ public:
     QCoro::Task<Paged<QJsonObject>> messagesRaw(QString filter, QString folder, int page, int perPage);
     QCoro::Task<QList<MessageSummary>> inboxHead(Token token);
     QCoro::Task<QJsonObject> messageRaw(qint64 uid, QString folder, bool inlineParts, bool isolated,
-                                        bool remoteImages);
+                                        bool remoteImages, Token token = {});
     /// Sends only the flags that are given.
     QCoro::Task<void> setFlags(qint64 uid, QString folder, std::optional<bool> unread,
-                               std::optional<bool> starred = std::nullopt);
-    QCoro::Task<std::optional<QJsonObject>> move(QString folder, QList<qint64> uids, QString target);
+                               std::optional<bool> starred = std::nullopt, Token token = {});
+    QCoro::Task<std::optional<QJsonObject>> move(QString folder, QList<qint64> uids, QString target,
+                                                 Token token = {});
     QCoro::Task<std::optional<QJsonObject>> bulk(QString folder, QList<qint64> uids, QString action);
     QCoro::Task<MailWriteResult> send(MultipartForm form, Token token = {});
     QCoro::Task<MailWriteResult> saveDraft(MultipartForm form, Token token = {});

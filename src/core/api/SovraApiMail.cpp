@@ -27,10 +27,11 @@ QCoro::Task<MailWriteResult> postMail(std::shared_ptr<ApiClient> client, QString
 
 // An action on a list of messages in one folder; `key` names the action's argument.
 QCoro::Task<std::optional<QJsonObject>> postUidAction(std::shared_ptr<ApiClient> client, QString path, QString folder,
-                                                      QList<qint64> uids, QString key, QString value)
+                                                      QList<qint64> uids, QString key, QString value, Token token)
 {
     auto request = client->post(path,
-        {.body = JsonBody{{QStringLiteral("folder"), folder}, {QStringLiteral("uids"), uidList(uids)}, {key, value}}});
+        {.body = JsonBody{{QStringLiteral("folder"), folder}, {QStringLiteral("uids"), uidList(uids)}, {key, value}},
+         .withToken = token});
     const ApiResult r = co_await std::move(request);
     co_return json::toObject(r.data);
 }
@@ -92,7 +93,7 @@ QCoro::Task<QList<MessageSummary>> SovraApi::inboxHead(Token token)
 }
 
 QCoro::Task<QJsonObject> SovraApi::messageRaw(
-    qint64 uid, QString folder, bool inlineParts, bool isolated, bool remoteImages)
+    qint64 uid, QString folder, bool inlineParts, bool isolated, bool remoteImages, Token token)
 {
     const auto c = m_client;
     QueryParams query{{QStringLiteral("folder"), folder}};
@@ -102,13 +103,13 @@ QCoro::Task<QJsonObject> SovraApi::messageRaw(
         query.append({QStringLiteral("isolated"), QStringLiteral("1")});
     else if (inlineParts)
         query.append({QStringLiteral("inline"), QStringLiteral("1")});
-    auto request = c->get(QStringLiteral("/messages/") + num(uid), {.query = std::move(query)});
+    auto request = c->get(QStringLiteral("/messages/") + num(uid), {.query = std::move(query), .withToken = token});
     const ApiResult r = co_await std::move(request);
     co_return dataObject(r);
 }
 
 QCoro::Task<void> SovraApi::setFlags(
-    qint64 uid, QString folder, std::optional<bool> unread, std::optional<bool> starred)
+    qint64 uid, QString folder, std::optional<bool> unread, std::optional<bool> starred, Token token)
 {
     const auto c = m_client;
     JsonBody body{{QStringLiteral("folder"), folder}};
@@ -116,20 +117,21 @@ QCoro::Task<void> SovraApi::setFlags(
         body.add(QStringLiteral("is_unread"), *unread);
     if (starred)
         body.add(QStringLiteral("is_starred"), *starred);
-    auto request = c->patch(QStringLiteral("/messages/") + num(uid), {.body = std::move(body)});
+    auto request = c->patch(QStringLiteral("/messages/") + num(uid), {.body = std::move(body), .withToken = token});
     co_await std::move(request);
 }
 
-QCoro::Task<std::optional<QJsonObject>> SovraApi::move(QString folder, QList<qint64> uids, QString target)
+QCoro::Task<std::optional<QJsonObject>> SovraApi::move(QString folder, QList<qint64> uids, QString target,
+                                                       Token token)
 {
     return postUidAction(m_client, QStringLiteral("/messages/move"), std::move(folder), std::move(uids),
-                         QStringLiteral("target"), std::move(target));
+                         QStringLiteral("target"), std::move(target), std::move(token));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SovraApi::bulk(QString folder, QList<qint64> uids, QString action)
 {
     return postUidAction(m_client, QStringLiteral("/messages/bulk"), std::move(folder), std::move(uids),
-                         QStringLiteral("action"), std::move(action));
+                         QStringLiteral("action"), std::move(action), {});
 }
 
 QCoro::Task<MailWriteResult> SovraApi::send(MultipartForm form, Token token)

@@ -86,31 +86,16 @@ void MessageController::_update(const MessageState::Changes &changes)
 QCoro::Task<QJsonObject> MessageController::_fetch(bool remoteImages)
 {
     auto self = shared_from_this();
-    QueryParams query{{QStringLiteral("folder"), m_ref.folderId}, {QStringLiteral("inline"), QStringLiteral("1")}};
-    if (remoteImages)
-        query.append({QStringLiteral("remote_images"), QStringLiteral("1")});
-    const std::shared_ptr<ApiClient> client = ref().read(apiClientProvider);
     // A refusal of the token shows as the reader's failure; the session's end is left to the
     // requests that carry the stored token (the lists'), which report it once.
-    const ApiResult result = co_await client->get(QStringLiteral("/messages/") + QString::number(m_ref.uid),
-                                                  {.query = std::move(query), .withToken = m_token});
-    if (!result.data.isObject())
-        json::fail("data", "an object");
-    co_return result.data.toObject();
+    co_return co_await _api()->messageRaw(m_ref.uid, m_ref.folderId, true, false, remoteImages, m_token);
 }
 
 QCoro::Task<void> MessageController::_setFlags(qint64 uid, QString folder, std::optional<bool> unread,
                                                std::optional<bool> starred)
 {
     auto self = shared_from_this();
-    JsonBody body{{QStringLiteral("folder"), folder}};
-    if (unread)
-        body.add(QStringLiteral("is_unread"), *unread);
-    if (starred)
-        body.add(QStringLiteral("is_starred"), *starred);
-    const std::shared_ptr<ApiClient> client = ref().read(apiClientProvider);
-    co_await client->patch(QStringLiteral("/messages/") + QString::number(uid),
-                           {.body = std::move(body), .withToken = m_token});
+    co_await _api()->setFlags(uid, std::move(folder), unread, starred, m_token);
 }
 
 // --- loading ---------------------------------------------------------------------------

@@ -592,12 +592,7 @@ QCoro::Task<QVariantMap> MessageReader::_moveDirectly(MessageDetail shown, QStri
     QString failure;
     try {
         // As the identity the message was opened under, whatever is active when it goes out.
-        const std::shared_ptr<ApiClient> client = container->read(apiClientProvider);
-        co_await client->post(QStringLiteral("/messages/move"),
-                              {.body = JsonBody{{QStringLiteral("folder"), shown.folderId()},
-                                                {QStringLiteral("uids"), QJsonArray{shown.uid()}},
-                                                {QStringLiteral("target"), target}},
-                               .withToken = token});
+        co_await container->read(apiProvider)->move(shown.folderId(), {shown.uid()}, target, token);
     } catch (const ApiError &error) {
         failure = error.message();
     } catch (...) {
