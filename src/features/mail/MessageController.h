@@ -11,6 +11,7 @@
 #include "core/api/models/MailRecords.h"
 #include "core/errors/ApiError.h"
 #include "core/state/Container.h"
+#include "MessageRef.h"
 
 #include <QHashFunctions>
 #include <QJsonObject>
@@ -31,19 +32,6 @@ struct AuthState;
 /// they are made and send it with each request, so that a request begun just before a
 /// switch never goes out as the next mailbox (the stored token is read as a request starts).
 std::optional<QString> activeMailboxToken(const AuthState &state);
-
-/// Which message a reader shows: its number within its folder and the folder's id.
-struct MessageRef {
-    qint64 uid = 0;
-    QString folderId;
-
-    bool operator==(const MessageRef &) const = default;
-};
-
-inline size_t qHash(const MessageRef &ref, size_t seed = 0)
-{
-    return qHashMulti(seed, ref.uid, ref.folderId);
-}
 
 struct MessageState {
     /// The message as last received, from the cache or the service.
