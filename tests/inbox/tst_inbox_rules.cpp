@@ -1,13 +1,13 @@
-// The shell's pure rules as tables: folder titles and labels, which folders the drawer
-// lists in which rows (spam before junk, the inbox by its slug in any case, the filter rows
+// The shell's pure rules as tables: which folders the drawer lists in which rows (spam before junk, the inbox by its slug in any case, the filter rows
 // only for an exact inbox, the collapsed badge, emptying only spam and trash with mail),
 // the account switcher's order, sizes and badge texts, and compose arguments.
 #include "L.h"
 #include "features/accounts/AccountProviders.h"
 #include "features/accounts/AccountSwitcherModel.h"
-#include "features/inbox/FolderRules.h"
+#include "features/inbox/FolderDrawerModel.h"
 
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QTest>
 
 using namespace sovra;
@@ -41,19 +41,30 @@ QList<Folder> demoFolders()
             folder(QStringLiteral("trash"), QStringLiteral("trash"), 0, 12)};
 }
 
+/// "folder", "myFolders", "filter", "divider", "add" or "scheduled".
+QString kindOf(const DrawerRow &r)
+{
+    QString name = QString::fromLatin1(QMetaEnum::fromType<DrawerRowKind>().valueToKey(int(r.kind)));
+    name[0] = name[0].toLower();
+    return name;
+}
+
+/// The folder id of a row, or the query word of a filter row's filter.
+QString targetOf(const DrawerRow &r) { return r.kind == DrawerRowKind::Filter ? mailFilterQuery(r.filter) : r.folderId; }
+
 /// "kind:folderId" of every row, dividers as "-".
 QStringList shape(const QList<DrawerRow> &rows)
 {
     QStringList out;
     for (const DrawerRow &r : rows)
-        out << (r.kind == u"divider" ? QStringLiteral("-") : r.kind + u':' + (r.filter.isEmpty() ? r.folderId : r.filter));
+        out << (r.kind == DrawerRowKind::Divider ? QStringLiteral("-") : kindOf(r) + u':' + targetOf(r));
     return out;
 }
 
 const DrawerRow *rowOf(const QList<DrawerRow> &rows, const QString &kind, const QString &idOrFilter)
 {
     for (const DrawerRow &r : rows)
-        if (r.kind == kind && (r.folderId == idOrFilter || r.filter == idOrFilter || idOrFilter.isEmpty()))
+        if (kindOf(r) == kind && (targetOf(r) == idOrFilter || idOrFilter.isEmpty()))
             return &r;
     return nullptr;
 }
@@ -71,31 +82,10 @@ private:
     std::shared_ptr<const L> en = lookupL(QStringLiteral("en"));
 
 private slots:
-    void titles_data()
-    {
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("scheduled list") << "@scheduled" << "Scheduled";
-        QTest::newRow("system key in any case") << "INBOX" << "Inbox";
-        QTest::newRow("junk is spam") << "junk" << "Spam";
-        QTest::newRow("a loaded folder by id") << "Projects" << "Projects";
-        QTest::newRow("a loaded folder by slug") << "tender" << "Projects/Tender";
-        QTest::newRow("a folder's display name") << "Clients" << "Our clients";
-        QTest::newRow("unknown") << "Elsewhere" << "Mail";
-    }
-    void titles()
-    {
-        QFETCH(QString, id);
-        QFETCH(QString, title);
-        QList<Folder> folders = demoFolders();
-        folders << folder(QStringLiteral("Clients"), {}, 0, {}, true, QStringLiteral("Our clients"));
-        QCOMPARE(folderTitle(id, folders, *en), title);
-    }
-
     void drawerOrderAndClassification()
     {
         const QList<Folder> folders = demoFolders();
-        const QList<DrawerRow> rows = drawerRows(folders, QStringLiteral("inbox"), MailFilter::all, false, {}, *en);
+        const QList<DrawerRow> rows = drawerRows(folders, QStringLiteral("inbox"), MailFilter::All, false, {}, *en);
         // The spam folder wins over junk, wherever each stands; junk is no custom folder.
         QCOMPARE(shape(rows), (QStringList{"folder:inbox", "myFolders:", "folder:sent", "filter:attachments",
                                            "filter:starred", "filter:unread", "-", "add:", "-", "folder:drafts",
@@ -103,7 +93,7 @@ private slots:
 
         // Only junk: it is the spam row. No archive folder: no archive row.
         const QList<DrawerRow> junkOnly = drawerRows({folder("inbox", "inbox"), folder("Junk", "JUNK", 0, 3)},
-                                                     QStringLiteral("inbox"), MailFilter::all, false, {}, *en);
+                                                     QStringLiteral("inbox"), MailFilter::All, false, {}, *en);
         QCOMPARE(shape(junkOnly), (QStringList{"folder:inbox", "filter:attachments", "filter:starred", "filter:unread",
                                                "-", "add:", "-", "scheduled:@scheduled", "folder:Junk"}));
         QCOMPARE(rowOf(junkOnly, "folder", "Junk")->label, QStringLiteral("Spam"));
@@ -113,12 +103,12 @@ private slots:
     {
         QList<Folder> folders = demoFolders();
         folders[0] = folder("inbox", "inbox", 4, 300);
-        const QList<DrawerRow> rows = drawerRows(folders, "inbox", MailFilter::all, false, {}, *en);
+        const QList<DrawerRow> rows = drawerRows(folders, "inbox", MailFilter::All, false, {}, *en);
         QVERIFY(!rowOf(rows, "folder", "inbox")->canEmpty);
         QVERIFY(!rowOf(rows, "folder", "spam")->canEmpty); // a total of 0
         QVERIFY(rowOf(rows, "folder", "trash")->canEmpty);
         const QList<DrawerRow> noTotal =
-            drawerRows({folder("trash", "trash"), folder("spam", "spam", 0, 1)}, "inbox", MailFilter::all, false, {}, *en);
+            drawerRows({folder("trash", "trash"), folder("spam", "spam", 0, 1)}, "inbox", MailFilter::All, false, {}, *en);
         QVERIFY(!rowOf(noTotal, "folder", "trash")->canEmpty);
         QVERIFY(rowOf(noTotal, "folder", "spam")->canEmpty);
     }
@@ -126,13 +116,13 @@ private slots:
     void myFoldersBadge()
     {
         const QList<Folder> folders = demoFolders();
-        const QList<DrawerRow> collapsed = drawerRows(folders, "inbox", MailFilter::all, false, {}, *en);
+        const QList<DrawerRow> collapsed = drawerRows(folders, "inbox", MailFilter::All, false, {}, *en);
         const DrawerRow *mine = rowOf(collapsed, "myFolders", {});
         QCOMPARE(mine->badge, 5);
         QVERIFY(mine->bold);
         QVERIFY(!rowOf(collapsed, "folder", "Projects"));
 
-        const QList<DrawerRow> expanded = drawerRows(folders, "inbox", MailFilter::all, true, {}, *en);
+        const QList<DrawerRow> expanded = drawerRows(folders, "inbox", MailFilter::All, true, {}, *en);
         QCOMPARE(rowOf(expanded, "myFolders", {})->badge, 0);
         QCOMPARE(rowOf(expanded, "folder", "Projects")->badge, 2);
         QCOMPARE(rowOf(expanded, "folder", "Projects/Tender")->badge, 3);
@@ -149,7 +139,7 @@ private slots:
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("inboxSlug");
         QTest::addColumn<QStringList>("selected");
-        const int all = int(MailFilter::all), unread = int(MailFilter::unread);
+        const int all = int(MailFilter::All), unread = int(MailFilter::Unread);
         QTest::newRow("the inbox") << "INBOX" << all << "inbox" << QStringList{"folder:INBOX"};
         QTest::newRow("by slug") << "inbox" << all << "inbox" << QStringList{"folder:INBOX"};
         QTest::newRow("a filter on the inbox selects no folder") << "INBOX" << unread << "inbox"
@@ -168,11 +158,11 @@ private slots:
         QFETCH(QStringList, selected);
         const QList<Folder> folders{folder("INBOX", inboxSlug, 1), folder("sent", "sent")};
         const QList<DrawerRow> rows = drawerRows(folders, current, MailFilter(filter), false, {}, *en);
-        QCOMPARE(rows.first().kind, QStringLiteral("folder")); // the inbox row, whatever the case
+        QCOMPARE(kindOf(rows.first()), QStringLiteral("folder")); // the inbox row, whatever the case
         QStringList on;
         for (const DrawerRow &r : rows)
             if (r.selected)
-                on << r.kind + u':' + (r.filter.isEmpty() ? r.folderId : r.filter);
+                on << kindOf(r) + u':' + targetOf(r);
         QCOMPARE(on, selected);
     }
 
@@ -181,7 +171,7 @@ private slots:
         QList<Folder> folders = demoFolders();
         folders << folder("Shared", {}, 0, {}, false);
         const QList<DrawerRow> rows =
-            drawerRows(folders, "@scheduled", MailFilter::all, true, ScheduledBadge{true, 3}, *en);
+            drawerRows(folders, "@scheduled", MailFilter::All, true, ScheduledBadge{true, 3}, *en);
         const DrawerRow *sched = rowOf(rows, "scheduled", {});
         QVERIFY(sched->failed);
         QCOMPARE(sched->badge, 3);
@@ -190,10 +180,8 @@ private slots:
         QVERIFY(rowOf(rows, "folder", "Projects")->tappable);
     }
 
-    void inboxIdForFilters()
+    void inboxUnreadCount()
     {
-        QCOMPARE(inboxFolderId({folder("sent", "sent"), folder("INBOX", "Inbox")}), QStringLiteral("INBOX"));
-        QCOMPARE(inboxFolderId({folder("sent", "sent")}), QStringLiteral("inbox"));
         QCOMPARE(inboxUnread({folder("sent", "sent", 9), folder("INBOX", "INBOX", 7)}), std::optional<qint64>(7));
         QCOMPARE(inboxUnread({folder("sent", "sent", 9)}), std::nullopt);
     }

@@ -235,7 +235,7 @@ private slots:
         // Enough unread mail for several pages.
         for (standin::MailMessage *m : f.server.state().messagesIn(f.mailbox(), QStringLiteral("inbox")))
             m->unread = m->uid % 3 != 0;
-        f.box()->setFilter(MailFilter::unread);
+        f.box()->setFilter(MailFilter::Unread);
         QVERIFY(f.settled());
         QVERIFY(f.state().hasMore());
         QList<qint64> read;
@@ -274,7 +274,7 @@ private slots:
         }
         // As the shell applies a filter chosen in the folder drawer: the controller may be
         // made by this very call.
-        f.box()->setFilter(MailFilter::unread);
+        f.box()->setFilter(MailFilter::Unread);
         f.open();
         QVERIFY(f.settled());
         QTest::qWait(300);
@@ -284,7 +284,7 @@ private slots:
         });
         QCOMPARE(firstPages.size(), 1);
         QCOMPARE(firstPages.first().queryValue(QStringLiteral("filter")), QStringLiteral("unread"));
-        QCOMPARE(f.state().filter, MailFilter::unread);
+        QCOMPARE(f.state().filter, MailFilter::Unread);
     }
 
     void loadMoreSendsNothingOnTheLastPageOrWhileLoading()
@@ -322,7 +322,7 @@ private slots:
                                                await(f.store->uids(kNurlan, QStringLiteral("inbox"))).values())));
         f.box()->toggleSelect(f.state().items.first().uid());
 
-        f.box()->setFilter(MailFilter::unread);
+        f.box()->setFilter(MailFilter::Unread);
         QVERIFY(f.state().items.isEmpty());
         QVERIFY(f.state().loading);
         QVERIFY(!f.state().selecting());
@@ -341,10 +341,10 @@ private slots:
             if (isList(r) && r.queryValue(QStringLiteral("filter")) == QLatin1String("starred"))
                 reply.status = 500;
         });
-        f.box()->setFilter(MailFilter::starred);
+        f.box()->setFilter(MailFilter::Starred);
         QVERIFY(QTest::qWaitFor([&] { return f.state().error.has_value(); }, 5000));
         QVERIFY(f.state().items.isEmpty());
-        QCOMPARE(f.state().filter, MailFilter::starred);
+        QCOMPARE(f.state().filter, MailFilter::Starred);
     }
 
     void anAnswerForTheAccountLeftBehindIsDropped()
@@ -520,7 +520,7 @@ private slots:
         f.open();
         QVERIFY(f.settled());
         if (steps.contains(QLatin1String("unread"))) {
-            f.box()->setFilter(MailFilter::unread);
+            f.box()->setFilter(MailFilter::Unread);
             QVERIFY(f.settled());
         }
         f.server.setReplyHook([refused](const ReceivedRequest &r, ScriptedReply &reply) {

@@ -60,7 +60,7 @@ private slots:
         QTest::qWait(900); // nine ticks while the first check waits for its answer
         QCOMPARE(f.requests(isCheck).size(), 1);
 
-        f.box()->setFilter(MailFilter::unread);
+        f.box()->setFilter(MailFilter::Unread);
         QVERIFY(f.settled());
         QTest::qWait(1500); // the pending check ends; filtered lists are not checked
         f.server.clearRequests();

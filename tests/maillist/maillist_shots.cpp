@@ -121,13 +121,13 @@ int main(int argc, char *argv[])
              scrollTo(list, 0.0, 0.5);
          }},
         {"attachments", "en", "inbox", {},
-         [](QQuickItem *, sovra::MailListViewModel *vm) { vm->setFilter(QStringLiteral("attachments")); }},
+         [](QQuickItem *, sovra::MailListViewModel *vm) { vm->setFilter(sovra::MailFilter::Attachments); }},
         {"drafts", "en", "drafts", {}, {}},
         {"sent-ru", "ru", "sent", {}, {}},
         {"empty", "en", "Layihələr/Tender", [&] { harness.scriptList(QStringLiteral("Layihələr/Tender"), 0, 0, true); }, {}},
         {"filtered-empty", "en", "Layihələr/Tender",
          [&] { harness.scriptList(QStringLiteral("Layihələr/Tender"), 0, 0, true); },
-         [](QQuickItem *, sovra::MailListViewModel *vm) { vm->setFilter(QStringLiteral("unread")); }},
+         [](QQuickItem *, sovra::MailListViewModel *vm) { vm->setFilter(sovra::MailFilter::Unread); }},
         {"error", "en", "Layihələr", [&] { harness.scriptList(QStringLiteral("Layihələr"), 503); }, {}},
         {"banner", "en", "archive",
          [&] {

@@ -8,7 +8,7 @@
 #include "core/platform/DownloadMark.h"
 #include "core/platform/UrlOpener.h"
 #include "core/storage/PreferencesStore.h"
-#include "features/mail/FolderKeys.h"
+#include "features/mail/FolderRef.h"
 
 #include "TaskRunner.h"
 

@@ -2,6 +2,7 @@ import QtQuick
 import Sovra
 import Sovra.Accounts
 import Sovra.Inbox
+import Sovra.Mail
 
 // The mailbox's folders and the inbox filters, under the account switcher: the inbox, the
 // user's own folders under "My folders", sent, the three filters, adding a mailbox, drafts,
@@ -14,13 +15,13 @@ Item {
 
     /// The current folder id and its filter (the shell's).
     property string folder: "inbox"
-    property string filter: "all"
+    property int filter: MailFilter.All
     property bool embedded: true
     /// Where texts are shown (anything with show(text) and hide()).
     property var snackHost: null
 
     signal folderPicked(string folderId)
-    signal filterPicked(string filter)
+    signal filterPicked(int filter)
     /// The panel around the drawer should close (before adding or switching a mailbox).
     signal closeRequested()
 
@@ -42,20 +43,20 @@ Item {
 
     function tap(row) {
         switch (row.kind) {
-        case "folder":
+        case DrawerRowKind.Folder:
             if (row.tappable)
                 drawer.folderPicked(row.folderId)
             break
-        case "scheduled":
+        case DrawerRowKind.Scheduled:
             drawer.folderPicked(row.folderId)
             break
-        case "filter":
+        case DrawerRowKind.Filter:
             drawer.filterPicked(row.filter)
             break
-        case "myFolders":
+        case DrawerRowKind.MyFolders:
             vm.expanded = !vm.expanded
             break
-        case "add":
+        case DrawerRowKind.Add:
             drawer.closeRequested()
             switcher.model.add()
             break
@@ -66,10 +67,10 @@ Item {
                     function (yes) {
                         if (!yes || !drawer.alive)
                             return
-                        vm.emptyFolder(row.folderId).then(function (text) {
-                            if (drawer.alive && text && drawer.snackHost) {
+                        vm.emptyFolder(row.folderId).then(function (result) {
+                            if (drawer.alive && result.value && drawer.snackHost) {
                                 drawer.snackHost.hide()
-                                drawer.snackHost.show(text)
+                                drawer.snackHost.show(result.value)
                             }
                         })
                     })
@@ -95,14 +96,14 @@ Item {
 
         RowsSkeleton {
             objectName: "foldersSkeleton"
-            visible: vm.view === "loading"
+            visible: vm.view === FolderDrawerModel.Loading
             y: 8
             width: parent.width
             rows: 7
         }
         ErrorState {
             objectName: "foldersError"
-            visible: vm.view === "error"
+            visible: vm.view === FolderDrawerModel.Error
             anchors.fill: parent
             error: vm.error
             onRetry: vm.reload()
@@ -110,7 +111,7 @@ Item {
         ListView {
             id: list
             objectName: "drawerRows"
-            visible: vm.view === "list"
+            visible: vm.view === FolderDrawerModel.List
             anchors.fill: parent
             topMargin: 8
             bottomMargin: 8
@@ -121,7 +122,7 @@ Item {
                 required property var record
                 required property string key
                 width: ListView.view.width
-                sourceComponent: record.kind === "divider" ? dividerRow : tapRow
+                sourceComponent: record.kind === DrawerRowKind.Divider ? dividerRow : tapRow
             }
         }
     }
@@ -179,9 +180,9 @@ Item {
                 id: icon
                 x: frame.x + 12 + (row.record ? row.record.indent : 0)
                 anchors.verticalCenter: parent.verticalCenter
-                name: row.record ? (row.record.kind === "myFolders" && row.record.expanded ? "folder" : row.record.icon) : ""
+                name: row.record ? (row.record.kind === DrawerRowKind.MyFolders && row.record.expanded ? "folder" : row.record.icon) : ""
                 size: 20
-                color: row.record && (row.record.selected || (row.record.kind === "myFolders" && row.record.expanded))
+                color: row.record && (row.record.selected || (row.record.kind === DrawerRowKind.MyFolders && row.record.expanded))
                        ? AppColors.accent : AppColors.textSecondary
             }
             StyledText {
@@ -234,14 +235,14 @@ Item {
                     onClicked: drawer.askEmpty(row.record)
                 }
                 AppIcon {
-                    visible: row.record && row.record.kind === "myFolders"
+                    visible: row.record && row.record.kind === DrawerRowKind.MyFolders
                     anchors.verticalCenter: parent.verticalCenter
                     name: row.record && row.record.expanded ? "expand_less" : "expand_more"
                     size: 20
                     color: AppColors.textMuted
                 }
                 AppIcon {
-                    visible: row.record && row.record.kind === "add"
+                    visible: row.record && row.record.kind === DrawerRowKind.Add
                     anchors.verticalCenter: parent.verticalCenter
                     name: "add"
                     size: 20

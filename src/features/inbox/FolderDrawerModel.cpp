@@ -1,93 +1,136 @@
 #include "FolderDrawerModel.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
-#include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
-#include "core/cache/CacheAccount.h"
-#include "core/cache/MailStore.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/state/SettledValue.h"
-#include "core/storage/PreferencesStore.h"
-#include "features/mail/FolderKeys.h"
 #include "features/mail/MailProviders.h"
-#include "features/mail/MailboxController.h"
-
-#include <QDebug>
 
 namespace sovra {
 
 namespace {
 
-std::optional<MailFilter> filterNamed(const QString &name)
+/// The outlined icon of a row, or the filled one when the row is selected.
+QString iconFor(const QString &name, bool selected)
 {
-    for (MailFilter f : allMailFilters())
-        if (mailFilterQuery(f) == name || (f == MailFilter::all && name == u"all"))
-            return f;
-    return std::nullopt;
+    if (name == u"star")
+        return selected ? name : QStringLiteral("star_border_rounded");
+    return selected ? name : name + QStringLiteral("_outlined");
 }
 
-/// Every key the folder's rows may be cached under: its id, its slug, and the ids the
-/// lists of either were last paired with.
-QCoro::Task<QStringList> cacheKeysOf(state::Container &container, Folder folder, QString account)
+bool folderSelected(const Folder &f, const QString &folder, MailFilter filter)
 {
-    QStringList keys{folder.id()};
-    if (folder.slug() && !folder.slug()->isEmpty())
-        keys << *folder.slug();
-    const std::shared_ptr<PreferencesStore> prefs = container.read(preferencesStoreProvider);
-    const QStringList listKeys = keys;
-    for (const QString &listKey : listKeys) {
-        try {
-            keys << co_await storedFolderKey(prefs, account, listKey);
-        } catch (...) {
-            // The pairing could not be read: the plain keys still go.
-        }
-    }
-    keys.removeDuplicates();
-    co_return keys;
+    // Exact comparisons: the current folder is a key the drawer itself handed out.
+    return filter == MailFilter::All && (f.id() == folder || (f.slug() && *f.slug() == folder));
+}
+
+DrawerRow folderRow(const QString &role, const Folder &f, const QString &icon, const QString &folder,
+                    MailFilter filter, bool emptiable, int indent, const L &l)
+{
+    DrawerRow row;
+    row.kind = DrawerRowKind::Folder;
+    row.key = role + u':' + f.id();
+    row.folderId = f.id();
+    row.label = folderLabel(f, l);
+    row.selected = folderSelected(f, folder, filter);
+    row.icon = iconFor(icon, row.selected);
+    const qint64 unread = f.unreadCount().value_or(0);
+    row.bold = row.selected || unread > 0;
+    row.badge = unread > 0 ? int(unread) : 0;
+    row.badgeActive = row.selected;
+    row.canEmpty = emptiable && f.totalCount().value_or(0) > 0;
+    row.tappable = f.selectable();
+    row.indent = indent;
+    return row;
+}
+
+DrawerRow plainRow(DrawerRowKind kind, const QString &key)
+{
+    DrawerRow row;
+    row.kind = kind;
+    row.key = key;
+    return row;
 }
 
 } // namespace
 
-QCoro::Task<QString> emptyMailFolder(state::Container &container, Folder folder)
+QList<DrawerRow> drawerRows(const QList<Folder> &folders, const QString &folder, MailFilter filter, bool expanded,
+                            const ScheduledBadge &scheduled, const L &l)
 {
-    QPointer<state::Container> guard(&container);
-    const std::shared_ptr<const L> texts = container.read(lProvider);
-    const QString label = folderLabel(folder, *texts);
-    const qint64 key = container.read(sessionKeyProvider);
-    const std::optional<QString> account = container.read(cacheAccountProvider);
-    const std::shared_ptr<SovraApi> api = container.read(apiProvider);
-    try {
-        co_await api->clearFolder(folder.id());
-    } catch (const ApiError &e) {
-        co_return e.message();
-    } catch (...) {
-        // Not a failure of the service: shown the same way rather than lost.
-        if (!guard)
-            co_return QString();
-        co_return toApiError(std::current_exception(), *texts).message();
-    }
-    if (!guard || guard->read(sessionKeyProvider) != key)
-        co_return texts->drawerEmptied(label);
-    if (account) {
-        try {
-            const std::shared_ptr<MailStore> store = co_await state::settledValue(container, mailStoreProvider);
-            if (store && guard && guard->read(sessionKeyProvider) == key) {
-                for (const QString &cacheKey : co_await cacheKeysOf(container, folder, *account))
-                    // An empty server list empties the folder: rows and bodies.
-                    co_await store->reconcile(*account, cacheKey, {});
-            }
-        } catch (...) {
-            qDebug().noquote() << "[sovra-drawer] the emptied folder's cache rows could not be cleared";
+    const FolderClasses c = classifyFolders(folders);
+    QList<DrawerRow> rows;
+
+    if (c.inbox)
+        rows << folderRow(QStringLiteral("inbox"), *c.inbox, QStringLiteral("inbox"), folder, filter, false, 0, l);
+
+    if (!c.custom.isEmpty()) {
+        qint64 sum = 0;
+        for (const Folder &f : c.custom)
+            sum += f.unreadCount().value_or(0);
+        DrawerRow mine = plainRow(DrawerRowKind::MyFolders, QStringLiteral("myFolders"));
+        mine.label = l.drawerMyFolders();
+        mine.expanded = expanded;
+        mine.icon = iconFor(QStringLiteral("folder"), expanded);
+        mine.bold = sum > 0;
+        mine.badge = !expanded && sum >= 1 ? int(sum) : 0;
+        rows << mine;
+        if (expanded) {
+            for (const Folder &f : c.custom)
+                rows << folderRow(QStringLiteral("custom"), f, QStringLiteral("folder"), folder, filter, false, 24, l);
         }
     }
-    if (!guard || guard->read(sessionKeyProvider) != key)
-        co_return texts->drawerEmptied(label);
-    guard->invalidate(foldersProvider);
-    guard->invalidate(mailboxProvider(folder.id()));
-    if (folder.slug() && !folder.slug()->isEmpty())
-        guard->invalidate(mailboxProvider(*folder.slug()));
-    co_return texts->drawerEmptied(label);
+
+    if (c.sent)
+        rows << folderRow(QStringLiteral("sent"), *c.sent, QStringLiteral("send"), folder, filter, false, 0, l);
+
+    const bool onInbox = isInboxList(folder, folders);
+    const struct {
+        MailFilter filter;
+        const char *name;
+        const char *icon;
+        QString label;
+    } filters[] = {
+        {MailFilter::Attachments, "attachments", "attach_file", l.filterAttachments()},
+        {MailFilter::Starred, "starred", "star", l.filterStarred()},
+        {MailFilter::Unread, "unread", "mark_email_unread", l.filterUnread()},
+    };
+    for (const auto &f : filters) {
+        DrawerRow row = plainRow(DrawerRowKind::Filter, QStringLiteral("filter:") + QLatin1String(f.name));
+        row.filter = f.filter;
+        row.label = f.label;
+        row.selected = onInbox && filter == f.filter;
+        row.bold = row.selected;
+        row.icon = iconFor(QLatin1String(f.icon), row.selected);
+        rows << row;
+    }
+
+    rows << plainRow(DrawerRowKind::Divider, QStringLiteral("divider:add"));
+    DrawerRow add = plainRow(DrawerRowKind::Add, QStringLiteral("add"));
+    add.label = l.loginAddMailbox();
+    add.icon = QStringLiteral("person_add_outlined");
+    rows << add;
+    rows << plainRow(DrawerRowKind::Divider, QStringLiteral("divider:system"));
+
+    if (c.drafts)
+        rows << folderRow(QStringLiteral("drafts"), *c.drafts, QStringLiteral("description"), folder, filter, false, 0, l);
+
+    DrawerRow sched = plainRow(DrawerRowKind::Scheduled, QStringLiteral("scheduled"));
+    sched.folderId = kScheduledFolder;
+    sched.label = l.folderScheduled();
+    sched.selected = isScheduledFolder(folder);
+    sched.bold = sched.selected;
+    sched.icon = iconFor(QStringLiteral("schedule"), sched.selected);
+    sched.failed = scheduled.anyFailed;
+    sched.badge = scheduled.count > 0 ? scheduled.count : 0;
+    sched.badgeActive = sched.selected;
+    rows << sched;
+
+    if (c.spam)
+        rows << folderRow(QStringLiteral("spam"), *c.spam, QStringLiteral("shield"), folder, filter, true, 0, l);
+    if (c.trash)
+        rows << folderRow(QStringLiteral("trash"), *c.trash, QStringLiteral("delete"), folder, filter, true, 0, l);
+    if (c.archive)
+        rows << folderRow(QStringLiteral("archive"), *c.archive, QStringLiteral("archive"), folder, filter, false, 0, l);
+    return rows;
 }
 
 FolderDrawerModel::FolderDrawerModel(state::Container *container, QObject *parent)
@@ -109,13 +152,11 @@ void FolderDrawerModel::setFolder(const QString &folder)
     sync();
 }
 
-void FolderDrawerModel::setFilter(const QString &filter)
+void FolderDrawerModel::setFilter(MailFilter filter)
 {
-    const MailFilter f = filterNamed(filter).value_or(MailFilter::all);
-    if (f == m_filter && filter == m_filterName)
+    if (filter == m_filter)
         return;
-    m_filter = f;
-    m_filterName = filter;
+    m_filter = filter;
     emit inputsChanged();
     sync();
 }
@@ -143,14 +184,14 @@ void FolderDrawerModel::sync()
         m_listKey = key;
     QVariant error;
     if (folders.hasValue() && m_listKey == key) {
-        m_view = QStringLiteral("list");
+        m_view = View::List;
         m_rows->setItems(drawerRows(*folders.value, m_folder, m_filter, m_expanded,
                                     m_container->read(scheduledBadgeProvider), *l));
     } else if (folders.isLoading) {
-        m_view = QStringLiteral("loading");
+        m_view = View::Loading;
         m_rows->setItems({});
     } else {
-        m_view = QStringLiteral("error");
+        m_view = View::Error;
         // A failure of something other than the service still says what failed.
         try {
             if (folders.error)
@@ -195,8 +236,16 @@ QCoro::QmlTask FolderDrawerModel::emptyFolder(const QString &folderId)
 {
     const std::optional<Folder> folder = find(folderId);
     if (!m_container || !folder)
-        return QCoro::QmlTask([]() -> QCoro::Task<QString> { co_return QString(); }());
-    return QCoro::QmlTask(emptyMailFolder(*m_container, *folder));
+        return toQmlTask([]() -> QCoro::Task<ActionResult> { co_return ActionResult{}; }());
+    return toQmlTask([](QPointer<FolderDrawerModel> self,
+                        QCoro::Task<ActionResult> emptying) -> QCoro::Task<ActionResult> {
+        ActionResult result = co_await std::move(emptying);
+        if (!self)
+            result.value.clear(); // the drawer went away: nothing to show
+        else if (result.error)
+            result.value = result.error->message();
+        co_return result;
+    }(this, emptyMailFolder(*m_container, *folder)));
 }
 
 QString FolderDrawerModel::labelOf(const QString &folderId) const

@@ -1,7 +1,5 @@
 #include "InboxShellModel.h"
 
-#include "FolderRules.h"
-
 #include "L.h"
 #include "core/auth/AuthController.h"
 #include "core/auth/CompanySessionController.h"
@@ -9,6 +7,7 @@
 #include "core/notify/MailWatcher.h"
 #include "core/notify/NotifyPrefs.h"
 #include "features/chat/ChatProviders.h"
+#include "features/mail/FolderRef.h"
 #include "features/mail/MailProviders.h"
 #include "features/mail/MailboxController.h"
 #include "features/scheduled/ScheduledList.h"
@@ -19,19 +18,6 @@
 namespace sovra {
 
 namespace {
-
-QString filterName(MailFilter filter)
-{
-    return filter == MailFilter::all ? QStringLiteral("all") : mailFilterQuery(filter);
-}
-
-std::optional<MailFilter> filterNamed(const QString &name)
-{
-    for (MailFilter f : allMailFilters())
-        if (filterName(f) == name)
-            return f;
-    return std::nullopt;
-}
 
 QList<Folder> loadedFolders(state::Container &c)
 {
@@ -106,11 +92,11 @@ void InboxShellModel::sync()
     m_folder = c.read(currentFolderProvider);
     m_title = folderTitle(m_folder, m_followingAll ? loadedFolders(c) : QList<Folder>{}, *l);
     if (isScheduledFolder(m_folder)) {
-        m_filter = QStringLiteral("all");
+        m_filter = MailFilter::All;
         m_count = m_followingAll ? c.read(scheduledBadgeProvider).count : 0;
     } else if (m_boxFollowed && m_boxFolder == m_folder) {
         const MailboxState &box = c.read(mailboxProvider(m_folder));
-        m_filter = filterName(box.filter);
+        m_filter = box.filter;
         m_count = int(qMax<qint64>(0, box.total()));
     }
     const AuthState &auth = c.read(authControllerProvider);
@@ -137,17 +123,17 @@ void InboxShellModel::pickFolder(const QString &folderId)
     if (isScheduledFolder(folderId))
         refreshScheduled(*m_container);
     else
-        m_container->notifier(mailboxProvider(folderId))->setFilter(MailFilter::all);
+        m_container->notifier(mailboxProvider(folderId))->setFilter(MailFilter::All);
 }
 
-void InboxShellModel::pickFilter(const QString &filter)
+void InboxShellModel::pickFilter(MailFilter filter)
 {
     if (!m_container)
         return;
     // Filters always apply to the inbox.
-    const QString inbox = inboxFolderId(loadedFolders(*m_container));
+    const QString inbox = inboxListKey(loadedFolders(*m_container));
     m_container->set(currentFolderProvider, inbox);
-    m_container->notifier(mailboxProvider(inbox))->setFilter(filterNamed(filter).value_or(MailFilter::all));
+    m_container->notifier(mailboxProvider(inbox))->setFilter(filter);
 }
 
 void InboxShellModel::refresh()

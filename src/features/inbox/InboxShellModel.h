@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/state/ViewModel.h"
+#include "features/mail/MailFilter.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -29,8 +30,8 @@ class InboxShellModel : public sovra::state::ViewModel {
     Q_PROPERTY(bool scheduled READ scheduled NOTIFY changed)
     /// The current folder's title ("Inbox", "Scheduled", a folder's label, "Mail").
     Q_PROPERTY(QString title READ title NOTIFY changed)
-    /// The current folder's filter: "all", "unread", "starred" or "attachments".
-    Q_PROPERTY(QString filter READ filter NOTIFY changed)
+    /// The current folder's filter.
+    Q_PROPERTY(sovra::MailFilters::Filter filter READ filter NOTIFY changed)
     /// The header's count: the open scheduled sends, or the folder's total; 0 shows none.
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(bool managerView READ managerView NOTIFY changed)
@@ -54,7 +55,7 @@ public:
     QString folder() const { return m_folder; }
     bool scheduled() const;
     QString title() const { return m_title; }
-    QString filter() const { return m_filter; }
+    MailFilter filter() const { return m_filter; }
     int count() const { return m_count; }
     bool managerView() const { return m_managerView; }
     QString activeEmail() const { return m_activeEmail; }
@@ -66,8 +67,8 @@ public:
 
     /// Opens a folder (or the scheduled list) with all its mail.
     Q_INVOKABLE void pickFolder(const QString &folderId);
-    /// Opens the inbox with a filter ("unread", "starred", "attachments" or "all").
-    Q_INVOKABLE void pickFilter(const QString &filter);
+    /// Opens the inbox with a filter.
+    Q_INVOKABLE void pickFilter(sovra::MailFilters::Filter filter);
     /// Loads the current folder's first page again, or the scheduled list.
     Q_INVOKABLE void refresh();
     /// Once the shell's first frame is on screen: follows the folders, the scheduled list,
@@ -107,7 +108,7 @@ private:
 
     QString m_folder = QStringLiteral("inbox");
     QString m_title;
-    QString m_filter = QStringLiteral("all");
+    MailFilter m_filter = MailFilter::All;
     int m_count = 0;
     bool m_managerView = false;
     QString m_activeEmail;

@@ -7,10 +7,10 @@ namespace sovra {
 QString mailFilterQuery(MailFilter filter)
 {
     switch (filter) {
-    case MailFilter::all: return {};
-    case MailFilter::unread: return QStringLiteral("unread");
-    case MailFilter::starred: return QStringLiteral("starred");
-    case MailFilter::attachments: return QStringLiteral("attachments");
+    case MailFilter::All: return {};
+    case MailFilter::Unread: return QStringLiteral("unread");
+    case MailFilter::Starred: return QStringLiteral("starred");
+    case MailFilter::Attachments: return QStringLiteral("attachments");
     }
     return {};
 }
@@ -18,10 +18,10 @@ QString mailFilterQuery(MailFilter filter)
 QString mailFilterLabel(MailFilter filter, const L &l)
 {
     switch (filter) {
-    case MailFilter::all: return l.filterAll();
-    case MailFilter::unread: return l.filterUnread();
-    case MailFilter::starred: return l.filterStarred();
-    case MailFilter::attachments: return l.filterAttachments();
+    case MailFilter::All: return l.filterAll();
+    case MailFilter::Unread: return l.filterUnread();
+    case MailFilter::Starred: return l.filterStarred();
+    case MailFilter::Attachments: return l.filterAttachments();
     }
     return {};
 }

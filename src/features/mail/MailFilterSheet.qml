@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import Sovra.Mail
 
 // The bottom sheet that picks a list filter: the heading, then one row per filter (all,
 // unread, starred, with attachments); the current one is selected with a check mark.
@@ -7,15 +8,16 @@ import Sovra
 // nothing.
 SovraBottomSheet {
     id: sheet
-    /// "all", "unread", "starred" or "attachments".
-    property string current: "all"
-    signal picked(string filter)
+    /// A MailFilter.
+    property int current: MailFilter.All
+    signal picked(int filter)
 
     readonly property var filters: [
-        { name: "all", icon: "inbox_rounded", label: I18n.l.filterAll },
-        { name: "unread", icon: "mark_email_unread_outlined", label: I18n.l.filterUnread },
-        { name: "starred", icon: "star_border_rounded", label: I18n.l.filterStarred },
-        { name: "attachments", icon: "attach_file_rounded", label: I18n.l.filterAttachments }
+        { filter: MailFilter.All, name: "all", icon: "inbox_rounded", label: I18n.l.filterAll },
+        { filter: MailFilter.Unread, name: "unread", icon: "mark_email_unread_outlined", label: I18n.l.filterUnread },
+        { filter: MailFilter.Starred, name: "starred", icon: "star_border_rounded", label: I18n.l.filterStarred },
+        { filter: MailFilter.Attachments, name: "attachments", icon: "attach_file_rounded",
+          label: I18n.l.filterAttachments }
     ]
 
     contentItem: Column {
@@ -36,10 +38,10 @@ SovraBottomSheet {
                 width: parent.width
                 title: modelData.label
                 icon: modelData.icon
-                selected: sheet.current === modelData.name
+                selected: sheet.current === modelData.filter
                 trailing: selected ? checkMark : noMark
                 onTap: {
-                    const chosen = modelData.name
+                    const chosen = modelData.filter
                     sheet.close()
                     sheet.picked(chosen)
                 }

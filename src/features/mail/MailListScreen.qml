@@ -181,7 +181,7 @@ FocusScope {
                     height: parent.height
                     Accessible.role: Accessible.Button
                     Accessible.name: I18n.l.mailAllMessages
-                    Accessible.onPressAction: vm.setFilter("all")
+                    Accessible.onPressAction: vm.setFilter(MailFilter.All)
                     AppIcon {
                         anchors.centerIn: parent
                         name: "cancel_rounded"
@@ -191,7 +191,7 @@ FocusScope {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: vm.setFilter("all")
+                        onClicked: vm.setFilter(MailFilter.All)
                     }
                 }
             }
@@ -370,7 +370,7 @@ FocusScope {
         SovraTextButton {
             objectName: "allMessagesButton"
             text: I18n.l.mailAllMessages
-            onClicked: vm.setFilter("all")
+            onClicked: vm.setFilter(MailFilter.All)
         }
     }
     Component {

@@ -1,5 +1,6 @@
 #include "MailListViewModel.h"
 
+#include "FolderRef.h"
 #include "MailFilter.h"
 #include "MailProviders.h"
 #include "MailboxController.h"
@@ -19,27 +20,6 @@ namespace {
 const QString kSkeleton = QStringLiteral("skeleton");
 const QString kError = QStringLiteral("error");
 const QString kList = QStringLiteral("list");
-
-std::optional<MailFilter> filterNamed(const QString &name)
-{
-    static const QHash<QString, MailFilter> byName{{QStringLiteral("all"), MailFilter::all},
-                                                   {QStringLiteral("unread"), MailFilter::unread},
-                                                   {QStringLiteral("starred"), MailFilter::starred},
-                                                   {QStringLiteral("attachments"), MailFilter::attachments}};
-    const auto it = byName.constFind(name);
-    return it == byName.cend() ? std::nullopt : std::optional<MailFilter>(*it);
-}
-
-QString filterName(MailFilter filter)
-{
-    switch (filter) {
-    case MailFilter::all: return QStringLiteral("all");
-    case MailFilter::unread: return QStringLiteral("unread");
-    case MailFilter::starred: return QStringLiteral("starred");
-    case MailFilter::attachments: return QStringLiteral("attachments");
-    }
-    return QStringLiteral("all");
-}
 
 /// Not ok, with the failure the controller kept (none when it kept none).
 ActionResult refused(const MailboxController &box)
@@ -107,9 +87,9 @@ void MailListViewModel::setFolder(const QString &folder)
         return;
     m_folder = folder;
     m_moved.clear();
-    const QString key = folder.toLower();
-    m_isTrash = key == QLatin1String("trash");
-    m_isOutgoing = key == QLatin1String("sent") || key == QLatin1String("drafts");
+    const FolderRef::Kind kind = FolderRef::kindOfWord(folder);
+    m_isTrash = kind == FolderRef::Kind::Trash;
+    m_isOutgoing = kind == FolderRef::Kind::Sent || kind == FolderRef::Kind::Drafts;
     attach();
     emit folderChanged();
 }
@@ -133,16 +113,8 @@ void MailListViewModel::attach()
 
 void MailListViewModel::syncFolderKind()
 {
-    bool drafts = m_folder.toLower() == QLatin1String("drafts");
-    if (!drafts && m_container) {
-        const state::AsyncValue<QList<Folder>> &folders = m_container->read(foldersProvider);
-        if (folders.value) {
-            for (const Folder &f : *folders.value) {
-                if (f.id() == m_folder && f.slug().value_or(QString()).toLower() == QLatin1String("drafts"))
-                    drafts = true;
-            }
-        }
-    }
+    const bool drafts = isDraftsList(
+        m_folder, m_container ? m_container->read(foldersProvider).value.value_or(QList<Folder>()) : QList<Folder>());
     if (drafts == m_isDrafts)
         return;
     m_isDrafts = drafts;
@@ -210,8 +182,8 @@ bool MailListViewModel::hasMore() const { return state().hasMore(); }
 bool MailListViewModel::hasError() const { return state().error.has_value(); }
 QVariant MailListViewModel::error() const { return state().error ? QVariant::fromValue(*state().error) : QVariant(); }
 QString MailListViewModel::errorText() const { return state().error ? state().error->message() : QString(); }
-QString MailListViewModel::filter() const { return filterName(state().filter); }
-bool MailListViewModel::filtered() const { return state().filter != MailFilter::all; }
+MailFilter MailListViewModel::filter() const { return state().filter; }
+bool MailListViewModel::filtered() const { return state().filter != MailFilter::All; }
 bool MailListViewModel::selecting() const { return state().selecting(); }
 int MailListViewModel::selectedCount() const { return int(state().selected.size()); }
 
@@ -277,11 +249,10 @@ void MailListViewModel::loadMore()
         box->loadMore();
 }
 
-void MailListViewModel::setFilter(const QString &filter)
+void MailListViewModel::setFilter(MailFilter filter)
 {
-    const std::optional<MailFilter> chosen = filterNamed(filter);
-    if (auto box = controller(); box && chosen)
-        box->setFilter(*chosen);
+    if (auto box = controller())
+        box->setFilter(filter);
 }
 
 QCoro::Task<ActionResult> MailListViewModel::moveOneTask(qint64 uid, const QString &target)

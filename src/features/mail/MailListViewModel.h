@@ -3,6 +3,7 @@
 // list's actions. Data and actions come from the folder's mailbox controller.
 #pragma once
 
+#include "MailFilter.h"
 #include "MailListModel.h"
 
 #include "core/state/ActionResult.h"
@@ -42,8 +43,7 @@ class MailListViewModel : public sovra::state::ViewModel {
     /// The ApiError to show, or undefined.
     Q_PROPERTY(QVariant error READ error NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    /// "all", "unread", "starred" or "attachments".
-    Q_PROPERTY(QString filter READ filter NOTIFY changed)
+    Q_PROPERTY(sovra::MailFilters::Filter filter READ filter NOTIFY changed)
     /// The filter's name in the interface language.
     Q_PROPERTY(QString filterLabel READ filterLabel NOTIFY changed)
     Q_PROPERTY(bool filtered READ filtered NOTIFY changed)
@@ -75,7 +75,7 @@ public:
     bool hasError() const;
     QVariant error() const;
     QString errorText() const;
-    QString filter() const;
+    MailFilter filter() const;
     QString filterLabel() const;
     bool filtered() const;
     int count() const { return m_rows->count(); }
@@ -93,8 +93,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask refresh();
     /// The next page; ignored while one loads or when there is none.
     Q_INVOKABLE void loadMore();
-    /// "all", "unread", "starred" or "attachments"; the current filter changes nothing.
-    Q_INVOKABLE void setFilter(const QString &filter);
+    /// The current filter changes nothing.
+    Q_INVOKABLE void setFilter(sovra::MailFilters::Filter filter);
     /// Moves one row to `target` ("archive", "trash"); ok once the service accepted. The
     /// moved row is kept for undoMove.
     Q_INVOKABLE QCoro::QmlTask moveOne(qint64 uid, const QString &target);

@@ -82,7 +82,7 @@ qint64 MailboxController::_setUnreadFlag(qint64 uid, bool unread)
             }
         }
         // An unread-only list counts the folder's unread messages.
-        if (changed && s.filter == MailFilter::unread && s.meta) {
+        if (changed && s.filter == MailFilter::Unread && s.meta) {
             delta = shiftTotal(s, unread ? 1 : -1);
         }
     });
@@ -134,18 +134,17 @@ qint64 MailboxController::_putBack(const QList<MessageSummary> &rows, bool count
     return count ? added : 0;
 }
 
-void MailboxController::_mirror(qint64 uid, QJsonObject patch)
+void MailboxController::_mirror(qint64 uid, FlagChange change)
 {
     const std::optional<QString> account = _account();
     const std::optional<MessageSummary> row = _find(uid);
     if (!account || !row)
         return;
     [](std::shared_ptr<MailboxController> self, QString account, QString folder, qint64 uid,
-       QJsonObject patch) -> QCoro::Task<void> {
+       FlagChange change) -> QCoro::Task<void> {
         std::shared_ptr<MailStore> store = co_await self->_store();
-        if (store && self->_live())
-            co_await store->patchMessage(account, folder, uid, patch);
-    }(shared_from_this(), *account, row->folderId(), uid, std::move(patch));
+        co_await mirrorFlags(store, account, folder, uid, change, MirrorBody::no, [self] { return self->_live(); });
+    }(shared_from_this(), *account, row->folderId(), uid, change);
 }
 
 void MailboxController::_mirrorRemove(const QList<MessageSummary> &rows)
@@ -262,7 +261,7 @@ QCoro::Task<void> MailboxController::setUnread(qint64 uid, bool unread)
         co_return;
     }
     if (_live()) {
-        _mirror(uid, QJsonObject{{QStringLiteral("is_unread"), unread}});
+        _mirror(uid, {.unread = unread});
         _invalidateFolders();
     }
 }
@@ -270,7 +269,7 @@ QCoro::Task<void> MailboxController::setUnread(qint64 uid, bool unread)
 void MailboxController::markReadLocally(qint64 uid)
 {
     _setUnreadFlag(uid, false);
-    _mirror(uid, QJsonObject{{QStringLiteral("is_unread"), false}});
+    _mirror(uid, {.unread = false});
 }
 
 void MailboxController::toggleSelect(qint64 uid)

@@ -1,7 +1,7 @@
 // Loading, paging and the cache of a folder's list.
 #include "MailboxController.h"
 
-#include "FolderKeys.h"
+#include "FolderRef.h"
 #include "MailProviders.h"
 
 #include "L.h"
@@ -26,10 +26,10 @@ namespace {
 /// longer holds a row marked read here, nor a starred-only list one unstarred.
 qint64 inList(const QList<MessageSummary> &items, MailFilter filter)
 {
-    if (filter != MailFilter::unread && filter != MailFilter::starred)
+    if (filter != MailFilter::Unread && filter != MailFilter::Starred)
         return items.size();
     return std::count_if(items.begin(), items.end(), [filter](const MessageSummary &m) {
-        return filter == MailFilter::unread ? m.isUnread() : m.isStarred();
+        return filter == MailFilter::Unread ? m.isUnread() : m.isStarred();
     });
 }
 
@@ -50,13 +50,11 @@ MailboxController::MailboxController(state::Ref ref, QString folder)
     m_sessionKey = ref.watch(sessionKeyProvider);
     // Other features mark lists stale through these counters (they cannot see this one).
     ref.watch(mailListRevisionProvider(m_folder));
-    if (m_folder != u"drafts" && ref.container().exists(foldersProvider)) {
-        const state::AsyncValue<QList<Folder>> folders = ref.read(foldersProvider);
-        for (const Folder &f : folders.value.value_or(QList<Folder>())) {
-            if (f.id() == m_folder && f.slug().value_or(QString()).toLower() == u"drafts")
-                ref.watch(mailListRevisionProvider(QStringLiteral("drafts")));
-        }
-    }
+    // A drafts list under another key also hears when drafts change (the folder list is read,
+    // not watched).
+    if (m_folder != u"drafts" && ref.container().exists(foldersProvider)
+        && isDraftsList(m_folder, ref.read(foldersProvider).value.value_or(QList<Folder>())))
+        ref.watch(mailListRevisionProvider(QStringLiteral("drafts")));
     // _start runs right after the holder has handed out its first state, before other
     // pending work.
     QMetaObject::invokeMethod(
@@ -139,7 +137,7 @@ QCoro::Task<void> MailboxController::_start()
     const QList<MessageSummary> rows = co_await std::move(cached);
     // The cache only stands in while the first page is still on its way.
     const MailboxState &s = state();
-    if (_live() && !rows.isEmpty() && s.loading && s.items.isEmpty() && s.filter == MailFilter::all) {
+    if (_live() && !rows.isEmpty() && s.loading && s.items.isEmpty() && s.filter == MailFilter::All) {
         _update([&](MailboxState &next) {
             next.items = rows;
             next.loading = false;
@@ -231,7 +229,7 @@ QCoro::Task<void> MailboxController::_firstPage(MailFilter filter, bool refreshi
     });
     if (refreshing)
         _invalidateFolders();
-    if (filter == MailFilter::all)
+    if (filter == MailFilter::All)
         co_await _persistPage(std::move(page), true);
 }
 
@@ -306,7 +304,7 @@ QCoro::Task<void> MailboxController::loadMore()
             continue;
         }
         _update([](MailboxState &next) { next.loadingMore = false; });
-        if (filter == MailFilter::all)
+        if (filter == MailFilter::All)
             co_await _persistPage(std::move(page), false);
         co_return;
     }

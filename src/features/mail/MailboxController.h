@@ -9,6 +9,7 @@
 // touches the state, the cache or the service.
 #pragma once
 
+#include "FlagMirror.h"
 #include "MailboxState.h"
 
 #include "core/api/models/Paging.h"
@@ -98,7 +99,7 @@ private:
     /// Takes back a change of `delta` made to the count under `stamp`, unless a page of
     /// the service has brought its own count since.
     void _undoCount(qint64 delta, quint64 stamp);
-    void _mirror(qint64 uid, QJsonObject patch);
+    void _mirror(qint64 uid, FlagChange change);
     void _mirrorRemove(const QList<MessageSummary> &rows);
     /// Puts rows back in date order, without a row twice (a refresh may have brought it
     /// back); with `count`, the rows added are counted back in. Returns the rows added.

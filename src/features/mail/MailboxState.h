@@ -21,7 +21,7 @@ struct MailboxState {
     /// The paging block of the last page loaded; none until a page arrives.
     std::optional<PageMeta> meta;
     /// The filter of the rows shown.
-    MailFilter filter = MailFilter::all;
+    MailFilter filter = MailFilter::All;
     /// The first page is loading and nothing (of this filter) is shown yet.
     bool loading = true;
     bool loadingMore = false;

@@ -41,7 +41,7 @@ QCoro::Task<void> MailboxController::_poll()
 {
     auto self = shared_from_this();
     const MailboxState &s = state();
-    if (_polling || s.loading || s.filter != MailFilter::all || s.items.isEmpty())
+    if (_polling || s.loading || s.filter != MailFilter::All || s.items.isEmpty())
         co_return;
     _polling = true;
     const auto done = qScopeGuard([this]() { _polling = false; });
@@ -95,8 +95,7 @@ QCoro::Task<void> MailboxController::_poll()
         QList<std::pair<qint64, QJsonObject>> patches;
         for (const MessageSummary &row : std::as_const(rows)) {
             if (byUid.contains(row.uid()))
-                patches.append({row.uid(), QJsonObject{{QStringLiteral("is_unread"), row.isUnread()},
-                                                       {QStringLiteral("is_starred"), row.isStarred()}}});
+                patches.append({row.uid(), flagMembers({.unread = row.isUnread(), .starred = row.isStarred()})});
         }
         co_await store->patchMessages(*account, _cacheKey(), patches);
     } catch (...) {

@@ -195,7 +195,7 @@ QCoro::Task<void> MessageController::_markRead()
     }
     if (!_live())
         co_return;
-    _mirror(QJsonObject{{QStringLiteral("is_unread"), false}});
+    _mirror({.unread = false});
     // The folders' unread counts changed.
     ref().container().invalidate(foldersProvider);
 }
@@ -215,7 +215,7 @@ QCoro::Task<void> MessageController::setUnread()
         co_return;
     }
     if (_live())
-        _mirror(QJsonObject{{QStringLiteral("is_unread"), true}});
+        _mirror({.unread = true});
 }
 
 QCoro::Task<void> MessageController::toggleStar()
@@ -234,32 +234,24 @@ QCoro::Task<void> MessageController::toggleStar()
         co_return;
     }
     if (_live())
-        _mirror(QJsonObject{{QStringLiteral("is_starred"), starred}});
+        _mirror({.starred = starred});
 }
 
-void MessageController::_mirror(QJsonObject changes)
+void MessageController::_mirror(FlagChange change)
 {
     const std::optional<QString> account = _account();
     if (!account)
         return;
-    [](std::shared_ptr<MessageController> self, QString account, QJsonObject changes) -> QCoro::Task<void> {
+    [](std::shared_ptr<MessageController> self, QString account, FlagChange change) -> QCoro::Task<void> {
+        std::shared_ptr<MailStore> store;
         try {
-            std::shared_ptr<MailStore> store = co_await self->_store();
-            if (!store || !self->_live())
-                co_return;
-            const QString folder = self->m_ref.folderId;
-            const qint64 uid = self->m_ref.uid;
-            co_await store->patchMessage(account, folder, uid, changes);
-            std::optional<QJsonObject> body = co_await store->body(account, folder, uid);
-            if (!body || !self->_live())
-                co_return;
-            for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
-                body->insert(it.key(), it.value());
-            co_await store->putBody(account, folder, uid, *body);
+            store = co_await self->_store();
         } catch (...) {
-            // The cache only follows; the state already shows the change.
+            co_return; // no cache this run
         }
-    }(shared_from_this(), *account, std::move(changes));
+        co_await mirrorFlags(store, account, self->m_ref.folderId, self->m_ref.uid, change, MirrorBody::yes,
+                             [self] { return self->_live(); });
+    }(shared_from_this(), *account, change);
 }
 
 // --- the family ------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/api/models/MailRecords.h"
 #include "core/errors/ApiError.h"
 #include "core/state/Container.h"
+#include "FlagMirror.h"
 #include "MessageRef.h"
 
 #include <QHashFunctions>
@@ -78,7 +79,7 @@ private:
     QCoro::Task<std::optional<MessageDetail>> _readCache();
     QCoro::Task<void> _markRead();
     /// Writes a flag change into the cached row and the cached body, in the background.
-    void _mirror(QJsonObject changes);
+    void _mirror(FlagChange change);
     void _storeBody(QJsonObject data);
     std::optional<QString> _account() const;
     bool _live() const;

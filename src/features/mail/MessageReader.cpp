@@ -1,5 +1,6 @@
 #include "MessageReader.h"
 
+#include "FolderRef.h"
 #include "MailHtml.h"
 #include "MailProviders.h"
 #include "MailboxController.h"
@@ -34,34 +35,6 @@ QVariantList withAt(const QList<MailAddress> &addresses)
             out.append(QVariant::fromValue(a));
     }
     return out;
-}
-
-std::optional<QString> systemLabel(const QString &key, const L &l)
-{
-    const QString k = key.toLower();
-    if (k == u"inbox")
-        return l.folderInbox();
-    if (k == u"sent")
-        return l.folderSent();
-    if (k == u"drafts")
-        return l.folderDrafts();
-    if (k == u"trash")
-        return l.folderTrash();
-    if (k == u"spam" || k == u"junk")
-        return l.folderSpam();
-    if (k == u"archive")
-        return l.folderArchive();
-    return std::nullopt;
-}
-
-QString folderLabelOf(const Folder &folder, const L &l)
-{
-    if (folder.slug())
-        if (std::optional<QString> label = systemLabel(*folder.slug(), l))
-            return *label;
-    if (folder.displayName() && !folder.displayName()->isEmpty())
-        return *folder.displayName();
-    return folder.name();
 }
 
 } // namespace
@@ -424,22 +397,11 @@ QString MessageReader::folderTitle() const
     if (!present() || !attached())
         return {};
     const std::shared_ptr<const L> l = _texts();
-    const QString id = state().detail->folderId();
-    if (id == u"@scheduled")
-        return l->folderScheduled();
-    if (std::optional<QString> label = systemLabel(id, *l))
-        return *label;
     // The loaded folders, when the folder list has been asked for already.
-    if (m_container && m_container->exists(foldersProvider)) {
-        const auto &folders = m_container->read(foldersProvider);
-        if (folders.value) {
-            for (const Folder &f : *folders.value) {
-                if (f.id() == id || (f.slug() && *f.slug() == id))
-                    return folderLabelOf(f, *l);
-            }
-        }
-    }
-    return l->navMail();
+    QList<Folder> folders;
+    if (m_container && m_container->exists(foldersProvider))
+        folders = m_container->read(foldersProvider).value.value_or(QList<Folder>());
+    return sovra::folderTitle(state().detail->folderId(), folders, *l);
 }
 
 bool MessageReader::canReplyAll() const

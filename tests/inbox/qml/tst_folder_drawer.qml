@@ -3,6 +3,7 @@ import QtTest
 import QtQuick.Controls
 import Sovra
 import Sovra.Inbox
+import Sovra.Mail
 
 // The folder drawer against the stand-in: its rows and what a tap does, "My folders",
 // the failure view with its retry, adding a mailbox, and emptying the trash (the question,
@@ -20,7 +21,7 @@ Item {
             width: page.width
             height: page.height
             folder: "inbox"
-            filter: "all"
+            filter: MailFilter.All
             snackHost: snack
             onFolderPicked: (id) => page.picked.push("folder:" + id)
             onFilterPicked: (f) => page.picked.push("filter:" + f)
@@ -39,7 +40,7 @@ Item {
         }
         function make() {
             var drawer = createTemporaryObject(drawerComp, page)
-            tryCompare(drawer.model, "view", "list", 5000)
+            tryCompare(drawer.model, "view", FolderDrawerModel.List, 5000)
             return drawer
         }
         function row(drawer, key) {
@@ -62,7 +63,7 @@ Item {
             mouseClick(row(drawer, "sent:sent"))
             mouseClick(row(drawer, "filter:unread"))
             mouseClick(row(drawer, "scheduled"))
-            compare(page.picked, ["folder:sent", "filter:unread", "folder:@scheduled"])
+            compare(page.picked, ["folder:sent", "filter:" + MailFilter.Unread, "folder:@scheduled"])
             // The user's own folders open and close under "My folders".
             verify(!findChild(drawer, "drawerRow:custom:Layihələr"))
             mouseClick(row(drawer, "myFolders"))
@@ -77,13 +78,13 @@ Item {
             // Offline the cached folders would show: there are none.
             verify(Inbox.clearFolderCache())
             var drawer = createTemporaryObject(drawerComp, page)
-            tryCompare(drawer.model, "view", "error", 5000)
+            tryCompare(drawer.model, "view", FolderDrawerModel.Error, 5000)
             var error = findChild(drawer, "foldersError")
             verify(error.visible)
             compare(findChild(error, "message").text, "The folders are not available.")
             Inbox.clearScripts()
             mouseClick(findChild(error, "retryButton"))
-            tryCompare(drawer.model, "view", "list", 5000)
+            tryCompare(drawer.model, "view", FolderDrawerModel.List, 5000)
         }
 
         function test_addMailboxShowsTheSignInForm() {

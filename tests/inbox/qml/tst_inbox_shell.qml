@@ -3,6 +3,7 @@ import QtTest
 import QtQuick.Controls
 import Sovra
 import Sovra.Inbox
+import Sovra.Mail
 
 // The inbox shell against the stand-in: the layout by width, the scheduled list without a
 // mailbox controller, the header count, the search field's tabs, what keeps the open
@@ -129,7 +130,7 @@ Item {
             compare(find(shell, "headerTitle").text, "Scheduled")
             tryVerify(function () { return findChild(shell, "scheduledListScreen") !== null })
             verify(!Inbox.hasController("@scheduled"))
-            compare(shell.model.filter, "all")
+            compare(shell.model.filter, MailFilter.All)
             // The refresh button asks the scheduled list again.
             var before = Inbox.requestCount("GET", "/scheduled")
             mouseClick(find(shell, "refreshButton"))

@@ -121,7 +121,7 @@ Item {
             verify(!findChild(screen, "allMessagesButton"))
             verify(!findChild(screen, "filterChip").visible)
 
-            screen.mailList.setFilter("unread")
+            screen.mailList.setFilter(MailFilter.Unread)
             tryVerify(function () {
                 var e = findChild(screen, "emptyState")
                 return screen.mailList.view === "list" && e && findChild(e, "title").text === "No Unread messages"
@@ -130,7 +130,7 @@ Item {
             var all = findChild(screen, "allMessagesButton")
             compare(all.text, "All messages")
             mouseClick(all)
-            tryCompare(screen.mailList, "filter", "all")
+            tryCompare(screen.mailList, "filter", MailFilter.All)
             verify(!findChild(screen, "filterChip").visible)
             compare(Mail.requestCount("GET", "/messages", "filter", "unread"), 1)
         }
@@ -138,7 +138,7 @@ Item {
         function test_theFilterChipClearsTheFilter() {
             var screen = make("sent")
             settled(screen)
-            screen.mailList.setFilter("starred")
+            screen.mailList.setFilter(MailFilter.Starred)
             tryVerify(function () { return findChild(screen, "filterChip").visible }, 5000)
             mouseClick(findChild(screen, "filterChipClear"))
             tryCompare(screen.mailList, "filtered", false)
@@ -160,7 +160,7 @@ Item {
         }
 
         function test_filterSheetPicksAFilter() {
-            var sheet = createTemporaryObject(sheetComp, page, { current: "starred" })
+            var sheet = createTemporaryObject(sheetComp, page, { current: MailFilter.Starred })
             var picked = []
             sheet.picked.connect(function (filter) { picked.push(filter) })
             sheet.open()
@@ -169,7 +169,7 @@ Item {
             verify(starred.selected)
             verify(!findChild(sheet.contentItem, "filter_all").selected)
             mouseClick(findChild(sheet.contentItem, "filter_unread"))
-            compare(picked, ["unread"])
+            compare(picked, [MailFilter.Unread])
             tryCompare(sheet, "visible", false)
         }
 
