@@ -1,6 +1,7 @@
 // The keyed list model: each new list becomes the fewest row operations, the model
 // ends up holding exactly the new list, and views see a consistent model throughout
-// (QAbstractItemModelTester checks every signal).
+// (QAbstractItemModelTester checks every signal). Rows with a field derived from the row
+// before them change in place when only that field changes, and arrive with it.
 #include "core/state/KeyedListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -39,6 +40,37 @@ QString wordsOf(const QList<Row> &list)
     for (const Row &r : list)
         words << r.uid + (r.unread ? QStringLiteral("*") : QString());
     return words.join(QLatin1Char(' '));
+}
+
+/// A row headed by its group when the row before it is of another group.
+class GroupRow {
+    Q_GADGET
+    Q_PROPERTY(QString uid MEMBER uid CONSTANT)
+    Q_PROPERTY(bool heads MEMBER heads CONSTANT)
+public:
+    QString uid;
+    QString group;
+    bool heads = false; // derived
+    bool operator==(const GroupRow &) const = default;
+};
+
+/// "a:x b:x c:y": rows a and b of group x, c of group y.
+QList<GroupRow> groupRows(const QString &words)
+{
+    QList<GroupRow> out;
+    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out.append(GroupRow{word.section(QLatin1Char(':'), 0, 0), word.section(QLatin1Char(':'), 1), false});
+    return out;
+}
+
+/// The uids of the rows that head their group.
+QString headsOf(const QList<GroupRow> &rows)
+{
+    QStringList out;
+    for (const GroupRow &r : rows)
+        if (r.heads)
+            out << r.uid;
+    return out.join(QLatin1Char(' '));
 }
 
 /// Counts the operations a model announces.
@@ -131,6 +163,53 @@ private slots:
         model.setItems(rows("b"));
         QCOMPARE(counted.count(), 2);
         QCOMPARE(model.property("count").toInt(), 1);
+    }
+
+    void derivedFields_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QList<int>>("ops"); // inserts, removals, moves, changes
+        QTest::addColumn<QString>("heads");
+
+        QTest::newRow("a new head on top takes over") << "b:x c:x" << "a:x b:x c:x" << QList<int>{1, 0, 0, 1} << "a";
+        QTest::newRow("a row of another group on top") << "b:x c:x" << "a:y b:x c:x" << QList<int>{1, 0, 0, 0}
+                                                       << "a b";
+        QTest::newRow("the head removed: the next heads") << "a:x b:x c:x" << "b:x c:x" << QList<int>{0, 1, 0, 1}
+                                                          << "b";
+        // Only the derived field of c changes: one changed row, no removal and insert.
+        QTest::newRow("a group boundary goes") << "a:x b:y c:x" << "a:x c:x" << QList<int>{0, 1, 0, 1} << "a";
+        // b by its group, c by its derived field: one change of the two adjacent rows.
+        QTest::newRow("a row changes group") << "a:x b:x c:x" << "a:x b:y c:x" << QList<int>{0, 0, 0, 1}
+                                             << "a b c";
+    }
+    void derivedFields()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QList<int>, ops);
+        QFETCH(QString, heads);
+
+        KeyedListModel<GroupRow> model([](const GroupRow &r) { return r.uid; },
+                                       [](GroupRow &row, const GroupRow *previous) {
+                                           row.heads = !previous || previous->group != row.group;
+                                       });
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setItems(groupRows(before));
+        Operations seen(&model);
+        // A view reading a row as it arrives already sees its derived field.
+        QHash<QString, bool> arrived;
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+            for (int i = first; i <= last; ++i)
+                arrived.insert(model.items()[i].uid, model.get(i).value<GroupRow>().heads);
+        });
+        model.setItems(groupRows(after));
+
+        QCOMPARE(headsOf(model.items()), heads);
+        QCOMPARE((QList<int>{seen.inserts, seen.removals, seen.moves, seen.changes}), ops);
+        QCOMPARE(seen.resets, 0);
+        for (const GroupRow &r : model.items())
+            QCOMPARE(arrived.value(r.uid, r.heads), r.heads);
     }
 
     void largeFolderAppendIsOneInsert()

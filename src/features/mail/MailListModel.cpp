@@ -92,13 +92,7 @@ int MailListModel::indexOf(const QString &key) const
 {
     bool ok = false;
     const qint64 uid = key.toLongLong(&ok);
-    if (!ok || !m_uids.contains(uid))
-        return -1;
-    for (int i = 0; i < count(); ++i) {
-        if (m_rows[i].uid() == uid)
-            return i;
-    }
-    return -1;
+    return ok && m_uids.contains(uid) ? int(m_keys.indexOf(uid)) : -1;
 }
 
 QVariant MailListModel::data(const QModelIndex &index, int role) const
@@ -237,59 +231,33 @@ void MailListModel::relabel(QList<int> &changed)
     }
 }
 
-void MailListModel::labelRun(QList<MailListRow> &run, qsizetype at) const
-{
-    const MailListRow *shown = std::as_const(m_rows).constData();
+/// How the list's rows are made from messages and kept up to date: a row's derived fields
+/// are its day label and whether that label is the list's first.
+struct MailListModel::Rows {
+    const MailListModel &model;
+    const QSet<qint64> &selected;
+    const ScheduledByDraft &scheduled;
+    /// Whether a row before the one being derived has a day label.
     bool labelled = false;
-    for (qsizetype i = 0; i < at && !labelled; ++i)
-        labelled = !shown[i].dayLabel.isEmpty();
-    QDate previous = at > 0 ? shown[at - 1].day : QDate();
-    for (qsizetype i = 0; i < run.size(); ++i) {
-        labelRow(run[i], at + i == 0, previous, labelled);
-        previous = run[i].day;
-    }
-}
 
-void MailListModel::emitChanged(QList<int> changed)
-{
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    for (qsizetype i = 0; i < changed.size();) {
-        qsizetype end = i + 1;
-        while (end < changed.size() && changed[end] == changed[end - 1] + 1)
-            ++end;
-        emit dataChanged(index(changed[i]), index(changed[end - 1]));
-        i = end;
+    qint64 keyOf(const MessageSummary &message) const { return message.uid(); }
+    MailListRow make(const MessageSummary &message) const { return model.makeRow(message, selected, scheduled); }
+    void beginDerive(const MailListRow *rows, qsizetype at)
+    {
+        labelled = false;
+        for (qsizetype i = 0; i < at && !labelled; ++i)
+            labelled = !rows[i].dayLabel.isEmpty();
     }
-}
-
-void MailListModel::fill(const QList<MessageSummary> &items, const QSet<qint64> &selected,
-                         const ScheduledByDraft &scheduled)
-{
-    // A list's first rows: no row to compare or move, so they are made in place, each uid
-    // once, and labelled in one pass.
-    QList<const MessageSummary *> unique;
-    unique.reserve(items.size());
-    m_uids.reserve(items.size());
-    for (const MessageSummary &item : items) {
-        const qsizetype known = m_uids.size();
-        m_uids.insert(item.uid());
-        if (m_uids.size() != known)
-            unique.append(&item);
+    void deriveNew(MailListRow &row, const MailListRow *previous, bool first)
+    {
+        model.labelRow(row, first, previous ? previous->day : QDate(), labelled);
     }
-    if (unique.isEmpty())
-        return;
-    beginInsertRows({}, 0, int(unique.size() - 1));
-    m_rows.reserve(unique.size());
-    for (const MessageSummary *item : std::as_const(unique))
-        m_rows.append(makeRow(*item, selected, scheduled));
-    bool labelled = false;
-    MailListRow *rows = m_rows.data();
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        labelRow(rows[i], i == 0, i > 0 ? rows[i - 1].day : QDate(), labelled);
-    endInsertRows();
-    emit countChanged();
-}
+    bool settle(MailListRow &row, const MessageSummary *message, const MailListRow *previous, bool first)
+    {
+        const bool shows = message && model.refreshRow(row, *message, selected, scheduled);
+        return model.labelRow(row, first, previous ? previous->day : QDate(), labelled) || shows;
+    }
+};
 
 void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint64> &selected,
                             const ScheduledByDraft &scheduled)
@@ -301,129 +269,8 @@ void MailListModel::setRows(const QList<MessageSummary> &items, const QSet<qint6
     m_lastItems = items;
     m_lastSelected = selected;
     m_lastScheduled = scheduled;
-
-    if (m_rows.isEmpty()) {
-        fill(items, selected, scheduled);
-        return;
-    }
-
-    const int before = count();
-    const qsizetype oldCount = m_rows.size();
-    const qsizetype newCount = items.size();
-
-    // The rows that keep their place at either end need no more than a comparison.
-    const MailListRow *shown = std::as_const(m_rows).constData();
-    qsizetype head = 0;
-    while (head < oldCount && head < newCount && shown[head].uid() == items[head].uid())
-        ++head;
-    qsizetype tail = 0;
-    while (tail < oldCount - head && tail < newCount - head
-           && shown[oldCount - 1 - tail].uid() == items[newCount - 1 - tail].uid())
-        ++tail;
-
-    // Between them: the shown rows and the wanted ones, each uid once.
-    QSet<qint64> shownBetween;
-    shownBetween.reserve(oldCount - tail - head);
-    for (qsizetype i = head; i < oldCount - tail; ++i)
-        shownBetween.insert(shown[i].uid());
-    QList<const MessageSummary *> wanted;
-    wanted.reserve(newCount - tail - head);
-    QSet<qint64> wantedSet;
-    wantedSet.reserve(newCount - tail - head);
-    m_uids.reserve(m_uids.size() + newCount - tail - head);
-    for (qsizetype i = head; i < newCount - tail; ++i) {
-        const qint64 uid = items[i].uid();
-        if (wantedSet.contains(uid) || (m_uids.contains(uid) && !shownBetween.contains(uid)))
-            continue; // a repeat, here or of a row kept at either end
-        wantedSet.insert(uid);
-        wanted.append(&items[i]);
-    }
-
-    // Removals, last run first.
-    for (qsizetype last = oldCount - tail - 1; last >= head;) {
-        if (wantedSet.contains(m_rows[last].uid())) {
-            --last;
-            continue;
-        }
-        qsizetype first = last;
-        while (first > head && !wantedSet.contains(m_rows[first - 1].uid()))
-            --first;
-        beginRemoveRows({}, int(first), int(last));
-        for (qsizetype i = first; i <= last; ++i)
-            m_uids.remove(m_rows[i].uid());
-        m_rows.remove(first, last - first + 1);
-        endRemoveRows();
-        last = first - 1;
-    }
-
-    // Moves and inserts, in the wanted order. Rows made here show their message as it is:
-    // the sweep below needs to compare only the rows that were there before.
-    QList<int> changed;
-    QList<bool> made;
-    for (qsizetype i = 0; i < wanted.size(); ++i) {
-        const qsizetype at = head + i;
-        const qint64 uid = wanted[i]->uid();
-        const qsizetype betweenEnd = m_rows.size() - tail;
-        if (at < betweenEnd && m_rows[at].uid() == uid)
-            continue;
-        if (shownBetween.contains(uid)) {
-            qsizetype from = at + 1;
-            while (from < betweenEnd && m_rows[from].uid() != uid)
-                ++from;
-            beginMoveRows({}, int(from), int(from), {}, int(at));
-            m_rows.move(from, at);
-            if (!made.isEmpty())
-                made.move(from, at);
-            endMoveRows();
-            continue;
-        }
-        qsizetype end = i + 1; // a run of new rows goes in with one insert
-        while (end < wanted.size() && !shownBetween.contains(wanted[end]->uid()))
-            ++end;
-        QList<MailListRow> run;
-        run.reserve(end - i);
-        for (qsizetype k = i; k < end; ++k) {
-            run.append(makeRow(*wanted[k], selected, scheduled));
-            m_uids.insert(wanted[k]->uid());
-        }
-        // New rows arrive with their labels, so that a view never sees them without.
-        labelRun(run, at);
-        beginInsertRows({}, int(at), int(at + run.size() - 1));
-        if (made.isEmpty())
-            made.resize(m_rows.size(), false);
-        made.insert(at, run.size(), true);
-        if (at == m_rows.size()) {
-            m_rows.append(std::move(run));
-        } else {
-            QList<MailListRow> rest = m_rows.mid(at);
-            m_rows.resize(at);
-            m_rows.append(std::move(run));
-            m_rows.append(std::move(rest));
-        }
-        endInsertRows();
-        i = end - 1;
-    }
-
-    // One sweep over every row: what it shows (flags, selection, a draft's schedule) and
-    // its day label.
-    const qsizetype rowCount = m_rows.size();
-    MailListRow *rows = m_rows.data();
-    bool labelled = false;
-    for (qsizetype i = 0; i < rowCount; ++i) {
-        bool touched = false;
-        if (made.isEmpty() || !made[i]) {
-            const MessageSummary &next = i < head                 ? items[i]
-                                         : i >= rowCount - tail ? items[newCount - (rowCount - i)]
-                                                                : *wanted[i - head];
-            touched = refreshRow(rows[i], next, selected, scheduled);
-        }
-        touched = labelRow(rows[i], i == 0, i > 0 ? rows[i - 1].day : QDate(), labelled) || touched;
-        if (touched)
-            changed.append(int(i));
-    }
-    emitChanged(std::move(changed));
-    if (count() != before)
-        emit countChanged();
+    Rows rows{*this, selected, scheduled};
+    applyDiff(m_rows, m_keys, m_uids, items, rows);
 }
 
 } // namespace sovra

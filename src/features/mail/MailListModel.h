@@ -1,9 +1,11 @@
 // The rows of a mail list as a list model: one row per message with its date text, the
 // day label when the row starts a day, its selection mark and a draft's scheduled send.
 //
-// Every new list becomes row-level changes: a page appended is one insert, a flag patched
-// one changed row, a swiped row one removal; nothing ever resets the model, so a view
-// keeps its scroll position and delegates. Rows that stay are compared field by field,
+// Every new list becomes row-level changes through KeyedListModel's diff, keyed by uid: a
+// page appended is one insert, a flag patched one changed row, a swiped row one removal;
+// nothing ever resets the model, so a view keeps its scroll position and delegates. The
+// day label is a derived field, so a row that gains or loses one is a changed row. Rows
+// that stay are compared field by field,
 // only new or changed rows are labelled again, and a row's date text is formatted (ICU)
 // when a view first shows it, so a page costs time in proportion to the page, not to the
 // rows already shown.
@@ -97,8 +99,8 @@ public:
                  const ScheduledByDraft &scheduled);
 
 private:
-    /// setRows into an empty list.
-    void fill(const QList<MessageSummary> &items, const QSet<qint64> &selected, const ScheduledByDraft &scheduled);
+    struct Rows;
+
     MailListRow makeRow(const MessageSummary &message, const QSet<qint64> &selected,
                         const ScheduledByDraft &scheduled) const;
     /// Updates the row in place; true when anything it shows changed.
@@ -109,9 +111,6 @@ private:
     /// Sets the row's day label after a row of day `previous`; true when it changed.
     /// `labelled`: whether an earlier row has a label (updated).
     bool labelRow(MailListRow &row, bool first, const QDate &previous, bool &labelled) const;
-    /// Labels rows about to be inserted at `at`, after the rows shown before them.
-    void labelRun(QList<MailListRow> &run, qsizetype at) const;
-    void emitChanged(QList<int> changed);
     QString dateTextOf(const MessageSummary &message) const;
     QDate dayOf(const MessageSummary &message) const;
     QString groupLabelOf(const MailListRow &row) const;
@@ -123,6 +122,8 @@ private:
     QList<MessageSummary> m_lastItems;
     QSet<qint64> m_lastSelected;
     ScheduledByDraft m_lastScheduled;
+    /// The uids of the rows, in their order and as a set.
+    QList<qint64> m_keys;
     QSet<qint64> m_uids;
     std::shared_ptr<const L> m_texts;
     QDateTime m_now;
