@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("title");
 
-        QTest::newRow("the inbox before the folder list") << "inbox" << "inbox" << "" << Kind::Inbox << "Inbox";
+        QTest::newRow("the inbox by its slug") << "inbox" << "INBOX" << "inbox" << Kind::Inbox << "Inbox";
         QTest::newRow("the inbox by its id") << "INBOX" << "INBOX" << "inbox" << Kind::Inbox << "Inbox";
         QTest::newRow("a system folder by its slug") << "Sent" << "Sent Items" << "Sent" << Kind::Sent << "Sent";
         QTest::newRow("a system folder by its id") << "Bin" << "Bin" << "TRASH" << Kind::Trash << "Trash";
