@@ -24,13 +24,16 @@ class ActionResult {
     Q_PROPERTY(bool ok MEMBER ok CONSTANT)
     Q_PROPERTY(bool hasError READ hasError CONSTANT)
     Q_PROPERTY(QVariant error READ qmlError CONSTANT)
+    /// What a successful action gives back, where it gives anything (undefined otherwise).
+    Q_PROPERTY(QVariant value MEMBER value CONSTANT)
 public:
     bool ok = false;
     std::optional<ApiError> error;
+    QVariant value;
 
     bool hasError() const { return error.has_value(); }
-    static ActionResult success() { return {true, std::nullopt}; }
-    static ActionResult failure(ApiError error) { return {false, std::move(error)}; }
+    static ActionResult success(QVariant value = {}) { return {true, std::nullopt, std::move(value)}; }
+    static ActionResult failure(ApiError error) { return {false, std::move(error), {}}; }
 
 private:
     QVariant qmlError() const { return error ? QVariant::fromValue(*error) : QVariant(); }
