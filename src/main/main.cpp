@@ -7,7 +7,7 @@
 #include "core/cache/MailStore.h"
 #include "core/config/Env.h"
 #include "core/networking/TrustedRoots.h"
-#include "core/notify/MailWatcher.h"
+#include "core/notify/Notifications.h"
 #include "core/platform/Startup.h"
 #include "core/state/Container.h"
 #include "core/theme/Fonts.h"
@@ -249,7 +249,7 @@ int main(int argc, char *argv[])
             Qt::QueuedConnection);
     });
     modules.loadUrl(QUrl(QStringLiteral("qrc:/Sovra/App/ModuleImports.qml")), QQmlComponent::Asynchronous);
-    // 10. Last: the new-mail watcher's self-test, 3 s later, when SOVRA_SELFTEST is "1".
+    // 10. Last: the notifications' self-test, 3 s later, when SOVRA_SELFTEST is "1".
     sovra::armSelfTest(container);
     const int code = app.exec();
     fontsRegistered();

@@ -6,10 +6,10 @@
 #include "AuthFixture.h"
 
 #include "core/cache/MailStore.h"
-#include "core/notify/MailWatcher.h"
 #include "core/notify/NotificationPlugin.h"
 #include "core/storage/PreferencesStore.h"
 #include "features/mail/MailProviders.h"
+#include "features/mail/MailWatcher.h"
 #include "features/mail/MailboxController.h"
 #include "features/scheduled/ScheduledController.h"
 #include "features/settings/ProfileProviders.h"

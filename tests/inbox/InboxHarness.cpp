@@ -2,11 +2,11 @@
 
 #include "core/cache/CacheAccount.h"
 #include "core/cache/MailStore.h"
-#include "core/notify/MailWatcher.h"
 #include "core/notify/NotificationPlugin.h"
 #include "core/notify/NotifyPrefs.h"
 #include "core/storage/PreferencesStore.h"
 #include "features/mail/MailProviders.h"
+#include "features/mail/MailWatcher.h"
 #include "features/mail/MailboxController.h"
 
 #include "DemoState.h"

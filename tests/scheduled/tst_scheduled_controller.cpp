@@ -6,8 +6,8 @@
 
 #include "L.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/state/MailListsStale.h"
 #include "core/widgets/SnackHost.h"
+#include "features/scheduled/MailListsStale.h"
 #include "features/scheduled/ScheduledController.h"
 #include "features/scheduled/ScheduledList.h"
 

@@ -150,7 +150,7 @@ private slots:
         // runs), the installed version, and the run it starts.
         Fixture f;
         UpdateStatus status(f.c);
-        QSignalSpy changed(&status, &UpdateStatus::changed);
+        QSignalSpy changed(&status, &UpdateStatus::offerChanged);
         // The first check (the status's own, answered by the stand-in's demo manifest) ends
         // before the scripted one, so that it cannot take the scripted answer.
         QTRY_VERIFY(!f.c.read(desktopUpdateProvider).isLoading);
@@ -161,10 +161,10 @@ private slots:
         QCOMPARE(status.offerBuild(), 42);
         QVERIFY(changed.count() > 0);
         QTRY_COMPARE(status.version(), QStringLiteral("1.4.2"));
-        QCOMPARE(status.stage(), QStringLiteral("idle"));
+        QCOMPARE(status.stage(), UpdateStatus::Stage::Idle);
         // The offer's address is not from an allowed https host here: the run refuses it.
         status.install();
-        QTRY_COMPARE(status.stage(), QStringLiteral("failed"));
+        QTRY_COMPARE(status.stage(), UpdateStatus::Stage::Failed);
         f.manifest("{\"build\":41,\"windows_url\":\"https://dl.example/s.exe\"}");
         f.check();
         QVERIFY(!status.hasOffer());

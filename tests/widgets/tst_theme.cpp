@@ -4,6 +4,7 @@
 #include "core/theme/Fonts.h"
 #include "core/theme/IconCatalog.h"
 #include "core/theme/ThemeEnvironment.h"
+#include "core/theme/ToolkitTheme.h"
 #include "core/widgets/PaintedViews.h"
 #include "core/widgets/ViewLogic.h"
 
@@ -97,6 +98,41 @@ private slots:
         bridge.setCurrent(other.light());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(bridge.current(), bridge.light());
+    }
+
+    void toolkitThemeSignalsItsGroupsApart()
+    {
+        AppColorsBridge bridge(nullptr);
+        ToolkitTheme theme(&bridge);
+        // Every colour follows the palette; everything else either follows motion or never
+        // changes, so a palette switch re-evaluates no metric and a motion change no colour.
+        const QMetaObject *meta = theme.metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty p = meta->property(i);
+            const QByteArray notify = p.hasNotifySignal() ? p.notifySignal().name() : QByteArray();
+            if (p.metaType() == QMetaType::fromType<QColor>() || qstrcmp(p.name(), "dark") == 0)
+                QVERIFY2(notify == "paletteChanged", p.name());
+            else if (qstrcmp(p.name(), "animate") == 0)
+                QCOMPARE(notify, QByteArray("animateChanged"));
+            else
+                QVERIFY2(p.isConstant(), p.name());
+        }
+
+        QSignalSpy palette(&theme, &ToolkitTheme::paletteChanged);
+        QSignalSpy motion(&theme, &ToolkitTheme::animateChanged);
+        const QColor darkPage = theme.pageBackground();
+        bridge.setCurrent(bridge.light());
+        QCOMPARE(palette.count(), 1);
+        QCOMPARE(motion.count(), 0);
+        QVERIFY(theme.pageBackground() != darkPage);
+        QVERIFY(!theme.dark());
+
+        ThemeEnvironment *env = ThemeEnvironment::instance();
+        const bool animations = env->animationsEnabled();
+        env->setAnimationsEnabled(!animations);
+        env->setAnimationsEnabled(animations);
+        QCOMPARE(motion.count(), 2);
+        QCOMPARE(palette.count(), 1);
     }
 
     void initials_data()
@@ -268,20 +304,6 @@ private slots:
         QCOMPARE(canvas.pixelColor(1, 1).alpha(), 0);         // cropped to the circle
         item.setPhoto(QByteArray("not an image"));
         QVERIFY(!item.showsPhoto());
-    }
-
-    void logoMarkPaintsTheMark()
-    {
-        QImage canvas(40, 40, QImage::Format_ARGB32);
-        canvas.fill(Qt::transparent);
-        QPainter p(&canvas);
-        LogoMarkItem::paintMark(&p, 40);
-        p.end();
-        QCOMPARE(canvas.pixelColor(20, 4), QColor(0xC6, 0xFB, 0x4B)); // the square
-        QCOMPARE(canvas.pixelColor(0, 0).alpha(), 0);                  // rounded corner
-        // The envelope's top edge at y = 11.6 design units = 14.5 px.
-        const QColor edge = canvas.pixelColor(20, 14);
-        QVERIFY(edge.green() < 0x80);
     }
 };
 

@@ -2,6 +2,14 @@ import QtQuick
 import QtQuick.Window
 import Sovra
 import Sovra.Settings
+import Sovra.Accounts as Accounts
+import Sovra.App as App
+import Sovra.Auth as Auth
+import Sovra.Company as Company
+import Sovra.Compose as Compose
+import Sovra.Inbox as Inbox
+import Sovra.More as More
+import Sovra.Search as Search
 
 Window {
     id: win
@@ -83,7 +91,7 @@ Window {
             SampleCard {
                 caption: "NavBarItem in the bottom bar"
                 width: win.columnWidth
-                SovraBottomBar {
+                Company.SovraBottomBar {
                     width: Math.min(parent.width, 420)
                     NavBarItem { icon: "mail_outline"; selectedIcon: "mail"; label: "Mail"; selected: true }
                     NavBarItem { icon: "chat_bubble_outline"; selectedIcon: "chat_bubble"; label: "Chat" }
@@ -117,7 +125,7 @@ Window {
             SampleCard {
                 caption: "FilterControl"
                 width: win.columnWidth
-                FilterControl {
+                Search.FilterControl {
                     width: parent.width
                     values: ["all", "unread", "starred", "attachments", "mentions", "later"]
                     selected: "unread"
@@ -130,13 +138,13 @@ Window {
                 Column {
                     width: parent.width
                     spacing: 12
-                    SegmentSwitch {
+                    More.SegmentSwitch {
                         width: parent.width
                         values: ["table", "kanban"]
                         selected: "kanban"
                         labelOf: function (v) { return v === "table" ? "Table" : "Kanban" }
                     }
-                    SegmentSwitch {
+                    More.SegmentSwitch {
                         width: parent.width
                         values: [0, 5, 10, 20, 30]
                         selected: 10
@@ -184,7 +192,7 @@ Window {
                 Row {
                     spacing: 24
                     CtaPill { label: "Get started" }
-                    ComposeFab { tooltip: "New message"; iconName: "edit_outlined" }
+                    Inbox.ComposeFab { tooltip: "New message"; iconName: "edit_outlined" }
                 }
             }
             SampleCard {
@@ -192,10 +200,10 @@ Window {
                 width: win.columnWidth
                 Row {
                     spacing: 4
-                    SheetOption { icon: "photo_camera_outlined"; label: "Camera" }
-                    SheetOption { icon: "photo_library_outlined"; label: "Gallery" }
-                    SheetOption { icon: "attach_file"; label: "File with a long label" }
-                    SheetOption { icon: "delete_outline"; label: "Remove"; destructive: true }
+                    Compose.SheetOption { icon: "photo_camera_outlined"; label: "Camera" }
+                    Compose.SheetOption { icon: "photo_library_outlined"; label: "Gallery" }
+                    Compose.SheetOption { icon: "attach_file"; label: "File with a long label" }
+                    Compose.SheetOption { icon: "delete_outline"; label: "Remove"; destructive: true }
                 }
             }
             SampleCard {
@@ -204,20 +212,20 @@ Window {
                 Column {
                     width: parent.width
                     SectionHeader { width: parent.width; title: "Appearance"; topSpace: 8 }
-                    SettingsGroup {
+                    More.SettingsGroup {
                         SettingsRow { title: "Theme"; icon: "dark_mode_outlined"; value: "Dark"; onTap: {} }
                         SettingsRow { title: "Language"; icon: "language"; subtitle: "Choose the interface language, or follow the system's preferences"; onTap: {} }
                         SettingsRow { title: "Selected row"; icon: "check_circle_outline"; selected: true; onTap: {} }
                         SettingsRow {
                             title: "New-mail notifications"; icon: "notifications_none"
-                            trailing: Component { SovraSwitch { checked: true } }
+                            trailing: Component { More.SovraSwitch { checked: true } }
                             onTap: {}
                         }
                         SettingsRow { title: "Version"; icon: "info_outline"; value: "1.0.0+42" }
                     }
                     AppDivider { width: parent.width; indent: 16 }
                     SectionHeader { width: parent.width; title: "Account"; topSpace: 24 }
-                    SettingsGroup {
+                    More.SettingsGroup {
                         SettingsRow { title: "Sign out"; icon: "logout"; destructive: true; onTap: {} }
                         SettingsRow { title: "Destructive and selected"; icon: "delete_outline"; destructive: true; selected: true; onTap: {} }
                     }
@@ -315,8 +323,8 @@ Window {
                 width: win.columnWidth
                 Row {
                     spacing: 16
-                    LogoMark {}
-                    LogoMark { width: 80; height: 80 }
+                    Auth.LogoMark {}
+                    Auth.LogoMark { width: 80; height: 80 }
                     StyledText {
                         anchors.verticalCenter: parent.verticalCenter
                         textStyle: AppTypography.adjust(AppTypography.navTitle, { weight: 700 })
@@ -350,7 +358,7 @@ Window {
             SampleCard {
                 caption: "KeyboardGuard (content unchanged)"
                 width: win.columnWidth
-                KeyboardGuard {
+                App.KeyboardGuard {
                     width: parent.width
                     height: 24
                     StyledText { textStyle: AppTypography.body; text: "Inside the guard" }
@@ -401,8 +409,8 @@ Window {
                     spacing: 12
                     Row {
                         spacing: 12
-                        SovraButton { text: "Save" }
-                        SovraButton { text: "Disabled"; enabled: false }
+                        Inbox.SovraButton { text: "Save" }
+                        Inbox.SovraButton { text: "Disabled"; enabled: false }
                     }
                     SovraOutlinedButton { width: parent.width; text: "Outlined" }
                     Row {
@@ -432,8 +440,8 @@ Window {
                 width: win.columnWidth
                 Column {
                     spacing: 8
-                    Row { spacing: 16; SovraSwitch { checked: true } SovraSwitch { checked: false } SovraSwitch { checked: true; enabled: false } }
-                    Row { spacing: 16; SovraCheckBox { checked: true; text: "Done" } SovraCheckBox { text: "Open" } }
+                    Row { spacing: 16; More.SovraSwitch { checked: true } More.SovraSwitch { checked: false } More.SovraSwitch { checked: true; enabled: false } }
+                    Row { spacing: 16; Auth.SovraCheckBox { checked: true; text: "Done" } Auth.SovraCheckBox { text: "Open" } }
                     Flow {
                         width: win.columnWidth
                         spacing: 8
@@ -494,7 +502,7 @@ Window {
         Item {
             width: flow.width
             height: 320
-            SovraButton { id: menuAnchor; text: "Menu" }
+            Inbox.SovraButton { id: menuAnchor; text: "Menu" }
             SovraMenu {
                 id: menu
                 y: menuAnchor.height + 4
@@ -512,7 +520,7 @@ Window {
         Item {
             width: flow.width
             height: 360
-            SovraDialog {
+            Accounts.SovraDialog {
                 id: dialog
                 title: "Delete this message?"
                 message: "It is moved to the trash and removed after 30 days."
@@ -537,10 +545,10 @@ Window {
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 8
-                    SheetOption { icon: "photo_camera_outlined"; label: "Camera" }
-                    SheetOption { icon: "photo_library_outlined"; label: "Gallery" }
-                    SheetOption { icon: "attach_file"; label: "File" }
-                    SheetOption { icon: "delete_outline"; label: "Remove"; destructive: true }
+                    Compose.SheetOption { icon: "photo_camera_outlined"; label: "Camera" }
+                    Compose.SheetOption { icon: "photo_library_outlined"; label: "Gallery" }
+                    Compose.SheetOption { icon: "attach_file"; label: "File" }
+                    Compose.SheetOption { icon: "delete_outline"; label: "Remove"; destructive: true }
                 }
             }
             Component.onCompleted: sheet.open()

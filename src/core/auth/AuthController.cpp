@@ -8,7 +8,6 @@
 #include "core/config/Env.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/networking/ApiClient.h"
-#include "core/notify/MailWatcher.h"
 #include "core/platform/AccountForgetters.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/storage/SecureStore.h"
@@ -378,13 +377,8 @@ void AuthController::_forgetCache(const QString &email)
             forget(email);
     } catch (...) {
     }
-    // The new-mail watcher's marker goes too: a later sign-in of the address starts afresh.
-    try {
-        if (const SeenMarkerForgetter forgetSeen = ref().read(seenMarkerForgetterProvider))
-            forgetSeen(email);
-    } catch (...) {
-    }
-    // And what else is kept per mailbox: downloaded attachments, the mail lists' folder keys.
+    // And what else is kept per mailbox (downloaded attachments, the mail lists' folder keys,
+    // the new-mail watcher's seen marker): each keeper registered its own forgetter.
     forgetAccountData(ref().container(), email);
 }
 

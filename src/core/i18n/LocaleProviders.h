@@ -3,7 +3,7 @@
 #pragma once
 
 #include "L.h"
-#include "core/theme/PreferenceNotifier.h"
+#include "core/state/PreferenceNotifier.h"
 
 #include <QObject>
 #include <QStringList>

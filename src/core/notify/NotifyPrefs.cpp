@@ -1,6 +1,6 @@
 #include "NotifyPrefs.h"
 
-#include "core/notify/MailWatcher.h"
+#include "core/notify/Notifications.h"
 #include "core/storage/PreferencesStore.h"
 
 #include <QDebug>
@@ -69,8 +69,8 @@ QCoro::Task<void> NotifyPrefs::setNotify(bool on)
     co_await _store(notifyKey, on);
     if (!on || !self)
         co_return;
-    const std::shared_ptr<MailWatcher> watcher = container->read(mailWatcherProvider);
-    co_await watcher->requestPermission();
+    const std::shared_ptr<Notifications> notifications = container->read(notificationsProvider);
+    co_await notifications->requestPermission();
 }
 
 QCoro::Task<void> NotifyPrefs::setSounds(bool on)

@@ -1,7 +1,8 @@
 #include "NotifySettings.h"
 
-#include "core/notify/MailWatcher.h"
+#include "core/notify/Notifications.h"
 #include "core/notify/NotifyPrefs.h"
+#include "core/state/ActionResult.h"
 
 namespace sovra {
 
@@ -29,7 +30,7 @@ void NotifySettings::sync()
         return;
     m_notify = s.notify;
     m_sounds = s.sounds;
-    emit changed();
+    emit switchesChanged();
 }
 
 void NotifySettings::setNotify(bool on)
@@ -47,8 +48,10 @@ void NotifySettings::setSounds(bool on)
 QCoro::QmlTask NotifySettings::selfTest()
 {
     if (!attached())
-        return QCoro::QmlTask([]() -> QCoro::Task<QString> { co_return QString(); }());
-    return QCoro::QmlTask(read(mailWatcherProvider)->selfTest());
+        return toQmlTask([]() -> QCoro::Task<ActionResult> { co_return ActionResult::success(QString()); }());
+    return toQmlTask([](std::shared_ptr<Notifications> notifications) -> QCoro::Task<ActionResult> {
+        co_return ActionResult::success(co_await notifications->selfTest());
+    }(read(notificationsProvider)));
 }
 
 } // namespace sovra

@@ -13,9 +13,9 @@ class NotifySettings : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     /// Toasts for new mail.
-    Q_PROPERTY(bool notify READ notify WRITE setNotify NOTIFY changed)
+    Q_PROPERTY(bool notify READ notify WRITE setNotify NOTIFY switchesChanged)
     /// The sounds switch (shown only: the toast's own sound is the one sound on this platform).
-    Q_PROPERTY(bool sounds READ sounds WRITE setSounds NOTIFY changed)
+    Q_PROPERTY(bool sounds READ sounds WRITE setSounds NOTIFY switchesChanged)
 public:
     explicit NotifySettings(QObject *parent = nullptr) : NotifySettings(state::Container::app(), parent) {}
     explicit NotifySettings(state::Container &container, QObject *parent = nullptr) : NotifySettings(&container, parent) {}
@@ -25,11 +25,12 @@ public:
     void setNotify(bool on);
     void setSounds(bool on);
 
-    /// Shows a test notification; resolves to the self-test's text.
+    /// Shows a test notification; resolves to an ActionResult whose value is the self-test's
+    /// report (how permission, toast and sound fared). It never fails: a failure is in the text.
     Q_INVOKABLE QCoro::QmlTask selfTest();
 
 signals:
-    void changed();
+    void switchesChanged();
 
 private:
     NotifySettings(state::Container *container, QObject *parent);

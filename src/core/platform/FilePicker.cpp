@@ -1,5 +1,10 @@
 #include "FilePicker.h"
 
+#include "L.h"
+#include "core/errors/ApiError.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/state/ActionResult.h"
+
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -78,24 +83,21 @@ const state::Provider<std::shared_ptr<FilePicker>> filePickerProvider(
 
 QCoro::QmlTask FilePickingQml::pick(QObject *context)
 {
-    return [](QPointer<QObject> context) -> QCoro::Task<QVariant> {
-        QVariantMap r{{QStringLiteral("failed"), false}, {QStringLiteral("cancelled"), false},
-                      {QStringLiteral("paths"), QStringList()}};
+    return toQmlTask([](QPointer<QObject> context) -> QCoro::Task<ActionResult> {
         state::Container *c = state::Container::app();
+        if (!c)
+            co_return ActionResult::failure(ApiError(ApiErrorKind::unknown, QStringLiteral("no container")));
+        const std::shared_ptr<const L> texts = c->read(lProvider);
+        std::exception_ptr failure;
         try {
-            if (!c)
-                throw std::runtime_error("no container");
             std::shared_ptr<FilePicker> picker = c->read(filePickerProvider);
             const std::optional<QStringList> paths = co_await picker->pickFiles(context.data());
-            if (!paths)
-                r[QStringLiteral("cancelled")] = true;
-            else
-                r[QStringLiteral("paths")] = *paths;
+            co_return ActionResult::success(paths ? QVariant(*paths) : QVariant());
         } catch (...) {
-            r[QStringLiteral("failed")] = true;
+            failure = std::current_exception();
         }
-        co_return r;
-    }(context);
+        co_return ActionResult::failure(toApiError(failure, *texts));
+    }(context));
 }
 
 } // namespace sovra

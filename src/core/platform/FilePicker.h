@@ -32,7 +32,9 @@ std::shared_ptr<FilePicker> makeSystemFilePicker();
 
 extern const state::Provider<std::shared_ptr<FilePicker>> filePickerProvider;
 
-/// QML: `FilePicking.pick(item).then(function (r) { r.failed, r.cancelled, r.paths })`.
+/// QML: `FilePicking.pick(item).then(function (r) { ... })`: an ActionResult whose value is
+/// the chosen paths (a list), undefined when the user cancelled; not ok when no dialog could
+/// be shown.
 class FilePickingQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(FilePicking)

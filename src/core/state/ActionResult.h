@@ -24,7 +24,7 @@ class ActionResult {
     Q_PROPERTY(bool ok MEMBER ok CONSTANT)
     Q_PROPERTY(bool hasError READ hasError CONSTANT)
     Q_PROPERTY(QVariant error READ qmlError CONSTANT)
-    /// What the action gives back, where it gives anything.
+    /// What a successful action gives back, where it gives anything (undefined otherwise).
     Q_PROPERTY(QVariant value MEMBER value CONSTANT)
 public:
     bool ok = false;

@@ -3,7 +3,7 @@
 // AppState.watch("themeModeProvider").value.mode and calls .controller.set("light").
 #pragma once
 
-#include "PreferenceNotifier.h"
+#include "core/state/PreferenceNotifier.h"
 
 #include <QObject>
 #include <QString>

@@ -9,7 +9,7 @@ namespace sovra {
 
 ToolkitTheme::ToolkitTheme(AppColorsBridge *colors, QObject *parent) : QObject(parent), m_colors(colors)
 {
-    connect(m_colors, &AppColorsBridge::currentChanged, this, &ToolkitTheme::changed);
+    connect(m_colors, &AppColorsBridge::currentChanged, this, &ToolkitTheme::paletteChanged);
     connect(ThemeEnvironment::instance(), &ThemeEnvironment::animationsEnabledChanged, this,
             &ToolkitTheme::animateChanged);
 }

@@ -1,6 +1,11 @@
 // The toolkit theme: how the project's own controls (Sovra*) look in the palette in
 // effect. Views take their colours from AppColors; the controls take theirs from here,
 // and their text styles from AppTypography.
+//
+// Its properties come in groups that change apart: the palette (every colour and `dark`,
+// `paletteChanged`), motion (`animate`, `animateChanged`) and the metrics (sizes and radii,
+// constant). A palette switch re-evaluates only the bindings that read colours, and a
+// change of motion none of them.
 #pragma once
 
 #include "AppColors.h"
@@ -18,56 +23,56 @@ class ToolkitTheme : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON
-    Q_PROPERTY(bool dark READ dark NOTIFY changed)
+    Q_PROPERTY(bool dark READ dark NOTIFY paletteChanged)
     /// False when the platform asks for no animations: durations are then 0.
     Q_PROPERTY(bool animate READ animate NOTIFY animateChanged)
-    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY changed)
-    Q_PROPERTY(QColor divider READ divider NOTIFY changed)
-    Q_PROPERTY(QColor hover READ hover NOTIFY changed)
-    Q_PROPERTY(QColor pressed READ pressed NOTIFY changed)
-    Q_PROPERTY(QColor appBarBackground READ appBarBackground NOTIFY changed)
-    Q_PROPERTY(QColor appBarForeground READ appBarForeground NOTIFY changed)
-    Q_PROPERTY(QColor cardColor READ cardColor NOTIFY changed)
-    Q_PROPERTY(QColor cardBorder READ cardBorder NOTIFY changed)
-    Q_PROPERTY(QColor listTileIcon READ listTileIcon NOTIFY changed)
-    Q_PROPERTY(QColor filledBackground READ filledBackground NOTIFY changed)
-    Q_PROPERTY(QColor filledForeground READ filledForeground NOTIFY changed)
-    Q_PROPERTY(QColor filledDisabledBackground READ filledDisabledBackground NOTIFY changed)
-    Q_PROPERTY(QColor filledDisabledForeground READ filledDisabledForeground NOTIFY changed)
-    Q_PROPERTY(QColor outlinedForeground READ outlinedForeground NOTIFY changed)
-    Q_PROPERTY(QColor outlinedSide READ outlinedSide NOTIFY changed)
-    Q_PROPERTY(QColor textButtonForeground READ textButtonForeground NOTIFY changed)
-    Q_PROPERTY(QColor iconButtonForeground READ iconButtonForeground NOTIFY changed)
-    Q_PROPERTY(QColor disabledForeground READ disabledForeground NOTIFY changed)
-    Q_PROPERTY(QColor chipSelected READ chipSelected NOTIFY changed)
-    Q_PROPERTY(QColor chipDisabled READ chipDisabled NOTIFY changed)
-    Q_PROPERTY(QColor chipSide READ chipSide NOTIFY changed)
-    Q_PROPERTY(QColor bottomBarBackground READ bottomBarBackground NOTIFY changed)
-    Q_PROPERTY(QColor bottomBarSelected READ bottomBarSelected NOTIFY changed)
-    Q_PROPERTY(QColor bottomBarUnselected READ bottomBarUnselected NOTIFY changed)
-    Q_PROPERTY(QColor fabBackground READ fabBackground NOTIFY changed)
-    Q_PROPERTY(QColor fabForeground READ fabForeground NOTIFY changed)
-    Q_PROPERTY(QColor fieldFill READ fieldFill NOTIFY changed)
-    Q_PROPERTY(QColor fieldBorder READ fieldBorder NOTIFY changed)
-    Q_PROPERTY(QColor fieldFocusBorder READ fieldFocusBorder NOTIFY changed)
-    Q_PROPERTY(QColor fieldErrorBorder READ fieldErrorBorder NOTIFY changed)
-    Q_PROPERTY(QColor fieldLabelColor READ fieldLabelColor NOTIFY changed)
-    Q_PROPERTY(QColor snackBackground READ snackBackground NOTIFY changed)
-    Q_PROPERTY(QColor snackAction READ snackAction NOTIFY changed)
-    Q_PROPERTY(QColor sheetBackground READ sheetBackground NOTIFY changed)
-    Q_PROPERTY(QColor sheetHandle READ sheetHandle NOTIFY changed)
-    Q_PROPERTY(QColor dialogBackground READ dialogBackground NOTIFY changed)
-    Q_PROPERTY(QColor menuBackground READ menuBackground NOTIFY changed)
-    Q_PROPERTY(QColor menuBorder READ menuBorder NOTIFY changed)
-    Q_PROPERTY(QColor drawerBackground READ drawerBackground NOTIFY changed)
-    Q_PROPERTY(QColor switchThumbOn READ switchThumbOn NOTIFY changed)
-    Q_PROPERTY(QColor switchThumbOff READ switchThumbOff NOTIFY changed)
-    Q_PROPERTY(QColor switchTrackOn READ switchTrackOn NOTIFY changed)
-    Q_PROPERTY(QColor switchTrackOff READ switchTrackOff NOTIFY changed)
-    Q_PROPERTY(QColor switchOutlineOn READ switchOutlineOn NOTIFY changed)
-    Q_PROPERTY(QColor switchOutlineOff READ switchOutlineOff NOTIFY changed)
-    Q_PROPERTY(QColor progress READ progress NOTIFY changed)
-    Q_PROPERTY(QColor progressTrack READ progressTrack NOTIFY changed)
+    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor divider READ divider NOTIFY paletteChanged)
+    Q_PROPERTY(QColor hover READ hover NOTIFY paletteChanged)
+    Q_PROPERTY(QColor pressed READ pressed NOTIFY paletteChanged)
+    Q_PROPERTY(QColor appBarBackground READ appBarBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor appBarForeground READ appBarForeground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor cardColor READ cardColor NOTIFY paletteChanged)
+    Q_PROPERTY(QColor cardBorder READ cardBorder NOTIFY paletteChanged)
+    Q_PROPERTY(QColor listTileIcon READ listTileIcon NOTIFY paletteChanged)
+    Q_PROPERTY(QColor filledBackground READ filledBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor filledForeground READ filledForeground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor filledDisabledBackground READ filledDisabledBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor filledDisabledForeground READ filledDisabledForeground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor outlinedForeground READ outlinedForeground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor outlinedSide READ outlinedSide NOTIFY paletteChanged)
+    Q_PROPERTY(QColor textButtonForeground READ textButtonForeground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor iconButtonForeground READ iconButtonForeground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor disabledForeground READ disabledForeground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor chipSelected READ chipSelected NOTIFY paletteChanged)
+    Q_PROPERTY(QColor chipDisabled READ chipDisabled NOTIFY paletteChanged)
+    Q_PROPERTY(QColor chipSide READ chipSide NOTIFY paletteChanged)
+    Q_PROPERTY(QColor bottomBarBackground READ bottomBarBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor bottomBarSelected READ bottomBarSelected NOTIFY paletteChanged)
+    Q_PROPERTY(QColor bottomBarUnselected READ bottomBarUnselected NOTIFY paletteChanged)
+    Q_PROPERTY(QColor fabBackground READ fabBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor fabForeground READ fabForeground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor fieldFill READ fieldFill NOTIFY paletteChanged)
+    Q_PROPERTY(QColor fieldBorder READ fieldBorder NOTIFY paletteChanged)
+    Q_PROPERTY(QColor fieldFocusBorder READ fieldFocusBorder NOTIFY paletteChanged)
+    Q_PROPERTY(QColor fieldErrorBorder READ fieldErrorBorder NOTIFY paletteChanged)
+    Q_PROPERTY(QColor fieldLabelColor READ fieldLabelColor NOTIFY paletteChanged)
+    Q_PROPERTY(QColor snackBackground READ snackBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor snackAction READ snackAction NOTIFY paletteChanged)
+    Q_PROPERTY(QColor sheetBackground READ sheetBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor sheetHandle READ sheetHandle NOTIFY paletteChanged)
+    Q_PROPERTY(QColor dialogBackground READ dialogBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor menuBackground READ menuBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor menuBorder READ menuBorder NOTIFY paletteChanged)
+    Q_PROPERTY(QColor drawerBackground READ drawerBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor switchThumbOn READ switchThumbOn NOTIFY paletteChanged)
+    Q_PROPERTY(QColor switchThumbOff READ switchThumbOff NOTIFY paletteChanged)
+    Q_PROPERTY(QColor switchTrackOn READ switchTrackOn NOTIFY paletteChanged)
+    Q_PROPERTY(QColor switchTrackOff READ switchTrackOff NOTIFY paletteChanged)
+    Q_PROPERTY(QColor switchOutlineOn READ switchOutlineOn NOTIFY paletteChanged)
+    Q_PROPERTY(QColor switchOutlineOff READ switchOutlineOff NOTIFY paletteChanged)
+    Q_PROPERTY(QColor progress READ progress NOTIFY paletteChanged)
+    Q_PROPERTY(QColor progressTrack READ progressTrack NOTIFY paletteChanged)
     Q_PROPERTY(int appBarHeight READ appBarHeight CONSTANT)
     Q_PROPERTY(int appBarIconSize READ appBarIconSize CONSTANT)
     Q_PROPERTY(double dividerThickness READ dividerThickness CONSTANT)
@@ -195,7 +200,8 @@ public:
     int progressMinHeight() const { return 4; }
 
 signals:
-    void changed();
+    /// The palette in effect changed: every colour and `dark` may differ.
+    void paletteChanged();
     void animateChanged();
 
 private:

@@ -4,10 +4,9 @@ namespace sovra {
 
 UpdateStatus::UpdateStatus(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
-    const auto changed = [this] { emit this->changed(); };
-    follow(desktopUpdateProvider, changed);
-    follow(appVersionProvider, changed);
-    follow(updateInstallProvider, changed);
+    follow(desktopUpdateProvider, [this] { emit offerChanged(); });
+    follow(appVersionProvider, [this] { emit versionChanged(); });
+    follow(updateInstallProvider, [this] { emit installChanged(); });
 }
 
 std::optional<DesktopUpdate> UpdateStatus::currentOffer() const
@@ -19,6 +18,21 @@ std::optional<DesktopUpdate> UpdateStatus::currentOffer() const
 UpdateInstallState UpdateStatus::installRun() const
 {
     return attached() ? read(updateInstallProvider) : UpdateInstallState{};
+}
+
+UpdateStatus::Stage UpdateStatus::stage() const
+{
+    switch (installRun().stage) {
+    case UpdateStage::idle:
+        return Stage::Idle;
+    case UpdateStage::downloading:
+        return Stage::Downloading;
+    case UpdateStage::installing:
+        return Stage::Installing;
+    case UpdateStage::failed:
+        return Stage::Failed;
+    }
+    return Stage::Idle;
 }
 
 QVariant UpdateStatus::offer() const

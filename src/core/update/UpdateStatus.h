@@ -14,19 +14,25 @@ namespace sovra {
 class UpdateStatus : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool hasOffer READ hasOffer NOTIFY changed)
+    // The offer
+    Q_PROPERTY(bool hasOffer READ hasOffer NOTIFY offerChanged)
     /// The offered DesktopUpdate, or undefined. A later check keeps the previous offer
     /// until it has an answer.
-    Q_PROPERTY(QVariant offer READ offer NOTIFY changed)
-    Q_PROPERTY(QString offerVersion READ offerVersion NOTIFY changed)
-    Q_PROPERTY(qint64 offerBuild READ offerBuild NOTIFY changed)
-    /// The installed version, "" while unknown.
-    Q_PROPERTY(QString version READ version NOTIFY changed)
-    /// The installer run: "idle", "downloading", "installing" or "failed".
-    Q_PROPERTY(QString stage READ stage NOTIFY changed)
+    Q_PROPERTY(QVariant offer READ offer NOTIFY offerChanged)
+    Q_PROPERTY(QString offerVersion READ offerVersion NOTIFY offerChanged)
+    Q_PROPERTY(qint64 offerBuild READ offerBuild NOTIFY offerChanged)
+    // The installed version
+    /// "" while unknown.
+    Q_PROPERTY(QString version READ version NOTIFY versionChanged)
+    // The installer run
+    Q_PROPERTY(sovra::UpdateStatus::Stage stage READ stage NOTIFY installChanged)
     /// Downloaded fraction 0..1, -1 when the size is unknown.
-    Q_PROPERTY(double progress READ progress NOTIFY changed)
+    Q_PROPERTY(double progress READ progress NOTIFY installChanged)
 public:
+    /// Where the installer run is (`UpdateStatus.Downloading` in QML).
+    enum class Stage { Idle, Downloading, Installing, Failed };
+    Q_ENUM(Stage)
+
     explicit UpdateStatus(QObject *parent = nullptr) : UpdateStatus(state::Container::app(), parent) {}
     explicit UpdateStatus(state::Container &container, QObject *parent = nullptr) : UpdateStatus(&container, parent) {}
 
@@ -35,7 +41,7 @@ public:
     QString offerVersion() const;
     qint64 offerBuild() const;
     QString version() const;
-    QString stage() const { return installRun().stageName(); }
+    Stage stage() const;
     double progress() const { return installRun().progress(); }
 
     /// Downloads, checks and starts the installer of the offered build (or of `update`
@@ -43,7 +49,9 @@ public:
     Q_INVOKABLE void install(const QVariant &update = {});
 
 signals:
-    void changed();
+    void offerChanged();
+    void versionChanged();
+    void installChanged();
 
 private:
     UpdateStatus(state::Container *container, QObject *parent);

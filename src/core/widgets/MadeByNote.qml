@@ -15,7 +15,7 @@ Item {
     property var update: status.hasOffer ? status.offer : null
     /// The application's version, "" while unknown.
     property string version: status.version
-    /// The installer's state: { stage: "idle"|"downloading"|"installing"|"failed", progress }.
+    /// The installer's state: { stage: an UpdateStatus.Stage, progress }.
     property var install: ({ stage: status.stage, progress: status.progress })
     /// Asked to run the installer for `update`.
     signal runInstaller(var update)
@@ -42,7 +42,7 @@ Item {
                 id: updateButton
                 width: parent.width
                 update: note.update
-                stage: note.install && note.install.stage ? String(note.install.stage) : "idle"
+                stage: note.install && note.install.stage !== undefined ? note.install.stage : UpdateStatus.Idle
                 progress: note.install && note.install.progress !== undefined ? Number(note.install.progress) : -1
                 onRun: note.runInstaller(note.update)
             }

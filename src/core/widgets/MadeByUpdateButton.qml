@@ -7,22 +7,22 @@ import Sovra
 Rectangle {
     id: button
     property var update
-    /// "idle", "downloading", "installing" or "failed"
-    property string stage: "idle"
+    /// Where the installer run is: an UpdateStatus.Stage.
+    property int stage: UpdateStatus.Idle
     /// Download progress 0..1, negative when the total size is unknown.
     property real progress: -1
     signal run()
 
-    readonly property bool downloading: stage === "downloading"
-    readonly property bool tappable: stage === "idle" || stage === "failed"
+    readonly property bool downloading: stage === UpdateStatus.Downloading
+    readonly property bool tappable: stage === UpdateStatus.Idle || stage === UpdateStatus.Failed
     readonly property int percent: ViewLogic.progressPercent(progress)
     readonly property string label: {
         switch (stage) {
-        case "downloading":
+        case UpdateStatus.Downloading:
             return percent >= 0 ? I18n.l.updateDownloading + " " + percent + "%" : I18n.l.updateDownloading
-        case "installing":
+        case UpdateStatus.Installing:
             return I18n.l.updateInstalling
-        case "failed":
+        case UpdateStatus.Failed:
             return I18n.l.updateRetry
         default:
             return I18n.l.updateTo(update && update.version !== undefined ? String(update.version) : "")

@@ -1,5 +1,5 @@
-// Shared views drawn with QPainter: the avatar disc, the product's logo mark and an
-// icon filled with the call-to-action gradient.
+// Shared views drawn with QPainter: the avatar disc and an icon filled with the
+// call-to-action gradient.
 #pragma once
 
 #include <QByteArray>
@@ -46,17 +46,6 @@ private:
     double m_size = 40;
     QByteArray m_photo;
     QImage m_image;
-};
-
-/// The product mark: a 40 by 40 rounded square with the envelope.
-class LogoMarkItem : public QQuickPaintedItem {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(LogoMark)
-public:
-    explicit LogoMarkItem(QQuickItem *parent = nullptr);
-    void paint(QPainter *painter) override;
-    /// Paints the mark into a square of side `side` at the painter's origin.
-    static void paintMark(QPainter *painter, double side);
 };
 
 /// An icon of the icon fonts painted with the call-to-action gradient laid over its box.

@@ -71,13 +71,13 @@ Rectangle {
         FilePicking.pick(screen).then(function (r) {
             if (closed)
                 return
-            if (r.failed) {
+            if (!r.ok) {
                 showSnack(I18n.l.composePickerFailed)
                 return
             }
-            if (r.cancelled)
+            if (!r.value)
                 return
-            var refused = model.addFiles(r.paths)
+            var refused = model.addFiles(r.value)
             if (refused.length > 0)
                 showSnack(refused)
         })

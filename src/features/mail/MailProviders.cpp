@@ -6,8 +6,8 @@
 #include "core/auth/AuthController.h"
 #include "core/cache/CacheAccount.h"
 #include "core/cache/MailStore.h"
-#include "core/state/MailListsStale.h"
 #include "core/state/SettledValue.h"
+#include "features/scheduled/MailListsStale.h"
 
 namespace sovra {
 

@@ -10,9 +10,9 @@
 #include "core/cache/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/state/MailListsStale.h"
 #include "core/state/SettledValue.h"
 #include "core/storage/PreferencesStore.h"
+#include "features/scheduled/MailListsStale.h"
 
 #include <QTimer>
 

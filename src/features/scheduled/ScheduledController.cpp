@@ -1,11 +1,11 @@
 #include "ScheduledController.h"
 
+#include "MailListsStale.h"
 #include "SendTime.h"
 
 #include "core/api/ApiProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
-#include "core/state/MailListsStale.h"
 
 namespace sovra {
 

@@ -17,15 +17,15 @@ Item {
     property var putOffBuild: null
     readonly property bool shown: offer !== null && (putOffBuild === null || Number(offer.build) !== putOffBuild)
 
-    readonly property string stage: status.stage
+    readonly property int stage: status.stage
     readonly property real progress: status.progress
-    readonly property bool settled: stage === "idle" || stage === "failed"
+    readonly property bool settled: stage === UpdateStatus.Idle || stage === UpdateStatus.Failed
 
     readonly property string subtitle: {
         switch (stage) {
-        case "downloading": return I18n.l.updateDownloading
-        case "installing": return I18n.l.updateInstalling
-        case "failed": return I18n.l.updateFailed
+        case UpdateStatus.Downloading: return I18n.l.updateDownloading
+        case UpdateStatus.Installing: return I18n.l.updateInstalling
+        case UpdateStatus.Failed: return I18n.l.updateFailed
         default: return I18n.l.updateReady(offer ? String(offer.version) : "")
         }
     }
@@ -173,7 +173,7 @@ Item {
 
                 SovraProgressBar {
                     objectName: "updateProgress"
-                    visible: banner.stage === "downloading"
+                    visible: banner.stage === UpdateStatus.Downloading
                     width: parent.width
                     height: 3
                     indeterminate: banner.progress < 0
@@ -192,7 +192,7 @@ Item {
                         spacing: 8
                         SovraTextButton {
                             objectName: "updateLater"
-                            visible: banner.stage === "idle"
+                            visible: banner.stage === UpdateStatus.Idle
                             anchors.verticalCenter: parent.verticalCenter
                             text: I18n.l.updateLater
                             labelColor: AppColors.textSecondary
@@ -201,7 +201,7 @@ Item {
                         GradientPill {
                             objectName: "updatePill"
                             anchors.verticalCenter: parent.verticalCenter
-                            label: banner.stage === "failed" ? I18n.l.updateRetry : I18n.l.updateNow
+                            label: banner.stage === UpdateStatus.Failed ? I18n.l.updateRetry : I18n.l.updateNow
                             onTap: banner.runInstaller()
                         }
                     }

@@ -1,6 +1,9 @@
 import QtQuick
 import QtTest
 import Sovra
+import Sovra.Company as Company
+import Sovra.More as More
+import Sovra.Search as Search
 
 Item {
     id: root
@@ -35,13 +38,13 @@ Item {
         id: trailingRowComp
         SettingsRow {
             title: "Row"
-            trailing: Component { SovraSwitch {} }
+            trailing: Component { More.SovraSwitch {} }
             onTap: {}
         }
     }
     Component {
         id: filterComp
-        FilterControl {
+        Search.FilterControl {
             property var seen: []
             width: 300
             values: ["all", "unread", "starred", "attachments", "mentions", "later", "archive"]
@@ -52,7 +55,7 @@ Item {
     Component { id: searchComp; SearchField { width: 300; hint: "Search" } }
     Component {
         id: segmentComp
-        SegmentSwitch {
+        More.SegmentSwitch {
             width: 300
             values: ["a", "b", "c"]
             selected: "b"
@@ -61,7 +64,7 @@ Item {
 
     Component {
         id: bottomBarComp
-        SovraBottomBar {
+        Company.SovraBottomBar {
             width: 400
             NavBarItem { objectName: "mail"; icon: "mail"; label: "Mail" }
             NavBarItem { objectName: "chat"; icon: "chat"; label: "Chat" }
@@ -72,7 +75,7 @@ Item {
 
     Component {
         id: repeatedBarComp
-        SovraBottomBar {
+        Company.SovraBottomBar {
             width: 300
             Repeater {
                 model: 3

@@ -1,6 +1,9 @@
 import QtQuick
 import QtTest
 import Sovra
+import Sovra.Compose as Compose
+import Sovra.More as More
+import Sovra.Search as Search
 
 // Keyboard use of the shared views built on plain mouse areas: Tab reaches them, Space,
 // Enter and Return act like a tap, and keyboard focus shows the pressed ink.
@@ -51,7 +54,7 @@ Item {
         id: sheetComp
         Bench {
             id: bench
-            SheetOption { objectName: "view"; icon: "photo_camera"; label: "Camera"; onTap: bench.taps++ }
+            Compose.SheetOption { objectName: "view"; icon: "photo_camera"; label: "Camera"; onTap: bench.taps++ }
         }
     }
     Component {
@@ -65,7 +68,7 @@ Item {
         id: filterComp
         Bench {
             id: bench
-            FilterControl {
+            Search.FilterControl {
                 objectName: "view"
                 width: 300
                 values: ["all", "unread", "starred", "attachments", "mentions", "later", "archive"]
@@ -78,7 +81,7 @@ Item {
         id: segmentComp
         Bench {
             id: bench
-            SegmentSwitch {
+            More.SegmentSwitch {
                 objectName: "view"
                 width: 300
                 values: ["a", "b", "c"]

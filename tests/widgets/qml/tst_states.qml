@@ -133,24 +133,24 @@ Item {
             compare(label.text, I18n.l.updateTo("9.9.9"))
             mouseClick(label)
             // The run refuses the plain-http address and reports the failure.
-            tryCompare(n.install, "stage", "failed")
+            tryCompare(n.install, "stage", UpdateStatus.Failed)
             compare(label.text, I18n.l.updateRetry)
         }
 
         function test_updateButtonLabels() {
             var b = createTemporaryObject(updateComp, root)
             compare(b.label, I18n.l.updateTo("2.1.0"))
-            b.stage = "downloading"
+            b.stage = UpdateStatus.Downloading
             b.progress = 0.456
             compare(b.label, I18n.l.updateDownloading + " 46%")
             b.progress = 1.0
             compare(b.label, I18n.l.updateDownloading + " 100%")
             b.progress = -1
             compare(b.label, I18n.l.updateDownloading)
-            b.stage = "installing"
+            b.stage = UpdateStatus.Installing
             compare(b.label, I18n.l.updateInstalling)
             verify(!b.tappable)
-            b.stage = "failed"
+            b.stage = UpdateStatus.Failed
             compare(b.label, I18n.l.updateRetry)
             verify(b.tappable)
         }

@@ -1,15 +1,15 @@
 #include "MailWatcher.h"
 
-#include "BuildConfig.h"
 #include "L.h"
 #include "core/api/ApiProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/errors/ApiError.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/notify/NotificationPlugin.h"
+#include "core/notify/Notifications.h"
 #include "core/notify/NotifyPrefs.h"
 #include "core/notify/SoundFx.h"
+#include "core/platform/AccountForgetters.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/storage/PreferencesStore.h"
 
@@ -24,9 +24,7 @@ namespace sovra {
 
 namespace {
 
-const QString kTag = QStringLiteral("[sovra-notify] ");
-
-void log(const QString &line) { qDebug().noquote() << kTag + line; }
+void log(const QString &line) { logNotify(line); }
 
 /// The text of a caught failure for a debug line: an ApiError's message only (it never
 /// holds a token, a password or a message body), else the failure's own words.
@@ -127,9 +125,10 @@ NewMailText newMailText(const L &l, const QString &account, const QList<MessageS
     return {l.notifyNewMail(fresh.size()), senders.join(QStringLiteral(", "))};
 }
 
-MailWatcher::MailWatcher(state::Container &container, std::shared_ptr<NotificationPlugin> plugin)
-    : m_container(&container), m_plugin(std::move(plugin))
+MailWatcher::MailWatcher(state::Container &container, std::shared_ptr<Notifications> notifications)
+    : m_container(&container), m_notifications(std::move(notifications))
 {
+    connect(m_notifications.get(), &Notifications::tapped, this, &MailWatcher::_onTap);
 }
 
 MailWatcher::~MailWatcher() = default;
@@ -238,70 +237,21 @@ QCoro::Task<void> MailWatcher::_check()
         sounds->incoming();
 }
 
-QCoro::Task<void> MailWatcher::_initialise()
-{
-    if (m_ready)
-        co_return;
-    const std::shared_ptr<NotificationPlugin> plugin = m_plugin;
-    co_await plugin->initialise(QStringLiteral("Sovra"), QString::fromUtf8(build::kNotifyAppId),
-                                QString::fromUtf8(build::kNotifyActivator));
-    if (!m_tapHooked) {
-        connect(plugin.get(), &NotificationPlugin::tapped, this, &MailWatcher::_onTap);
-        m_tapHooked = true;
-    }
-    m_ready = true;
-}
-
 QCoro::Task<void> MailWatcher::_show(QString address, QList<MessageSummary> fresh)
 {
-    co_await _initialise();
     if (!m_container)
         co_return;
     const std::shared_ptr<const L> l = m_container->read(lProvider);
     const NewMailText text = newMailText(*l, address, fresh);
     Toast toast{m_nextId++, text.title, text.body, ToastSound::mail, address};
-    const std::shared_ptr<NotificationPlugin> plugin = m_plugin;
-    co_await plugin->show(std::move(toast));
+    const std::shared_ptr<Notifications> notifications = m_notifications;
+    co_await notifications->show(std::move(toast));
 }
 
 QCoro::Task<std::optional<bool>> MailWatcher::requestPermission()
 {
-    const std::shared_ptr<MailWatcher> self = shared_from_this();
-    try {
-        co_await _initialise();
-        const std::shared_ptr<NotificationPlugin> plugin = m_plugin;
-        const std::optional<bool> answer = co_await plugin->requestPermission();
-        log(QStringLiteral("icazə: ") + (answer ? (*answer ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null")));
-        co_return answer;
-    } catch (...) {
-        log(QStringLiteral("icazə soruşulmadı: ") + toastFailureText(std::current_exception()));
-    }
-    co_return false;
-}
-
-QCoro::Task<QString> MailWatcher::selfTest()
-{
-    const std::shared_ptr<MailWatcher> self = shared_from_this();
-    QStringList parts;
-    const std::optional<bool> permission = co_await requestPermission();
-    parts << QStringLiteral("icazə=")
-                 + (permission ? (*permission ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("lazım deyil"));
-    try {
-        co_await _initialise();
-        if (!m_container)
-            throw NotificationError(QStringLiteral("the application is closing"));
-        Toast toast{0, QStringLiteral("Sovra"), m_container->read(lProvider)->notifyTestBody(), ToastSound::mail, QString()};
-        const std::shared_ptr<NotificationPlugin> plugin = m_plugin;
-        co_await plugin->show(std::move(toast));
-        parts << QStringLiteral("bildiriş=ok");
-    } catch (...) {
-        parts << QStringLiteral("bildiriş=XƏTA ") + toastFailureText(std::current_exception());
-    }
-    const std::shared_ptr<SoundFx> sounds = m_container ? m_container->read(soundFxProvider) : nullptr;
-    parts << QStringLiteral("səs=") + (sounds ? sounds->incomingChecked() : QString());
-    const QString joined = parts.join(QStringLiteral(" · "));
-    log(QStringLiteral("self-test: ") + joined);
-    co_return joined;
+    const std::shared_ptr<Notifications> notifications = m_notifications;
+    co_return co_await notifications->requestPermission();
 }
 
 void MailWatcher::_onTap(const QString &payload)
@@ -319,7 +269,7 @@ void MailWatcher::_onTap(const QString &payload)
 // --- holders ---------------------------------------------------------------------------------
 
 const state::Provider<std::shared_ptr<MailWatcher>> mailWatcherProvider(QStringLiteral("mailWatcherProvider"), [](state::Ref ref) {
-    auto watcher = std::make_shared<MailWatcher>(ref.container(), ref.read(notificationPluginProvider));
+    auto watcher = std::make_shared<MailWatcher>(ref.container(), ref.read(notificationsProvider));
     ref.onDispose([weak = std::weak_ptr<MailWatcher>(watcher)] {
         if (const auto w = weak.lock())
             w->stop();
@@ -340,17 +290,15 @@ const state::Provider<SeenMarkerForgetter> seenMarkerForgetterProvider(
         });
     });
 
-bool armSelfTest(state::Container &container, int delayMs)
-{
-    if (qEnvironmentVariable("SOVRA_SELFTEST") != QLatin1String("1"))
-        return false;
-    QTimer::singleShot(delayMs, &container, [c = QPointer<state::Container>(&container)] {
-        if (!c)
-            return;
-        const std::shared_ptr<MailWatcher> watcher = c->read(mailWatcherProvider);
-        [](QCoro::Task<QString> t) -> QCoro::Task<void> { co_await std::move(t); }(watcher->selfTest());
+namespace {
+
+// The seen marker goes with the mailbox: a later sign-in of the address starts afresh.
+[[maybe_unused]] const bool kForgetsSeenMarker =
+    registerAccountForgetter([](state::Container &container, const QString &email) {
+        if (const SeenMarkerForgetter forget = container.read(seenMarkerForgetterProvider))
+            forget(email);
     });
-    return true;
-}
+
+} // namespace
 
 } // namespace sovra

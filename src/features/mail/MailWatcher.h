@@ -1,8 +1,9 @@
 // The new-mail watcher: while the inbox shell is on screen it looks every 30 seconds at the
 // newest messages in the inbox of every stored mailbox, each with that mailbox's own token,
-// and shows one desktop notification per mailbox that received new unread mail. The highest
-// uid seen per mailbox is kept in the preferences. A tap on a notification brings the window
-// to the front and names the mailbox in notificationTapProvider.
+// and shows one desktop notification per mailbox that received new unread mail (through the
+// application's Notifications). The highest uid seen per mailbox is kept in the preferences
+// and forgotten when the mailbox leaves. A tap on a notification brings the window to the
+// front and names the mailbox in notificationTapProvider.
 #pragma once
 
 #include "core/api/models/MailRecords.h"
@@ -24,7 +25,7 @@ class QTimer;
 namespace sovra {
 
 class L;
-class NotificationPlugin;
+class Notifications;
 
 /// The preference key of the highest uid seen in a mailbox's inbox: one key per mailbox,
 /// whatever the letter case of the address.
@@ -45,7 +46,7 @@ public:
     /// Only this many of the newest inbox messages are looked at.
     static constexpr int headSize = 10;
 
-    MailWatcher(state::Container &container, std::shared_ptr<NotificationPlugin> plugin);
+    MailWatcher(state::Container &container, std::shared_ptr<Notifications> notifications);
     ~MailWatcher() override;
 
     /// Starts the 30-second timer unless it runs, and checks at once (not awaited).
@@ -58,11 +59,9 @@ public:
     /// Failures of one mailbox's request or of one toast are logged and skipped; any other
     /// failure (the preferences, for one) ends the check and is thrown.
     QCoro::Task<void> check();
-    /// True, false, or none when the platform needs no permission. Never throws: a failure
-    /// gives false.
+    /// Asks the platform for the permission its toasts need: true, false, or none when the
+    /// platform needs none. Never throws: a failure gives false.
     QCoro::Task<std::optional<bool>> requestPermission();
-    /// Shows a test toast and tells how permission, toast and sound fared.
-    QCoro::Task<QString> selfTest();
 
     /// The id the next new-mail toast gets.
     int nextId() const { return m_nextId; }
@@ -70,16 +69,12 @@ public:
 private:
     QCoro::Task<void> _check();
     QCoro::Task<void> _show(QString address, QList<MessageSummary> fresh);
-    /// Prepares the plug-in once and hooks up taps.
-    QCoro::Task<void> _initialise();
     void _onTap(const QString &payload);
     void _tick();
 
     QPointer<state::Container> m_container;
-    std::shared_ptr<NotificationPlugin> m_plugin;
+    std::shared_ptr<Notifications> m_notifications;
     QTimer *m_timer = nullptr;
-    bool m_ready = false;
-    bool m_tapHooked = false;
     bool m_checking = false;
     int m_nextId = 1;
 };
@@ -91,13 +86,10 @@ extern const state::Provider<std::shared_ptr<MailWatcher>> mailWatcherProvider;
 /// inbox shell takes it (and sets it back to none). Only ever a stored mailbox.
 extern const state::StateProvider<std::optional<QString>> notificationTapProvider;
 
-/// Runs after a mailbox leaves (removed or signed out): forgets its seen marker, so that
-/// a later sign-in of the same address starts afresh. Tests may replace it.
+/// Runs after a mailbox leaves (removed, signed out or ended; an account forgetter of this
+/// file calls it): forgets its seen marker, so that a later sign-in of the same address
+/// starts afresh. Tests may replace it.
 using SeenMarkerForgetter = std::function<void(const QString &email)>;
 extern const state::Provider<SeenMarkerForgetter> seenMarkerForgetterProvider;
-
-/// The start-up hook: when SOVRA_SELFTEST is "1", the watcher's self-test runs once after
-/// `delayMs`. True when it was armed.
-bool armSelfTest(state::Container &container, int delayMs = 3000);
 
 } // namespace sovra

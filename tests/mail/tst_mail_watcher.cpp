@@ -5,14 +5,17 @@
 #include "../auth/AuthFixture.h"
 
 #include "core/notify/DBusNotifications.h"
-#include "core/notify/MailWatcher.h"
 #include "core/notify/NotificationPlugin.h"
+#include "core/notify/Notifications.h"
 #include "core/notify/NotifyPrefs.h"
 #include "core/notify/NotifySettings.h"
 #include "core/notify/SoundFx.h"
+#include "core/state/ActionResult.h"
 #include "core/storage/PreferencesStore.h"
+#include "features/mail/MailWatcher.h"
 
 #include "DemoState.h"
+#include "QmlTaskResult.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -25,6 +28,7 @@ using namespace sovra;
 using authtest::kAysel;
 using authtest::kNurlan;
 using sovra::testing::await;
+using sovra::testing::qmlTaskResult;
 
 namespace {
 
@@ -190,6 +194,7 @@ struct Fixture {
     }
 
     std::shared_ptr<MailWatcher> watcher() { return app->c.read(mailWatcherProvider); }
+    std::shared_ptr<Notifications> notifications() { return app->c.read(notificationsProvider); }
     void check() { await(watcher()->check()); }
     int deliver(const QString &to, const QString &subject, const QString &fromName = QStringLiteral("Ann Lee"),
                 const QString &fromEmail = kAnn)
@@ -435,7 +440,7 @@ private slots:
         const QString ok = QStringLiteral("icazə=lazım deyil · bildiriş=ok · səs=bu platformada bildirişin öz səsi");
         expectLog(QStringLiteral("[sovra-notify] icazə: null"));
         expectLog(QStringLiteral("[sovra-notify] self-test: ") + ok);
-        QCOMPARE(await(f.watcher()->selfTest()), ok);
+        QCOMPARE(await(f.notifications()->selfTest()), ok);
         QCOMPARE(f.service.shown.size(), 1);
         QCOMPARE(f.service.shown.first().summary, QStringLiteral("Sovra"));
         QCOMPARE(f.service.shown.first().body, QStringLiteral("Notifications work — this is how new mail will appear."));
@@ -445,9 +450,15 @@ private slots:
 
         // A service that refuses: the report says so instead of failing.
         f.service.refusal = QStringLiteral("no screen to show it on");
-        QCOMPARE(await(f.watcher()->selfTest()),
-                 QStringLiteral("icazə=lazım deyil · bildiriş=XƏTA org.freedesktop.DBus.Error.Failed: no screen to "
-                                "show it on · səs=bu platformada bildirişin öz səsi"));
+        const QString refused = QStringLiteral("icazə=lazım deyil · bildiriş=XƏTA org.freedesktop.DBus.Error.Failed: "
+                                               "no screen to show it on · səs=bu platformada bildirişin öz səsi");
+        QCOMPARE(await(f.notifications()->selfTest()), refused);
+
+        // The settings page's test row gets the same report as the value of a successful action.
+        NotifySettings settings(f.app->c);
+        const ActionResult viewResult = qmlTaskResult(settings.selfTest());
+        QVERIFY(viewResult.ok);
+        QCOMPARE(viewResult.value.toString(), refused);
     }
 
     void aFailingMailboxIsSkipped()
@@ -488,7 +499,7 @@ private slots:
         f.deliver(kNurlan, QStringLiteral("One"));
         f.deliver(kAysel, QStringLiteral("Two"));
         f.check();
-        await(f.watcher()->selfTest());
+        await(f.notifications()->selfTest());
         QCOMPARE(f.service.shown.size(), 3);
         const uint nurlanToast = f.service.shown.at(0).id;
         const uint ayselToast = f.service.shown.at(1).id;

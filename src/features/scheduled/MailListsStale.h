@@ -1,7 +1,7 @@
-// Revision counters that let one feature mark the mail lists of another stale without
-// depending on it. The mail feature's folder lists and folder list watch these counters;
-// a feature that changed mail on the service (scheduled sending, say) bumps them, and
-// every list that watches the bumped counter is built again.
+// Revision counters by which scheduled sending marks mail lists stale without knowing
+// mail: mail uses scheduled, so scheduled announces here that it changed mail on the
+// service (a draft sent, cancelled or rescheduled), and mail's folder lists and folder list,
+// which watch these counters, are built again.
 #pragma once
 
 #include "core/state/Container.h"
