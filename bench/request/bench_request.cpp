@@ -25,7 +25,7 @@
 // Needs a session bus with an unlocked Secret Service keyring and XDG folders of its own:
 // bench/request/run provides them.
 #include "PairedRun.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"
 #include "core/storage/SecureStore.h"
