@@ -932,9 +932,9 @@ void TestSovraApi::formatFailures_data()
     add("companyDomains domains text", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyDomains(false)); },
         R"({"data":{"domains":"firm.az"}})");
     add("companyMembers count text",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyMembers(QStringLiteral("d"), {}, {})); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyMembers(QStringLiteral("d"), {})); },
         R"({"data":[],"meta":{"mailbox_count":"3"}})");
-    add("removeMember list", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral("a@b.az"), {}, {})); },
+    add("removeMember list", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral("a@b.az"), {})); },
         R"({"data":[]})");
     add("memberSignOut count text",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.memberSignOut(QStringLiteral("a@b.az"))); },
@@ -986,21 +986,26 @@ void TestSovraApi::sessionExpiry()
     QFETCH(int, expired);
     Fixture f;
     f.reply(401, R"({"message":"Invalid credentials","error":"invalid_credentials"})");
-    const ApiError e = failureOf(call(*f.api));
+    // Another identity's call goes through that identity's client.
+    const bool other = QByteArray(QTest::currentDataTag()).startsWith("per-call");
+    const ApiError e = failureOf(call(other ? *f.callApi : *f.api));
     QCOMPARE(e.kind(), ApiErrorKind::unauthorized);
     QCOMPARE(e.status(), std::optional<int>(401));
     QCOMPARE(f.expiredCalls, expired);
 }
 
-// Only the sign-ins go out without a token: an empty per-call token elsewhere is refused
-// before anything is sent.
+// Only the sign-ins go out without a token: a client whose identity holds none refuses
+// everything else before anything is sent.
 void TestSovraApi::emptyPerCallTokenSendsNothing()
 {
     Fixture f;
+    SovraApi none(std::make_shared<ApiClient>(
+        [&f] { ++f.expiredCalls; }, []() -> QCoro::Task<std::optional<QString>> { co_return QString(); },
+        [] { return lookupL(QStringLiteral("en")); }, f.server.baseUrl().toString() + QStringLiteral("/api/v1")));
     const ApiError e = failureOf([](SovraApi &a) -> QCoro::Task<QString> {
-        co_await a.logout(QString());
+        co_await a.logout();
         co_return QString();
-    }(*f.api));
+    }(none));
     QCOMPARE(e.kind(), ApiErrorKind::unauthorized);
     QCOMPARE(e.status(), std::nullopt);
     QCOMPARE(f.server.requests().size(), 0);
@@ -1118,7 +1123,7 @@ void TestSovraApi::unsendableIds_data()
     add("folderUids ..", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.folderUids(QStringLiteral(".."))); });
     add("attachment .", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(1, QStringLiteral("."), QStringLiteral("inbox"), scratch(QStringLiteral("x")))); });
     add("chat empty", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chat(QString())); });
-    add("removeMember ..", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral(".."), {}, {})); });
+    add("removeMember ..", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral(".."), {})); });
 }
 void TestSovraApi::unsendableIds()
 {

@@ -47,6 +47,7 @@ private slots:
             f.app->signIn(kRashad);
         } else {
             await(f.app->auth()->switchTo(kAysel));
+            QTest::qWait(300); // the co-manager check the switch started ends first
             f.restart(); // reads protected storage once, as every start does
         }
         QTest::qWait(100); // what the change started by itself (the co-manager check) ends

@@ -181,7 +181,11 @@ QCoro::Task<void> CompanySessionController::syncCoManager()
         co_return;
     try {
         const AccountInfo profile = co_await _api()->me();
-        const std::optional<StoredAccount> account = co_await _secureStore()->readActiveAccount();
+        // The session holds the stored accounts: no read of protected storage.
+        std::optional<StoredAccount> account;
+        for (const StoredAccount &a : auth->state().accounts)
+            if (sameMailbox(a.email(), *active))
+                account = a;
         const std::optional<QString> &now = auth->state().activeEmail;
         if (!account || !now || !sameMailbox(*now, *active) || !sameMailbox(account->email(), *active))
             co_return;
