@@ -3,8 +3,9 @@
 //   Client_Me200:   200 GET /auth/me in a row through the application's SovraApi: a
 //                   container as the application makes it (only the service's address points
 //                   at the stand-in), with the demo mailbox signed in through the client's own
-//                   session code, so that the session sits in protected storage and every
-//                   request takes its token from there as in the running application.
+//                   session code, so that the session sits in protected storage and in the
+//                   session controller's memory, from where every request takes its token
+//                   as in the running application.
 //   Bare_Me200:     the same 200 GETs on a bare QNetworkAccessManager with the headers the
 //                   client sent (Authorization, Accept, Accept-Language, User-Agent), each
 //                   answer read and decoded as JSON, on one kept-alive connection.
@@ -17,7 +18,7 @@
 //                   client's cost (its exchange, time-outs, envelope, the record).
 //   Paired_Given200: the same pairing with that layer as the subject.
 //   Store_ReadToken200: 200 reads of the active account's token from protected storage, as
-//                   the client makes one before every request.
+//                   the client once made before every request (for comparison).
 //
 // The stand-in runs in this process, on this thread, on a free loopback port; it answers both
 // sides alike. Time is wall-clock time.
@@ -25,7 +26,7 @@
 // Needs a session bus with an unlocked Secret Service keyring and XDG folders of its own:
 // bench/request/run provides them.
 #include "PairedRun.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"
 #include "core/storage/SecureStore.h"

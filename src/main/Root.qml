@@ -22,9 +22,9 @@ Item {
     /// mailbox together, so no view in between is ever shown).
     readonly property string viewKey: {
         switch (session.stage) {
-        case "loggedOut": return "login"
-        case "twoFactor": return "2fa"
-        case "loggedIn": return session.hasActiveMailbox ? "inbox" : "company"
+        case SessionModel.LoggedOut: return "login"
+        case SessionModel.TwoFactor: return "2fa"
+        case SessionModel.LoggedIn: return session.hasActiveMailbox ? "inbox" : "company"
         default: return "splash"
         }
     }

@@ -42,6 +42,7 @@ struct Fixture {
     int expiredCalls = 0;
     std::shared_ptr<ApiClient> client;
     std::unique_ptr<SovraApi> api;
+    std::unique_ptr<SovraApi> callApi;
 
     Fixture()
     {
@@ -51,6 +52,11 @@ struct Fixture {
             []() -> QCoro::Task<std::optional<QString>> { co_return kStoredToken; },
             [] { return lookupL(QStringLiteral("en")); }, server.baseUrl().toString() + QStringLiteral("/api/v1"));
         api = std::make_unique<SovraApi>(client);
+        // Another identity's client: its own token on every request, and a refusal of it
+        // is only the caller's failure.
+        callApi = std::make_unique<SovraApi>(std::make_shared<ApiClient>(
+            ApiClient::SessionExpired(), []() -> QCoro::Task<std::optional<QString>> { co_return kCall; },
+            [] { return lookupL(QStringLiteral("en")); }, server.baseUrl().toString() + QStringLiteral("/api/v1")));
     }
     void reply(int status, const QByteArray &body)
     {
@@ -205,7 +211,8 @@ void runCase()
     QFETCH(Case, c);
     Fixture f;
     f.reply(200, c.reply);
-    const QString got = await(c.call(*f.api));
+    // The rows that expect another identity's token run on that identity's client.
+    const QString got = await(c.call(c.sent.auth == kCallAuth ? *f.callApi : *f.api));
     QCOMPARE(f.server.requests().size(), 1);
     const ReceivedRequest r = f.server.lastRequest();
     QCOMPARE(r.method, c.sent.method);
@@ -308,7 +315,7 @@ void TestSovraApi::account_data()
         [](SovraApi &a) -> QCoro::Task<QString> { co_await a.logout(); co_return QString(); },
         {"POST", "/auth/logout"}, "{}", "");
     row("logout per-call",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_await a.logout(kCall); co_return QString(); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_await a.logout(); co_return QString(); },
         {"POST", "/auth/logout", "", "", {}, kCallAuth}, "{}", "");
     row("changePassword",
         [](SovraApi &a) -> QCoro::Task<QString> {
@@ -351,7 +358,7 @@ void TestSovraApi::account_data()
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.deleteAccount()); },
         {"DELETE", "/me", "", R"({"confirm":true})"}, R"({"data":{"corvana_account":true}})", "true");
     row("deleteAccount per-call no data",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.deleteAccount(kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.deleteAccount()); },
         {"DELETE", "/me", "", R"({"confirm":true})", {}, kCallAuth}, R"({"message":"gone"})", "false");
     row("deleteAccount text flag",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.deleteAccount()); },
@@ -363,7 +370,7 @@ void TestSovraApi::account_data()
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.avatarBytes()); },
         {"GET", "/me/avatar"}, QByteArray("\x89PNG\x00\x01", 6), "bytes:89504e470001");
     row("avatarBytes per-call",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.avatarBytes(kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.avatarBytes()); },
         {"GET", "/me/avatar", "", "", {}, kCallAuth}, "ab", "bytes:6162");
     row("uploadAvatar",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.uploadAvatar(fileForm(QStringLiteral("file"), QStringLiteral("me.png")))); },
@@ -427,8 +434,8 @@ void TestSovraApi::mail_data()
     row("foldersRaw",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.foldersRaw()); },
         {"GET", "/folders"}, R"({"data":[{"id":"inbox","unread":2},1]})", R"([{"id":"inbox","unread":2}])");
-    row("foldersWithToken",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.foldersWithToken(kCall)); },
+    row("folders",
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.folders()); },
         {"GET", "/folders", "", "", {}, kCallAuth}, R"({"data":[{"id":"inbox"},{"id":"sent"}]})", "inbox,sent");
     row("folderUids default limit",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.folderUids(QStringLiteral("INBOX/Sent"))); },
@@ -449,7 +456,7 @@ void TestSovraApi::mail_data()
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.messagesRaw(QStringLiteral("unread"), QStringLiteral("a b"), 2, 40)); },
         {"GET", "/messages", "folder=a%20b&page=2&per_page=40&filter=unread"}, R"({"data":[]})", "[]|no meta");
     row("inboxHead",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.inboxHead(kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.inboxHead()); },
         {"GET", "/messages", "folder=inbox&page=1&per_page=10", "", {}, kCallAuth},
         R"({"data":[{"uid":5,"subject":"Hi"},{"uid":4,"subject":"Yo"}]})", "5:Hi,4:Yo");
     row("messageRaw inline",
@@ -577,7 +584,7 @@ void TestSovraApi::people_data()
     row("peopleAvatars",
         [](SovraApi &a) -> QCoro::Task<QString> {
             const QStringList emails{QStringLiteral("Ali@Firm.az"), QStringLiteral("b@firm.az")};
-            co_return str(co_await a.peopleAvatars(emails, kCall));
+            co_return str(co_await a.peopleAvatars(emails));
         },
         {"POST", "/people/avatars", "", R"({"emails":["Ali@Firm.az","b@firm.az"]})", {}, kCallAuth},
         R"({"data":[{"email":"Ali@Firm.az","v":"3"},{"email":"b@firm.az","v":4},{"email":"ali@firm.az","v":"5"},"c"]})",
@@ -586,16 +593,16 @@ void TestSovraApi::people_data()
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.peopleAvatars(QStringList())); },
         {"POST", "/people/avatars", "", R"({"emails":[]})"}, "{}", "");
     row("personAvatar",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.personAvatar(QStringLiteral("ali@firm.az"), QStringLiteral("3"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.personAvatar(QStringLiteral("ali@firm.az"), QStringLiteral("3"))); },
         {"GET", "/people/ali%40firm.az/avatar", "v=3", "", {}, kCallAuth}, "JP", "bytes:4a50");
     row("staff",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.staff()); },
         {"GET", "/staff"}, R"({"data":[{"email":"ali@firm.az","domain":"firm.az"}]})", "ali@firm.az");
     row("staff per-call",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.staff(kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.staff()); },
         {"GET", "/staff", "", "", {}, kCallAuth}, R"({"data":[]})", "");
     row("chatPeers",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatPeers(kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatPeers()); },
         {"GET", "/chat", "", "", {}, kCallAuth}, R"({"data":[{"email":"a@firm.az","unread":2}],"meta":{"unread_total":3.0}})",
         "a@firm.az|unread=3");
     row("chatPeers fractional total",
@@ -608,14 +615,14 @@ void TestSovraApi::people_data()
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatPeers()); },
         {"GET", "/chat"}, R"({"data":[]})", "|unread=0");
     row("chat",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chat(QStringLiteral("ali@firm.az"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chat(QStringLiteral("ali@firm.az"))); },
         {"GET", "/chat/ali%40firm.az", "", "", {}, kCallAuth},
         R"({"data":[{"id":1,"body":"hi"},{"id":2,"body":"yo"}],"meta":{"me":"me@firm.az"}})", "1:hi,2:yo|me=me@firm.az");
     row("chat null me",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chat(QStringLiteral("ali@firm.az"))); },
         {"GET", "/chat/ali%40firm.az"}, R"({"data":[],"meta":{"me":null}})", "|me=");
     row("sendChat",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.sendChat(QStringLiteral("ali@firm.az"), QStringLiteral("salam"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.sendChat(QStringLiteral("ali@firm.az"), QStringLiteral("salam"))); },
         {"POST", "/chat/ali%40firm.az", "", R"({"body":"salam"})", {}, kCallAuth}, R"({"data":{"id":9,"body":"salam"}})",
         "9:salam");
     row("sendVoice",
@@ -623,12 +630,12 @@ void TestSovraApi::people_data()
             MultipartForm form;
             form.addFile(QStringLiteral("audio"), QStringLiteral("voice.m4a"), QByteArray("AAC"), QStringLiteral("audio/mp4"));
             form.addField(QStringLiteral("duration_ms"), QStringLiteral("1500"));
-            co_return str(co_await a.sendVoice(QStringLiteral("ali@firm.az"), std::move(form), kCall));
+            co_return str(co_await a.sendVoice(QStringLiteral("ali@firm.az"), std::move(form)));
         },
         {"POST", "/chat/ali%40firm.az/voice", "", "", {"audio=voice.m4a", "duration_ms"}, kCallAuth},
         R"({"data":{"id":10,"body":""}})", "10:");
     row("chatFile",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatFile(77, scratch(QStringLiteral("voice")), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatFile(77, scratch(QStringLiteral("voice")))); },
         {"GET", "/chat-file/77", "", "", {}, kCallAuth}, "M4A", "bytes:4d3441");
 }
 
@@ -638,7 +645,7 @@ void TestSovraApi::tasks_data()
 {
     QTest::addColumn<Case>("c");
     row("todos",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.todos(std::nullopt, std::nullopt, kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.todos(std::nullopt, std::nullopt)); },
         {"GET", "/todos", "", "", {}, kCallAuth}, R"({"data":[{"id":1,"title":"T"},[]]})", "1:T");
     row("todos board and scope",
         [](SovraApi &a) -> QCoro::Task<QString> {
@@ -646,7 +653,7 @@ void TestSovraApi::tasks_data()
         },
         {"GET", "/todos", "board=4&scope=assigned"}, R"({"data":[]})", "");
     row("boards",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.boards(kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.boards()); },
         {"GET", "/boards", "", "", {}, kCallAuth},
         R"({"data":[{"id":1,"name":"B"}],"meta":{"managed":["firm.az",5],"personal_open":2.9}})", "1:B|managed=firm.az,5|open=2");
     row("boards no meta",
@@ -664,7 +671,7 @@ void TestSovraApi::tasks_data()
             t.groupId = 9;
             t.assigneeEmails = QStringList{QStringLiteral("a@firm.az"), QStringLiteral("b@firm.az")};
             t.priority = TaskPriority::high;
-            co_return str(co_await a.createTodo(t, kCall));
+            co_return str(co_await a.createTodo(t));
         },
         {"POST", "/todos", "",
          R"({"title":"Plan","note":"n","start_at":"2025-03-01T08:30:00.005Z","due_at":"2025-03-02T08:30:00.005Z","board_id":4,"group_id":9,"assignee_emails":["a@firm.az","b@firm.az"],"status":"doing","priority":"high"})",
@@ -692,7 +699,7 @@ void TestSovraApi::tasks_data()
             ch.clearDue = true;
             ch.groupId = 9;
             ch.assigneeEmails = QStringList();
-            co_return str(co_await a.updateTodo(7, ch, kCall));
+            co_return str(co_await a.updateTodo(7, ch));
         },
         {"PATCH", "/todos/7", "",
          R"({"title":"P2","note":"","status":"done","priority":"urgent","start_at":"2025-03-01T08:30:00.005Z","due_at":null,"group_id":9,"assignee_emails":[]})",
@@ -708,10 +715,10 @@ void TestSovraApi::tasks_data()
         },
         {"PATCH", "/todos/7", "", R"({"priority":null,"start_at":null})"}, R"({"data":{"id":7}})", "7:");
     row("deleteTodo",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_await a.deleteTodo(7, kCall); co_return QString(); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_await a.deleteTodo(7); co_return QString(); },
         {"DELETE", "/todos/7", "", "", {}, kCallAuth}, "", "");
     row("addChecklistItem",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.addChecklistItem(7, QStringLiteral("Buy"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.addChecklistItem(7, QStringLiteral("Buy"))); },
         {"POST", "/todos/7/checklist", "", R"({"title":"Buy"})", {}, kCallAuth}, R"({"data":{"id":7,"title":"Plan"}})", "7:Plan");
     row("updateChecklistItem",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.updateChecklistItem(7, 3, true)); },
@@ -721,20 +728,20 @@ void TestSovraApi::tasks_data()
         {"DELETE", "/todos/7/checklist/3"}, R"({"data":{"id":7,"title":"Plan"}})", "7:Plan");
     row("uploadTaskAttachment",
         [](SovraApi &a) -> QCoro::Task<QString> {
-            co_return str(co_await a.uploadTaskAttachment(7, fileForm(QStringLiteral("file"), QStringLiteral("plan.pdf")), kCall));
+            co_return str(co_await a.uploadTaskAttachment(7, fileForm(QStringLiteral("file"), QStringLiteral("plan.pdf"))));
         },
         {"POST", "/todos/7/attachments", "", "", {"file=plan.pdf"}, kCallAuth}, R"({"data":{"id":7,"title":"Plan"}})", "7:Plan");
     row("taskAttachment",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.taskAttachment(7, 11, scratch(QStringLiteral("task")))); },
         {"GET", "/todos/7/attachments/11"}, "PDF", "bytes:504446");
     row("removeAttachment",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeAttachment(7, 11, kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeAttachment(7, 11)); },
         {"DELETE", "/todos/7/attachments/11", "", "", {}, kCallAuth}, R"({"data":{"id":7,"title":"Plan"}})", "7:Plan");
     row("taskUpdates",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.taskUpdates(7)); },
         {"GET", "/todos/7/updates"}, R"({"data":[{"id":1,"body":"a"},"x",{"id":2,"body":"b"}]})", "1:a,2:b");
     row("addTaskUpdate",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.addTaskUpdate(7, QStringLiteral("Soon"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.addTaskUpdate(7, QStringLiteral("Soon"))); },
         {"POST", "/todos/7/updates", "", R"({"body":"Soon"})", {}, kCallAuth}, R"({"data":{"id":3,"body":"Soon"}})", "3:Soon");
     row("deleteTaskUpdate",
         [](SovraApi &a) -> QCoro::Task<QString> { co_await a.deleteTaskUpdate(7, 3); co_return QString(); },
@@ -743,13 +750,13 @@ void TestSovraApi::tasks_data()
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.createBoard(QStringLiteral("B"))); },
         {"POST", "/boards", "", R"({"name":"B"})"}, R"({"data":{"id":1,"name":"B"}})", "1:B");
     row("createBoard domain",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.createBoard(QStringLiteral("B"), QStringLiteral("firm.az"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.createBoard(QStringLiteral("B"), QStringLiteral("firm.az"))); },
         {"POST", "/boards", "", R"({"name":"B","domain":"firm.az"})", {}, kCallAuth}, R"({"data":{"id":1,"name":"B"}})", "1:B");
     row("updateBoard",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.updateBoard(1, QStringLiteral("B2"))); },
         {"PATCH", "/boards/1", "", R"({"name":"B2"})"}, R"({"data":{"id":1,"name":"B2","groups":[]}})", "1:B2");
     row("deleteBoard",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_await a.deleteBoard(1, kCall); co_return QString(); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_await a.deleteBoard(1); co_return QString(); },
         {"DELETE", "/boards/1", "", "", {}, kCallAuth}, "", "");
     row("createGroup",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.createGroup(1, QStringLiteral("G"), QStringLiteral("#7F77DD"))); },
@@ -758,7 +765,7 @@ void TestSovraApi::tasks_data()
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.updateGroup(9, QStringLiteral("G2"), std::nullopt)); },
         {"PATCH", "/groups/9", "", R"({"name":"G2"})"}, R"({"data":{"id":9,"name":"G2"}})", "9:G2");
     row("updateGroup colour",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.updateGroup(9, std::nullopt, QStringLiteral("#FFFFFF"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.updateGroup(9, std::nullopt, QStringLiteral("#FFFFFF"))); },
         {"PATCH", "/groups/9", "", R"({"color":"#FFFFFF"})", {}, kCallAuth}, R"({"data":{"id":9,"name":"G"}})", "9:G");
     row("deleteGroup",
         [](SovraApi &a) -> QCoro::Task<QString> { co_await a.deleteGroup(9); co_return QString(); },
@@ -771,20 +778,20 @@ void TestSovraApi::company_data()
 {
     QTest::addColumn<Case>("c");
     row("companyDomains",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyDomains(false, kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyDomains(false)); },
         {"GET", "/company", "", "", {}, kCallAuth}, R"({"data":{"domains":[{"domain":"firm.az"},1,{"domain":"shop.az"}]}})",
         "firm.az,shop.az");
     row("companyDomains sync",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyDomains(true, kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyDomains(true)); },
         {"GET", "/company", "sync=1", "", {}, kCallAuth}, R"({"data":{}})", "");
     row("companyMembers",
         [](SovraApi &a) -> QCoro::Task<QString> {
-            co_return str(co_await a.companyMembers(QStringLiteral("firm.az"), QStringLiteral("cv-jwt"), kCall));
+            co_return str(co_await a.companyMembers(QStringLiteral("firm.az"), QStringLiteral("cv-jwt")));
         },
         {"GET", "/company/members", "domain=firm.az", "", {}, kCallAuth, "cv-jwt"},
         R"({"data":[{"email":"a@firm.az"}],"meta":{"mailboxes":"ok","mailbox_count":3.0}})", "a@firm.az|ok|3");
     row("companyMembers no hosting token",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyMembers(QStringLiteral("firm.az"), QString(), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyMembers(QStringLiteral("firm.az"), QString())); },
         {"GET", "/company/members", "domain=firm.az", "", {}, kCallAuth}, R"({"data":[]})", "|unavailable|0");
     row("createMember",
         [](SovraApi &a) -> QCoro::Task<QString> {
@@ -795,7 +802,7 @@ void TestSovraApi::company_data()
             m.name = QStringLiteral("Ali");
             m.position = QStringLiteral("Dev");
             m.quotaMb = 500;
-            co_await a.createMember(m, QStringLiteral("cv-jwt"), kCall);
+            co_await a.createMember(m, QStringLiteral("cv-jwt"));
             co_return QString();
         },
         {"POST", "/company/members", "",
@@ -808,82 +815,82 @@ void TestSovraApi::company_data()
             m.domain = QStringLiteral("firm.az");
             m.localPart = QStringLiteral("ali");
             m.password = QStringLiteral("pw");
-            co_await a.createMember(m, QString(), kCall);
+            co_await a.createMember(m, QString());
             co_return QString();
         },
         {"POST", "/company/members", "", R"({"domain":"firm.az","local_part":"ali","password":"pw"})", {}, kCallAuth, ""},
         "{}", "");
     row("removeMember",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral("ali@firm.az"), QString(), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral("ali@firm.az"), QString())); },
         {"DELETE", "/company/members/ali%40firm.az", "", "", {}, kCallAuth, ""}, R"({"data":{"mailbox_deleted":true}})", "true");
     row("removeMember without data",
         [](SovraApi &a) -> QCoro::Task<QString> {
-            co_return str(co_await a.removeMember(QStringLiteral("ali@firm.az"), QStringLiteral("cv-jwt"), kCall));
+            co_return str(co_await a.removeMember(QStringLiteral("ali@firm.az"), QStringLiteral("cv-jwt")));
         },
         {"DELETE", "/company/members/ali%40firm.az", "", "", {}, kCallAuth, "cv-jwt"}, "{}", "false");
     row("memberSignOut",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.memberSignOut(QStringLiteral("ali@firm.az"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.memberSignOut(QStringLiteral("ali@firm.az"))); },
         {"POST", "/company/members/ali%40firm.az/sign-out", "", "", {}, kCallAuth}, R"({"data":{"sessions_closed":2.0}})", "2");
     row("memberSignOut without data",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.memberSignOut(QStringLiteral("ali@firm.az"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.memberSignOut(QStringLiteral("ali@firm.az"))); },
         {"POST", "/company/members/ali%40firm.az/sign-out", "", "", {}, kCallAuth}, "", "0");
     row("memberPassword",
         [](SovraApi &a) -> QCoro::Task<QString> {
-            co_return str(co_await a.memberPassword(QStringLiteral("ali@firm.az"), QStringLiteral("N3w!pass"), QStringLiteral("cv-jwt"), kCall));
+            co_return str(co_await a.memberPassword(QStringLiteral("ali@firm.az"), QStringLiteral("N3w!pass"), QStringLiteral("cv-jwt")));
         },
         {"POST", "/company/members/ali%40firm.az/password", "", R"({"password":"N3w!pass"})", {}, kCallAuth, "cv-jwt"},
         R"({"data":{"sessions_closed":3}})", "3");
     row("memberPassword empty hosting token",
         [](SovraApi &a) -> QCoro::Task<QString> {
-            co_return str(co_await a.memberPassword(QStringLiteral("ali@firm.az"), QStringLiteral("pw"), QString(), kCall));
+            co_return str(co_await a.memberPassword(QStringLiteral("ali@firm.az"), QStringLiteral("pw"), QString()));
         },
         {"POST", "/company/members/ali%40firm.az/password", "", R"({"password":"pw"})", {}, kCallAuth, ""},
         R"({"data":{}})", "0");
     row("openMemberMailbox",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.openMemberMailbox(QStringLiteral("ali@firm.az"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.openMemberMailbox(QStringLiteral("ali@firm.az"))); },
         {"POST", "/company/members/ali%40firm.az/open", "", "", {}, kCallAuth}, R"({"data":{"token":"mv-1"}})", R"({"token":"mv-1"})");
     row("upsertStaff",
         [](SovraApi &a) -> QCoro::Task<QString> {
-            co_return str(co_await a.upsertStaff(QStringLiteral("firm.az"), QStringLiteral("ali@firm.az"), QString(), QString(), kCall));
+            co_return str(co_await a.upsertStaff(QStringLiteral("firm.az"), QStringLiteral("ali@firm.az"), QString(), QString()));
         },
         {"POST", "/staff", "", R"({"domain":"firm.az","email":"ali@firm.az","name":"","position":""})", {}, kCallAuth},
         R"({"data":{"email":"ali@firm.az","domain":"firm.az"}})", "ali@firm.az");
     row("companyChats",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyChats(QStringLiteral("firm.az"), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyChats(QStringLiteral("firm.az"))); },
         {"GET", "/company/chats", "domain=firm.az", "", {}, kCallAuth}, R"({"data":[{"a":{"email":"a@firm.az"},"b":{"email":"b@firm.az"}},"x"]})",
         "a@firm.az");
     row("companyThread",
         [](SovraApi &a) -> QCoro::Task<QString> {
-            co_return str(co_await a.companyThread(QStringLiteral("a@firm.az"), QStringLiteral("b@firm.az"), std::nullopt, QStringLiteral("firm.az"), kCall));
+            co_return str(co_await a.companyThread(QStringLiteral("a@firm.az"), QStringLiteral("b@firm.az"), std::nullopt, QStringLiteral("firm.az")));
         },
         {"GET", "/company/chats/thread", "domain=firm.az&a=a%40firm.az&b=b%40firm.az&limit=80", "", {}, kCallAuth},
         R"({"data":[{"id":1,"body":"hi"}],"meta":{"has_more":true}})", "1:hi|more=true");
     row("companyThread before",
         [](SovraApi &a) -> QCoro::Task<QString> {
-            co_return str(co_await a.companyThread(QStringLiteral("a@firm.az"), QStringLiteral("b@firm.az"), 40, QStringLiteral("firm.az"), kCall));
+            co_return str(co_await a.companyThread(QStringLiteral("a@firm.az"), QStringLiteral("b@firm.az"), 40, QStringLiteral("firm.az")));
         },
         {"GET", "/company/chats/thread", "domain=firm.az&a=a%40firm.az&b=b%40firm.az&limit=80&before=40", "", {}, kCallAuth},
         R"({"data":[],"meta":{"has_more":"true"}})", "|more=false");
     row("companyChatFile",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyChatFile(77, scratch(QStringLiteral("company-voice")), kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyChatFile(77, scratch(QStringLiteral("company-voice")))); },
         {"GET", "/company/chat-file/77", "", "", {}, kCallAuth}, "M4A", "bytes:4d3441");
     row("companyTasks",
         [](SovraApi &a) -> QCoro::Task<QString> {
-            co_return str(co_await a.companyTasks(QString(), QStringLiteral("firm.az"), QStringLiteral("open"), kCall));
+            co_return str(co_await a.companyTasks(QString(), QStringLiteral("firm.az"), QStringLiteral("open")));
         },
         {"GET", "/company/tasks", "domain=firm.az&status=open", "", {}, kCallAuth},
         R"({"data":[{"id":1,"title":"T"}],"meta":{"boards":[{"id":2,"name":"B"}],"people":[{"email":"a@firm.az","open":1}]}})",
         "1:T|2:B|a@firm.az");
     row("companyTasks assignee no meta",
         [](SovraApi &a) -> QCoro::Task<QString> {
-            co_return str(co_await a.companyTasks(QStringLiteral("a@firm.az"), QStringLiteral("firm.az"), QStringLiteral("all"), kCall));
+            co_return str(co_await a.companyTasks(QStringLiteral("a@firm.az"), QStringLiteral("firm.az"), QStringLiteral("all")));
         },
         {"GET", "/company/tasks", "domain=firm.az&status=all&assignee=a%40firm.az", "", {}, kCallAuth}, R"({"data":[]})", "||");
     row("companyAnalytics fresh",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyAnalytics(30, QStringLiteral("firm.az"), true, kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyAnalytics(30, QStringLiteral("firm.az"), true)); },
         {"GET", "/company/analytics", "domain=firm.az&days=30&fresh=1", "", {}, kCallAuth}, R"({"data":{"days":30}})", "days=30");
     row("companyAnalytics",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyAnalytics(7, QStringLiteral("firm.az"), false, kCall)); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyAnalytics(7, QStringLiteral("firm.az"), false)); },
         {"GET", "/company/analytics", "domain=firm.az&days=7", "", {}, kCallAuth}, R"({"data":{}})", "days=7");
 }
 
@@ -925,9 +932,9 @@ void TestSovraApi::formatFailures_data()
     add("companyDomains domains text", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyDomains(false)); },
         R"({"data":{"domains":"firm.az"}})");
     add("companyMembers count text",
-        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyMembers(QStringLiteral("d"), {}, {})); },
+        [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyMembers(QStringLiteral("d"), {})); },
         R"({"data":[],"meta":{"mailbox_count":"3"}})");
-    add("removeMember list", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral("a@b.az"), {}, {})); },
+    add("removeMember list", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral("a@b.az"), {})); },
         R"({"data":[]})");
     add("memberSignOut count text",
         [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.memberSignOut(QStringLiteral("a@b.az"))); },
@@ -967,7 +974,7 @@ void TestSovraApi::sessionExpiry_data()
     add("login", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.login(QStringLiteral("Windows"), QStringLiteral("b@firm.az"), QStringLiteral("bad"))); }, 0);
     add("corvanaLogin", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.corvanaLogin(QStringLiteral("Windows"), QStringLiteral("old-jwt"))); }, 0);
     add("twoFactorChallenge", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.twoFactorChallenge(QStringLiteral("ch"), QStringLiteral("000000"), {})); }, 0);
-    add("per-call chatPeers", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatPeers(kCall)); }, 0);
+    add("per-call chatPeers", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatPeers()); }, 0);
     add("download attachment", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(1, QStringLiteral("2"), QStringLiteral("inbox"), scratch(QStringLiteral("a")))); }, 0);
     add("stored me", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.me()); }, 1);
     add("stored taskAttachment is a download", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.taskAttachment(1, 2, scratch(QStringLiteral("t")))); }, 0);
@@ -979,21 +986,26 @@ void TestSovraApi::sessionExpiry()
     QFETCH(int, expired);
     Fixture f;
     f.reply(401, R"({"message":"Invalid credentials","error":"invalid_credentials"})");
-    const ApiError e = failureOf(call(*f.api));
+    // Another identity's call goes through that identity's client.
+    const bool other = QByteArray(QTest::currentDataTag()).startsWith("per-call");
+    const ApiError e = failureOf(call(other ? *f.callApi : *f.api));
     QCOMPARE(e.kind(), ApiErrorKind::unauthorized);
     QCOMPARE(e.status(), std::optional<int>(401));
     QCOMPARE(f.expiredCalls, expired);
 }
 
-// Only the sign-ins go out without a token: an empty per-call token elsewhere is refused
-// before anything is sent.
+// Only the sign-ins go out without a token: a client whose identity holds none refuses
+// everything else before anything is sent.
 void TestSovraApi::emptyPerCallTokenSendsNothing()
 {
     Fixture f;
+    SovraApi none(std::make_shared<ApiClient>(
+        [&f] { ++f.expiredCalls; }, []() -> QCoro::Task<std::optional<QString>> { co_return QString(); },
+        [] { return lookupL(QStringLiteral("en")); }, f.server.baseUrl().toString() + QStringLiteral("/api/v1")));
     const ApiError e = failureOf([](SovraApi &a) -> QCoro::Task<QString> {
-        co_await a.logout(QString());
+        co_await a.logout();
         co_return QString();
-    }(*f.api));
+    }(none));
     QCOMPARE(e.kind(), ApiErrorKind::unauthorized);
     QCOMPARE(e.status(), std::nullopt);
     QCOMPARE(f.server.requests().size(), 0);
@@ -1033,7 +1045,7 @@ void TestSovraApi::memberFieldErrors()
     m.domain = QStringLiteral("firm.az");
     m.localPart = QStringLiteral("ali");
     m.password = QStringLiteral("pw");
-    const ApiError e = failureOf(f.api->createMember(m, QStringLiteral("cv"), kCall));
+    const ApiError e = failureOf(f.api->createMember(m, QStringLiteral("cv")));
     QCOMPARE(e.kind(), ApiErrorKind::validation);
     QCOMPARE(e.message(), QStringLiteral("Address taken."));
     QVERIFY(e.shownAt({QStringLiteral("name"), QStringLiteral("local_part")}));
@@ -1053,9 +1065,9 @@ void TestSovraApi::bytesFailures_data()
     };
     add("attachment 404", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(1, QStringLiteral("2"), QStringLiteral("inbox"), scratch(QStringLiteral("refused")))); },
         404, ApiErrorKind::notFound, true);
-    add("chatFile 403", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatFile(1, scratch(QStringLiteral("refused")), kCall)); },
+    add("chatFile 403", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chatFile(1, scratch(QStringLiteral("refused")))); },
         403, ApiErrorKind::forbidden, true);
-    add("companyChatFile 500", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyChatFile(1, scratch(QStringLiteral("refused")), kCall)); },
+    add("companyChatFile 500", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.companyChatFile(1, scratch(QStringLiteral("refused")))); },
         500, ApiErrorKind::server, true);
     add("personAvatar 500", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.personAvatar(QStringLiteral("a@b.az"), QStringLiteral("1"))); },
         500, ApiErrorKind::server, false);
@@ -1111,7 +1123,7 @@ void TestSovraApi::unsendableIds_data()
     add("folderUids ..", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.folderUids(QStringLiteral(".."))); });
     add("attachment .", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.attachment(1, QStringLiteral("."), QStringLiteral("inbox"), scratch(QStringLiteral("x")))); });
     add("chat empty", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.chat(QString())); });
-    add("removeMember ..", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral(".."), {}, {})); });
+    add("removeMember ..", [](SovraApi &a) -> QCoro::Task<QString> { co_return str(co_await a.removeMember(QStringLiteral(".."), {})); });
 }
 void TestSovraApi::unsendableIds()
 {

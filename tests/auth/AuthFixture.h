@@ -3,7 +3,7 @@
 #pragma once
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/CorvanaApi.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"

@@ -81,7 +81,7 @@ private slots:
         SessionViewModel vm(f.app->c);
         KeyedListModelBase *rows = vm.accounts();
         RowLog log(rows);
-        QCOMPARE(vm.stage(), QStringLiteral("loggedOut"));
+        QCOMPARE(vm.stage(), SessionViewModel::LoggedOut);
         QCOMPARE(rows->count(), 0);
 
         QVERIFY(resultOf(vm.signIn(kNurlan, kPassword)).ok);
@@ -89,7 +89,7 @@ private slots:
         QVERIFY(resultOf(vm.signIn(QStringLiteral("  ") + kAysel, kPassword)).ok); // typed with blanks
         QCOMPARE(log.take(), QStringList{QStringLiteral("insert 1-1")});
         QCOMPARE(vm.activeEmail(), kAysel);
-        QCOMPARE(vm.stage(), QStringLiteral("loggedIn"));
+        QCOMPARE(vm.stage(), SessionViewModel::LoggedIn);
         // Rows are found by the one same-mailbox key, in any letter case.
         QCOMPARE(rows->indexOf(mailboxKey(kAysel.toUpper())), 1);
         QCOMPARE(rows->data(rows->index(1), KeyedListModelBase::KeyRole).toString(), mailboxKey(kAysel));
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(log.take(), QStringList{QStringLiteral("remove 1-1")});
         QVERIFY(resultOf(vm.signOut()).ok);
         QCOMPARE(log.take(), QStringList{QStringLiteral("remove 0-0")});
-        QCOMPARE(vm.stage(), QStringLiteral("loggedOut"));
+        QCOMPARE(vm.stage(), SessionViewModel::LoggedOut);
         QVERIFY(!vm.hasActiveMailbox());
     }
 
@@ -120,7 +120,7 @@ private slots:
     {
         Fixture f;
         SessionViewModel vm(f.app->c);
-        QSignalSpy changed(&vm, &SessionViewModel::changed);
+        QSignalSpy changed(&vm, &SessionViewModel::progressChanged);
 
         const ActionResult refused = resultOf(vm.signIn(kNurlan, QStringLiteral("wrong")));
         QVERIFY(!refused.ok);
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(hosting.ok);
         QVERIFY(vm.hasCompany());
         QVERIFY(!vm.hasActiveMailbox());
-        QCOMPARE(vm.stage(), QStringLiteral("loggedIn"));
+        QCOMPARE(vm.stage(), SessionViewModel::LoggedIn);
     }
 
     void restoreFailureAndRetry()
@@ -149,7 +149,7 @@ private slots:
         SessionViewModel vm(f.app->c);
         QVERIFY(vm.restoreFailed());
         QCOMPARE(vm.restoreError().value<ApiError>().kind(), ApiErrorKind::timeout);
-        QCOMPARE(vm.stage(), QStringLiteral("loggedOut"));
+        QCOMPARE(vm.stage(), SessionViewModel::LoggedOut);
         QCOMPARE(vm.accounts()->count(), 0);
 
         // While the store still fails, the retry says so.
@@ -169,6 +169,40 @@ private slots:
         QVERIFY(!vm.restoreError().isValid());
         QCOMPARE(vm.activeEmail(), kNurlan);
         QCOMPARE(vm.accounts()->count(), 1);
+    }
+
+    void signalsTellOnlyTheGroupThatChanged()
+    {
+        Fixture f;
+        SessionViewModel vm(f.app->c);
+        QSignalSpy stage(&vm, &SessionViewModel::stageChanged);
+        QSignalSpy progress(&vm, &SessionViewModel::progressChanged);
+        QSignalSpy identity(&vm, &SessionViewModel::identityChanged);
+        QSignalSpy challenge(&vm, &SessionViewModel::challengeChanged);
+
+        // A refused sign-in: busy and the failure change, nothing else.
+        QVERIFY(!resultOf(vm.signIn(kNurlan, QStringLiteral("wrong"))).ok);
+        QVERIFY(progress.count() > 0);
+        QCOMPARE(stage.count(), 0);
+        QCOMPARE(identity.count(), 0);
+        QCOMPARE(challenge.count(), 0);
+
+        // A two-step challenge changes the stage and the challenge, not who is signed in.
+        progress.clear();
+        QVERIFY(resultOf(vm.signIn(kLeyla, kPassword)).ok);
+        QCOMPARE(vm.stage(), SessionViewModel::TwoFactor);
+        QVERIFY(stage.count() > 0);
+        QVERIFY(challenge.count() > 0);
+        QCOMPARE(identity.count(), 0);
+
+        // Signing in changes who is signed in; the stage and the mailbox are told together.
+        stage.clear();
+        vm.cancelTwoStep();
+        QVERIFY(resultOf(vm.signIn(kNurlan, kPassword)).ok);
+        QCOMPARE(vm.stage(), SessionViewModel::LoggedIn);
+        QVERIFY(vm.hasActiveMailbox());
+        QVERIFY(identity.count() > 0);
+        QVERIFY(stage.count() > 0);
     }
 };
 

@@ -64,7 +64,7 @@ class UndoBarTest : public QObject {
     /// Starts the bar for Nurlan's message, as the compose window does when it closes.
     std::shared_ptr<UndoSendSession> start(const ScheduledMessage &entry, int seconds,
                                            std::shared_ptr<const ComposeState> restore = {},
-                                           Token token = std::nullopt)
+                                           std::optional<QString> token = std::nullopt)
     {
         outbox()->startUndoSend(entry, seconds, std::move(restore), ComposeIdentity{kNurlan, token});
         return outbox()->session();
@@ -290,7 +290,7 @@ private slots:
         const auto [takenBack, kept2] = heldBack(5);
         const QString nurlan = f->app->tokenOf(kNurlan);
         // Both bars count for Nurlan while Rashad becomes the active mailbox.
-        auto first = start(sentNow, 5, kept, Token(nurlan));
+        auto first = start(sentNow, 5, kept, QString(nurlan));
         f->app->signIn(kRashad);
         f->open(QStringLiteral("sent"));
         QVERIFY(f->settled(QStringLiteral("sent")));
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(statusOf(sentNow, kNurlan), QStringLiteral("sent"));
         QCOMPARE(f->requests(isSendNow).last().header("Authorization"), "Bearer " + nurlan.toUtf8());
 
-        auto second = start(takenBack, 5, kept2, Token(nurlan));
+        auto second = start(takenBack, 5, kept2, QString(nurlan));
         snacks()->act();
         QCOMPARE(await(second->result()), UndoSendEnd::undone);
         QCOMPARE(statusOf(takenBack, kNurlan), QStringLiteral("cancelled"));

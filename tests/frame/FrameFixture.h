@@ -2,7 +2,7 @@
 // client speaks to the stand-in, with protected storage and preferences in memory.
 #pragma once
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"

@@ -1,6 +1,6 @@
 #include "InboxHarness.h"
 
-#include "core/cache/CacheAccount.h"
+#include "core/auth/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/notify/NotificationPlugin.h"
 #include "core/notify/NotifyPrefs.h"

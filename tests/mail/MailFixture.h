@@ -4,7 +4,7 @@
 
 #include "../auth/AuthFixture.h"
 
-#include "core/cache/CacheAccount.h"
+#include "core/auth/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/storage/PreferencesStore.h"
 #include "features/mail/MailProviders.h"

@@ -212,7 +212,7 @@ struct Fixture {
     qint64 newestInInbox(const QString &email)
     {
         qint64 newest = 0;
-        for (const MessageSummary &m : await(app->c.read(apiProvider)->inboxHead(app->tokenOf(email))))
+        for (const MessageSummary &m : await(apiWithToken(app->c, app->tokenOf(email))->inboxHead()))
             newest = std::max(newest, m.uid());
         return newest;
     }

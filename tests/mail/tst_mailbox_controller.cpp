@@ -4,7 +4,7 @@
 #include "MailFixture.h"
 
 #include "core/api/SovraApi.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 
 #include <QCoroTimer>
 

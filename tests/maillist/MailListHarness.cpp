@@ -1,6 +1,6 @@
 #include "MailListHarness.h"
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/CorvanaApi.h"
 #include "core/api/models/MailRecords.h"
 #include "core/auth/AuthController.h"

@@ -5,7 +5,7 @@
 #include "../mail/MailFixture.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/i18n/LocaleProviders.h"
 #include "features/scheduled/UndoSend.h"
 
@@ -47,7 +47,7 @@ class UndoSendTest : public QObject {
     std::shared_ptr<UndoSendSession> session(const ScheduledMessage &entry, int seconds = 5)
     {
         return std::make_shared<UndoSendSession>(f->app->c.read(apiProvider), entry, seconds,
-                                                 UndoSendSession::TokenSource{}, f->app->c.read(lProvider));
+                                                 UndoSendSession::ApiSource{}, f->app->c.read(lProvider));
     }
     QString statusOf(const ScheduledMessage &entry, const QString &email = kNurlan)
     {
@@ -230,7 +230,7 @@ private slots:
         const QString nurlan = f->app->tokenOf(kNurlan);
         f->app->signIn(kRashad);
         auto s = std::make_shared<UndoSendSession>(f->app->c.read(apiProvider), entry, 5,
-                                                   [nurlan] { return Token(nurlan); }, f->app->c.read(lProvider));
+                                                   [this, nurlan] { return apiWithToken(f->app->c, nurlan); }, f->app->c.read(lProvider));
         QCOMPARE(await(s->commit()), UndoSendEnd::sent);
         QCOMPARE(statusOf(entry, kNurlan), QStringLiteral("sent"));
         QCOMPARE(f->requests(isSendNow).last().header("Authorization"), "Bearer " + nurlan.toUtf8());
@@ -302,8 +302,8 @@ private slots:
         f->app->signIn(kRashad);
         QTRY_VERIFY(c.read(undoSendSecondsProvider).value == std::optional<int>(0)
                     && !c.read(undoSendSecondsProvider).isLoading);
-        QCOMPARE(await(undoSecondsOrDefault(c, std::nullopt)), 0);
-        QCOMPARE(await(undoSecondsOrDefault(c, Token(nurlan))), 20);
+        QCOMPARE(await(undoSecondsOrDefault(c, nullptr)), 0);
+        QCOMPARE(await(undoSecondsOrDefault(c, apiWithToken(c, nurlan))), 20);
     }
 
     void aSlowOrFailedReadGivesTheDefault()
@@ -316,15 +316,15 @@ private slots:
         });
         QElapsedTimer waited;
         waited.start();
-        QCOMPARE(await(undoSecondsOrDefault(c, std::nullopt)), 10);
+        QCOMPARE(await(undoSecondsOrDefault(c, nullptr)), 10);
         QVERIFY(waited.elapsed() < 2900);
         // Once the read has arrived, the value is there at once.
         QTRY_VERIFY_WITH_TIMEOUT(c.read(undoSendSecondsProvider).value == std::optional<int>(5), 5000);
-        QCOMPARE(await(undoSecondsOrDefault(c, std::nullopt)), 5);
+        QCOMPARE(await(undoSecondsOrDefault(c, nullptr)), 5);
 
         answer([](const ReceivedRequest &r) { return r.path.endsWith(QLatin1String("/settings")); }, 500, "{}");
         c.invalidate(undoSendSecondsProvider);
-        QCOMPARE(await(undoSecondsOrDefault(c, std::nullopt)), 10);
+        QCOMPARE(await(undoSecondsOrDefault(c, nullptr)), 10);
         QVERIFY(c.read(undoSendSecondsProvider).hasError());
     }
 };

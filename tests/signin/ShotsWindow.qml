@@ -11,7 +11,7 @@ Window {
     /// Bumped to make the shown screen anew.
     property int generation: 0
     SessionModel { id: session }
-    readonly property string stage: session.stage
+    readonly property int stage: session.stage
 
     width: 1280
     height: 900
@@ -29,8 +29,8 @@ Window {
         anchors.fill: parent
         property int made: win.generation
         onMadeChanged: { active = false; active = true }
-        sourceComponent: win.stage === "loggedOut" ? loginComponent
-                       : win.stage === "twoFactor" ? twoStepComponent : null
+        sourceComponent: win.stage === SessionModel.LoggedOut ? loginComponent
+                       : win.stage === SessionModel.TwoFactor ? twoStepComponent : null
     }
     Component { id: loginComponent; LoginScreen {} }
     Component { id: twoStepComponent; TwoFactorScreen {} }

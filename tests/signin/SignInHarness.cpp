@@ -1,6 +1,6 @@
 #include "SignInHarness.h"
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/CorvanaApi.h"
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"

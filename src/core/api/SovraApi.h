@@ -6,12 +6,11 @@
 // - Failures of the request reach the caller as the ApiError of the HTTP layer. An
 //   operation that needs "data" to be an object (or a list) and gets something else
 //   throws FormatError instead; in a list, elements that are not objects are skipped.
-// - `token` parameters are per-call tokens: none uses the stored token, an empty text
-//   means no "Authorization" header; a request with a per-call token never ends the
-//   session. The per-call token is always the last parameter.
+// - A client belongs to one identity: its ApiClient gives every request that identity's
+//   token (see `identityApiProvider`), and whether a 401 ends a session is the ApiClient's
+//   concern, never a parameter of an operation.
 // - Only the sign-ins and the two-step answer go out without a token. Every other
-//   operation needs one: without a stored token (or with an empty per-call one) it fails
-//   with `unauthorized` and is never sent.
+//   operation needs one: without a token it fails with `unauthorized` and is never sent.
 // - Text ids in paths (folders, addresses, session and attachment ids) are encoded so
 //   that they stay one path segment; integer ids are written in decimal. An id that
 //   cannot stay one segment (empty, "." or "..") fails with std::invalid_argument
@@ -19,7 +18,7 @@
 // - Files that can be large (attachments, chat recordings) are streamed into a file the
 //   caller names (FileTarget) instead of being held in memory; small pictures (avatars,
 //   logos) come back as bytes.
-// - The client keeps no state between calls; it is created once by `apiProvider`.
+// - The client keeps no state between calls; `apiProvider` and `identityApiProvider` make it.
 // - The option records below (SearchParams, NewTodo, TodoChanges, NewMember) have a
 //   declared constructor on purpose: GCC 12 destroys an aggregate temporary twice when
 //   it is an argument inside a co_await expression, so `co_await api.f({.x = 1})` would
@@ -51,8 +50,6 @@
 #include <optional>
 
 namespace sovra {
-
-using Token = std::optional<QString>;
 
 /// The arguments of a mail search. `query` is sent unchanged (not trimmed).
 struct SearchParams {
@@ -165,7 +162,7 @@ public:
     QCoro::Task<QJsonObject> corvanaLogin(QString deviceName, QString corvanaToken);
     QCoro::Task<QJsonObject> twoFactorChallenge(QString challengeToken, QString code, QString recoveryCode);
     QCoro::Task<AccountInfo> me();
-    QCoro::Task<void> logout(Token token = {});
+    QCoro::Task<void> logout();
     QCoro::Task<void> changePassword(JsonBody body);
     QCoro::Task<TwoFactorStatus> twoFactor();
     QCoro::Task<TwoFactorEnrollment> enroll2fa();
@@ -175,49 +172,47 @@ public:
     QCoro::Task<void> revokeSession(QString sessionId);
     QCoro::Task<void> revokeOtherSessions();
     /// True when the deleted account was also a hosting account.
-    QCoro::Task<bool> deleteAccount(Token token = {});
-    QCoro::Task<QByteArray> avatarBytes(Token token = {});
+    QCoro::Task<bool> deleteAccount();
+    QCoro::Task<QByteArray> avatarBytes();
     QCoro::Task<std::optional<QString>> uploadAvatar(MultipartForm form);
     QCoro::Task<void> deleteAvatar();
-    QCoro::Task<QByteArray> logoBytes(Token token = {});
+    QCoro::Task<QByteArray> logoBytes();
     QCoro::Task<std::optional<QString>> uploadLogo(MultipartForm form);
     QCoro::Task<void> deleteLogo();
     /// The settings document: the data's "payload" object, else the data object, else empty.
-    QCoro::Task<QJsonObject> settings(Token token = {});
+    QCoro::Task<QJsonObject> settings();
     QCoro::Task<void> saveSettings(QJsonObject document);
     QCoro::Task<QJsonObject> stats();
-    QCoro::Task<QList<Signature>> signatures(Token token = {});
+    QCoro::Task<QList<Signature>> signatures();
     QCoro::Task<Signature> saveSignature(QString body, std::optional<qint64> id = {});
     QCoro::Task<void> deleteSignature(qint64 id);
 
     // ---- mail, folders, drafts, scheduled sending, attachments, search ----------
     QCoro::Task<QList<QJsonObject>> foldersRaw();
-    QCoro::Task<QList<Folder>> foldersWithToken(Token token);
+    QCoro::Task<QList<Folder>> folders();
     QCoro::Task<QList<QJsonObject>> folderUids(QString folderId, int limit = 1000);
     QCoro::Task<void> clearFolder(QString folderId);
     QCoro::Task<Paged<QJsonObject>> messagesRaw(QString filter, QString folder, int page, int perPage);
-    QCoro::Task<QList<MessageSummary>> inboxHead(Token token);
+    QCoro::Task<QList<MessageSummary>> inboxHead();
     QCoro::Task<QJsonObject> messageRaw(qint64 uid, QString folder, bool inlineParts, bool isolated,
-                                        bool remoteImages, Token token = {});
+                                        bool remoteImages);
     /// Sends only the flags that are given.
     QCoro::Task<void> setFlags(qint64 uid, QString folder, std::optional<bool> unread,
-                               std::optional<bool> starred = std::nullopt, Token token = {});
-    QCoro::Task<std::optional<QJsonObject>> move(QString folder, QList<qint64> uids, QString target,
-                                                 Token token = {});
+                               std::optional<bool> starred = std::nullopt);
+    QCoro::Task<std::optional<QJsonObject>> move(QString folder, QList<qint64> uids, QString target);
     QCoro::Task<std::optional<QJsonObject>> bulk(QString folder, QList<qint64> uids, QString action);
-    QCoro::Task<MailWriteResult> send(MultipartForm form, Token token = {});
-    QCoro::Task<MailWriteResult> saveDraft(MultipartForm form, Token token = {});
-    QCoro::Task<MailWriteResult> storeDraft(MultipartForm form, Token token = {});
-    QCoro::Task<DraftDetail> draft(qint64 uid, Token token = {});
-    QCoro::Task<void> deleteDraft(qint64 uid, Token token = {});
-    QCoro::Task<ScheduledMessage> scheduleMessage(MultipartForm form, Token token = {});
+    QCoro::Task<MailWriteResult> send(MultipartForm form);
+    QCoro::Task<MailWriteResult> saveDraft(MultipartForm form);
+    QCoro::Task<MailWriteResult> storeDraft(MultipartForm form);
+    QCoro::Task<DraftDetail> draft(qint64 uid);
+    QCoro::Task<void> deleteDraft(qint64 uid);
+    QCoro::Task<ScheduledMessage> scheduleMessage(MultipartForm form);
     QCoro::Task<QList<ScheduledMessage>> scheduled();
     QCoro::Task<ScheduledMessage> reschedule(qint64 id, QString sendAt);
-    QCoro::Task<ScheduledMessage> cancelScheduled(qint64 id, Token token = {});
-    QCoro::Task<ScheduledMessage> sendScheduledNow(qint64 id, Token token = {});
+    QCoro::Task<ScheduledMessage> cancelScheduled(qint64 id);
+    QCoro::Task<ScheduledMessage> sendScheduledNow(qint64 id);
     /// Downloads an attachment into `target` (see ApiClient::download).
-    QCoro::Task<SavedFile> attachment(qint64 uid, QString attachmentId, QString folder, FileTarget target,
-                                       Token token = {});
+    QCoro::Task<SavedFile> attachment(qint64 uid, QString attachmentId, QString folder, FileTarget target);
     QCoro::Task<Paged<MessageSummary>> search(SearchParams params);
 
     // ---- contacts, people, staff, chat ---------------------------------------------
@@ -226,68 +221,65 @@ public:
     QCoro::Task<void> updateContact(qint64 id, JsonBody body);
     QCoro::Task<void> deleteContact(qint64 id);
     /// A blank query yields an empty list without a request.
-    QCoro::Task<QList<MailAddress>> autocomplete(QString query, Token token = {});
+    QCoro::Task<QList<MailAddress>> autocomplete(QString query);
     /// Lower-cased address to photo version.
-    QCoro::Task<QHash<QString, QString>> peopleAvatars(QStringList emails, Token token = {});
-    QCoro::Task<QByteArray> personAvatar(QString email, QString version, Token token = {});
-    QCoro::Task<QList<StaffMember>> staff(Token token = {});
-    QCoro::Task<ChatPeerList> chatPeers(Token token = {});
-    QCoro::Task<ChatThread> chat(QString email, Token token = {});
-    QCoro::Task<ChatMessage> sendChat(QString email, QString text, Token token = {});
-    QCoro::Task<ChatMessage> sendVoice(QString email, MultipartForm form, Token token = {});
+    QCoro::Task<QHash<QString, QString>> peopleAvatars(QStringList emails);
+    QCoro::Task<QByteArray> personAvatar(QString email, QString version);
+    QCoro::Task<QList<StaffMember>> staff();
+    QCoro::Task<ChatPeerList> chatPeers();
+    QCoro::Task<ChatThread> chat(QString email);
+    QCoro::Task<ChatMessage> sendChat(QString email, QString text);
+    QCoro::Task<ChatMessage> sendVoice(QString email, MultipartForm form);
     /// Downloads the file (a voice message's recording) of a chat message, by its id.
-    QCoro::Task<SavedFile> chatFile(qint64 messageId, FileTarget target, Token token = {});
+    QCoro::Task<SavedFile> chatFile(qint64 messageId, FileTarget target);
 
     // ---- tasks and boards ------------------------------------------------------------
     /// `scope` "assigned": the tasks assigned to the user.
     QCoro::Task<QList<TodoItem>> todos(std::optional<qint64> board = std::nullopt,
-                                       std::optional<QString> scope = std::nullopt, Token token = {});
-    QCoro::Task<BoardsOverview> boards(Token token = {});
-    QCoro::Task<TodoItem> createTodo(NewTodo todo, Token token = {});
-    QCoro::Task<TodoItem> updateTodo(qint64 id, TodoChanges changes, Token token = {});
-    QCoro::Task<void> deleteTodo(qint64 id, Token token = {});
-    QCoro::Task<TodoItem> addChecklistItem(qint64 taskId, QString title, Token token = {});
-    QCoro::Task<TodoItem> updateChecklistItem(qint64 taskId, qint64 itemId, bool done, Token token = {});
-    QCoro::Task<TodoItem> removeChecklistItem(qint64 taskId, qint64 itemId, Token token = {});
-    QCoro::Task<TodoItem> uploadTaskAttachment(qint64 taskId, MultipartForm form, Token token = {});
-    /// Downloads a task's attachment. Always with the stored token, also in the company view.
+                                       std::optional<QString> scope = std::nullopt);
+    QCoro::Task<BoardsOverview> boards();
+    QCoro::Task<TodoItem> createTodo(NewTodo todo);
+    QCoro::Task<TodoItem> updateTodo(qint64 id, TodoChanges changes);
+    QCoro::Task<void> deleteTodo(qint64 id);
+    QCoro::Task<TodoItem> addChecklistItem(qint64 taskId, QString title);
+    QCoro::Task<TodoItem> updateChecklistItem(qint64 taskId, qint64 itemId, bool done);
+    QCoro::Task<TodoItem> removeChecklistItem(qint64 taskId, qint64 itemId);
+    QCoro::Task<TodoItem> uploadTaskAttachment(qint64 taskId, MultipartForm form);
+    /// Downloads a task's attachment.
     QCoro::Task<SavedFile> taskAttachment(qint64 taskId, qint64 attachmentId, FileTarget target);
-    QCoro::Task<TodoItem> removeAttachment(qint64 taskId, qint64 attachmentId, Token token = {});
-    QCoro::Task<QList<TaskUpdate>> taskUpdates(qint64 taskId, Token token = {});
-    QCoro::Task<TaskUpdate> addTaskUpdate(qint64 taskId, QString text, Token token = {});
-    QCoro::Task<void> deleteTaskUpdate(qint64 taskId, qint64 updateId, Token token = {});
-    QCoro::Task<TaskBoard> createBoard(QString name, std::optional<QString> domain = {}, Token token = {});
-    QCoro::Task<TaskBoard> updateBoard(qint64 id, QString name, Token token = {});
-    QCoro::Task<void> deleteBoard(qint64 id, Token token = {});
-    QCoro::Task<TaskGroup> createGroup(qint64 boardId, QString name, QString color, Token token = {});
-    QCoro::Task<TaskGroup> updateGroup(qint64 id, std::optional<QString> name, std::optional<QString> color,
-                                       Token token = {});
-    QCoro::Task<void> deleteGroup(qint64 id, Token token = {});
+    QCoro::Task<TodoItem> removeAttachment(qint64 taskId, qint64 attachmentId);
+    QCoro::Task<QList<TaskUpdate>> taskUpdates(qint64 taskId);
+    QCoro::Task<TaskUpdate> addTaskUpdate(qint64 taskId, QString text);
+    QCoro::Task<void> deleteTaskUpdate(qint64 taskId, qint64 updateId);
+    QCoro::Task<TaskBoard> createBoard(QString name, std::optional<QString> domain = {});
+    QCoro::Task<TaskBoard> updateBoard(qint64 id, QString name);
+    QCoro::Task<void> deleteBoard(qint64 id);
+    QCoro::Task<TaskGroup> createGroup(qint64 boardId, QString name, QString color);
+    QCoro::Task<TaskGroup> updateGroup(qint64 id, std::optional<QString> name, std::optional<QString> color);
+    QCoro::Task<void> deleteGroup(qint64 id);
 
     // ---- company views and member administration -----------------------------------
-    // `token` is the company session's mail-service token; `corvanaToken` its hosting
-    // token, sent as "X-Corvana-Token".
-    QCoro::Task<QList<CompanyDomain>> companyDomains(bool sync, Token token = {});
+    // Made through the company session's client; `corvanaToken` is its hosting token,
+    // sent as "X-Corvana-Token".
+    QCoro::Task<QList<CompanyDomain>> companyDomains(bool sync);
     /// Sends "X-Corvana-Token" only when the hosting token is not empty.
-    QCoro::Task<CompanyMembers> companyMembers(QString domain, QString corvanaToken, Token token = {});
-    QCoro::Task<void> createMember(NewMember member, QString corvanaToken, Token token = {});
+    QCoro::Task<CompanyMembers> companyMembers(QString domain, QString corvanaToken);
+    QCoro::Task<void> createMember(NewMember member, QString corvanaToken);
     /// True when the mailbox itself was deleted (not only the staff entry).
-    QCoro::Task<bool> removeMember(QString email, QString corvanaToken, Token token = {});
+    QCoro::Task<bool> removeMember(QString email, QString corvanaToken);
     /// The number of closed sessions.
-    QCoro::Task<qint64> memberSignOut(QString email, Token token = {});
+    QCoro::Task<qint64> memberSignOut(QString email);
     /// The number of closed sessions.
-    QCoro::Task<qint64> memberPassword(QString email, QString password, QString corvanaToken, Token token = {});
-    QCoro::Task<QJsonObject> openMemberMailbox(QString email, Token token = {});
-    QCoro::Task<StaffMember> upsertStaff(QString domain, QString email, QString name, QString position,
-                                         Token token = {});
-    QCoro::Task<QList<ChatPair>> companyChats(QString domain, Token token = {});
-    QCoro::Task<CompanyThreadPage> companyThread(QString a, QString b, std::optional<qint64> before, QString domain,
-                                                 Token token = {});
+    QCoro::Task<qint64> memberPassword(QString email, QString password, QString corvanaToken);
+    QCoro::Task<QJsonObject> openMemberMailbox(QString email);
+    QCoro::Task<StaffMember> upsertStaff(QString domain, QString email, QString name, QString position);
+    QCoro::Task<QList<ChatPair>> companyChats(QString domain);
+    QCoro::Task<CompanyThreadPage> companyThread(QString a, QString b, std::optional<qint64> before, QString domain);
     /// Downloads the file of a message in a company chat.
-    QCoro::Task<SavedFile> companyChatFile(qint64 messageId, FileTarget target, Token token = {});
+    QCoro::Task<SavedFile> companyChatFile(qint64 messageId, FileTarget target);
     /// `status` is the overview filter's name ("open", "overdue", "done", "all").
-    QCoro::Task<CompanyTaskOverview> companyTasks(QString assignee, QString domain, QString status, Token token = {});
-    QCoro::Task<CompanyAnalytics> companyAnalytics(int days, QString domain, bool fresh, Token token = {});
+    QCoro::Task<CompanyTaskOverview> companyTasks(QString assignee, QString domain, QString status);
+    QCoro::Task<CompanyAnalytics> companyAnalytics(int days, QString domain, bool fresh);
 
 private:
     // "data" as an object or a list, else FormatError.

@@ -8,7 +8,7 @@ namespace sovra {
 namespace {
 // Sign-ins carry no bearer token at all (see SovraApi.h): they are the only routes open
 // without a session.
-const Token kNoToken = QString();
+const std::optional<QString> kNoToken = QString();
 } // namespace
 
 QCoro::Task<QJsonObject> SovraApi::login(QString deviceName, QString email, QString password)
@@ -55,10 +55,10 @@ QCoro::Task<AccountInfo> SovraApi::me()
     co_return AccountInfo::parse(dataObject(r));
 }
 
-QCoro::Task<void> SovraApi::logout(Token token)
+QCoro::Task<void> SovraApi::logout()
 {
     const auto c = m_client;
-    auto request = c->post(QStringLiteral("/auth/logout"), {.withToken = token});
+    auto request = c->post(QStringLiteral("/auth/logout"));
     co_await std::move(request);
 }
 
@@ -124,19 +124,19 @@ QCoro::Task<void> SovraApi::revokeOtherSessions()
     co_await std::move(request);
 }
 
-QCoro::Task<bool> SovraApi::deleteAccount(Token token)
+QCoro::Task<bool> SovraApi::deleteAccount()
 {
     const auto c = m_client;
     auto request =
-        c->del(QStringLiteral("/me"), {.body = JsonBody{{QStringLiteral("confirm"), true}}, .withToken = token});
+        c->del(QStringLiteral("/me"), {.body = JsonBody{{QStringLiteral("confirm"), true}}});
     const ApiResult r = co_await std::move(request);
     co_return r.data.isObject() && json::flag(r.data.toObject(), "corvana_account");
 }
 
-QCoro::Task<QByteArray> SovraApi::avatarBytes(Token token)
+QCoro::Task<QByteArray> SovraApi::avatarBytes()
 {
     const auto c = m_client;
-    auto request = c->bytes(QStringLiteral("/me/avatar"), {.withToken = token});
+    auto request = c->bytes(QStringLiteral("/me/avatar"));
     co_return co_await std::move(request);
 }
 
@@ -152,10 +152,10 @@ QCoro::Task<void> SovraApi::deleteAvatar()
     co_await std::move(request);
 }
 
-QCoro::Task<QByteArray> SovraApi::logoBytes(Token token)
+QCoro::Task<QByteArray> SovraApi::logoBytes()
 {
     const auto c = m_client;
-    auto request = c->bytes(QStringLiteral("/me/logo"), {.withToken = token});
+    auto request = c->bytes(QStringLiteral("/me/logo"));
     co_return co_await std::move(request);
 }
 
@@ -171,10 +171,10 @@ QCoro::Task<void> SovraApi::deleteLogo()
     co_await std::move(request);
 }
 
-QCoro::Task<QJsonObject> SovraApi::settings(Token token)
+QCoro::Task<QJsonObject> SovraApi::settings()
 {
     const auto c = m_client;
-    auto request = c->get(QStringLiteral("/settings"), {.withToken = token});
+    auto request = c->get(QStringLiteral("/settings"));
     const ApiResult r = co_await std::move(request);
     if (!r.data.isObject())
         co_return QJsonObject();
@@ -198,10 +198,10 @@ QCoro::Task<QJsonObject> SovraApi::stats()
     co_return dataObject(r);
 }
 
-QCoro::Task<QList<Signature>> SovraApi::signatures(Token token)
+QCoro::Task<QList<Signature>> SovraApi::signatures()
 {
     const auto c = m_client;
-    auto request = c->get(QStringLiteral("/signatures"), {.withToken = token});
+    auto request = c->get(QStringLiteral("/signatures"));
     const ApiResult r = co_await std::move(request);
     co_return recordsOf<Signature>(dataList(r));
 }

@@ -25,29 +25,28 @@ qint64 sessionsClosed(const QJsonValue &data)
 }
 } // namespace
 
-QCoro::Task<QList<CompanyDomain>> SovraApi::companyDomains(bool sync, Token token)
+QCoro::Task<QList<CompanyDomain>> SovraApi::companyDomains(bool sync)
 {
     const auto c = m_client;
     QueryParams query;
     if (sync)
         query.append({QStringLiteral("sync"), QStringLiteral("1")});
-    auto request = c->get(QStringLiteral("/company"), {.query = std::move(query), .withToken = token});
+    auto request = c->get(QStringLiteral("/company"), {.query = std::move(query)});
     const ApiResult r = co_await std::move(request);
     co_return json::list<CompanyDomain>(dataObject(r), "domains");
 }
 
-QCoro::Task<CompanyMembers> SovraApi::companyMembers(QString domain, QString corvanaToken, Token token)
+QCoro::Task<CompanyMembers> SovraApi::companyMembers(QString domain, QString corvanaToken)
 {
     const auto c = m_client;
     auto request = c->get(QStringLiteral("/company/members"),
         {.query = {{QStringLiteral("domain"), domain}},
-            .headers = corvanaToken.isEmpty() ? ExtraHeaders() : corvanaHeader(corvanaToken),
-            .withToken = token});
+            .headers = corvanaToken.isEmpty() ? ExtraHeaders() : corvanaHeader(corvanaToken)});
     const ApiResult r = co_await std::move(request);
     co_return CompanyMembers::parse(r.data, metaValue(r));
 }
 
-QCoro::Task<void> SovraApi::createMember(NewMember member, QString corvanaToken, Token token)
+QCoro::Task<void> SovraApi::createMember(NewMember member, QString corvanaToken)
 {
     const auto c = m_client;
     JsonBody body{{QStringLiteral("domain"), member.domain}, {QStringLiteral("local_part"), member.localPart},
@@ -59,75 +58,73 @@ QCoro::Task<void> SovraApi::createMember(NewMember member, QString corvanaToken,
     if (!member.position.isEmpty())
         body.add(QStringLiteral("position"), member.position);
     auto request = c->post(QStringLiteral("/company/members"),
-        {.headers = corvanaHeader(corvanaToken), .body = std::move(body), .withToken = token});
+        {.headers = corvanaHeader(corvanaToken), .body = std::move(body)});
     co_await std::move(request);
 }
 
-QCoro::Task<bool> SovraApi::removeMember(QString email, QString corvanaToken, Token token)
+QCoro::Task<bool> SovraApi::removeMember(QString email, QString corvanaToken)
 {
     const auto c = m_client;
-    auto request = c->del(memberPath(email), {.headers = corvanaHeader(corvanaToken), .withToken = token});
+    auto request = c->del(memberPath(email), {.headers = corvanaHeader(corvanaToken)});
     const ApiResult r = co_await std::move(request);
     co_return json::flag(objectOrAbsent(r.data), "mailbox_deleted");
 }
 
-QCoro::Task<qint64> SovraApi::memberSignOut(QString email, Token token)
+QCoro::Task<qint64> SovraApi::memberSignOut(QString email)
 {
     const auto c = m_client;
-    auto request = c->post(memberPath(email) + QStringLiteral("/sign-out"), {.withToken = token});
+    auto request = c->post(memberPath(email) + QStringLiteral("/sign-out"));
     const ApiResult r = co_await std::move(request);
     co_return sessionsClosed(r.data);
 }
 
-QCoro::Task<qint64> SovraApi::memberPassword(QString email, QString password, QString corvanaToken, Token token)
+QCoro::Task<qint64> SovraApi::memberPassword(QString email, QString password, QString corvanaToken)
 {
     const auto c = m_client;
     auto request = c->post(memberPath(email) + QStringLiteral("/password"),
         {.headers = corvanaHeader(corvanaToken),
-            .body = JsonBody{{QStringLiteral("password"), password}},
-            .withToken = token});
+            .body = JsonBody{{QStringLiteral("password"), password}}});
     const ApiResult r = co_await std::move(request);
     co_return sessionsClosed(r.data);
 }
 
-QCoro::Task<QJsonObject> SovraApi::openMemberMailbox(QString email, Token token)
+QCoro::Task<QJsonObject> SovraApi::openMemberMailbox(QString email)
 {
     const auto c = m_client;
-    auto request = c->post(memberPath(email) + QStringLiteral("/open"), {.withToken = token});
+    auto request = c->post(memberPath(email) + QStringLiteral("/open"));
     const ApiResult r = co_await std::move(request);
     co_return dataObject(r);
 }
 
 QCoro::Task<StaffMember> SovraApi::upsertStaff(
-    QString domain, QString email, QString name, QString position, Token token)
+    QString domain, QString email, QString name, QString position)
 {
     const auto c = m_client;
     auto request = c->post(QStringLiteral("/staff"),
         {.body = JsonBody{{QStringLiteral("domain"), domain}, {QStringLiteral("email"), email},
-             {QStringLiteral("name"), name}, {QStringLiteral("position"), position}},
-            .withToken = token});
+             {QStringLiteral("name"), name}, {QStringLiteral("position"), position}}});
     const ApiResult r = co_await std::move(request);
     co_return StaffMember::parse(dataObject(r));
 }
 
-QCoro::Task<QList<ChatPair>> SovraApi::companyChats(QString domain, Token token)
+QCoro::Task<QList<ChatPair>> SovraApi::companyChats(QString domain)
 {
     const auto c = m_client;
     auto request =
-        c->get(QStringLiteral("/company/chats"), {.query = {{QStringLiteral("domain"), domain}}, .withToken = token});
+        c->get(QStringLiteral("/company/chats"), {.query = {{QStringLiteral("domain"), domain}}});
     const ApiResult r = co_await std::move(request);
     co_return recordsOf<ChatPair>(dataList(r));
 }
 
 QCoro::Task<CompanyThreadPage> SovraApi::companyThread(
-    QString a, QString b, std::optional<qint64> before, QString domain, Token token)
+    QString a, QString b, std::optional<qint64> before, QString domain)
 {
     const auto c = m_client;
     QueryParams query{{QStringLiteral("domain"), domain}, {QStringLiteral("a"), a}, {QStringLiteral("b"), b},
         {QStringLiteral("limit"), QStringLiteral("80")}};
     if (before)
         query.append({QStringLiteral("before"), QString::number(*before)});
-    auto request = c->get(QStringLiteral("/company/chats/thread"), {.query = std::move(query), .withToken = token});
+    auto request = c->get(QStringLiteral("/company/chats/thread"), {.query = std::move(query)});
     const ApiResult r = co_await std::move(request);
     CompanyThreadPage out;
     out.messages = recordsOf<ChatMessage>(dataList(r));
@@ -135,21 +132,20 @@ QCoro::Task<CompanyThreadPage> SovraApi::companyThread(
     co_return out;
 }
 
-QCoro::Task<SavedFile> SovraApi::companyChatFile(qint64 messageId, FileTarget target, Token token)
+QCoro::Task<SavedFile> SovraApi::companyChatFile(qint64 messageId, FileTarget target)
 {
     const auto c = m_client;
-    auto request = c->download(QStringLiteral("/company/chat-file/") + QString::number(messageId), std::move(target),
-                               {.withToken = token});
+    auto request = c->download(QStringLiteral("/company/chat-file/") + QString::number(messageId), std::move(target));
     co_return co_await std::move(request);
 }
 
-QCoro::Task<CompanyTaskOverview> SovraApi::companyTasks(QString assignee, QString domain, QString status, Token token)
+QCoro::Task<CompanyTaskOverview> SovraApi::companyTasks(QString assignee, QString domain, QString status)
 {
     const auto c = m_client;
     QueryParams query{{QStringLiteral("domain"), domain}, {QStringLiteral("status"), status}};
     if (!assignee.isEmpty())
         query.append({QStringLiteral("assignee"), assignee});
-    auto request = c->get(QStringLiteral("/company/tasks"), {.query = std::move(query), .withToken = token});
+    auto request = c->get(QStringLiteral("/company/tasks"), {.query = std::move(query)});
     const ApiResult r = co_await std::move(request);
     CompanyTaskOverview out;
     out.todos = recordsOf<TodoItem>(dataList(r));
@@ -160,13 +156,13 @@ QCoro::Task<CompanyTaskOverview> SovraApi::companyTasks(QString assignee, QStrin
     co_return out;
 }
 
-QCoro::Task<CompanyAnalytics> SovraApi::companyAnalytics(int days, QString domain, bool fresh, Token token)
+QCoro::Task<CompanyAnalytics> SovraApi::companyAnalytics(int days, QString domain, bool fresh)
 {
     const auto c = m_client;
     QueryParams query{{QStringLiteral("domain"), domain}, {QStringLiteral("days"), QString::number(days)}};
     if (fresh)
         query.append({QStringLiteral("fresh"), QStringLiteral("1")});
-    auto request = c->get(QStringLiteral("/company/analytics"), {.query = std::move(query), .withToken = token});
+    auto request = c->get(QStringLiteral("/company/analytics"), {.query = std::move(query)});
     const ApiResult r = co_await std::move(request);
     co_return CompanyAnalytics::parse(dataObject(r));
 }

@@ -18,20 +18,19 @@ QJsonArray uidList(const QList<qint64> &uids)
 
 // Sending, saving a draft and storing one all hand over the composed message as a form
 // and read back the same write result.
-QCoro::Task<MailWriteResult> postMail(std::shared_ptr<ApiClient> client, QString path, MultipartForm form, Token token)
+QCoro::Task<MailWriteResult> postMail(std::shared_ptr<ApiClient> client, QString path, MultipartForm form)
 {
-    auto request = client->post(path, {.body = std::move(form), .withToken = token});
+    auto request = client->post(path, {.body = std::move(form)});
     const ApiResult r = co_await std::move(request);
     co_return MailWriteResult::parse(r.data, r.meta);
 }
 
 // An action on a list of messages in one folder; `key` names the action's argument.
 QCoro::Task<std::optional<QJsonObject>> postUidAction(std::shared_ptr<ApiClient> client, QString path, QString folder,
-                                                      QList<qint64> uids, QString key, QString value, Token token)
+                                                      QList<qint64> uids, QString key, QString value)
 {
     auto request = client->post(path,
-        {.body = JsonBody{{QStringLiteral("folder"), folder}, {QStringLiteral("uids"), uidList(uids)}, {key, value}},
-         .withToken = token});
+        {.body = JsonBody{{QStringLiteral("folder"), folder}, {QStringLiteral("uids"), uidList(uids)}, {key, value}}});
     const ApiResult r = co_await std::move(request);
     co_return json::toObject(r.data);
 }
@@ -45,10 +44,10 @@ QCoro::Task<QList<QJsonObject>> SovraApi::foldersRaw()
     co_return objectsOf(dataList(r));
 }
 
-QCoro::Task<QList<Folder>> SovraApi::foldersWithToken(Token token)
+QCoro::Task<QList<Folder>> SovraApi::folders()
 {
     const auto c = m_client;
-    auto request = c->get(QStringLiteral("/folders"), {.withToken = token});
+    auto request = c->get(QStringLiteral("/folders"));
     const ApiResult r = co_await std::move(request);
     co_return recordsOf<Folder>(dataList(r));
 }
@@ -81,19 +80,18 @@ QCoro::Task<Paged<QJsonObject>> SovraApi::messagesRaw(QString filter, QString fo
     co_return Paged<QJsonObject>::fromEnvelope(r.data, metaValue(r));
 }
 
-QCoro::Task<QList<MessageSummary>> SovraApi::inboxHead(Token token)
+QCoro::Task<QList<MessageSummary>> SovraApi::inboxHead()
 {
     const auto c = m_client;
     auto request = c->get(QStringLiteral("/messages"),
         {.query = {{QStringLiteral("folder"), QStringLiteral("inbox")}, {QStringLiteral("page"), QStringLiteral("1")},
-             {QStringLiteral("per_page"), QStringLiteral("10")}},
-            .withToken = token});
+             {QStringLiteral("per_page"), QStringLiteral("10")}}});
     const ApiResult r = co_await std::move(request);
     co_return recordsOf<MessageSummary>(dataList(r));
 }
 
 QCoro::Task<QJsonObject> SovraApi::messageRaw(
-    qint64 uid, QString folder, bool inlineParts, bool isolated, bool remoteImages, Token token)
+    qint64 uid, QString folder, bool inlineParts, bool isolated, bool remoteImages)
 {
     const auto c = m_client;
     QueryParams query{{QStringLiteral("folder"), folder}};
@@ -103,13 +101,13 @@ QCoro::Task<QJsonObject> SovraApi::messageRaw(
         query.append({QStringLiteral("isolated"), QStringLiteral("1")});
     else if (inlineParts)
         query.append({QStringLiteral("inline"), QStringLiteral("1")});
-    auto request = c->get(QStringLiteral("/messages/") + num(uid), {.query = std::move(query), .withToken = token});
+    auto request = c->get(QStringLiteral("/messages/") + num(uid), {.query = std::move(query)});
     const ApiResult r = co_await std::move(request);
     co_return dataObject(r);
 }
 
 QCoro::Task<void> SovraApi::setFlags(
-    qint64 uid, QString folder, std::optional<bool> unread, std::optional<bool> starred, Token token)
+    qint64 uid, QString folder, std::optional<bool> unread, std::optional<bool> starred)
 {
     const auto c = m_client;
     JsonBody body{{QStringLiteral("folder"), folder}};
@@ -117,57 +115,56 @@ QCoro::Task<void> SovraApi::setFlags(
         body.add(QStringLiteral("is_unread"), *unread);
     if (starred)
         body.add(QStringLiteral("is_starred"), *starred);
-    auto request = c->patch(QStringLiteral("/messages/") + num(uid), {.body = std::move(body), .withToken = token});
+    auto request = c->patch(QStringLiteral("/messages/") + num(uid), {.body = std::move(body)});
     co_await std::move(request);
 }
 
-QCoro::Task<std::optional<QJsonObject>> SovraApi::move(QString folder, QList<qint64> uids, QString target,
-                                                       Token token)
+QCoro::Task<std::optional<QJsonObject>> SovraApi::move(QString folder, QList<qint64> uids, QString target)
 {
     return postUidAction(m_client, QStringLiteral("/messages/move"), std::move(folder), std::move(uids),
-                         QStringLiteral("target"), std::move(target), std::move(token));
+                         QStringLiteral("target"), std::move(target));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SovraApi::bulk(QString folder, QList<qint64> uids, QString action)
 {
     return postUidAction(m_client, QStringLiteral("/messages/bulk"), std::move(folder), std::move(uids),
-                         QStringLiteral("action"), std::move(action), {});
+                         QStringLiteral("action"), std::move(action));
 }
 
-QCoro::Task<MailWriteResult> SovraApi::send(MultipartForm form, Token token)
+QCoro::Task<MailWriteResult> SovraApi::send(MultipartForm form)
 {
-    return postMail(m_client, QStringLiteral("/messages"), std::move(form), std::move(token));
+    return postMail(m_client, QStringLiteral("/messages"), std::move(form));
 }
 
-QCoro::Task<MailWriteResult> SovraApi::saveDraft(MultipartForm form, Token token)
+QCoro::Task<MailWriteResult> SovraApi::saveDraft(MultipartForm form)
 {
-    return postMail(m_client, QStringLiteral("/messages/draft"), std::move(form), std::move(token));
+    return postMail(m_client, QStringLiteral("/messages/draft"), std::move(form));
 }
 
-QCoro::Task<MailWriteResult> SovraApi::storeDraft(MultipartForm form, Token token)
+QCoro::Task<MailWriteResult> SovraApi::storeDraft(MultipartForm form)
 {
-    return postMail(m_client, QStringLiteral("/drafts"), std::move(form), std::move(token));
+    return postMail(m_client, QStringLiteral("/drafts"), std::move(form));
 }
 
-QCoro::Task<DraftDetail> SovraApi::draft(qint64 uid, Token token)
+QCoro::Task<DraftDetail> SovraApi::draft(qint64 uid)
 {
     const auto c = m_client;
-    auto request = c->get(QStringLiteral("/drafts/") + num(uid), {.withToken = token});
+    auto request = c->get(QStringLiteral("/drafts/") + num(uid));
     const ApiResult r = co_await std::move(request);
     co_return DraftDetail::parse(dataObject(r));
 }
 
-QCoro::Task<void> SovraApi::deleteDraft(qint64 uid, Token token)
+QCoro::Task<void> SovraApi::deleteDraft(qint64 uid)
 {
     const auto c = m_client;
-    auto request = c->del(QStringLiteral("/drafts/") + num(uid), {.withToken = token});
+    auto request = c->del(QStringLiteral("/drafts/") + num(uid));
     co_await std::move(request);
 }
 
-QCoro::Task<ScheduledMessage> SovraApi::scheduleMessage(MultipartForm form, Token token)
+QCoro::Task<ScheduledMessage> SovraApi::scheduleMessage(MultipartForm form)
 {
     const auto c = m_client;
-    auto request = c->post(QStringLiteral("/messages/schedule"), {.body = std::move(form), .withToken = token});
+    auto request = c->post(QStringLiteral("/messages/schedule"), {.body = std::move(form)});
     const ApiResult r = co_await std::move(request);
     co_return ScheduledMessage::parse(dataObject(r));
 }
@@ -191,28 +188,27 @@ QCoro::Task<ScheduledMessage> SovraApi::reschedule(qint64 id, QString sendAt)
     co_return ScheduledMessage::parse(dataObject(r));
 }
 
-QCoro::Task<ScheduledMessage> SovraApi::cancelScheduled(qint64 id, Token token)
+QCoro::Task<ScheduledMessage> SovraApi::cancelScheduled(qint64 id)
 {
     const auto c = m_client;
-    auto request = c->del(QStringLiteral("/scheduled/") + num(id), {.withToken = token});
+    auto request = c->del(QStringLiteral("/scheduled/") + num(id));
     const ApiResult r = co_await std::move(request);
     co_return ScheduledMessage::parse(dataObject(r));
 }
 
-QCoro::Task<ScheduledMessage> SovraApi::sendScheduledNow(qint64 id, Token token)
+QCoro::Task<ScheduledMessage> SovraApi::sendScheduledNow(qint64 id)
 {
     const auto c = m_client;
-    auto request = c->post(QStringLiteral("/scheduled/") + num(id) + QStringLiteral("/send"), {.withToken = token});
+    auto request = c->post(QStringLiteral("/scheduled/") + num(id) + QStringLiteral("/send"));
     const ApiResult r = co_await std::move(request);
     co_return ScheduledMessage::parse(dataObject(r));
 }
 
-QCoro::Task<SavedFile> SovraApi::attachment(qint64 uid, QString attachmentId, QString folder, FileTarget target,
-                                            Token token)
+QCoro::Task<SavedFile> SovraApi::attachment(qint64 uid, QString attachmentId, QString folder, FileTarget target)
 {
     const auto c = m_client;
     auto request = c->download(QStringLiteral("/attachments/") + num(uid) + QLatin1Char('/') + idSegment(attachmentId),
-        std::move(target), {.query = {{QStringLiteral("folder"), folder}}, .withToken = token});
+        std::move(target), {.query = {{QStringLiteral("folder"), folder}}});
     co_return co_await std::move(request);
 }
 

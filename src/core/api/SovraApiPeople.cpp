@@ -38,13 +38,13 @@ QCoro::Task<void> SovraApi::deleteContact(qint64 id)
     co_await std::move(request);
 }
 
-QCoro::Task<QList<MailAddress>> SovraApi::autocomplete(QString query, Token token)
+QCoro::Task<QList<MailAddress>> SovraApi::autocomplete(QString query)
 {
     if (query.trimmed().isEmpty())
         co_return QList<MailAddress>();
     const auto c = m_client;
     auto request = c->get(QStringLiteral("/contacts/autocomplete"),
-        {.query = {{QStringLiteral("q"), query}, {QStringLiteral("limit"), QStringLiteral("8")}}, .withToken = token});
+        {.query = {{QStringLiteral("q"), query}, {QStringLiteral("limit"), QStringLiteral("8")}}});
     const ApiResult r = co_await std::move(request);
     QList<MailAddress> out;
     for (const QJsonValue &e : dataList(r))
@@ -53,11 +53,11 @@ QCoro::Task<QList<MailAddress>> SovraApi::autocomplete(QString query, Token toke
     co_return out;
 }
 
-QCoro::Task<QHash<QString, QString>> SovraApi::peopleAvatars(QStringList emails, Token token)
+QCoro::Task<QHash<QString, QString>> SovraApi::peopleAvatars(QStringList emails)
 {
     const auto c = m_client;
     auto request = c->post(QStringLiteral("/people/avatars"),
-        {.body = JsonBody{{QStringLiteral("emails"), QJsonArray::fromStringList(emails)}}, .withToken = token});
+        {.body = JsonBody{{QStringLiteral("emails"), QJsonArray::fromStringList(emails)}}});
     const ApiResult r = co_await std::move(request);
     QHash<QString, QString> out;
     if (json::isAbsent(r.data))
@@ -71,26 +71,26 @@ QCoro::Task<QHash<QString, QString>> SovraApi::peopleAvatars(QStringList emails,
     co_return out;
 }
 
-QCoro::Task<QByteArray> SovraApi::personAvatar(QString email, QString version, Token token)
+QCoro::Task<QByteArray> SovraApi::personAvatar(QString email, QString version)
 {
     const auto c = m_client;
     auto request = c->bytes(QStringLiteral("/people/") + idSegment(email) + QStringLiteral("/avatar"),
-        {.query = {{QStringLiteral("v"), version}}, .withToken = token});
+        {.query = {{QStringLiteral("v"), version}}});
     co_return co_await std::move(request);
 }
 
-QCoro::Task<QList<StaffMember>> SovraApi::staff(Token token)
+QCoro::Task<QList<StaffMember>> SovraApi::staff()
 {
     const auto c = m_client;
-    auto request = c->get(QStringLiteral("/staff"), {.withToken = token});
+    auto request = c->get(QStringLiteral("/staff"));
     const ApiResult r = co_await std::move(request);
     co_return recordsOf<StaffMember>(dataList(r));
 }
 
-QCoro::Task<ChatPeerList> SovraApi::chatPeers(Token token)
+QCoro::Task<ChatPeerList> SovraApi::chatPeers()
 {
     const auto c = m_client;
-    auto request = c->get(QStringLiteral("/chat"), {.withToken = token});
+    auto request = c->get(QStringLiteral("/chat"));
     const ApiResult r = co_await std::move(request);
     ChatPeerList out;
     out.peers = recordsOf<ChatPeer>(dataList(r));
@@ -98,10 +98,10 @@ QCoro::Task<ChatPeerList> SovraApi::chatPeers(Token token)
     co_return out;
 }
 
-QCoro::Task<ChatThread> SovraApi::chat(QString email, Token token)
+QCoro::Task<ChatThread> SovraApi::chat(QString email)
 {
     const auto c = m_client;
-    auto request = c->get(chatPath(email), {.withToken = token});
+    auto request = c->get(chatPath(email));
     const ApiResult r = co_await std::move(request);
     ChatThread out;
     out.messages = recordsOf<ChatMessage>(dataList(r));
@@ -110,27 +110,26 @@ QCoro::Task<ChatThread> SovraApi::chat(QString email, Token token)
     co_return out;
 }
 
-QCoro::Task<ChatMessage> SovraApi::sendChat(QString email, QString text, Token token)
+QCoro::Task<ChatMessage> SovraApi::sendChat(QString email, QString text)
 {
     const auto c = m_client;
-    auto request = c->post(chatPath(email), {.body = JsonBody{{QStringLiteral("body"), text}}, .withToken = token});
+    auto request = c->post(chatPath(email), {.body = JsonBody{{QStringLiteral("body"), text}}});
     const ApiResult r = co_await std::move(request);
     co_return ChatMessage::parse(dataObject(r));
 }
 
-QCoro::Task<ChatMessage> SovraApi::sendVoice(QString email, MultipartForm form, Token token)
+QCoro::Task<ChatMessage> SovraApi::sendVoice(QString email, MultipartForm form)
 {
     const auto c = m_client;
-    auto request = c->post(chatPath(email) + QStringLiteral("/voice"), {.body = std::move(form), .withToken = token});
+    auto request = c->post(chatPath(email) + QStringLiteral("/voice"), {.body = std::move(form)});
     const ApiResult r = co_await std::move(request);
     co_return ChatMessage::parse(dataObject(r));
 }
 
-QCoro::Task<SavedFile> SovraApi::chatFile(qint64 messageId, FileTarget target, Token token)
+QCoro::Task<SavedFile> SovraApi::chatFile(qint64 messageId, FileTarget target)
 {
     const auto c = m_client;
-    auto request = c->download(QStringLiteral("/chat-file/") + QString::number(messageId), std::move(target),
-                               {.withToken = token});
+    auto request = c->download(QStringLiteral("/chat-file/") + QString::number(messageId), std::move(target));
     co_return co_await std::move(request);
 }
 

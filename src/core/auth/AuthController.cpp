@@ -1,7 +1,7 @@
 #include "AuthController.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/CompanySessionController.h"
 #include "core/cache/MailStore.h"
@@ -422,7 +422,7 @@ QCoro::Task<void> AuthController::logoutCompany()
     try {
         if (company && !company->token().isEmpty()) {
             try {
-                co_await _api()->logout(company->token());
+                co_await apiWithToken(ref().container(), company->token())->logout();
             } catch (...) {
             }
         }
@@ -490,7 +490,7 @@ QCoro::Task<void> AuthController::deleteAccount(bool company)
     try {
         if (company) {
             const QString token = state().company ? state().company->token() : QString();
-            co_await _api()->deleteAccount(token);
+            co_await apiWithToken(ref().container(), token)->deleteAccount();
             co_await _company()->forget();
             if (!state().activeEmail) {
                 AuthState fresh;

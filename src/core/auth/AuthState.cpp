@@ -64,6 +64,38 @@ bool AuthState::isManagerView() const
     return false;
 }
 
+QString AuthState::activeAddress() const
+{
+    if (activeEmail)
+        return *activeEmail;
+    return company ? company->email() : QString();
+}
+
+std::optional<QString> AuthState::activeToken() const
+{
+    if (activeEmail) {
+        for (const StoredAccount &a : accounts)
+            if (sameMailbox(a.email(), *activeEmail))
+                return a.token().isEmpty() ? std::nullopt : std::optional<QString>(a.token());
+        return std::nullopt;
+    }
+    if (company && !company->token().isEmpty())
+        return company->token();
+    return std::nullopt;
+}
+
+std::optional<QString> AuthState::tokenFor(const QString &address) const
+{
+    if (address.isEmpty())
+        return std::nullopt;
+    for (const StoredAccount &a : accounts)
+        if (sameMailbox(a.email(), address))
+            return a.token().isEmpty() ? std::nullopt : std::optional<QString>(a.token());
+    if (company && sameMailbox(company->email(), address) && !company->token().isEmpty())
+        return company->token();
+    return std::nullopt;
+}
+
 AccountInfo accountInfoOf(const QString &email, const std::optional<QString> &name)
 {
     AccountInfo::Fields f;

@@ -69,6 +69,15 @@ public:
     bool hasError() const { return error.has_value(); }
     bool restoreFailed() const { return restoreError.has_value(); }
 
+    /// The address of the active identity: the active mailbox's, else the company
+    /// session's; "" when nobody is signed in.
+    QString activeAddress() const;
+    /// The token the active identity's requests carry: the active mailbox's, else the
+    /// company session's; none when neither holds one.
+    std::optional<QString> activeToken() const;
+    /// The token held for an address: its stored mailbox's, else the company session's
+    /// when the address is the company's; none when the session holds neither.
+    std::optional<QString> tokenFor(const QString &address) const;
 };
 
 /// An AccountInfo holding only an address and a stored name.

@@ -1,7 +1,7 @@
 #include "CompanySessionController.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/CorvanaApi.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
@@ -110,7 +110,7 @@ QCoro::Task<void> CompanySessionController::refreshCompany(bool sync)
         return generation == m_generation && now && now->sameSessionAs(*company);
     };
     try {
-        const QList<CompanyDomain> domains = co_await _api()->companyDomains(sync, company->token());
+        const QList<CompanyDomain> domains = co_await apiWithToken(m_ref.container(), company->token())->companyDomains(sync);
         if (!stillCurrent())
             co_return;
         const CompanySession updated = auth->state().company->copyWith({.domains = domains});
@@ -131,7 +131,7 @@ QCoro::Task<std::optional<ApiError>> CompanySessionController::openAsManager(QSt
     if (!company)
         co_return std::nullopt;
     try {
-        const QJsonObject answer = co_await _api()->openMemberMailbox(email, company->token());
+        const QJsonObject answer = co_await apiWithToken(m_ref.container(), company->token())->openMemberMailbox(email);
         // An answer without a token is a failure the caller sees.
         co_await auth->completeSignIn(answer, email, true);
         co_return std::nullopt;
@@ -181,7 +181,11 @@ QCoro::Task<void> CompanySessionController::syncCoManager()
         co_return;
     try {
         const AccountInfo profile = co_await _api()->me();
-        const std::optional<StoredAccount> account = co_await _secureStore()->readActiveAccount();
+        // The session holds the stored accounts: no read of protected storage.
+        std::optional<StoredAccount> account;
+        for (const StoredAccount &a : auth->state().accounts)
+            if (sameMailbox(a.email(), *active))
+                account = a;
         const std::optional<QString> &now = auth->state().activeEmail;
         if (!account || !now || !sameMailbox(*now, *active) || !sameMailbox(account->email(), *active))
             co_return;

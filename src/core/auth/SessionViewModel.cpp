@@ -19,10 +19,60 @@ SessionViewModel::SessionViewModel(state::Container *container, QObject *parent)
     sync();
 }
 
+namespace {
+
+template<class T>
+bool sameOptional(const std::optional<T> &a, const std::optional<T> &b)
+{
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+bool sameCompany(const std::optional<CompanySession> &a, const std::optional<CompanySession> &b)
+{
+    return a.has_value() == b.has_value() && (!a || a->toJson() == b->toJson());
+}
+
+bool sameChallenge(const std::optional<TwoFactorChallenge> &a, const std::optional<TwoFactorChallenge> &b)
+{
+    return a.has_value() == b.has_value() && (!a || a->challengeToken() == b->challengeToken());
+}
+
+std::optional<QString> nameOf(const AuthState &s)
+{
+    return s.account ? s.account->name() : std::nullopt;
+}
+
+} // namespace
+
 void SessionViewModel::sync()
 {
-    m_accounts->setItems(state().accounts);
-    emit changed();
+    const AuthState &now = state();
+    m_accounts->setItems(now.accounts);
+    const AuthState before = std::exchange(m_shown, now);
+    // Every getter reads the state as it is now, so whichever signal a binding hears first
+    // it sees the whole change.
+    if (before.stage != now.stage || before.hasActiveMailbox() != now.hasActiveMailbox())
+        emit stageChanged();
+    if (before.busy != now.busy || !sameOptional(before.error, now.error) || before.notice != now.notice
+        || !sameOptional(before.restoreError, now.restoreError))
+        emit progressChanged();
+    if (before.addingAccount != now.addingAccount || before.activeEmail != now.activeEmail
+        || before.isManagerView() != now.isManagerView() || nameOf(before) != nameOf(now)
+        || !sameCompany(before.company, now.company))
+        emit identityChanged();
+    if (!sameChallenge(before.challenge, now.challenge))
+        emit challengeChanged();
+}
+
+SessionViewModel::Stage SessionViewModel::stage() const
+{
+    switch (state().stage) {
+    case AuthStage::checking: return Checking;
+    case AuthStage::loggedOut: return LoggedOut;
+    case AuthStage::twoFactor: return TwoFactor;
+    case AuthStage::loggedIn: return LoggedIn;
+    }
+    return Checking;
 }
 
 const AuthState &SessionViewModel::state() const
@@ -49,6 +99,12 @@ QString SessionViewModel::accountName() const
 QVariant SessionViewModel::restoreError() const
 {
     return state().restoreError ? QVariant::fromValue(*state().restoreError) : QVariant();
+}
+
+bool SessionViewModel::errorIsRestoreFailure() const
+{
+    const AuthState &s = state();
+    return s.restoreFailed() && s.error && s.error->code().value_or(QString()).startsWith(QLatin1String("secure_store_"));
 }
 
 QVariant SessionViewModel::company() const { return toVariant(state().company); }

@@ -1,8 +1,9 @@
 #include "AccountProviders.h"
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
+#include "core/storage/MailboxAddress.h"
 
 #include <QDebug>
 
@@ -24,10 +25,10 @@ Credentials credentialsOf(const AuthState &s)
     return out;
 }
 
-QCoro::Task<std::optional<qint64>> unreadOf(std::shared_ptr<SovraApi> api, QString token)
+QCoro::Task<std::optional<qint64>> unreadOf(std::shared_ptr<SovraApi> api)
 {
     try {
-        const QList<Folder> folders = co_await api->foldersWithToken(token);
+        const QList<Folder> folders = co_await api->folders();
         co_return inboxUnread(folders);
     } catch (...) {
         // Leaves the mailbox without a badge.
@@ -35,10 +36,10 @@ QCoro::Task<std::optional<qint64>> unreadOf(std::shared_ptr<SovraApi> api, QStri
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QByteArray>> photoOf(std::shared_ptr<SovraApi> api, QString token)
+QCoro::Task<std::optional<QByteArray>> photoOf(std::shared_ptr<SovraApi> api)
 {
     try {
-        QByteArray bytes = co_await api->avatarBytes(token);
+        QByteArray bytes = co_await api->avatarBytes();
         if (!bytes.isEmpty())
             co_return bytes;
     } catch (...) {
@@ -62,11 +63,10 @@ const state::FutureProvider<AccountUnread> accountUnreadProvider(
     QStringLiteral("accountUnreadProvider"), [](state::Ref ref) -> QCoro::Task<AccountUnread> {
         ref.watch(sessionKeyProvider);
         const Credentials accounts = ref.select(authControllerProvider, credentialsOf);
-        const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
         // All at once: each task runs up to its first wait when it is made.
         std::vector<std::pair<QString, QCoro::Task<std::optional<qint64>>>> asks;
         for (const auto &[email, token] : accounts)
-            asks.emplace_back(email, unreadOf(api, token));
+            asks.emplace_back(email, unreadOf(ref.watch(quietApiProvider(mailboxKey(email)))));
         AccountUnread counts;
         for (auto &[email, ask] : asks) {
             if (const std::optional<qint64> n = co_await std::move(ask))
@@ -79,12 +79,11 @@ const state::FutureProvider<AccountPhotos> accountAvatarsProvider(
     QStringLiteral("accountAvatarsProvider"), [](state::Ref ref) -> QCoro::Task<AccountPhotos> {
         ref.watch(sessionKeyProvider);
         const Credentials accounts = ref.select(authControllerProvider, credentialsOf);
-        const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
         if (accounts.size() < 2)
             co_return AccountPhotos{};
         std::vector<std::pair<QString, QCoro::Task<std::optional<QByteArray>>>> asks;
         for (const auto &[email, token] : accounts)
-            asks.emplace_back(email, photoOf(api, token));
+            asks.emplace_back(email, photoOf(ref.watch(quietApiProvider(mailboxKey(email)))));
         AccountPhotos photos;
         for (auto &[email, ask] : asks) {
             if (std::optional<QByteArray> bytes = co_await std::move(ask))

@@ -10,10 +10,11 @@ import Sovra.Auth
 Item {
     id: control
     required property var scheme
-    /// [{ value, label }, ...]
+    /// [{ value, key, label }, ...]: the value picked, the key naming the option's object ("mode_" + key)
     property var options: []
-    property string selected: ""
-    signal picked(string value)
+    /// The `value` of the selected option.
+    property int selected: -1
+    signal picked(int value)
 
     implicitWidth: 320
     implicitHeight: 46
@@ -33,7 +34,7 @@ Item {
             model: control.options
             T.AbstractButton {
                 id: option
-                objectName: "mode_" + modelData.value
+                objectName: "mode_" + modelData.key
                 readonly property bool isSelected: modelData.value === control.selected
                 width: control.options.length > 0 ? row.width / control.options.length : 0
                 height: row.height

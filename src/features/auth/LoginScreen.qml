@@ -19,13 +19,13 @@ Item {
     readonly property string notice: session.notice
     readonly property bool restoreFailed: session.restoreFailed
 
-    /// "mailbox" or "corvana"; always "mailbox" while a mailbox is being added.
-    property string mode: "mailbox"
-    readonly property string effectiveMode: adding ? "mailbox" : mode
+    /// SignIn.Mailbox or SignIn.Corvana; always SignIn.Mailbox while a mailbox is being added.
+    property int mode: SignIn.Mailbox
+    readonly property int effectiveMode: adding ? SignIn.Mailbox : mode
     property bool helpOpen: false
-    /// Local checks of the last submit: "", "required" or "invalid"; "", "required".
-    property string emailCheck: ""
-    property string passwordCheck: ""
+    /// Local checks of the last submit (SignIn.FieldCheck): Fine, Required or Invalid; Fine or Required.
+    property int emailCheck: SignIn.Fine
+    property int passwordCheck: SignIn.Fine
 
     readonly property real availableWidth: width
     readonly property bool compact: availableWidth <= 520
@@ -35,12 +35,11 @@ Item {
     // message for "email" or "password" is shown only there, anything else in the banner.
     readonly property bool errorAtFields: error !== null && error.shownAt(["email", "password"])
     // A sign-in refused because the stored accounts could not be read is told by the restore notice.
-    readonly property bool showErrorBanner: error !== null && !errorAtFields
-                                            && !(restoreFailed && String(error.code).indexOf("secure_store_") === 0)
-    readonly property string emailErrorText: emailCheck === "required" ? I18n.l.authEmailRequired
-                                           : emailCheck === "invalid" ? I18n.l.authEmailInvalid
+    readonly property bool showErrorBanner: error !== null && !errorAtFields && !session.errorIsRestoreFailure
+    readonly property string emailErrorText: emailCheck === SignIn.Required ? I18n.l.authEmailRequired
+                                           : emailCheck === SignIn.Invalid ? I18n.l.authEmailInvalid
                                            : error !== null ? error.fieldText("email") : ""
-    readonly property string passwordErrorText: passwordCheck === "required" ? I18n.l.loginPasswordRequired
+    readonly property string passwordErrorText: passwordCheck === SignIn.Required ? I18n.l.loginPasswordRequired
                                               : error !== null ? error.fieldText("password") : ""
 
     // --- actions ---------------------------------------------------------------------
@@ -48,14 +47,14 @@ Item {
     function submit() {
         if (busy)
             return
-        emailCheck = SignIn.emailProblem(cardBox.emailField.text)
-        passwordCheck = cardBox.passwordField.text.length === 0 ? "required" : ""
-        if (emailCheck !== "" || passwordCheck !== "")
+        emailCheck = SignIn.emailCheck(cardBox.emailField.text)
+        passwordCheck = cardBox.passwordField.text.length === 0 ? SignIn.Required : SignIn.Fine
+        if (emailCheck !== SignIn.Fine || passwordCheck !== SignIn.Fine)
             return
         focusSink.forceActiveFocus()
         var email = cardBox.emailField.text.trim()
         var password = cardBox.passwordField.text
-        var attempt = effectiveMode === "corvana" ? session.signInCompany(email, password)
+        var attempt = effectiveMode === SignIn.Corvana ? session.signInCompany(email, password)
                                                   : session.signIn(email, password)
         attempt.then(answered)
     }

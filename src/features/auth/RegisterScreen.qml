@@ -17,7 +17,8 @@ Rectangle {
     readonly property var error: session.hasError ? session.error : null
 
     /// Local checks of the last submit: "" or the problem ("required", "invalid", "short").
-    property var checks: ({ first: "", last: "", email: "", password: "" })
+    /// The form's own checks of the last submit, each a SignIn.FieldCheck.
+    property var checks: ({ first: SignIn.Fine, last: SignIn.Fine, email: SignIn.Fine, password: SignIn.Fine })
 
     // A validation error naming one of the five fields is shown only at the fields.
     readonly property bool errorAtFields: error !== null && error.shownAt(["name", "surname", "email", "phone", "password"])
@@ -36,13 +37,13 @@ Rectangle {
         if (busy)
             return
         var c = {
-            first: firstName.text.trim() === "" ? "required" : "",
-            last: lastName.text.trim() === "" ? "required" : "",
-            email: SignIn.emailProblem(email.text),
-            password: password.text.length < 8 ? "short" : ""
+            first: firstName.text.trim() === "" ? SignIn.Required : SignIn.Fine,
+            last: lastName.text.trim() === "" ? SignIn.Required : SignIn.Fine,
+            email: SignIn.emailCheck(email.text),
+            password: password.text.length < 8 ? SignIn.TooShort : SignIn.Fine
         }
         checks = c
-        if (c.first !== "" || c.last !== "" || c.email !== "" || c.password !== "")
+        if (c.first !== SignIn.Fine || c.last !== SignIn.Fine || c.email !== SignIn.Fine || c.password !== SignIn.Fine)
             return
         if (!terms.checked) {
             snack.show(I18n.l.registerTerms)
@@ -128,7 +129,7 @@ Rectangle {
                     objectName: "firstNameField"
                     width: (parent.width - parent.spacing) / 2
                     label: I18n.l.registerFirstName
-                    errorText: page.checks.first === "required" ? I18n.l.registerRequired : page.serverText("name")
+                    errorText: page.checks.first === SignIn.Required ? I18n.l.registerRequired : page.serverText("name")
                     Accessible.name: I18n.l.registerFirstName
                     Keys.onReturnPressed: lastName.forceActiveFocus()
                     Keys.onEnterPressed: lastName.forceActiveFocus()
@@ -138,7 +139,7 @@ Rectangle {
                     objectName: "lastNameField"
                     width: (parent.width - parent.spacing) / 2
                     label: I18n.l.registerLastName
-                    errorText: page.checks.last === "required" ? I18n.l.registerRequired : page.serverText("surname")
+                    errorText: page.checks.last === SignIn.Required ? I18n.l.registerRequired : page.serverText("surname")
                     Accessible.name: I18n.l.registerLastName
                     Keys.onReturnPressed: email.forceActiveFocus()
                     Keys.onEnterPressed: email.forceActiveFocus()
@@ -149,8 +150,8 @@ Rectangle {
                 objectName: "registerEmailField"
                 width: parent.width
                 label: I18n.l.authEmailLabel
-                errorText: page.checks.email === "required" ? I18n.l.authEmailRequired
-                         : page.checks.email === "invalid" ? I18n.l.authEmailInvalid : page.serverText("email")
+                errorText: page.checks.email === SignIn.Required ? I18n.l.authEmailRequired
+                         : page.checks.email === SignIn.Invalid ? I18n.l.authEmailInvalid : page.serverText("email")
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 Accessible.name: I18n.l.authEmailLabel
                 Keys.onReturnPressed: phone.forceActiveFocus()
@@ -184,7 +185,7 @@ Rectangle {
                 width: parent.width
                 label: I18n.l.authPasswordLabel
                 placeholderText: I18n.l.registerPasswordMin
-                errorText: page.checks.password === "short" ? I18n.l.registerPasswordMin : page.serverText("password")
+                errorText: page.checks.password === SignIn.TooShort ? I18n.l.registerPasswordMin : page.serverText("password")
                 echoMode: revealed ? TextInput.Normal : TextInput.Password
                 inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 rightPadding: eye.width + 6

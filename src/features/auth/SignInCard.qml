@@ -52,7 +52,7 @@ Item {
                 wrapMode: Text.Wrap
                 textStyle: AppTypography.make(15, 400, null, 1.4)
                 color: login.scheme.textSecondary
-                text: login.effectiveMode === "corvana" ? I18n.l.loginManagerHint
+                text: login.effectiveMode === SignIn.Corvana ? I18n.l.loginManagerHint
                     : login.adding ? I18n.l.loginAddHint : I18n.l.loginSubtitle
             }
             Item { width: 1; height: 22 }
@@ -66,8 +66,8 @@ Item {
                 scheme: login.scheme
                 selected: login.mode
                 options: [
-                    { value: "mailbox", label: I18n.l.loginModeMailbox },
-                    { value: "corvana", label: I18n.l.loginModeCorvana }
+                    { value: SignIn.Mailbox, key: "mailbox", label: I18n.l.loginModeMailbox },
+                    { value: SignIn.Corvana, key: "corvana", label: I18n.l.loginModeCorvana }
                 ]
                 onPicked: function (value) { login.setMode(value) }
             }
@@ -134,7 +134,7 @@ Item {
                 revealable: true
                 showTip: I18n.l.authShowPassword
                 hideTip: I18n.l.authHidePassword
-                placeholderText: login.effectiveMode === "corvana" ? I18n.l.loginPasswordHintCorvana
+                placeholderText: login.effectiveMode === SignIn.Corvana ? I18n.l.loginPasswordHintCorvana
                                                                     : I18n.l.loginPasswordHintMailbox
                 errorText: login.passwordErrorText
                 inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase

@@ -98,17 +98,17 @@ AuthPalette *SignInSupport::palette(bool dark)
     return p;
 }
 
-QString SignInSupport::emailProblem(const QString &text)
+SignInSupport::FieldCheck SignInSupport::emailCheck(const QString &text)
 {
     switch (sovra::emailProblem(text)) {
     case EmailProblem::required:
-        return QStringLiteral("required");
+        return Required;
     case EmailProblem::invalid:
-        return QStringLiteral("invalid");
+        return Invalid;
     case EmailProblem::none:
         break;
     }
-    return {};
+    return Fine;
 }
 
 bool SignInSupport::open(const QString &url)

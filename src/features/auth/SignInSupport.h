@@ -85,6 +85,14 @@ class SignInSupport : public QObject {
     Q_PROPERTY(QString privacyUrl READ privacyUrl CONSTANT)
     Q_PROPERTY(QString heroSource READ heroSource CONSTANT)
 public:
+    /// What the sign-in screen signs in: a mailbox of the mail service, or the company's
+    /// hosting account (the manager view).
+    enum Mode { Mailbox, Corvana };
+    Q_ENUM(Mode)
+    /// What the form's own check of a field found before anything is sent.
+    enum FieldCheck { Fine, Required, Invalid, TooShort };
+    Q_ENUM(FieldCheck)
+
     explicit SignInSupport(QObject *parent = nullptr) : QObject(parent) {}
     static SignInSupport *create(QQmlEngine *, QJSEngine *) { return new SignInSupport(); }
 
@@ -96,8 +104,8 @@ public:
     static QString heroSource() { return QStringLiteral(":/Sovra/assets/auth/sovra-hero.svg"); }
 
     Q_INVOKABLE static sovra::AuthPalette *palette(bool dark);
-    /// "", "required" or "invalid" (see emailProblem).
-    Q_INVOKABLE static QString emailProblem(const QString &text);
+    /// Fine, Required or Invalid (see emailProblem).
+    Q_INVOKABLE static sovra::SignInSupport::FieldCheck emailCheck(const QString &text);
     Q_INVOKABLE static QString clock(double remainingMs) { return twoStepClock(qint64(remainingMs)); }
     /// Opens the address in the system's browser through the application's URL opener.
     /// False when it could not be opened; never throws.

@@ -32,7 +32,8 @@ Rectangle {
         if (error === null)
             return ""
         var text = error.message
-        var wait = error.kind === "rateLimited" ? error.retryAfter : -1
+        // Only a refusal for too many attempts names a wait (else -1).
+        var wait = error.retryAfter
         if (wait >= 0)
             text += " " + I18n.l.tfaWaitSeconds(wait)
         return text

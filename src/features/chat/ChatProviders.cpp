@@ -1,21 +1,22 @@
 #include "ChatProviders.h"
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/auth/AuthController.h"
+#include "core/storage/MailboxAddress.h"
 
 namespace sovra {
 
 namespace {
 
-/// The token a request of the company views passes: none (the stored one) while a
-/// mailbox is active, else the company session's; no request at all without either.
-std::optional<Token> tokenFor(const AuthState &auth)
+/// The client of these lists: the session's while a mailbox is active, else the company
+/// session's quiet one (a refusal never ends it); none without either.
+std::shared_ptr<SovraApi> clientFor(state::Ref &ref, const AuthState &auth)
 {
     if (auth.hasActiveMailbox())
-        return Token();
+        return ref.watch(apiProvider);
     if (auth.company)
-        return Token(auth.company->token());
-    return std::nullopt;
+        return ref.watch(quietApiProvider(mailboxKey(auth.company->email())));
+    return nullptr;
 }
 
 } // namespace
@@ -23,11 +24,10 @@ std::optional<Token> tokenFor(const AuthState &auth)
 const state::FutureProvider<ChatPeerList> chatPeersProvider(
     QStringLiteral("chatPeersProvider"), [](state::Ref ref) -> QCoro::Task<ChatPeerList> {
         ref.watch(sessionKeyProvider);
-        const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
-        const std::optional<Token> token = tokenFor(ref.read(authControllerProvider));
-        if (!token)
+        const std::shared_ptr<SovraApi> api = clientFor(ref, ref.read(authControllerProvider));
+        if (!api)
             co_return ChatPeerList{};
-        co_return co_await api->chatPeers(*token);
+        co_return co_await api->chatPeers();
     });
 
 const state::Provider<std::optional<qint64>> chatUnreadProvider(
@@ -41,11 +41,10 @@ const state::Provider<std::optional<qint64>> chatUnreadProvider(
 const state::FutureProvider<QList<StaffMember>> staffProvider(
     QStringLiteral("staffProvider"), [](state::Ref ref) -> QCoro::Task<QList<StaffMember>> {
         ref.watch(sessionKeyProvider);
-        const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
-        const std::optional<Token> token = tokenFor(ref.read(authControllerProvider));
-        if (!token)
+        const std::shared_ptr<SovraApi> api = clientFor(ref, ref.read(authControllerProvider));
+        if (!api)
             co_return QList<StaffMember>{};
-        co_return co_await api->staff(*token);
+        co_return co_await api->staff();
     });
 
 } // namespace sovra

@@ -1,7 +1,7 @@
 // What the shells show of team chat and the staff: the chat partners (GET "/chat") with
 // their unread counts, the unread total, and the company directory (GET "/staff"). Each
-// follows the session key; with no active mailbox the company session's mail-service
-// token is passed with the request, so a refused token never ends a session.
+// follows the session key; with no active mailbox the company session's quiet client asks,
+// so a refused token never ends a session.
 #pragma once
 
 #include "core/api/SovraApi.h"

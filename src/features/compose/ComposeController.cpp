@@ -4,7 +4,7 @@
 #include "features/scheduled/SendTime.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/storage/MailboxAddress.h"
@@ -175,7 +175,7 @@ ComposeController::ComposeController(state::Ref ref, ComposeKey key)
 
 // --- identity and services -------------------------------------------------------------
 
-Token ComposeController::token() const
+std::optional<QString> ComposeController::ownToken() const
 {
     if (sameMailbox(currentIdentity(*m_container), m_key.address))
         return std::nullopt;
@@ -186,6 +186,8 @@ Token ComposeController::token() const
 
 std::shared_ptr<SovraApi> ComposeController::api() const
 {
+    if (const std::optional<QString> own = ownToken())
+        return apiWithToken(*m_container, *own);
     return m_container->read(apiProvider);
 }
 
@@ -268,7 +270,7 @@ QCoro::Task<void> ComposeController::_loadDraft()
         co_return;
     _update({.loadingDraft = true, .clearLoadError = true});
     try {
-        auto request = api()->draft(*m_key.args.draftUid, token());
+        auto request = api()->draft(*m_key.args.draftUid);
         const DraftDetail draft = co_await std::move(request);
         QList<ComposeInlineImage> images = co_await _draftImages(draft);
         ComposeState s = ComposeState::fromDraft(draft);
@@ -283,7 +285,7 @@ QCoro::Task<QByteArray> ComposeController::_download(qint64 uid, QString id, QSt
 {
     const QString path = QDir(QDir::tempPath())
                              .filePath(QStringLiteral("sovra-compose-") + QUuid::createUuid().toString(QUuid::Id128));
-    auto request = api()->attachment(uid, id, folder, FileTarget(path), token());
+    auto request = api()->attachment(uid, id, folder, FileTarget(path));
     co_await std::move(request);
     QFile file(path);
     QByteArray bytes;
@@ -488,7 +490,7 @@ QCoro::Task<bool> ComposeController::send()
     _update({.sending = true, .clearError = true});
     try {
         MultipartForm f = co_await form(ComposeTarget::send);
-        auto request = api()->send(std::move(f), token());
+        auto request = api()->send(std::move(f));
         const MailWriteResult result = co_await std::move(request);
         _update({.sending = false, .scheduleCancelled = result.scheduleCancelled()});
     } catch (...) {
@@ -498,7 +500,7 @@ QCoro::Task<bool> ComposeController::send()
     // The continued draft is gone with the send; one that cannot be deleted stays.
     if (const std::optional<qint64> uid = state().draftUid; uid && *uid > 0) {
         try {
-            auto request = api()->deleteDraft(*uid, token());
+            auto request = api()->deleteDraft(*uid);
             co_await std::move(request);
         } catch (...) {
         }
@@ -515,7 +517,7 @@ QCoro::Task<std::optional<ScheduledMessage>> ComposeController::sendWithUndo(int
     try {
         MultipartForm f = co_await form(ComposeTarget::schedule);
         f.addField(QStringLiteral("undo_seconds"), QString::number(seconds));
-        auto request = api()->scheduleMessage(std::move(f), token());
+        auto request = api()->scheduleMessage(std::move(f));
         const ScheduledMessage entry = co_await std::move(request);
         _update({.sending = false, .draftUid = entry.draftUid()});
         co_return entry;
@@ -548,7 +550,7 @@ QCoro::Task<ScheduledMessage> ComposeController::schedule(QDateTime time)
     try {
         MultipartForm f = co_await form(ComposeTarget::schedule);
         f.addField(QStringLiteral("send_at"), isoWithOffset(time));
-        auto request = api()->scheduleMessage(std::move(f), token());
+        auto request = api()->scheduleMessage(std::move(f));
         const ScheduledMessage entry = co_await std::move(request);
         _update({.scheduling = false, .draftUid = entry.draftUid()});
         co_return entry;
@@ -585,7 +587,7 @@ QCoro::Task<bool> ComposeController::saveDraft()
         for (const ComposeAttachment &a : state().attachments)
             server = server || a.isServer();
         MultipartForm f = co_await form(ComposeTarget::draft);
-        auto request = server ? api()->storeDraft(std::move(f), token()) : api()->saveDraft(std::move(f), token());
+        auto request = server ? api()->storeDraft(std::move(f)) : api()->saveDraft(std::move(f));
         const MailWriteResult result = co_await std::move(request);
         _update({.savingDraft = false, .scheduleCancelled = result.scheduleCancelled()});
         co_return true;

@@ -6,7 +6,7 @@
 // A window belongs to the identity it was opened under (the active mailbox, else the
 // company session): its address is part of the key, its token is taken when the
 // controller is made, and every call goes out as that identity. While that identity is
-// the active one the calls use the stored token, so an ended session ends as usual;
+// the active one the calls use the session's client, so an ended session ends as usual;
 // after a switch they carry the window's own token. Nothing here watches the session
 // key: a switch keeps what was typed.
 #pragma once
@@ -81,9 +81,10 @@ public:
     /// with the unreadable error), server attachments of a send are downloaded.
     QCoro::Task<MultipartForm> form(ComposeTarget target = ComposeTarget::send);
 
-    /// The token for this window's calls: none (the stored one) while its identity is the
-    /// active one, else its own.
-    Token token() const;
+    /// The window's own token: none while its identity is the active one (its calls then
+    /// go through the session's client), else the one it was opened with.
+    std::optional<QString> ownToken() const;
+    /// The client for this window's calls, as its identity.
     std::shared_ptr<SovraApi> api() const;
     std::shared_ptr<const L> texts() const;
     /// The unreadable-file error.

@@ -3,7 +3,7 @@
 #include "L.h"
 #include "features/scheduled/SendTime.h"
 #include "features/scheduled/UndoSend.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/notify/SoundFx.h"
@@ -39,7 +39,7 @@ QCoro::Task<QString> sendFlow(std::shared_ptr<ComposeController> controller, QPo
                               std::shared_ptr<bool> alive)
 {
     if (!delay)
-        delay = UndoDelayRead::start(*c, identity.tokenIn(*c));
+        delay = UndoDelayRead::start(*c, identity.ownApiIn(*c));
     const int seconds = co_await delay->value();
     if (!*alive || !c)
         co_return QStringLiteral("stay");
@@ -166,7 +166,7 @@ void ComposeModel::_attach()
 void ComposeModel::_readUndoDelay()
 {
     // Read when the window opens, so that a send has it at once.
-    m_delay = UndoDelayRead::start(*m_container, _identity().tokenIn(*m_container));
+    m_delay = UndoDelayRead::start(*m_container, _identity().ownApiIn(*m_container));
 }
 
 const ComposeState &ComposeModel::state() const
@@ -179,7 +179,7 @@ ComposeIdentity ComposeModel::_identity() const
 {
     if (!m_controller)
         return {};
-    Token own;
+    std::optional<QString> own;
     const AuthState &auth = m_container->read(authControllerProvider);
     for (const StoredAccount &a : auth.accounts)
         if (sameMailbox(a.email(), m_controller->address()))
@@ -187,7 +187,7 @@ ComposeIdentity ComposeModel::_identity() const
     if (!own && auth.company && sameMailbox(auth.company->email(), m_controller->address()))
         own = auth.company->token();
     // The controller's own record wins: it was taken when the window opened.
-    const Token now = m_controller->token();
+    const std::optional<QString> now = m_controller->ownToken();
     return ComposeIdentity{m_controller->address(), now ? now : own};
 }
 
@@ -386,7 +386,7 @@ void ComposeModel::lookup(const QString &key, const QString &text)
         QList<MailAddress> found;
         bool failed = false;
         try {
-            auto request = controller->api()->autocomplete(query, controller->token());
+            auto request = controller->api()->autocomplete(query);
             found = co_await std::move(request);
         } catch (...) {
             failed = true;
@@ -425,7 +425,7 @@ QCoro::Task<QVariantMap> ComposeModel::signatureFlow()
     auto dropped = [&] { return !*alive || !c || !sameMailbox(currentIdentity(*c), address); };
     QString body;
     try {
-        auto request = controller->api()->signatures(controller->token());
+        auto request = controller->api()->signatures();
         const QList<Signature> list = co_await std::move(request);
         if (!list.isEmpty())
             body = list.first().body().trimmed();
@@ -444,7 +444,7 @@ QCoro::Task<QVariantMap> ComposeModel::signatureFlow()
     QByteArray photo, logo;
     if (design->fields.photo()) {
         try {
-            auto request = controller->api()->avatarBytes(controller->token());
+            auto request = controller->api()->avatarBytes();
             photo = co_await std::move(request);
             if (std::optional<QByteArray> png = co_await resizeImage(photo, true))
                 images.append({QStringLiteral("sig-photo"), *png});
@@ -454,7 +454,7 @@ QCoro::Task<QVariantMap> ComposeModel::signatureFlow()
     }
     if (design->fields.logo()) {
         try {
-            auto request = controller->api()->logoBytes(controller->token());
+            auto request = controller->api()->logoBytes();
             logo = co_await std::move(request);
             if (std::optional<QByteArray> png = co_await resizeImage(logo, false))
                 images.append({QStringLiteral("sig-logo"), *png});

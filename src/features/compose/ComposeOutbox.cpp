@@ -9,7 +9,7 @@
 #include "features/scheduled/SendTime.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/notify/SoundFx.h"
 #include "core/storage/MailboxAddress.h"
@@ -28,11 +28,11 @@ const QUrl kCountdown(QStringLiteral("qrc:/Sovra/Compose/UndoCountdown.qml"));
 const QString kSent = QStringLiteral("sent");
 } // namespace
 
-Token ComposeIdentity::tokenIn(const state::Container &container) const
+std::shared_ptr<SovraApi> ComposeIdentity::ownApiIn(state::Container &container) const
 {
     if (sameMailbox(currentIdentity(container), address))
-        return std::nullopt;
-    return token.value_or(QString());
+        return nullptr;
+    return apiWithToken(container, token.value_or(QString()));
 }
 
 QString ComposeRequest::modeName() const
@@ -50,7 +50,8 @@ std::shared_ptr<UndoSendSession> startUndoSend(state::Container &container, Snac
     QPointer<SnackHost> host(&snacks);
     auto session = std::make_shared<UndoSendSession>(
         container.read(apiProvider), entry, seconds,
-        [c, identity]() -> Token { return c ? identity.tokenIn(*c) : Token(QString()); }, l);
+        // Without the container the session's client has no token to send either.
+        [c, identity]() -> std::shared_ptr<SovraApi> { return c ? identity.ownApiIn(*c) : nullptr; }, l);
     QQmlEngine::setObjectOwnership(session.get(), QQmlEngine::CppOwnership);
     session->start();
 
@@ -244,8 +245,9 @@ void ComposeOutbox::notifyScheduled(const ScheduledMessage &entry, ComposeIdenti
                                      [controller] { return controller->live(); });
             return;
         }
-        const std::shared_ptr<SovraApi> api = c->read(apiProvider);
-        cancelScheduledWithToast(guard->_snacks(), c->read(lProvider), api->cancelScheduled(id, identity.tokenIn(*c)));
+        const std::shared_ptr<SovraApi> own = identity.ownApiIn(*c);
+        const std::shared_ptr<SovraApi> api = own ? own : c->read(apiProvider);
+        cancelScheduledWithToast(guard->_snacks(), c->read(lProvider), api->cancelScheduled(id));
     }, 6000);
 }
 

@@ -30,8 +30,9 @@ namespace sovra {
 struct ComposeIdentity {
     QString address;
     std::optional<QString> token;
-    /// None while `address` is the active identity of the container, else the own token.
-    Token tokenIn(const state::Container &container) const;
+    /// None while `address` is the active identity of the container (the session's own
+    /// client then), else a client that carries the own token.
+    std::shared_ptr<SovraApi> ownApiIn(state::Container &container) const;
 };
 
 /// Arguments of a compose page as QML passes them around.

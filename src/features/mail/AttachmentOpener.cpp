@@ -1,6 +1,6 @@
 #include "AttachmentOpener.h"
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"

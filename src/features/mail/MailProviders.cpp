@@ -2,9 +2,9 @@
 
 #include "MailboxController.h"
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/auth/AuthController.h"
-#include "core/cache/CacheAccount.h"
+#include "core/auth/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/state/SettledValue.h"
 #include "features/scheduled/MailListsStale.h"

@@ -1,7 +1,7 @@
 #include "MailWatcher.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/errors/ApiError.h"
@@ -178,7 +178,6 @@ QCoro::Task<void> MailWatcher::_check()
     state::Container &c = *m_container;
     const QList<StoredAccount> accounts = c.read(authControllerProvider).accounts;
     const std::shared_ptr<PreferencesStore> prefs = c.read(preferencesStoreProvider);
-    const std::shared_ptr<SovraApi> api = c.read(apiProvider);
     const std::shared_ptr<SoundFx> sounds = c.read(soundFxProvider);
     const std::shared_ptr<NotifyPrefs> switches = c.notifier(notifyPrefsProvider);
     // Until the stored switch is known, "on" would be a guess.
@@ -188,7 +187,7 @@ QCoro::Task<void> MailWatcher::_check()
     for (const StoredAccount &account : accounts) {
         QList<MessageSummary> head;
         try {
-            head = co_await api->inboxHead(account.token());
+            head = co_await quietApi(c, account.email())->inboxHead();
         } catch (...) {
             const std::shared_ptr<const L> l = m_container ? m_container->read(lProvider) : nullptr;
             log(account.email() + QStringLiteral(": gələnlər oxunmadı: ") + failureText(std::current_exception(), l.get()));

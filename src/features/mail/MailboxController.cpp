@@ -5,9 +5,9 @@
 #include "MailProviders.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/auth/AuthController.h"
-#include "core/cache/CacheAccount.h"
+#include "core/auth/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/state/SettledValue.h"
@@ -45,9 +45,8 @@ QList<MessageSummary> parseRows(const QList<QJsonObject> &rows)
 } // namespace
 
 MailboxController::MailboxController(state::Ref ref, QString folder)
-    : Notifier(ref), m_folder(std::move(folder))
+    : Notifier(ref), IdentityBound(ref), m_folder(std::move(folder))
 {
-    m_sessionKey = ref.watch(sessionKeyProvider);
     // Other features mark lists stale through these counters (they cannot see this one).
     ref.watch(mailListRevisionProvider(m_folder));
     // A drafts list under another key also hears when drafts change (the folder list is read,
@@ -71,31 +70,6 @@ MailboxController::MailboxController(state::Ref ref, QString folder)
 }
 
 // --- helpers ---------------------------------------------------------------------------
-
-bool MailboxController::_live() const
-{
-    return ref().mounted() && ref().read(sessionKeyProvider) == m_sessionKey;
-}
-
-std::optional<QString> MailboxController::_account() const
-{
-    return ref().read(cacheAccountProvider);
-}
-
-std::shared_ptr<SovraApi> MailboxController::_api() const
-{
-    return ref().read(apiProvider);
-}
-
-QCoro::Task<std::shared_ptr<MailStore>> MailboxController::_store() const
-{
-    state::Container &container = ref().container();
-    try {
-        co_return co_await state::settledValue(container, mailStoreProvider);
-    } catch (...) {
-        co_return std::shared_ptr<MailStore>(); // no cache this run
-    }
-}
 
 QString MailboxController::_cacheKey() const
 {

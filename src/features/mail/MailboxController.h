@@ -13,6 +13,7 @@
 #include "MailboxState.h"
 
 #include "core/api/models/Paging.h"
+#include "core/auth/IdentityBound.h"
 #include "core/state/Container.h"
 
 #include <QJsonObject>
@@ -29,6 +30,7 @@ class MailStore;
 class SovraApi;
 
 class MailboxController : public state::Notifier<MailboxState>,
+                          public IdentityBound,
                           public std::enable_shared_from_this<MailboxController> {
     Q_OBJECT
 public:
@@ -107,12 +109,6 @@ private:
     /// The rows of `uids` that the list has, in the order of `uids`.
     QList<MessageSummary> _found(const QList<qint64> &uids) const;
 
-    /// Whether this controller still belongs to the identity it was made for.
-    bool _live() const;
-    std::optional<QString> _account() const;
-    std::shared_ptr<SovraApi> _api() const;
-    /// The cache, or none when it is unavailable this run.
-    QCoro::Task<std::shared_ptr<MailStore>> _store() const;
     /// The folder key of the cache rows: the folder id the service reported, else the list's key.
     QString _cacheKey() const;
     ApiError _failure(std::exception_ptr error) const;
@@ -120,7 +116,6 @@ private:
     void _update(const std::function<void(MailboxState &)> &change);
 
     QString m_folder;
-    qint64 m_sessionKey = 0;
     /// Counts first-page requests: an answer for an older one is dropped, and so is a
     /// further page asked before the newest first page.
     quint64 m_firstPageTicket = 0;

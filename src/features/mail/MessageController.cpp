@@ -4,10 +4,10 @@
 #include "RemoteImages.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
-#include "core/cache/CacheAccount.h"
+#include "core/auth/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/api/models/JsonRead.h"
@@ -16,16 +16,6 @@
 #include "core/storage/MailboxAddress.h"
 
 namespace sovra {
-
-std::optional<QString> activeMailboxToken(const AuthState &state)
-{
-    if (!state.activeEmail)
-        return std::nullopt;
-    for (const StoredAccount &a : state.accounts)
-        if (sameMailbox(a.email(), *state.activeEmail) && !a.token().isEmpty())
-            return a.token();
-    return std::nullopt;
-}
 
 MessageState MessageState::copyWith(const Changes &c) const
 {
@@ -42,41 +32,14 @@ MessageState MessageState::copyWith(const Changes &c) const
 }
 
 MessageController::MessageController(state::Ref ref, MessageRef message)
-    : Notifier(ref), m_ref(std::move(message))
+    : Notifier(ref), IdentityBound(ref), m_ref(std::move(message))
 {
-    m_sessionKey = ref.watch(sessionKeyProvider);
-    m_token = activeMailboxToken(ref.read(authControllerProvider));
     // _start runs right after the holder has handed out its first state.
     QMetaObject::invokeMethod(
         this, [this]() { _start(); }, Qt::QueuedConnection);
 }
 
 // --- helpers ---------------------------------------------------------------------------
-
-bool MessageController::_live() const
-{
-    return ref().mounted() && ref().read(sessionKeyProvider) == m_sessionKey;
-}
-
-std::optional<QString> MessageController::_account() const
-{
-    return ref().read(cacheAccountProvider);
-}
-
-std::shared_ptr<SovraApi> MessageController::_api() const
-{
-    return ref().read(apiProvider);
-}
-
-QCoro::Task<std::shared_ptr<MailStore>> MessageController::_store() const
-{
-    state::Container &container = ref().container();
-    try {
-        co_return co_await state::settledValue(container, mailStoreProvider);
-    } catch (...) {
-        co_return std::shared_ptr<MailStore>(); // no cache this run
-    }
-}
 
 void MessageController::_update(const MessageState::Changes &changes)
 {
@@ -86,16 +49,15 @@ void MessageController::_update(const MessageState::Changes &changes)
 QCoro::Task<QJsonObject> MessageController::_fetch(bool remoteImages)
 {
     auto self = shared_from_this();
-    // A refusal of the token shows as the reader's failure; the session's end is left to the
-    // requests that carry the stored token (the lists'), which report it once.
-    co_return co_await _api()->messageRaw(m_ref.uid, m_ref.folderId, true, false, remoteImages, m_token);
+    // The identity's own client: after a switch it still goes out as this mailbox.
+    co_return co_await _api()->messageRaw(m_ref.uid, m_ref.folderId, true, false, remoteImages);
 }
 
 QCoro::Task<void> MessageController::_setFlags(qint64 uid, QString folder, std::optional<bool> unread,
                                                std::optional<bool> starred)
 {
     auto self = shared_from_this();
-    co_await _api()->setFlags(uid, std::move(folder), unread, starred, m_token);
+    co_await _api()->setFlags(uid, std::move(folder), unread, starred);
 }
 
 // --- loading ---------------------------------------------------------------------------

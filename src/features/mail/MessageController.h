@@ -10,6 +10,7 @@
 
 #include "core/api/models/MailRecords.h"
 #include "core/errors/ApiError.h"
+#include "core/auth/IdentityBound.h"
 #include "core/state/Container.h"
 #include "FlagMirror.h"
 #include "MessageRef.h"
@@ -29,10 +30,6 @@ class MailStore;
 class SovraApi;
 struct AuthState;
 
-/// The token of the active mailbox, none without one. Holders of one identity take it when
-/// they are made and send it with each request, so that a request begun just before a
-/// switch never goes out as the next mailbox (the stored token is read as a request starts).
-std::optional<QString> activeMailboxToken(const AuthState &state);
 
 struct MessageState {
     /// The message as last received, from the cache or the service.
@@ -56,6 +53,7 @@ struct MessageState {
 };
 
 class MessageController : public state::Notifier<MessageState>,
+                          public IdentityBound,
                           public std::enable_shared_from_this<MessageController> {
     Q_OBJECT
 public:
@@ -81,18 +79,12 @@ private:
     /// Writes a flag change into the cached row and the cached body, in the background.
     void _mirror(FlagChange change);
     void _storeBody(QJsonObject data);
-    std::optional<QString> _account() const;
-    bool _live() const;
-    std::shared_ptr<SovraApi> _api() const;
-    QCoro::Task<std::shared_ptr<MailStore>> _store() const;
     void _update(const MessageState::Changes &changes);
     /// The service's calls, as this identity.
     QCoro::Task<QJsonObject> _fetch(bool remoteImages);
     QCoro::Task<void> _setFlags(qint64 uid, QString folder, std::optional<bool> unread, std::optional<bool> starred);
 
     MessageRef m_ref;
-    qint64 m_sessionKey = 0;
-    std::optional<QString> m_token;
     /// Counts loads: the answer of a load that a newer one overtook is dropped, so a tap on
     /// "show images" is not undone by the first load arriving late.
     quint64 m_loadTicket = 0;

@@ -7,10 +7,10 @@
 #include "RemoteImages.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
-#include "core/cache/CacheAccount.h"
+#include "core/auth/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/networking/ApiClient.h"
 #include "core/i18n/DateFormat.h"
@@ -187,7 +187,7 @@ void MessageReader::_attach()
     if (m_sessionKey && *m_sessionKey != key)
         return; // another message under another identity: this reader has left
     if (!m_sessionKey)
-        m_token = activeMailboxToken(read(authControllerProvider));
+        m_address = read(authControllerProvider).activeAddress();
     m_sessionKey = key;
     m_attached = m_ref;
     m_following = m_container->listen(messageProvider(m_ref), [this] { _sync(); });
@@ -550,11 +550,12 @@ QCoro::Task<QVariantMap> MessageReader::_moveDirectly(MessageDetail shown, QStri
     QPointer<state::Container> container = m_container;
     const std::shared_ptr<const L> texts = _texts();
     const std::optional<qint64> key = m_sessionKey;
-    const std::optional<QString> token = m_token;
+    const QString address = m_address;
     QString failure;
     try {
         // As the identity the message was opened under, whatever is active when it goes out.
-        co_await container->read(apiProvider)->move(shown.folderId(), {shown.uid()}, target, token);
+        co_await container->read(identityApiProvider(SessionIdentity{address, key.value_or(0)}))
+            ->move(shown.folderId(), {shown.uid()}, target);
     } catch (const ApiError &error) {
         failure = error.message();
     } catch (...) {

@@ -211,9 +211,9 @@ private:
     QString m_listRef;
     bool m_complete = false;
     std::optional<MessageRef> m_attached;
-    /// The session key the message was opened under, and that identity's token.
+    /// The session key the message was opened under, and that identity's address.
     std::optional<qint64> m_sessionKey;
-    std::optional<QString> m_token;
+    QString m_address;
     bool m_left = false;
     QVariantMap m_pictures;
     /// The body whose pictures were asked for, and a count that drops late answers.

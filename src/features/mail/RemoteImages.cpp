@@ -1,6 +1,6 @@
 #include "RemoteImages.h"
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/config/Env.h"
 #include "core/networking/HttpTransport.h"

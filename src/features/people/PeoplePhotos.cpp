@@ -1,6 +1,6 @@
 #include "PeoplePhotos.h"
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "features/settings/ProfileProviders.h"
@@ -57,17 +57,12 @@ bool PeoplePhotos::event(QEvent *event)
     return Notifier::event(event);
 }
 
-std::optional<QString> PeoplePhotos::_token() const
+std::shared_ptr<SovraApi> PeoplePhotos::_api() const
 {
     const AuthState &auth = ref().read(authControllerProvider);
-    if (auth.activeEmail) {
-        for (const StoredAccount &a : auth.accounts)
-            if (a.email() == *auth.activeEmail && !a.token().isEmpty())
-                return a.token();
-    }
-    if (auth.company && !auth.company->token().isEmpty())
-        return auth.company->token();
-    return std::nullopt;
+    if (!auth.activeToken())
+        return nullptr;
+    return quietApi(ref().container(), auth.activeAddress());
 }
 
 QCoro::Task<void> PeoplePhotos::_flush()
@@ -79,8 +74,8 @@ QCoro::Task<void> PeoplePhotos::_flush()
     m_flushing = true;
     QPointer<PeoplePhotos> self(this);
     while (self && !m_pending.isEmpty()) {
-        const std::optional<QString> token = _token();
-        if (!token) {
+        const std::shared_ptr<SovraApi> api = _api();
+        if (!api) {
             // Without a session nothing is asked; the addresses are asked for again
             // when next wanted.
             for (const QString &key : std::as_const(m_pending))
@@ -93,20 +88,19 @@ QCoro::Task<void> PeoplePhotos::_flush()
         m_pending.remove(0, batch.size());
         for (const QString &key : batch)
             m_pendingSet.remove(key);
-        co_await _ask(batch, *token);
+        co_await _ask(batch, api);
     }
     if (self)
         m_flushing = false;
 }
 
-QCoro::Task<void> PeoplePhotos::_ask(QStringList batch, QString token)
+QCoro::Task<void> PeoplePhotos::_ask(QStringList batch, std::shared_ptr<SovraApi> api)
 {
     QPointer<PeoplePhotos> self(this);
-    const std::shared_ptr<SovraApi> api = ref().read(apiProvider);
     QHash<QString, QString> versions;
     bool failed = false;
     try {
-        versions = co_await api->peopleAvatars(batch, token);
+        versions = co_await api->peopleAvatars(batch);
     } catch (const std::exception &e) {
         qDebug().noquote() << "[sovra-people] photo list failed:" << e.what();
         failed = true;
@@ -144,10 +138,10 @@ QCoro::Task<void> PeoplePhotos::_ask(QStringList batch, QString token)
         if (m_versions.value(key) == version && state().contains(key))
             continue;
         downloads.push_back([](QPointer<PeoplePhotos> self, std::shared_ptr<SovraApi> api, QString key,
-                               QString version, QString token) -> QCoro::Task<void> {
+                               QString version) -> QCoro::Task<void> {
             QByteArray bytes;
             try {
-                bytes = co_await api->personAvatar(key, version, token);
+                bytes = co_await api->personAvatar(key, version);
             } catch (...) {
                 // Nothing recorded: the photo is fetched again at the next ask.
                 co_return;
@@ -158,7 +152,7 @@ QCoro::Task<void> PeoplePhotos::_ask(QStringList batch, QString token)
             PhotoMap next = self->state();
             next.insert(key, bytes);
             self->_replace(std::move(next), {key});
-        }(self, api, key, version, token));
+        }(self, api, key, version));
     }
     for (auto &download : downloads)
         co_await std::move(download);

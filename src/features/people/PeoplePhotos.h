@@ -3,6 +3,7 @@
 // them have a photo and in which version, and downloads only new or changed photos.
 #pragma once
 
+#include "core/api/SovraApi.h"
 #include "core/state/Container.h"
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace sovra {
@@ -59,9 +61,10 @@ protected:
 
 private:
     QCoro::Task<void> _flush();
-    QCoro::Task<void> _ask(QStringList batch, QString token);
-    /// The token of the active mailbox, else the company session's mail-service token.
-    std::optional<QString> _token() const;
+    QCoro::Task<void> _ask(QStringList batch, std::shared_ptr<SovraApi> api);
+    /// The active identity's quiet client (a refusal never ends the session); none while
+    /// the session holds no token.
+    std::shared_ptr<SovraApi> _api() const;
     void _replace(PhotoMap photos, const QStringList &changed);
 
     Clock m_clock;

@@ -3,7 +3,7 @@
 #include "MailListsStale.h"
 #include "SendTime.h"
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 
@@ -38,9 +38,8 @@ std::optional<qint64> scheduledTickDelayMs(const ScheduledEntries &list, const Q
 }
 
 ScheduledController::ScheduledController(state::Ref ref)
-    : Notifier(ref, ScheduledState::loading()), m_clock(ref.read(scheduledClockProvider))
+    : Notifier(ref, ScheduledState::loading()), IdentityBound(ref), m_clock(ref.read(scheduledClockProvider))
 {
-    m_sessionKey = ref.watch(sessionKeyProvider);
     // The timer belongs to this build; a change of identity stops it before the scope
     // (and with it the timer) goes.
     auto *timer = new QTimer(ref.scope());
@@ -63,7 +62,7 @@ ScheduledController::ScheduledController(state::Ref ref)
 
 bool ScheduledController::live() const
 {
-    return ref().mounted() && ref().read(sessionKeyProvider) == m_sessionKey;
+    return _live();
 }
 
 std::optional<qint64> ScheduledController::armedDelayMs() const
@@ -88,7 +87,7 @@ QCoro::Task<void> ScheduledController::refresh()
     auto self = shared_from_this();
     if (!live())
         co_return;
-    const std::shared_ptr<SovraApi> api = ref().read(apiProvider);
+    const std::shared_ptr<SovraApi> api = _api();
     ++m_running;
     std::optional<ScheduledEntries> list;
     std::exception_ptr error;
@@ -179,21 +178,21 @@ QCoro::Task<ScheduledMessage> ScheduledController::_act(QCoro::Task<ScheduledMes
 QCoro::Task<ScheduledMessage> ScheduledController::cancel(qint64 id)
 {
     auto self = shared_from_this();
-    const std::shared_ptr<SovraApi> api = ref().read(apiProvider);
+    const std::shared_ptr<SovraApi> api = _api();
     co_return co_await _act(api->cancelScheduled(id), false);
 }
 
 QCoro::Task<ScheduledMessage> ScheduledController::sendNow(qint64 id)
 {
     auto self = shared_from_this();
-    const std::shared_ptr<SovraApi> api = ref().read(apiProvider);
+    const std::shared_ptr<SovraApi> api = _api();
     co_return co_await _act(api->sendScheduledNow(id), true);
 }
 
 QCoro::Task<ScheduledMessage> ScheduledController::reschedule(qint64 id, QDateTime time)
 {
     auto self = shared_from_this();
-    const std::shared_ptr<SovraApi> api = ref().read(apiProvider);
+    const std::shared_ptr<SovraApi> api = _api();
     co_return co_await _act(api->reschedule(id, isoWithOffset(time)), false);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/api/models/MailRecords.h"
+#include "core/auth/IdentityBound.h"
 #include "core/state/Container.h"
 
 #include <QDateTime>
@@ -30,6 +31,7 @@ extern const state::Provider<std::function<QDateTime()>> scheduledClockProvider;
 std::optional<qint64> scheduledTickDelayMs(const ScheduledEntries &list, const QDateTime &now);
 
 class ScheduledController : public state::Notifier<ScheduledState>,
+                            public IdentityBound,
                             public std::enable_shared_from_this<ScheduledController> {
 public:
     explicit ScheduledController(state::Ref ref);
@@ -62,7 +64,6 @@ private:
     QDateTime _now() const { return m_clock(); }
 
     std::function<QDateTime()> m_clock;
-    qint64 m_sessionKey = 0;
     QPointer<QTimer> m_tick;
     std::optional<qint64> m_armedMs;
     std::optional<QDateTime> m_loadedAt;

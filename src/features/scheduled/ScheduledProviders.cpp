@@ -1,7 +1,7 @@
 #include "ScheduledProviders.h"
 
 #include "LObject.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/i18n/DateFormat.h"

@@ -1,7 +1,7 @@
 #include "UndoSend.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/auth/AuthController.h"
 
 #include <QCoroSignal>
@@ -12,9 +12,9 @@
 namespace sovra {
 
 UndoSendSession::UndoSendSession(std::shared_ptr<SovraApi> api, ScheduledMessage message, int seconds,
-                                 TokenSource token, std::shared_ptr<const L> texts)
+                                 ApiSource own, std::shared_ptr<const L> texts)
     : m_api(std::move(api)), m_message(std::move(message)), m_seconds(seconds), m_remaining(seconds),
-      m_token(std::move(token)), m_texts(std::move(texts))
+      m_own(std::move(own)), m_texts(std::move(texts))
 {
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &UndoSendSession::tick);
@@ -77,20 +77,20 @@ QCoro::Task<void> UndoSendSession::_run(bool undo)
     // Whoever holds the session may let go of it while the service answers.
     const std::shared_ptr<UndoSendSession> keep = weak_from_this().lock();
     QPointer<UndoSendSession> guard(this);
-    const std::shared_ptr<SovraApi> api = m_api;
+    const std::shared_ptr<SovraApi> own = m_own ? m_own() : nullptr;
+    const std::shared_ptr<SovraApi> api = own ? own : m_api;
     const std::shared_ptr<const L> texts = m_texts;
     const qint64 id = m_message.id();
-    const Token token = m_token ? m_token() : Token();
     UndoSendEnd end = undo ? UndoSendEnd::undoFailed : UndoSendEnd::failed;
     std::optional<ApiError> error;
     bool refused = false;
     try {
         if (undo) {
-            auto request = api->cancelScheduled(id, token);
+            auto request = api->cancelScheduled(id);
             co_await std::move(request);
             end = UndoSendEnd::undone;
         } else {
-            auto request = api->sendScheduledNow(id, token);
+            auto request = api->sendScheduledNow(id);
             const ScheduledMessage sent = co_await std::move(request);
             if (sent.isFailed()) {
                 error = ApiError(ApiErrorKind::server, sent.lastError().value_or(QString()));
@@ -112,7 +112,7 @@ QCoro::Task<void> UndoSendSession::_run(bool undo)
     // A send refused because the entry no longer waits has most often gone out already:
     // the service sent it at its time while the countdown ran. Only an entry that the
     // service still holds, or that ended otherwise, makes the refusal a failure.
-    if (!undo && refused && co_await _refusedAsSent(api, id, token)) {
+    if (!undo && refused && co_await _refusedAsSent(api, id, own != nullptr)) {
         error.reset();
         end = UndoSendEnd::sent;
     }
@@ -122,10 +122,10 @@ QCoro::Task<void> UndoSendSession::_run(bool undo)
     _finish(end);
 }
 
-QCoro::Task<bool> UndoSendSession::_refusedAsSent(std::shared_ptr<SovraApi> api, qint64 id, Token token)
+QCoro::Task<bool> UndoSendSession::_refusedAsSent(std::shared_ptr<SovraApi> api, qint64 id, bool ownAccount)
 {
     // The list reads only as the active account; another account's refusal says enough.
-    if (token)
+    if (ownAccount)
         co_return true;
     try {
         auto request = api->scheduled();
@@ -271,9 +271,9 @@ signals:
     void done();
 };
 
-QCoro::Task<int> readUndoSeconds(std::shared_ptr<SovraApi> api, Token token)
+QCoro::Task<int> readUndoSeconds(std::shared_ptr<SovraApi> api)
 {
-    auto request = api->settings(token);
+    auto request = api->settings();
     const QJsonObject settings = co_await std::move(request);
     co_return parseUndoSendSeconds(settings.value(QStringLiteral("undo_send_seconds")));
 }
@@ -296,27 +296,27 @@ QCoro::Task<int> undoSecondsOrDefault(QCoro::Task<int> pending)
     co_return waiter->value.value_or(10);
 }
 
-std::shared_ptr<UndoDelayRead> UndoDelayRead::start(state::Container &container, Token token)
+std::shared_ptr<UndoDelayRead> UndoDelayRead::start(state::Container &container, std::shared_ptr<SovraApi> own)
 {
     auto read = std::make_shared<UndoDelayRead>();
     read->m_container = &container;
-    if (!token) {
+    if (!own) {
         // The holder loads now and keeps its value for every later send.
         read->m_active = true;
         container.notifier(undoSendSecondsProvider);
         return read;
     }
-    [](std::shared_ptr<SovraApi> api, Token token, std::weak_ptr<UndoDelayRead> weak) -> QCoro::Task<void> {
+    [](std::shared_ptr<SovraApi> api, std::weak_ptr<UndoDelayRead> weak) -> QCoro::Task<void> {
         int seconds = 10;
         try {
-            seconds = co_await readUndoSeconds(api, token);
+            seconds = co_await readUndoSeconds(api);
         } catch (...) {
         }
         if (auto read = weak.lock()) {
             read->m_value = seconds;
             emit read->done();
         }
-    }(container.read(apiProvider), token, read);
+    }(std::move(own), read);
     return read;
 }
 
@@ -333,11 +333,11 @@ QCoro::Task<int> UndoDelayRead::value()
     co_return m_value.value_or(10);
 }
 
-QCoro::Task<int> undoSecondsOrDefault(state::Container &container, Token token)
+QCoro::Task<int> undoSecondsOrDefault(state::Container &container, std::shared_ptr<SovraApi> own)
 {
-    if (!token)
+    if (!own)
         co_return co_await undoSecondsOrDefault(container.notifier(undoSendSecondsProvider)->pending());
-    co_return co_await undoSecondsOrDefault(readUndoSeconds(container.read(apiProvider), token));
+    co_return co_await undoSecondsOrDefault(readUndoSeconds(std::move(own)));
 }
 
 } // namespace sovra

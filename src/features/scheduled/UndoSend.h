@@ -33,13 +33,14 @@ class UndoSendSession : public QObject, public std::enable_shared_from_this<Undo
     Q_PROPERTY(int remaining READ remaining NOTIFY remainingChanged)
     Q_PROPERTY(int seconds READ seconds CONSTANT)
 public:
-    /// The token for the next call: asked at the moment of the call, since the account
-    /// that sent the message may have stopped being the active one meanwhile.
-    using TokenSource = std::function<Token()>;
+    /// The client of the account that sent the message, for the next call: asked at the
+    /// moment of the call, since that account may have stopped being the active one
+    /// meanwhile; none while it is the active one (the session's own client then).
+    using ApiSource = std::function<std::shared_ptr<SovraApi>()>;
 
     /// Nothing runs until `start`. `texts` words the error of an unreadable answer.
     UndoSendSession(std::shared_ptr<SovraApi> api, ScheduledMessage message, int seconds,
-                    TokenSource token = {}, std::shared_ptr<const L> texts = {});
+                    ApiSource own = {}, std::shared_ptr<const L> texts = {});
     ~UndoSendSession() override;
 
     /// Starts the 1-second countdown.
@@ -71,14 +72,14 @@ signals:
 private:
     QCoro::Task<void> _run(bool undo);
     /// Whether a send that the service refused as no longer waiting has gone out.
-    static QCoro::Task<bool> _refusedAsSent(std::shared_ptr<SovraApi> api, qint64 id, Token token);
+    static QCoro::Task<bool> _refusedAsSent(std::shared_ptr<SovraApi> api, qint64 id, bool ownAccount);
     void _finish(UndoSendEnd end);
 
     std::shared_ptr<SovraApi> m_api;
     ScheduledMessage m_message;
     int m_seconds;
     int m_remaining;
-    TokenSource m_token;
+    ApiSource m_own;
     std::shared_ptr<const L> m_texts;
     QTimer m_timer;
     bool m_settled = false;
@@ -125,8 +126,8 @@ class UndoDelayRead : public QObject {
 public:
     /// Starts the read for the account a send will go out as: none for the active account
     /// (its holder begins loading, and keeps following changes of the setting), else that
-    /// account's token (a read of its own settings).
-    static std::shared_ptr<UndoDelayRead> start(state::Container &container, Token token);
+    /// account's own client (a read of its own settings).
+    static std::shared_ptr<UndoDelayRead> start(state::Container &container, std::shared_ptr<SovraApi> own);
     /// The delay for a send now: at once when the read has ended (10 when it failed), else
     /// after at most 2 s of waiting (10 when it has not ended by then).
     QCoro::Task<int> value();
@@ -143,7 +144,7 @@ private:
 /// Waits at most 2 s for `pending`; a time-out or a failure gives 10.
 QCoro::Task<int> undoSecondsOrDefault(QCoro::Task<int> pending);
 /// The undo delay of the account a send goes out as: none for the active account (its
-/// holder's pending value), else that account's token (a read of its own settings).
-QCoro::Task<int> undoSecondsOrDefault(state::Container &container, Token token);
+/// holder's pending value), else that account's own client (a read of its own settings).
+QCoro::Task<int> undoSecondsOrDefault(state::Container &container, std::shared_ptr<SovraApi> own);
 
 } // namespace sovra

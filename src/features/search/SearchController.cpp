@@ -1,7 +1,7 @@
 #include "SearchController.h"
 
 #include "L.h"
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
@@ -11,9 +11,8 @@
 
 namespace sovra {
 
-SearchController::SearchController(state::Ref ref) : Notifier(ref)
+SearchController::SearchController(state::Ref ref) : Notifier(ref), IdentityBound(ref)
 {
-    m_sessionKey = ref.watch(sessionKeyProvider);
     // The timer belongs to this build: a rebuild or disposal deletes it with the scope.
     m_debounce = new QTimer(ref.scope());
     m_debounce->setSingleShot(true);
@@ -22,13 +21,6 @@ SearchController::SearchController(state::Ref ref) : Notifier(ref)
 }
 
 // --- helpers ---------------------------------------------------------------------------
-
-bool SearchController::_live() const
-{
-    return ref().mounted() && ref().read(sessionKeyProvider) == m_sessionKey;
-}
-
-std::shared_ptr<SovraApi> SearchController::_api() const { return ref().read(apiProvider); }
 
 ApiError SearchController::_failure(std::exception_ptr error) const
 {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "SearchState.h"
+#include "core/auth/IdentityBound.h"
 
 #include "core/state/Container.h"
 
@@ -24,6 +25,7 @@ namespace sovra {
 class SovraApi;
 
 class SearchController : public state::Notifier<SearchState>,
+                         public IdentityBound,
                          public std::enable_shared_from_this<SearchController> {
     Q_OBJECT
 public:
@@ -56,13 +58,10 @@ private:
     /// Whether an answer asked under `ticket` for `query` and `scope` still answers the
     /// current question.
     bool _current(quint64 ticket, const QString &query, SearchScope scope) const;
-    bool _live() const;
-    std::shared_ptr<SovraApi> _api() const;
     ApiError _failure(std::exception_ptr error) const;
     void _update(const std::function<void(SearchState &)> &change);
 
     QTimer *m_debounce = nullptr;
-    qint64 m_sessionKey = 0;
     /// Counts first pages and resets: an answer under an older ticket is dropped.
     quint64 m_ticket = 0;
     /// Counts further pages: only the newest one's answer is applied.

@@ -1,6 +1,6 @@
 #include "ProfileProviders.h"
 
-#include "core/api/ApiProviders.h"
+#include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 

@@ -14,14 +14,14 @@ Item {
 
     SessionModel { id: session }
     ThemeSettings { id: theme }
-    readonly property string stage: session.stage
+    readonly property int stage: session.stage
 
     Loader {
         id: view
         anchors.fill: parent
-        sourceComponent: root.stage === "loggedOut" ? loginComponent
-                       : root.stage === "twoFactor" ? twoStepComponent
-                       : root.stage === "loggedIn" ? signedInComponent : null
+        sourceComponent: root.stage === SessionModel.LoggedOut ? loginComponent
+                       : root.stage === SessionModel.TwoFactor ? twoStepComponent
+                       : root.stage === SessionModel.LoggedIn ? signedInComponent : null
     }
     Component { id: loginComponent; LoginScreen {} }
     Component { id: twoStepComponent; TwoFactorScreen {} }
@@ -105,7 +105,7 @@ Item {
         }
 
         function initTestCase() {
-            tryVerify(function () { return root.stage === "loggedOut" }, 10000)
+            tryVerify(function () { return root.stage === SessionModel.LoggedOut }, 10000)
         }
 
         function init() {
@@ -151,7 +151,7 @@ Item {
         function test_mailboxSignInSucceeds() {
             var screen = signInForm("  " + nurlan + " ", password)
             // Busy while the request runs: the button shows its spinner.
-            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn }, 10000)
             compare(harness.lastBodyValue("/auth/login", "email"), nurlan, "sent without the blanks")
             compare(harness.lastBodyValue("/auth/login", "password"), password)
             compare(session.activeEmail, nurlan)
@@ -162,7 +162,7 @@ Item {
             var screen = signInForm(nurlan, "wrong-password")
             waitIdle()
             tryVerify(function () { return session.hasError })
-            compare(root.stage, "loggedOut")
+            compare(root.stage, SessionModel.LoggedOut)
             // A validation error naming "email" stands under the field, not in the banner.
             compare(find("emailField").errorText, "These credentials do not match our records.")
             compare(find("errorBanner").visible, false)
@@ -220,7 +220,7 @@ Item {
             // The other mode drops the error and keeps both texts.
             mouseClick(find("mode_corvana"))
             verify(!session.hasError)
-            compare(screen.mode, "corvana")
+            compare(screen.mode, SignIn.Corvana)
             compare(find("emailField").text, nurlan)
             compare(find("passwordField").text, "typed")
             compare(find("passwordField").placeholderText, "Your Corvana password")
@@ -230,13 +230,13 @@ Item {
             waitIdle()
             tryVerify(function () { return harness.requestsTo("/api/mobile/login") === 1 })
             verify(find("errorBanner").visible)
-            compare(root.stage, "loggedOut")
+            compare(root.stage, SessionModel.LoggedOut)
         }
 
         function test_hostingSignIn() {
             mouseClick(find("mode_corvana"))
             signInForm(nurlan, "corvana-demo-1")
-            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn }, 10000)
             verify(session.hasCompany)
         }
 
@@ -263,7 +263,7 @@ Item {
 
         function test_addingAMailbox() {
             signInForm(nurlan, password)
-            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn }, 10000)
             session.addAccount()
             var screen = screenOf("loginScreen")
             verify(screen.adding)
@@ -285,18 +285,18 @@ Item {
             keyClick(Qt.Key_A)
             compare(email.text, "a")
             keyClick(Qt.Key_Escape)
-            tryVerify(function () { return root.stage === "loggedIn" })
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn })
             // Escape with the focus on the screen itself.
             session.addAccount()
             screen = screenOf("loginScreen")
             awaitKeys(screen)
             keyClick(Qt.Key_Escape)
-            tryVerify(function () { return root.stage === "loggedIn" })
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn })
             // And a second mailbox signs in from the same screen.
             session.addAccount()
             screenOf("loginScreen")
             signInForm("aysel@nurlan-tikinti.az", password)
-            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn }, 10000)
             compare(session.accounts.count, 2)
             compare(session.activeEmail, "aysel@nurlan-tikinti.az")
         }
@@ -322,7 +322,7 @@ Item {
             verify(pass.activeFocus)
             type(pass, password)
             keyClick(Qt.Key_Return)
-            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn }, 10000)
         }
 
         // --- language and appearance ------------------------------------------------------
@@ -427,14 +427,14 @@ Item {
             type(input, wrong)
             waitIdle()
             tryVerify(function () { return session.hasError })
-            compare(root.stage, "twoFactor")
+            compare(root.stage, SessionModel.TwoFactor)
             verify(find("tfaError").visible)
             compare(find("tfaError").message, "The code is not valid.")
             compare(find("codeField").hasError, true)
             compare(input.text, "", "emptied for the next try")
             verify(input.activeFocus)
             type(input, harness.totpNow())
-            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn }, 10000)
             compare(session.activeEmail, leyla)
         }
 
@@ -443,7 +443,7 @@ Item {
             var screen = screenOf("twoFactorScreen")
             awaitKeys(screen)
             keyClick(Qt.Key_Escape)
-            tryVerify(function () { return root.stage === "loggedOut" })
+            tryVerify(function () { return root.stage === SessionModel.LoggedOut })
             screenOf("loginScreen")
         }
 
@@ -482,7 +482,7 @@ Item {
             type(field, "n5zm-6jra")
             compare(field.text, "N5ZM-6JRA", "letters are written in capitals")
             mouseClick(find("verifyButton"))
-            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn }, 10000)
             compare(harness.lastBodyValue("/2fa/challenge", "recovery_code"), "N5ZM-6JRA")
         }
 
@@ -497,7 +497,7 @@ Item {
                 waitIdle()
             }
             tryCompare(find("tfaError"), "message", "Too many wrong codes. Wait 30 seconds.")
-            compare(root.stage, "twoFactor")
+            compare(root.stage, SessionModel.TwoFactor)
         }
 
         function test_twoStepNetworkFailureKeepsTheBoxes() {
@@ -537,7 +537,7 @@ Item {
                 compare(harness.requestsTo("/2fa/challenge"), 0)
             }
             screen.back()
-            tryVerify(function () { return root.stage === "loggedOut" })
+            tryVerify(function () { return root.stage === SessionModel.LoggedOut })
         }
 
         // --- registration -------------------------------------------------------------------
@@ -633,7 +633,7 @@ Item {
             find("registerPasswordField", page).text = "long-enough-1"
             mouseClick(find("termsBox", page))
             mouseClick(find("registerSubmit", page))
-            tryVerify(function () { return root.stage === "loggedIn" }, 10000)
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn }, 10000)
             verify(session.hasCompany)
             screenOf("signedIn")
         }

@@ -1,4 +1,4 @@
-#include "core/cache/CacheAccount.h"
+#include "core/auth/CacheAccount.h"
 
 #include "core/auth/AuthController.h"
 
