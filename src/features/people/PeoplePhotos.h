@@ -1,6 +1,8 @@
 // The photos of other people, shared by every view for the whole run: views say which
 // addresses they show (`want`), the cache asks the mail service in batches which of
 // them have a photo and in which version, and downloads only new or changed photos.
+// Nothing is asked before the application's first frame with content is on screen
+// (`startupSettledProvider`): the addresses wanted until then go out together after it.
 #pragma once
 
 #include "core/state/Container.h"
@@ -58,6 +60,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    /// Posts the flush, unless the start-up holds it back.
+    void _postFlush();
     QCoro::Task<void> _flush();
     QCoro::Task<void> _ask(QStringList batch, QString token);
     /// The token of the active mailbox, else the company session's mail-service token.
@@ -71,6 +75,9 @@ private:
     QSet<QString> m_pendingSet;
     bool m_flushScheduled = false;
     bool m_flushing = false;
+    /// True until the first frame with content is on screen.
+    bool m_held = false;
+    state::Subscription m_gate;
 };
 
 extern const state::NotifierProvider<PeoplePhotos> peoplePhotosProvider;
