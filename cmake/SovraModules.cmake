@@ -31,6 +31,25 @@ function(sovra_add_feature)
     ${SOVRA_QML_TYPE_INFO}
     NO_PLUGIN_OPTIONAL)
   set_property(GLOBAL APPEND PROPERTY SOVRA_MODULE_LIBRARIES ${target})
+  set_property(GLOBAL APPEND PROPERTY SOVRA_FEATURE_URIS ${F_URI})
+endfunction()
+
+# sovra_write_module_imports(<file> QT_MODULES <uri> ...)
+#   Writes a QML file that only imports the given Qt modules, the shared base ("Sovra") and
+#   every feature added so far, in the order added (written only when it changes). The
+#   program reads it first, so that each module's plugin is set up before the views.
+function(sovra_write_module_imports file)
+  cmake_parse_arguments(M "" "" "QT_MODULES" ${ARGN})
+  get_property(features GLOBAL PROPERTY SOVRA_FEATURE_URIS)
+  set(text "// Written by sovra_write_module_imports (cmake/SovraModules.cmake) from the module list.\n")
+  foreach(uri IN LISTS M_QT_MODULES ITEMS Sovra ${features})
+    string(APPEND text "import ${uri}\n")
+  endforeach()
+  string(APPEND text "\n// Read first at start, on the loader thread: a module's first import has the interface\n"
+    "// thread set up its plugin while the loader thread waits, and here that happens while the\n"
+    "// interface thread is free. The views read afterwards need nothing more of it.\n"
+    "QtObject {}\n")
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
 endfunction()
 
 # Links every client library whole: each module registers its QML types from static

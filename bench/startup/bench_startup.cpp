@@ -13,7 +13,10 @@
 //
 //   bench_startup [iterations] [service delay in ms]
 //
-// SOVRA_BENCH_CLIENT names another build of the client to measure in place of this one's.
+// The client measured is this build's startup-client: the client with the benchmark's exits
+// compiled in (SOVRA_BENCH_EXIT "rows" or "message"), which the shipped client lacks.
+// SOVRA_BENCH_CLIENT names another build to measure in its place: the startup-client of that
+// build, or a client configured with -DSOVRA_BENCH_HOOKS=ON.
 //
 // Needs a session bus with an unlocked keyring, a display and writable XDG folders of its
 // own: bench/startup/run provides them. The stand-in listens on the client's built-in
@@ -217,7 +220,7 @@ int main(int argc, char *argv[])
     });
 
     // SOVRA_BENCH_CLIENT measures another build of the client (a copy of an earlier one, to
-    // compare two versions in turns) in place of this build's.
+    // compare two versions in turns) in place of this build's; it needs the exits too.
     const QString client = qEnvironmentVariableIsEmpty("SOVRA_BENCH_CLIENT") ? QStringLiteral(SOVRA_CLIENT_PROGRAM)
                                                                           : qEnvironmentVariable("SOVRA_BENCH_CLIENT");
     const QString floor = QStringLiteral(SOVRA_FLOOR_PROGRAM);

@@ -94,6 +94,10 @@ Item {
             property string key
             property bool leaving: false
             objectName: "stageView:" + key
+            // For the start-up: the splash shows nothing, the sign-in and company views are
+            // content, the inbox's content follows in its list.
+            FirstContent.shows: status !== Loader.Ready || key === "splash" ? FirstContent.None
+                              : key === "inbox" ? FirstContent.Shell : FirstContent.Settled
             anchors.fill: parent
 
             function enter() {

@@ -1,55 +1,49 @@
-// Finds the application's first frame with content and opens the start-up gate there: the
-// first frame after the splash that shows the sign-in or company view, or the inbox with its
-// rows (or its list settled without any); 5 seconds after the splash at the latest. Until
-// then people's photos are held back, and the work that waits for `startupSettledProvider`
-// does not begin. Once the gate opens, the memory that the start left free goes back to the
-// system.
-//
-// For the start-up benchmark only (SOVRA_BENCH_EXIT): the program ends at that frame
-// ("rows"), or opens the first message there and ends at the frame that shows it
-// ("message"), after printing its resident memory.
+// Finds the application's first frame with content: the first frame that shows the sign-in
+// or company view, or mail rows, a list that has settled (empty or failed), the scheduled
+// list or a message, as the views themselves state it (`FirstContent`). An inbox whose list
+// never settles (a service that does not answer) counts 5 seconds after its shell was first
+// on screen. The program opens the start-up gate there (`StartupSequence`).
 #pragma once
 
-#include "core/state/Container.h"
+#include "ContentFrame.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
 
-#include <atomic>
+#include <chrono>
 
 namespace sovra {
 
 class StartupProbe : public QObject {
     Q_OBJECT
 public:
-    enum class Exit { none, rows, message };
+    enum class Outcome { content, fallback };
+    Q_ENUM(Outcome)
 
-    /// Makes people's photos wait for the gate; call before the first view exists.
-    static void holdPhotos(state::Container &container);
+    /// What counts as content; a shell alone only starts the fallback's clock.
+    static constexpr FirstContent::Kinds contentKinds{FirstContent::Settled | FirstContent::Rows
+                                                      | FirstContent::Message};
 
-    StartupProbe(QQuickWindow *window, state::Container &container, Exit exit);
+    /// Without a window it reports at once (from the event loop).
+    explicit StartupProbe(QQuickWindow *window, std::chrono::milliseconds fallback = std::chrono::seconds(5),
+                          QObject *parent = nullptr);
+
+    bool done() const { return m_done; }
+
+signals:
+    /// Once: the first frame with content is on screen, or the fallback's time has passed.
+    void settled(sovra::StartupProbe::Outcome outcome);
 
 private:
-    enum class Stage { content, message, done };
-    void onAnimating();
-    void onSwapped();
-    bool contentShown();
-    bool messageShown();
-    void settle();
-    void finish();
+    void finish(Outcome outcome);
 
     QPointer<QQuickWindow> m_window;
-    QPointer<state::Container> m_container;
-    Exit m_exit;
-    Stage m_stage = Stage::content;
-    QElapsedTimer m_sinceView;
-    int m_started = 0;
-    int m_armedFrame = 0;
-    std::atomic<int> m_swapped{0};
-    std::atomic<int> m_waitFor{0};
-    bool m_opened = false;
+    ContentFrame m_frame;
+    QTimer m_fallback;
+    QMetaObject::Connection m_firstView;
+    bool m_done = false;
 };
 
 } // namespace sovra

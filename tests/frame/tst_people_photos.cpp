@@ -1,9 +1,11 @@
 // The shared photo cache against the stand-in: batching, address folding, repeat and
 // retry times (with a clock of our own), no requests without a session, version checks,
-// and the avatar source that prefers the user's own photo.
+// the wait for the start-up's first frame, and the avatar source that prefers the user's
+// own photo.
 #include "FrameFixture.h"
 
 #include "DemoState.h"
+#include "core/startup/StartupSettled.h"
 #include "features/people/PeoplePhotos.h"
 #include "features/settings/ProfileProviders.h"
 
@@ -188,6 +190,27 @@ private slots:
         QCOMPARE(emailsOf(requests[0]), (QStringList{kLeyla, kRashad}));
         QCOMPARE(QString::fromUtf8(requests[0].bearerToken()), app.tokenOf(kNurlan));
         QCOMPARE(app.cache->photoFor(kLeyla), app.server.state().mailbox(kLeyla)->avatar);
+    }
+
+    void heldUntilTheFirstFrameWithContent()
+    {
+        Photos app;
+        // As the program starts: the gate is closed before the first view exists.
+        app.c.set(startupSettledProvider, false);
+        app.restoreWith(QStringLiteral("me@corp.az"), QStringLiteral("tok-1"));
+        app.server.enqueueJson(200, listing({}));
+        app.cache->want(kLeyla);
+        app.cache->want(kRashad);
+        QTest::qWait(150);
+        QVERIFY(app.requestsTo(kAvatarsPath).isEmpty());
+        QVERIFY(app.cache->busy());
+
+        // Everything wanted meanwhile goes out in one request once the gate opens.
+        app.c.set(startupSettledProvider, true);
+        QVERIFY(app.settle());
+        const auto requests = app.requestsTo(kAvatarsPath);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(emailsOf(requests[0]), (QStringList{kLeyla, kRashad}));
     }
 
     void photosFollowTheirVersions()

@@ -2,9 +2,6 @@
 
 namespace sovra {
 
-const state::StateProvider<bool> startupSettledProvider(QStringLiteral("startupSettledProvider"),
-                                                        [](state::Ref) { return true; });
-
 StartupGate::StartupGate(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
     if (!container)

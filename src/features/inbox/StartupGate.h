@@ -1,17 +1,14 @@
-// Whether the first frame with content is on screen (QML `StartupGate`). Start-up work
-// that this frame does not need (the update check, the new-mail watcher's first check, the
-// co-manager check, people's photos) waits for it. The program sets it to false before the
-// interface exists and back to true at that frame; everywhere else (tests, tools) it is
-// true from the start.
+// Whether the first frame with content is on screen (QML `StartupGate`), as
+// `startupSettledProvider` says: views that make work this frame does not need (the update
+// check, the new-mail watcher's first check, the co-manager check) wait for `settled`.
 #pragma once
 
+#include "core/startup/StartupSettled.h"
 #include "core/state/ViewModel.h"
 
 #include <QtQml/qqmlregistration.h>
 
 namespace sovra {
-
-extern const state::StateProvider<bool> startupSettledProvider;
 
 class StartupGate : public sovra::state::ViewModel {
     Q_OBJECT

@@ -13,6 +13,8 @@ import Sovra.Mail
 FocusScope {
     id: screen
     objectName: "mailListScreen"
+    FirstContent.shows: vm.count > 0 ? FirstContent.Rows : vm.loading ? FirstContent.None : FirstContent.Settled
+    FirstContent.onOpenFirst: activate(0, "tap")
 
     /// The mailbox family key: a folder id, or "inbox".
     property string folder: "inbox"

@@ -13,6 +13,7 @@ import Sovra.Mail
 Rectangle {
     id: screen
     objectName: "messageScreen"
+    FirstContent.shows: reader.present ? FirstContent.Message : FirstContent.None
 
     property double uid: 0
     property string folderId: ""

@@ -3,6 +3,7 @@
 #include "core/auth/SessionProviders.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
+#include "core/startup/StartupSettled.h"
 #include "features/settings/ProfileProviders.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,20 @@ const QEvent::Type kFlushEvent = static_cast<QEvent::Type>(QEvent::registerEvent
 
 } // namespace
 
-PeoplePhotos::PeoplePhotos(state::Ref ref, Clock clock) : Notifier(std::move(ref)), m_clock(std::move(clock)) {}
+PeoplePhotos::PeoplePhotos(state::Ref ref, Clock clock) : Notifier(std::move(ref)), m_clock(std::move(clock))
+{
+    state::Container *c = &this->ref().container();
+    m_held = !c->read(startupSettledProvider);
+    if (!m_held)
+        return;
+    m_gate = c->listen(startupSettledProvider, [this, c] {
+        if (!m_held || !c->read(startupSettledProvider))
+            return;
+        m_held = false;
+        if (m_flushScheduled)
+            _postFlush();
+    });
+}
 
 QString PeoplePhotos::keyOf(const QString &address) { return address.trimmed().toLower(); }
 
@@ -42,8 +56,14 @@ void PeoplePhotos::want(const QString &address)
     }
     if (!m_flushScheduled) {
         m_flushScheduled = true;
-        QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::HighEventPriority);
+        _postFlush();
     }
+}
+
+void PeoplePhotos::_postFlush()
+{
+    if (!m_held)
+        QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::HighEventPriority);
 }
 
 QByteArray PeoplePhotos::photoFor(const QString &address) const { return state().value(keyOf(address)); }

@@ -1,6 +1,8 @@
 // The photos of other people, shared by every view for the whole run: views say which
 // addresses they show (`want`), the cache asks the mail service in batches which of
 // them have a photo and in which version, and downloads only new or changed photos.
+// Nothing is asked before the application's first frame with content is on screen
+// (`startupSettledProvider`): the addresses wanted until then go out together after it.
 #pragma once
 
 #include "core/api/SovraApi.h"
@@ -60,6 +62,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    /// Posts the flush, unless the start-up holds it back.
+    void _postFlush();
     QCoro::Task<void> _flush();
     QCoro::Task<void> _ask(QStringList batch, std::shared_ptr<SovraApi> api);
     /// The active identity's quiet client (a refusal never ends the session); none while
@@ -74,6 +78,9 @@ private:
     QSet<QString> m_pendingSet;
     bool m_flushScheduled = false;
     bool m_flushing = false;
+    /// True until the first frame with content is on screen.
+    bool m_held = false;
+    state::Subscription m_gate;
 };
 
 extern const state::NotifierProvider<PeoplePhotos> peoplePhotosProvider;

@@ -10,6 +10,7 @@ import Sovra.Scheduled
 Item {
     id: screen
     objectName: "scheduledListScreen"
+    FirstContent.shows: FirstContent.Settled
 
     /// Open a compose page: ComposeNavigator.openCompose(mode, message, recipient,
     /// ownAddress, options). `options.onClosed`, when set, is to be called once the page
