@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 using namespace mailtest;
@@ -51,9 +52,9 @@ const MailMessage &inboxMessage(Fixture &f, const std::function<bool(const MailM
     qFatal("the demo inbox has no such message");
 }
 
-MessageRef refOf(const MailMessage &m)
+MessageRef refOf(const MailMessage &m, const QString &listKey = {})
 {
-    return MessageRef{m.uid, m.folderId};
+    return MessageRef{m.uid, m.folderId, listKey};
 }
 
 bool isBodyOf(const ReceivedRequest &r, int uid)
@@ -237,7 +238,7 @@ private slots:
         QVERIFY(f.settled());
 
         MessageReader reader(f.app->c);
-        reader.open(refOf(m), QStringLiteral("inbox"));
+        reader.open(refOf(m, QStringLiteral("inbox")));
         Reading reading{f, refOf(m)};
         QVERIFY(reading.loaded());
         QTest::qWait(300);
@@ -468,7 +469,7 @@ private slots:
         f.start();
         MessageReader reader(f.app->c);
         QSignalSpy gone(&reader, &MessageReader::identityGone);
-        reader.open(refOf(m), QStringLiteral("inbox"));
+        reader.open(refOf(m, QStringLiteral("inbox")));
         QVERIFY(QTest::qWaitFor([&] { return reader.present() && !reader.loading(); }, 5000));
 
         f.app->signIn(kRashad);
@@ -477,8 +478,8 @@ private slots:
         QVERIFY(reader.identityLeft());
         QVERIFY(!reader.present());
         // Nothing of the message is asked for, marked or moved under the new identity.
-        QCOMPARE(await(reader.moveTo(QStringLiteral("trash"))).value(QStringLiteral("moved")).toBool(), false);
-        reader.open(refOf(m), QStringLiteral("inbox"));
+        QCOMPARE(await(reader.moveTo(MessageReader::Destination::Trash)).ok, false);
+        reader.open(refOf(m, QStringLiteral("inbox")));
         QTest::qWait(300);
         QVERIFY(!reader.present());
         const QByteArray rashad = QByteArray("Bearer ") + f.app->tokenOf(kRashad).toUtf8();
@@ -486,6 +487,84 @@ private slots:
                      return r.header("Authorization") == rashad
                          && (r.path.endsWith(QStringLiteral("/messages/%1").arg(m.uid)) || r.path.endsWith(QLatin1String("/move")));
                  }).isEmpty());
+    }
+
+    void aFlagChangeTellsOnlyTheFlagGroup_data()
+    {
+        QTest::addColumn<bool>("star");
+        QTest::newRow("star") << true;
+        QTest::newRow("mark unread") << false;
+    }
+
+    void aFlagChangeTellsOnlyTheFlagGroup()
+    {
+        QFETCH(bool, star);
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) {
+            return !m.unread && !m.starred && !m.attachments.isEmpty();
+        });
+        f.start();
+        MessageReader reader(f.app->c);
+        reader.open(refOf(m));
+        QVERIFY(QTest::qWaitFor([&] { return reader.present() && !reader.loading(); }, 5000));
+        QTest::qWait(200);
+        QSignalSpy load(&reader, &MessageReader::loadChanged);
+        QSignalSpy content(&reader, &MessageReader::contentChanged);
+        QSignalSpy flags(&reader, &MessageReader::flagsChanged);
+        QSignalSpy images(&reader, &MessageReader::imagesChanged);
+        QSignalSpy pictures(&reader, &MessageReader::picturesChanged);
+        QSignalSpy identity(&reader, &MessageReader::identityChanged);
+        QSignalSpy rows(reader.attachments(), &QAbstractItemModel::dataChanged);
+
+        const std::shared_ptr<MessageController> controller = f.app->c.notifier(messageProvider(refOf(m)));
+        await(star ? controller->toggleStar() : controller->setUnread());
+        QVERIFY(star ? reader.starred() : reader.unread());
+        QVERIFY(f.requests([&](auto &r) { return isPatchOf(r, m.uid); }).size() == 1);
+        QTest::qWait(100);
+        QVERIFY(flags.size() >= 1);
+        QCOMPARE(load.size(), 0);
+        QCOMPARE(content.size(), 0);
+        QCOMPARE(images.size(), 0);
+        QCOMPARE(pictures.size(), 0);
+        QCOMPARE(identity.size(), 0);
+        QCOMPARE(rows.size(), 0);
+    }
+
+    void anAnswerAfterTheReaderIsGoneIsDropped_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the reader stays: its view hears the answer") << true;
+        QTest::newRow("the reader is gone: nothing is called") << false;
+    }
+
+    void anAnswerAfterTheReaderIsGoneIsDropped()
+    {
+        QFETCH(bool, kept);
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return !m.unread && !m.starred; });
+        f.start();
+        QQmlEngine engine;
+        auto reader = std::make_unique<MessageReader>(f.app->c);
+        reader->open(refOf(m));
+        QVERIFY(QTest::qWaitFor([&] { return reader->present() && !reader->loading(); }, 5000));
+        f.server.setReplyHook([uid = m.uid](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isPatchOf(r, uid))
+                reply.delayMs = 300;
+        });
+
+        engine.globalObject().setProperty(QStringLiteral("answers"), engine.newArray());
+        QCoro::QmlTask task = reader->toggleStar();
+        task.then(engine.evaluate(QStringLiteral("(function (result) { answers.push(result.ok) })")));
+        if (!kept)
+            reader.reset();
+        QVERIFY(QTest::qWaitFor([&] { return !f.requests([&](auto &r) { return isPatchOf(r, m.uid); }).isEmpty(); }, 3000));
+        QTest::qWait(600);
+        const QJSValue answers = engine.globalObject().property(QStringLiteral("answers"));
+        QCOMPARE(answers.property(QStringLiteral("length")).toInt(), kept ? 1 : 0);
+        if (kept)
+            QVERIFY(answers.property(0).toBool());
+        // The change itself went through either way.
+        QVERIFY(f.server.state().message(f.mailbox(), m.uid)->starred);
     }
 
     void openingFromAListShowsTheRowReadAtOnce()
@@ -505,7 +584,7 @@ private slots:
                 reply.delayMs = 800;
         });
         MessageReader reader(f.app->c);
-        reader.open({unread->uid(), unread->folderId()}, QStringLiteral("inbox"));
+        reader.open({unread->uid(), unread->folderId(), QStringLiteral("inbox")});
         auto rowUnread = [&] {
             for (const MessageSummary &row : f.state().items)
                 if (row.uid() == unread->uid())
@@ -526,10 +605,10 @@ private slots:
         const MessageSummary second = f.state().items.at(1);
 
         MessageReader fromList(f.app->c);
-        fromList.open({first.uid(), first.folderId()}, QStringLiteral("inbox"));
+        fromList.open({first.uid(), first.folderId(), QStringLiteral("inbox")});
         QVERIFY(QTest::qWaitFor([&] { return fromList.present(); }, 5000));
-        const QVariantMap moved = await(fromList.moveTo(QStringLiteral("archive")));
-        QVERIFY(moved.value(QStringLiteral("moved")).toBool());
+        const ActionResult moved = await(fromList.moveTo(MessageReader::Destination::Archive));
+        QVERIFY(moved.ok);
         QVERIFY(std::none_of(f.state().items.begin(), f.state().items.end(),
                              [&](const MessageSummary &r) { return r.uid() == first.uid(); }));
         QCOMPARE(f.server.state().message(f.mailbox(), int(first.uid()))->folderId, QStringLiteral("archive"));
@@ -544,12 +623,12 @@ private slots:
                 setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Read-only mailbox.")}});
             }
         });
-        const QVariantMap refused = await(alone.moveTo(QStringLiteral("trash")));
-        QVERIFY(!refused.value(QStringLiteral("moved")).toBool());
-        QCOMPARE(refused.value(QStringLiteral("message")).toString(), QStringLiteral("Read-only mailbox."));
+        const ActionResult refused = await(alone.moveTo(MessageReader::Destination::Trash));
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.error->message(), QStringLiteral("Read-only mailbox."));
         f.server.setReplyHook({});
-        const QVariantMap done = await(alone.moveTo(QStringLiteral("trash")));
-        QVERIFY(done.value(QStringLiteral("moved")).toBool());
+        const ActionResult done = await(alone.moveTo(MessageReader::Destination::Trash));
+        QVERIFY(done.ok);
         QCOMPARE(f.server.state().message(f.mailbox(), int(second.uid()))->folderId, QStringLiteral("trash"));
     }
 
@@ -569,7 +648,7 @@ private slots:
         QVERIFY(uid > 0);
         const qsizetype rows = f.state().items.size();
         MessageReader reader(f.app->c);
-        reader.open({uid, QStringLiteral("inbox")}, QStringLiteral("inbox"));
+        reader.open({uid, QStringLiteral("inbox"), QStringLiteral("inbox")});
         QVERIFY(QTest::qWaitFor([&] { return reader.present(); }, 5000));
 
         // Refused: the text to show.
@@ -579,13 +658,13 @@ private slots:
                 setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Read-only mailbox.")}});
             }
         });
-        const QVariantMap refused = await(reader.moveTo(QStringLiteral("archive")));
-        QVERIFY(!refused.value(QStringLiteral("moved")).toBool());
-        QCOMPARE(refused.value(QStringLiteral("message")).toString(), QStringLiteral("Read-only mailbox."));
+        const ActionResult refused = await(reader.moveTo(MessageReader::Destination::Archive));
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.error->message(), QStringLiteral("Read-only mailbox."));
 
         f.server.setReplyHook({});
-        const QVariantMap done = await(reader.moveTo(QStringLiteral("trash")));
-        QVERIFY(done.value(QStringLiteral("moved")).toBool());
+        const ActionResult done = await(reader.moveTo(MessageReader::Destination::Trash));
+        QVERIFY(done.ok);
         QCOMPARE(f.server.state().message(f.mailbox(), uid)->folderId, QStringLiteral("trash"));
         const ReceivedRequest move = f.requests([](auto &r) { return r.path.endsWith(QLatin1String("/messages/move")); }).last();
         QCOMPARE(move.json().value(QStringLiteral("folder")).toString(), QStringLiteral("inbox"));

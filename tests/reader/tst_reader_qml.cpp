@@ -8,6 +8,7 @@
 #include "core/platform/UrlOpener.h"
 #include "core/theme/Fonts.h"
 #include "features/mail/AttachmentOpener.h"
+#include "features/mail/MessageRef.h"
 #include "features/mail/RemoteImages.h"
 
 #include "DemoState.h"
@@ -82,6 +83,11 @@ public:
                 return m.uid;
         }
         return -1;
+    }
+    /// The reference of that message, opened from no list.
+    Q_INVOKABLE sovra::MessageRef refOf(const QString &kind) const
+    {
+        return MessageRef{qint64(uidOf(kind)), QStringLiteral("inbox"), {}};
     }
     Q_INVOKABLE void setBlockImages(bool on)
     {

@@ -7,6 +7,7 @@
 #include "core/errors/ApiError.h"
 
 #include <QMetaType>
+#include <QObject>
 #include <QVariant>
 
 #include <QCoroQmlTask>
@@ -45,6 +46,10 @@ private:
 QCoro::Task<ActionResult> settle(QCoro::Task<void> task, std::shared_ptr<const L> texts);
 /// The task as QML awaits it: resolves to an ActionResult.
 QCoro::QmlTask toQmlTask(QCoro::Task<ActionResult> task);
+/// The same for an action of `owner` (a view model): when the owner is gone by the time the
+/// task ends, the answer is dropped and the view's callback never runs, since the view went
+/// with its view model.
+QCoro::QmlTask toQmlTask(QCoro::Task<ActionResult> task, const QObject *owner);
 
 } // namespace sovra
 

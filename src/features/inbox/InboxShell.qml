@@ -139,7 +139,7 @@ FocusScope {
         }
     }
     function pushMessage(uid, folderId, listRef) {
-        return stack.push(messagePage, { uid: uid, folderId: folderId, listRef: listRef, snackHost: snack })
+        return stack.push(messagePage, { ref: MessageRefs.of(uid, folderId, listRef), snackHost: snack })
     }
     function compose() {
         ComposeNavigator.openCompose("fresh", undefined, "", "", { stack: stack })
@@ -163,9 +163,9 @@ FocusScope {
         stack.depthChanged.connect(watch)
     }
     function openAttachment(folderId, uid, attachment) {
-        opener.open(attachment, folderId, uid).then(function (text) {
-            if (text && shell.alive)
-                shell.notify(text)
+        opener.open(attachment, folderId, uid).then(function (result) {
+            if (result.hasError && shell.alive)
+                shell.notify(result.error.message)
         })
     }
     function notify(text) {
@@ -584,9 +584,7 @@ FocusScope {
                                     objectName: "reader"
                                     width: readingPane.width
                                     height: readingPane.height
-                                    uid: modelData.uid
-                                    folderId: modelData.folderId
-                                    listRef: shell.selectedListRef
+                                    ref: MessageRefs.of(modelData.uid, modelData.folderId, shell.selectedListRef)
                                     snackHost: snack
                                     // The conversation's messages open as pages over the shell.
                                     pageStack: stack

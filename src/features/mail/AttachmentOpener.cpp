@@ -88,15 +88,15 @@ QStringList AttachmentOpenerModel::busyKeys() const
 
 QCoro::QmlTask AttachmentOpenerModel::open(const QVariant &attachment, const QString &folderId, qint64 uid)
 {
-    QPointer<state::Container> container = m_container;
-    const Attachment record = attachment.value<Attachment>();
-    return QCoro::QmlTask([](QPointer<state::Container> container, Attachment record, QString folderId,
-                             qint64 uid) -> QCoro::Task<QString> {
+    return toQmlTask([](QPointer<state::Container> container, Attachment record, QString folderId,
+                        qint64 uid) -> QCoro::Task<ActionResult> {
         if (!container)
-            co_return QString();
-        const std::optional<QString> message = co_await openMailAttachment(*container, record, folderId, uid);
-        co_return message.value_or(QString());
-    }(container, record, folderId, uid));
+            co_return ActionResult::success();
+        const std::optional<QString> failure = co_await openMailAttachment(*container, record, folderId, uid);
+        if (failure)
+            co_return ActionResult::failure(ApiError(ApiErrorKind::unknown, *failure));
+        co_return ActionResult::success();
+    }(m_container, attachment.value<Attachment>(), folderId, uid), this);
 }
 
 } // namespace sovra

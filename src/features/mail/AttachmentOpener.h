@@ -8,6 +8,7 @@
 #include "core/api/models/MailRecords.h"
 #include "core/platform/AttachmentFiles.h"
 #include "core/state/Container.h"
+#include "core/state/ActionResult.h"
 #include "core/state/ViewModel.h"
 
 #include <QSet>
@@ -61,8 +62,9 @@ public:
     {
         return attachmentKey(folderId, uid, attachmentId);
     }
-    /// Resolves to the text to show in a snack bar, "" when there is none. Take the snack
-    /// bar before calling: the view may be gone when the attempt ends.
+    /// Resolves to an ActionResult: ok when the file was opened or is being opened already,
+    /// else the error's message is the text to show. An answer that comes after this view
+    /// model is gone is dropped (the file still opens).
     Q_INVOKABLE QCoro::QmlTask open(const QVariant &attachment, const QString &folderId, qint64 uid);
 
 signals:

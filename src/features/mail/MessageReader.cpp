@@ -19,7 +19,6 @@
 #include "core/state/SettledValue.h"
 
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -35,6 +34,72 @@ QVariantList withAt(const QList<MailAddress> &addresses)
             out.append(QVariant::fromValue(a));
     }
     return out;
+}
+
+bool sameAddress(const std::optional<MailAddress> &a, const std::optional<MailAddress> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->email() == b->email() && a->name() == b->name();
+}
+
+bool sameAddresses(const QList<MailAddress> &a, const QList<MailAddress> &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const MailAddress &x, const MailAddress &y) {
+               return x.email() == y.email() && x.name() == y.name();
+           });
+}
+
+/// Whether what the message's texts, addresses and body show is the same: flags, remote
+/// images, attachments and the thread's rows are told apart, by their own groups and lists.
+bool sameContent(const std::optional<MessageDetail> &a, const std::optional<MessageDetail> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    const MessageDetail::Fields &x = a->fields();
+    const MessageDetail::Fields &y = b->fields();
+    const auto sameThread = [&] {
+        return x.thread.size() == y.thread.size()
+            && std::equal(x.thread.begin(), x.thread.end(), y.thread.begin(),
+                          [](const ThreadEntry &p, const ThreadEntry &q) { return p.uid() == q.uid(); });
+    };
+    return x.uid == y.uid && x.folderId == y.folderId && x.folder == y.folder && x.subject == y.subject
+        && sameAddress(x.from, y.from) && sameAddresses(x.to, y.to) && sameAddresses(x.cc, y.cc)
+        && sameAddresses(x.bcc, y.bcc) && sameAddresses(x.replyTo, y.replyTo) && x.date == y.date && x.size == y.size
+        && x.bodyHtml == y.bodyHtml && x.bodyPlain == y.bodyPlain && x.needsLightBg == y.needsLightBg && sameThread();
+}
+
+/// Whether the attachment and conversation rows are the same.
+bool sameRows(const MessageDetail &a, const MessageDetail &b)
+{
+    const auto sameAttachment = [](const Attachment &x, const Attachment &y) {
+        const Attachment::Fields &p = x.fields();
+        const Attachment::Fields &q = y.fields();
+        return p.id == q.id && p.name == q.name && p.kind == q.kind && p.mime == q.mime && p.size == q.size
+            && p.contentId == q.contentId;
+    };
+    const auto sameEntry = [](const ThreadEntry &x, const ThreadEntry &y) {
+        const ThreadEntry::Fields &p = x.fields();
+        const ThreadEntry::Fields &q = y.fields();
+        return p.uid == q.uid && p.folderId == q.folderId && p.snippet == q.snippet && sameAddress(p.from, q.from)
+            && p.date == q.date && p.isUnread == q.isUnread;
+    };
+    return std::equal(a.attachments().begin(), a.attachments().end(), b.attachments().begin(), b.attachments().end(),
+                      sameAttachment)
+        && std::equal(a.thread().begin(), a.thread().end(), b.thread().begin(), b.thread().end(), sameEntry);
+}
+
+QString destinationFolder(MessageReader::Destination destination)
+{
+    switch (destination) {
+    case MessageReader::Destination::Archive:
+        return QStringLiteral("archive");
+    case MessageReader::Destination::Trash:
+        return QStringLiteral("trash");
+    case MessageReader::Destination::Spam:
+        return QStringLiteral("spam");
+    }
+    return QStringLiteral("trash");
 }
 
 } // namespace
@@ -96,11 +161,11 @@ MessageReader::MessageReader(state::Container *container, QObject *parent)
     if (!attached())
         return;
     // Texts follow the language, the own address and the manager view follow the session.
-    follow(lProvider, [this] { emit changed(); });
+    follow(lProvider, [this] { _retell(); });
     follow(authControllerProvider, [this] {
         // The session's change is heard here before the key's own listeners hear of it.
         _onSessionKey();
-        emit changed();
+        emit identityChanged();
     });
     // Listened to before the message is: a change of identity reaches the reader before the
     // message's holder could be built again for the new identity.
@@ -144,44 +209,26 @@ void MessageReader::_onSessionKey()
     QMetaObject::invokeMethod(this, [this] { emit identityGone(); }, Qt::QueuedConnection);
 }
 
-void MessageReader::setUid(qint64 uid)
+void MessageReader::setRef(const MessageRef &ref)
 {
-    if (m_ref.uid == uid)
+    if (m_ref == ref)
         return;
-    m_ref.uid = uid;
+    m_ref = ref;
     emit refChanged();
     _attach();
 }
 
-void MessageReader::setFolderId(const QString &folderId)
+void MessageReader::open(const MessageRef &ref)
 {
-    if (m_ref.folderId == folderId)
-        return;
-    m_ref.folderId = folderId;
-    emit refChanged();
-    _attach();
-}
-
-void MessageReader::setListRef(const QString &listRef)
-{
-    if (m_listRef == listRef)
-        return;
-    m_listRef = listRef;
-    emit refChanged();
-}
-
-void MessageReader::open(MessageRef ref, const QString &listRef)
-{
-    m_ref = std::move(ref);
-    m_listRef = listRef;
     m_complete = true;
-    emit refChanged();
+    setRef(ref);
     _attach();
 }
 
 void MessageReader::_attach()
 {
-    if (!m_complete || !m_container || m_left || m_ref.folderId.isEmpty() || m_attached == m_ref)
+    const MessageRef message = m_ref.message();
+    if (!m_complete || !m_container || m_left || !message.valid() || m_attached == message)
         return;
     const qint64 key = m_container->read(sessionKeyProvider);
     if (m_sessionKey && *m_sessionKey != key)
@@ -189,11 +236,11 @@ void MessageReader::_attach()
     if (!m_sessionKey)
         m_address = read(authControllerProvider).activeAddress();
     m_sessionKey = key;
-    m_attached = m_ref;
-    m_following = m_container->listen(messageProvider(m_ref), [this] { _sync(); });
+    m_attached = message;
+    m_following = m_container->listen(messageProvider(message), [this] { _sync(); });
     // The list shows the row read at once; the service hears of it after the load.
-    if (!m_listRef.isEmpty() && !managerView()) {
-        const QString list = m_listRef;
+    if (!m_ref.listKey.isEmpty() && !managerView()) {
+        const QString list = m_ref.listKey;
         const qint64 uid = m_ref.uid;
         QPointer<state::Container> container = m_container;
         QTimer::singleShot(0, this, [container, list, uid, key] {
@@ -235,20 +282,55 @@ std::shared_ptr<const L> MessageReader::_texts() const
 void MessageReader::_sync()
 {
     const MessageState &s = state();
-    if (s.detail) {
-        m_attachments->setItems(s.detail->visibleAttachments());
+    // The records have no equality of their own: rows are set again only when they changed,
+    // so a flag change leaves the attachment and conversation rows alone.
+    const bool rowsChanged = !s.detail || !m_shown.detail || !sameRows(*s.detail, *m_shown.detail);
+    if (rowsChanged) {
+        QList<Attachment> attachments;
         QList<ThreadEntry> others;
-        for (const ThreadEntry &e : s.detail->thread()) {
-            if (e.uid() != s.detail->uid())
-                others.append(e);
+        if (s.detail) {
+            attachments = s.detail->visibleAttachments();
+            for (const ThreadEntry &e : s.detail->thread()) {
+                if (e.uid() != s.detail->uid())
+                    others.append(e);
+            }
         }
+        m_attachments->setItems(attachments);
         m_thread->setItems(others);
-    } else {
-        m_attachments->setItems({});
-        m_thread->setItems({});
     }
+    Shown next;
+    next.present = s.detail.has_value();
+    next.loading = s.loading;
+    next.error = s.error;
+    next.left = m_left;
+    next.detail = s.detail;
+    next.starred = starred();
+    next.unread = unread();
+    next.imagesBlocked = imagesBlocked();
+    next.remoteImages = remoteImages();
+    const bool load = next.present != m_shown.present || next.loading != m_shown.loading || next.error != m_shown.error
+        || next.left != m_shown.left;
+    const bool content = !sameContent(next.detail, m_shown.detail);
+    const bool flags = next.starred != m_shown.starred || next.unread != m_shown.unread;
+    const bool images = next.imagesBlocked != m_shown.imagesBlocked || next.remoteImages != m_shown.remoteImages;
+    m_shown = std::move(next);
     _fetchPictures();
-    emit changed();
+    if (load)
+        emit loadChanged();
+    if (content)
+        emit contentChanged();
+    if (flags)
+        emit flagsChanged();
+    if (images)
+        emit imagesChanged();
+}
+
+void MessageReader::_retell()
+{
+    // The failure of the error view and the message's own texts (no subject, unknown
+    // sender, dates, the folder's name, the empty body) are worded in the language.
+    emit loadChanged();
+    emit contentChanged();
 }
 
 void MessageReader::_fetchPictures()
@@ -268,8 +350,6 @@ void MessageReader::_fetchPictures()
     const QStringList urls = sanitizeMailHtml(html, options).remotePictures;
     if (urls.isEmpty())
         return;
-    if (!m_pictureAccess)
-        m_pictureAccess = newPictureAccess(this);
     [](QPointer<MessageReader> self, QNetworkAccessManager *nam, QStringList urls, quint64 ticket) -> QCoro::Task<void> {
         const QHash<QString, RemotePicture> fetched = co_await fetchRemotePictures(nam, urls);
         // A late answer (another body, another identity, the reader gone) is dropped.
@@ -280,7 +360,7 @@ void MessageReader::_fetchPictures()
             pictures.insert(it.key(), MailPictures::instance().put(it.value()));
         self->m_pictures = pictures;
         emit self->picturesChanged();
-    }(this, m_pictureAccess, urls, ticket);
+    }(this, sharedPictureAccess(), urls, ticket);
 }
 
 void MessageReader::_dropPictures()
@@ -294,23 +374,30 @@ void MessageReader::_dropPictures()
 
 // --- what is shown -----------------------------------------------------------------------
 
-QVariant MessageReader::error() const
+MessageReader::View MessageReader::view() const
 {
-    return state().error ? QVariant::fromValue(*state().error) : QVariant();
+    if (present())
+        return View::Shown;
+    return loading() ? View::Loading : View::Failed;
 }
 
-QVariant MessageReader::openError() const
+ApiError MessageReader::error() const
+{
+    return state().error.value_or(ApiError());
+}
+
+ApiError MessageReader::openError() const
 {
     if (state().error)
-        return QVariant::fromValue(*state().error);
+        return *state().error;
     if (!attached())
         return {};
-    return QVariant::fromValue(ApiError(ApiErrorKind::unknown, _texts()->msgOpenFailed()));
+    return ApiError(ApiErrorKind::unknown, _texts()->msgOpenFailed());
 }
 
-QVariant MessageReader::message() const
+MessageDetail MessageReader::message() const
 {
-    return present() ? QVariant::fromValue(*state().detail) : QVariant();
+    return present() ? *state().detail : MessageDetail();
 }
 
 QString MessageReader::subject() const
@@ -319,9 +406,9 @@ QString MessageReader::subject() const
     return s.isEmpty() && attached() ? _texts()->notifyNoSubject() : s;
 }
 
-QVariant MessageReader::sender() const
+MailAddress MessageReader::sender() const
 {
-    return hasSender() ? QVariant::fromValue(*state().detail->from()) : QVariant();
+    return hasSender() ? *state().detail->from() : MailAddress();
 }
 
 QString MessageReader::senderName() const
@@ -467,16 +554,17 @@ QString MessageReader::iconFor(const QVariant &mime, const QString &name) const
     return attachmentIconName(mime.isNull() ? QString() : mime.toString(), name);
 }
 
-QString MessageReader::listRefFor(const QString &entryFolderId) const
+MessageRef MessageReader::refFor(const ThreadEntry &entry) const
 {
-    return !m_listRef.isEmpty() && m_listRef == entryFolderId ? m_listRef : QString();
+    const QString list = !m_ref.listKey.isEmpty() && m_ref.listKey == entry.folderId() ? m_ref.listKey : QString();
+    return MessageRef{entry.uid(), entry.folderId(), list};
 }
 
 // --- actions -----------------------------------------------------------------------------
 
 QCoro::QmlTask MessageReader::_run(QCoro::Task<void> task)
 {
-    return toQmlTask(settle(std::move(task), _texts()));
+    return toQmlTask(settle(std::move(task), _texts()), this);
 }
 
 QCoro::QmlTask MessageReader::reload()
@@ -513,55 +601,60 @@ QCoro::QmlTask MessageReader::markUnread()
     return _run([](std::shared_ptr<MessageController> c) -> QCoro::Task<void> { co_await c->setUnread(); }(controller));
 }
 
-QCoro::QmlTask MessageReader::move(const QString &target)
+QCoro::QmlTask MessageReader::move(Destination destination)
 {
-    return QCoro::QmlTask(moveTo(target));
+    return toQmlTask(moveTo(destination), this);
 }
 
-QCoro::Task<QVariantMap> MessageReader::moveTo(QString target)
+QCoro::Task<ActionResult> MessageReader::moveTo(Destination destination)
 {
-    auto result = [](bool moved, const QString &message) {
-        return QVariantMap{{QStringLiteral("moved"), moved}, {QStringLiteral("message"), message}};
-    };
-    if (!present() || !m_container) {
-        QVariantMap none = result(false, QString());
-        co_return none;
-    }
+    // Nothing to say: the reader stays, and a refusal already shows where it belongs.
+    const ActionResult stay{false, std::nullopt};
+    if (!present() || !m_container)
+        return [](ActionResult r) -> QCoro::Task<ActionResult> { co_return r; }(stay);
     const MessageDetail shown = *state().detail;
+    const QString target = destinationFolder(destination);
+    const QString list = m_ref.listKey;
     QPointer<state::Container> container = m_container;
     // Through the list when it shows the message: its row goes at once and comes back when
     // the service refuses, and the refusal shows in the list.
-    const bool listed = !m_listRef.isEmpty() && container->exists(mailboxProvider(m_listRef)) && [&] {
-        const QList<MessageSummary> &rows = container->read(mailboxProvider(m_listRef)).items;
+    const bool listed = !list.isEmpty() && container->exists(mailboxProvider(list)) && [&] {
+        const QList<MessageSummary> &rows = container->read(mailboxProvider(list)).items;
         return std::any_of(rows.begin(), rows.end(), [&](const MessageSummary &r) { return r.uid() == shown.uid(); });
     }();
-    if (!listed) {
-        QVariantMap outcome = co_await _moveDirectly(shown, target);
-        co_return outcome;
-    }
-    std::shared_ptr<MailboxController> list = container->notifier(mailboxProvider(m_listRef));
-    const auto moved = co_await list->moveMany({shown.uid()}, target);
-    QVariantMap outcome = result(moved.has_value(), QString());
-    co_return outcome;
+    if (!listed)
+        return _moveDirectly(shown, target);
+    return [](std::shared_ptr<MailboxController> box, qint64 uid, QString target, ActionResult stay)
+               -> QCoro::Task<ActionResult> {
+        std::optional<QList<MessageSummary>> moved;
+        try {
+            moved = co_await box->moveMany({uid}, target);
+        } catch (...) {
+            moved.reset(); // the list keeps every failure it can tell in its state
+        }
+        co_return moved ? ActionResult::success() : stay;
+    }(container->notifier(mailboxProvider(list)), shown.uid(), target, stay);
 }
 
-QCoro::Task<QVariantMap> MessageReader::_moveDirectly(MessageDetail shown, QString target)
+QCoro::Task<ActionResult> MessageReader::_moveDirectly(MessageDetail shown, QString target)
 {
     QPointer<state::Container> container = m_container;
     const std::shared_ptr<const L> texts = _texts();
     const std::optional<qint64> key = m_sessionKey;
     const QString address = m_address;
-    QString failure;
+    std::optional<ApiError> failure;
     try {
         // As the identity the message was opened under, whatever is active when it goes out.
         co_await container->read(identityApiProvider(SessionIdentity{address, key.value_or(0)}))
             ->move(shown.folderId(), {shown.uid()}, target);
     } catch (const ApiError &error) {
-        failure = error.message();
+        failure = error;
     } catch (...) {
-        failure = texts->errUnexpected();
+        failure = ApiError(ApiErrorKind::unknown, texts->errUnexpected());
     }
-    if (failure.isEmpty() && container && key && container->read(sessionKeyProvider) == *key) {
+    if (failure)
+        co_return ActionResult::failure(*failure);
+    if (container && key && container->read(sessionKeyProvider) == *key) {
         // The cache and the folders' counts follow, as they do for a move from a list.
         container->invalidate(foldersProvider);
         if (const std::optional<QString> account = container->read(cacheAccountProvider)) {
@@ -578,8 +671,7 @@ QCoro::Task<QVariantMap> MessageReader::_moveDirectly(MessageDetail shown, QStri
             }(container, *account, shown.folderId(), shown.uid());
         }
     }
-    QVariantMap outcome{{QStringLiteral("moved"), failure.isEmpty()}, {QStringLiteral("message"), failure}};
-    co_return outcome;
+    co_return ActionResult::success();
 }
 
 bool MessageReader::openUrl(const QString &url)

@@ -8,6 +8,7 @@
 #include "core/storage/AsyncGuards.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -102,6 +103,14 @@ QNetworkAccessManager *newPictureAccess(QObject *parent)
     nam->setCookieJar(nullptr);
     nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     return nam;
+}
+
+QNetworkAccessManager *sharedPictureAccess()
+{
+    static QPointer<QNetworkAccessManager> shared;
+    if (!shared)
+        shared = newPictureAccess(QCoreApplication::instance());
+    return shared;
 }
 
 QCoro::Task<QHash<QString, RemotePicture>> fetchRemotePictures(QNetworkAccessManager *nam, QStringList urls)

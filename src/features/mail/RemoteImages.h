@@ -49,6 +49,9 @@ struct RemotePicture {
 
 /// A manager for picture requests: no cookie jar, no redirects of its own.
 QNetworkAccessManager *newPictureAccess(QObject *parent);
+/// The one manager of the readers' picture requests (made at first use, on the interface
+/// thread, and kept while the application runs), so readers share its connections.
+QNetworkAccessManager *sharedPictureAccess();
 
 /// Fetches the first kRemotePicturesPerMessage of `urls` (each an address remotePictureKey
 /// gives), a few at a time, with the time-outs of every request. What fails, is larger than

@@ -119,7 +119,7 @@ Item {
             compare(shell.tab, 4)
             shell.goTab(0)
             tryVerify(function () { return findChild(shell, "reader") !== null })
-            compare(findChild(shell, "reader").uid, message.uid)
+            compare(findChild(shell, "reader").ref.uid, message.uid)
             compare(find(shell, "searchField").text, "z")
         }
 
@@ -276,7 +276,7 @@ Item {
             shell.goTab(1)
             shell.open({ uid: sent.uid, folderId: String(sent.folderId) })
             var screen = readerOf(shell)
-            compare(screen.listRef, "")
+            compare(screen.ref.listKey, "")
             Inbox.refuseMoves(403, "Read-only mailbox.")
             mouseClick(find(screen, "archiveButton"))
             tryVerify(function () { return shell.snackBar && shell.snackBar.open }, 5000)
@@ -301,14 +301,14 @@ Item {
             tryCompare(shell.stack, "depth", 2)
             var page = shell.stack.currentItem
             compare(page.objectName, "messageScreen")
-            verify(page.uid !== uid)
+            verify(page.ref.uid !== uid)
             var bar = find(page, "readerBar")
             compare(bar.leadingIcon, "arrow_back_rounded")
             // The reading pane still has its message under the page; back returns to it.
-            compare(findChild(shell, "reader").uid, uid)
+            compare(findChild(shell, "reader").ref.uid, uid)
             mouseClick(bar, 28, bar.height / 2)
             tryCompare(shell.stack, "depth", 1)
-            compare(findChild(shell, "reader").uid, uid)
+            compare(findChild(shell, "reader").ref.uid, uid)
         }
 
         function test_managerPanelRow() {

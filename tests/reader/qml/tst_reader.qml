@@ -35,9 +35,9 @@ Item {
             return findChild(item, name)
         }
         function opened(kind) {
-            var uid = Reader.uidOf(kind)
-            verify(uid > 0, "the demo inbox has a message of kind " + kind)
-            var screen = createTemporaryObject(screenComp, page, { uid: uid, folderId: "inbox" })
+            var ref = Reader.refOf(kind)
+            verify(ref.uid > 0, "the demo inbox has a message of kind " + kind)
+            var screen = createTemporaryObject(screenComp, page, { ref: ref })
             tryVerify(function () { return screen.reader.present || (!screen.reader.loading && !screen.reader.present) }, 5000)
             waitForRendering(screen)
             return screen
@@ -98,7 +98,7 @@ Item {
             compare(asked[0].mode, "reply")
             compare(asked[1].mode, "replyAll")
             compare(asked[2].mode, "forward")
-            compare(asked[0].uid, screen.uid)
+            compare(asked[0].uid, screen.ref.uid)
             compare(asked[0].own, Reader.ownAddress())
             // A mail link of the body: a fresh page to its address.
             verify(part(screen, "bodyView").openLink("mailto:%6Eurlan%40example.az"))
@@ -112,11 +112,11 @@ Item {
             var screen = opened("remoteImages")
             var gate = part(screen, "imagesGate")
             verify(gate.visible)
-            compare(Reader.lastQuery("/messages/" + screen.uid, "remote_images"), "")
+            compare(Reader.lastQuery("/messages/" + screen.ref.uid, "remote_images"), "")
             mouseClick(part(screen, "showImagesButton"))
             tryVerify(function () { return !gate.visible }, 5000)
             // The gate hides as the reload starts; the request reaches the service a moment later.
-            tryVerify(function () { return Reader.lastQuery("/messages/" + screen.uid, "remote_images") === "1" }, 5000)
+            tryVerify(function () { return Reader.lastQuery("/messages/" + screen.ref.uid, "remote_images") === "1" }, 5000)
             verify(screen.reader.remoteImages)
         }
 
@@ -145,7 +145,7 @@ Item {
         function test_aFailedLoadOffersARetry() {
             var uid = Reader.uidOf("thread")
             Reader.failBody(uid)
-            var screen = createTemporaryObject(screenComp, page, { uid: uid, folderId: "inbox" })
+            var screen = createTemporaryObject(screenComp, page, { ref: Reader.refOf("thread") })
             var error = part(screen, "readerError")
             tryVerify(function () { return error.visible }, 5000)
             verify(!part(screen, "replyBar").visible)

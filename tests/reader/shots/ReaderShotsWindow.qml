@@ -7,8 +7,7 @@ import Sovra.Mail
 Window {
     id: win
     property string mode: "dark"
-    property double uid: 0
-    property string folderId: ""
+    property messageRef ref
     /// Bumped to make the screen anew.
     property int generation: 0
     property bool expanded: false
@@ -39,8 +38,7 @@ Window {
         onMadeChanged: { active = false; active = true }
         sourceComponent: Component {
             MessageScreen {
-                uid: win.uid
-                folderId: win.folderId
+                ref: win.ref
                 expanded: win.expanded
             }
         }

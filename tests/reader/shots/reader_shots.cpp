@@ -8,6 +8,7 @@
 #include "../../auth/AuthFixture.h"
 
 #include "core/cache/MailStore.h"
+#include "features/mail/MessageRef.h"
 #include "features/mail/RemoteImages.h"
 #include "core/theme/Fonts.h"
 #include "DemoState.h"
@@ -117,8 +118,7 @@ int main(int argc, char *argv[])
                 window->setProperty("mode", QString::fromLatin1(mode));
                 window->setWidth(width);
                 window->setHeight(width > 500 ? 900 : 860);
-                window->setProperty("uid", double(message->uid));
-                window->setProperty("folderId", message->folderId);
+                window->setProperty("ref", QVariant::fromValue(MessageRef{message->uid, message->folderId, {}}));
                 window->setProperty("expanded", scene.expanded);
                 window->setProperty("watermark", scene.watermark);
                 window->setProperty("generation", window->property("generation").toInt() + 1);
