@@ -9,6 +9,7 @@
 // rows already shown.
 #pragma once
 
+#include "MessageRef.h"
 #include "core/api/models/MailRecords.h"
 #include "core/state/KeyedListModel.h"
 
@@ -32,6 +33,8 @@ class L;
 class MailListRow {
     Q_GADGET
     Q_PROPERTY(qint64 uid READ uid CONSTANT)
+    /// The message as the reader opens it, keyed by the list it was opened from.
+    Q_PROPERTY(sovra::MessageRef ref READ ref CONSTANT)
     Q_PROPERTY(sovra::MessageSummary message MEMBER message CONSTANT)
     /// The short date (formatListDate).
     Q_PROPERTY(QString dateText MEMBER dateText CONSTANT)
@@ -56,11 +59,14 @@ public:
     QString dateText;
     /// Few rows have one: shared, so that a row stays small.
     std::shared_ptr<const ScheduledMessage> scheduled;
+    /// The key of the list the row is in (the model's).
+    QString listKey;
 
     MailListRow() = default;
     explicit MailListRow(const MessageSummary &shown) : message(shown) {}
 
     qint64 uid() const { return message.uid(); }
+    MessageRef ref() const { return MessageRef{uid(), message.folderId(), listKey}; }
 
 private:
     QVariant scheduledValue() const;
@@ -95,6 +101,8 @@ public:
     /// Shows `items` (newest first). A uid that comes twice keeps one row.
     void setRows(const QList<MessageSummary> &items, const QSet<qint64> &selected,
                  const ScheduledByDraft &scheduled);
+    /// The key of the list the rows are in, which their references carry.
+    void setListKey(const QString &key);
 
 private:
     /// setRows into an empty list.
@@ -124,6 +132,7 @@ private:
     QSet<qint64> m_lastSelected;
     ScheduledByDraft m_lastScheduled;
     QSet<qint64> m_uids;
+    QString m_listKey;
     std::shared_ptr<const L> m_texts;
     QDateTime m_now;
     QTimeZone m_zone = QTimeZone::systemTimeZone();

@@ -3,6 +3,7 @@ import QtTest
 import QtQuick.Controls
 import Sovra
 import Sovra.Inbox
+import Sovra.Mail
 
 // The inbox shell against the stand-in: the layout by width, the scheduled list without a
 // mailbox controller, the header count, the search field's tabs, what keeps the open
@@ -37,7 +38,7 @@ Item {
         }
         function listOf(shell) {
             var list = shell.currentList()
-            tryVerify(function () { list = shell.currentList(); return list && list.mailList.view === "list" },
+            tryVerify(function () { list = shell.currentList(); return list && list.mailList.view === MailList.List },
                       8000, "the list settled")
             return list
         }
