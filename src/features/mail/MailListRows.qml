@@ -7,9 +7,9 @@ import Sovra.Mail
 // near the end, the keyboard), the empty view with the watermark behind it, the footer
 // with the spinner or the count, and the pull mark.
 FocusScope {
-    id: body
-    /// The list's view model (MailList).
-    required property MailList vm
+    id: listBody
+    /// The list's view model.
+    required property MailList mailList
     property Component watermark
     property var openingKeys: []
     readonly property alias list: list
@@ -24,31 +24,31 @@ FocusScope {
 
     /// Puts the swiped row of `uid` back in its place (its move was refused).
     function putBack(uid) {
-        const item = list.itemAtIndex(vm.rows.indexOf(String(uid)))
+        const item = list.itemAtIndex(listBody.mailList.rows.indexOf(String(uid)))
         if (item)
             item.resetSwipe()
     }
 
     function loadMoreIfNear() {
-        if (vm.count === 0 || !vm.hasMore || vm.loadingMore)
+        if (listBody.mailList.count === 0 || !listBody.mailList.hasMore || listBody.mailList.loadingMore)
             return
         const maxY = list.originY + list.contentHeight - list.height
         if (maxY - list.contentY < 600)
-            vm.loadMore()
+            listBody.mailList.loadMore()
     }
 
     Loader {
         objectName: "watermark"
         anchors.fill: parent
-        active: body.watermark !== null && body.vm.count === 0 && !body.vm.filtered
-        sourceComponent: body.watermark
+        active: listBody.watermark !== null && listBody.mailList.count === 0 && !listBody.mailList.filtered
+        sourceComponent: listBody.watermark
     }
 
     ListView {
         id: list
         objectName: "mailList"
         anchors.fill: parent
-        model: body.vm.rows
+        model: listBody.mailList.rows
         reuseItems: true
         focus: true
         activeFocusOnTab: true
@@ -59,36 +59,36 @@ FocusScope {
         currentIndex: -1
 
         delegate: MailListEntry {
-            outgoing: body.vm.isOutgoing
-            selecting: body.vm.selecting
-            swipeable: !body.vm.selecting && !body.vm.isTrash
-            openingKeys: body.openingKeys
+            outgoing: listBody.mailList.isOutgoing
+            selecting: listBody.mailList.selecting
+            swipeable: !listBody.mailList.selecting && !listBody.mailList.isTrash
+            openingKeys: listBody.openingKeys
             highlighted: ListView.isCurrentItem && list.activeFocus
             onTapped: list.activate(index, MailList.Open)
             onLongPressed: list.activate(index, MailList.Select)
             onAttachmentTapped: (attachment) => {
-                if (!body.vm.selecting)
-                    body.attachmentOpenRequested(String(message.folderId), uid, attachment)
+                if (!listBody.mailList.selecting)
+                    listBody.attachmentOpenRequested(String(message.folderId), uid, attachment)
             }
-            onSwiped: (target) => body.vm.moveOne(uid, target)
+            onSwiped: (target) => listBody.mailList.moveOne(uid, target)
         }
 
-        header: body.vm.count === 0 ? emptyView : null
-        footer: body.vm.count > 0 ? footerView : null
+        header: listBody.mailList.count === 0 ? emptyView : null
+        footer: listBody.mailList.count > 0 ? footerView : null
 
-        onContentYChanged: body.loadMoreIfNear()
-        onDragEnded: if (verticalOvershoot < -body.pullDistance) body.refreshRequested()
+        onContentYChanged: listBody.loadMoreIfNear()
+        onDragEnded: if (verticalOvershoot < -listBody.pullDistance) listBody.refreshRequested()
 
         Keys.onUpPressed: step(-1)
         Keys.onDownPressed: step(1)
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 if (!event.isAutoRepeat)
-                    body.vm.activate(currentIndex, MailList.Open)
+                    listBody.mailList.activate(currentIndex, MailList.Open)
                 event.accepted = true
             } else if (event.key === Qt.Key_Space) {
                 if (!event.isAutoRepeat)
-                    body.vm.activate(currentIndex, MailList.Select)
+                    listBody.mailList.activate(currentIndex, MailList.Select)
                 event.accepted = true
             } else if (event.key === Qt.Key_Delete) {
                 if (currentItem && currentItem.swipeable)
@@ -100,7 +100,7 @@ FocusScope {
         function activate(index, how) {
             currentIndex = index
             forceActiveFocus()
-            body.vm.activate(index, how)
+            listBody.mailList.activate(index, how)
         }
         function step(by) {
             if (count === 0)
@@ -112,11 +112,11 @@ FocusScope {
 
     Item {
         objectName: "pullIndicator"
-        readonly property bool refreshing: body.vm.refreshing
+        readonly property bool refreshing: listBody.mailList.refreshing
         width: 36
         height: 36
         x: (parent.width - width) / 2
-        y: refreshing ? 16 : Math.min(-list.verticalOvershoot, body.pullDistance + 24) - height
+        y: refreshing ? 16 : Math.min(-list.verticalOvershoot, listBody.pullDistance + 24) - height
         visible: refreshing || list.verticalOvershoot < -4
         Rectangle {
             anchors.fill: parent
@@ -131,7 +131,7 @@ FocusScope {
             height: 20
             color: AppColors.accent
             running: parent.refreshing
-            rotation: parent.refreshing ? 0 : Math.min(1, -list.verticalOvershoot / body.pullDistance) * 270
+            rotation: parent.refreshing ? 0 : Math.min(1, -list.verticalOvershoot / listBody.pullDistance) * 270
         }
     }
 
@@ -142,12 +142,12 @@ FocusScope {
             height: list.height
             EmptyState {
                 objectName: "emptyState"
-                y: (body.Window.height > 0 ? body.Window.height : body.height) * 0.16
+                y: (listBody.Window.height > 0 ? listBody.Window.height : listBody.height) * 0.16
                 width: parent.width
-                title: body.vm.filtered ? I18n.l.mailEmptyFiltered(body.vm.filterLabel) : I18n.l.mailEmpty
-                icon: body.vm.filtered ? "search_off_rounded" : "inbox_rounded"
-                message: body.vm.filtered ? "" : I18n.l.mailEmptyHint
-                action: body.vm.filtered ? allMessagesButton : null
+                title: listBody.mailList.filtered ? I18n.l.mailEmptyFiltered(listBody.mailList.filterLabel) : I18n.l.mailEmpty
+                icon: listBody.mailList.filtered ? "search_off_rounded" : "inbox_rounded"
+                message: listBody.mailList.filtered ? "" : I18n.l.mailEmptyHint
+                action: listBody.mailList.filtered ? allMessagesButton : null
             }
         }
     }
@@ -156,7 +156,7 @@ FocusScope {
         SovraTextButton {
             objectName: "allMessagesButton"
             text: I18n.l.mailAllMessages
-            onClicked: body.vm.setFilter("all")
+            onClicked: listBody.mailList.setFilter("all")
         }
     }
     Component {
@@ -172,7 +172,7 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 20
                 height: 20
-                visible: body.vm.loadingMore
+                visible: listBody.mailList.loadingMore
                 color: AppColors.textMuted
             }
             StyledText {
@@ -180,9 +180,9 @@ FocusScope {
                 y: 18
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                visible: !body.vm.loadingMore && !body.vm.hasMore
+                visible: !listBody.mailList.loadingMore && !listBody.mailList.hasMore
                 textStyle: AppTypography.meta
-                text: I18n.l.mailCount(body.vm.count)
+                text: I18n.l.mailCount(listBody.mailList.count)
             }
         }
     }

@@ -136,7 +136,7 @@ FocusScope {
             width: parent.width
             height: Math.max(0, bulkBar.y - y)
             focus: true
-            vm: vm
+            mailList: vm
             watermark: screen.watermark
             openingKeys: screen.openingKeys
             onAttachmentOpenRequested: (folderId, uid, attachment) =>
