@@ -3,6 +3,7 @@
 #include "FirstFrameFonts.h"
 
 #include "features/inbox/StartupGate.h"
+#include "features/mail/MailListViewModel.h"
 #include "features/people/PeoplePhotos.h"
 
 #include <QCoreApplication>
@@ -177,8 +178,9 @@ bool StartupProbe::contentShown()
     const int rows = vm->property("count").toInt();
     if (m_exit != Exit::none)
         return rows > 0;
-    const QString view = vm->property("view").toString();
-    return rows > 0 || (view == u"list" && !vm->property("loading").toBool()) || view == u"error";
+    const int view = vm->property("view").toInt();
+    return rows > 0 || (view == MailListViewModel::List && !vm->property("loading").toBool())
+           || view == MailListViewModel::Error;
 }
 
 bool StartupProbe::messageShown()
