@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
                     std::fprintf(stderr, "no screen\n");
                     return 1;
                 }
-                QTest::qWaitFor([&] { return vm->view() != QLatin1String("skeleton") || QLatin1String(scene.name) == QLatin1String("skeleton"); }, 8000);
+                QTest::qWaitFor([&] { return vm->view() != sovra::MailListViewModel::Skeleton || QLatin1String(scene.name) == QLatin1String("skeleton"); }, 8000);
                 if (scene.after) {
                     scene.after(screen, vm);
                     QTest::qWaitFor([&] { return !vm->loading(); }, 8000);

@@ -1,11 +1,15 @@
 // The mail list's view model over a real mailbox controller, the stand-in and a cache
 // file: a further page, a flag the server check patches and a swipe reach the rows as one
 // insert, one change and one removal; Undo sends exactly one move back; a refused bulk
-// action is no success and brings the rows back; drafts carry their schedule.
+// action is no success and brings the rows back; drafts carry their schedule; the marks
+// are signalled by group; a row opens as a message reference keyed by its list; a refresh
+// runs once at a time; an answer that comes after the view model went away reaches no one.
 #include "../mail/MailFixture.h"
 #include "ModelSpy.h"
 
 #include "features/mail/MailListViewModel.h"
+
+#include <QSignalSpy>
 
 using namespace mailtest;
 using namespace Qt::StringLiterals;
@@ -43,7 +47,7 @@ private slots:
         MailListViewModel vm(f.app->c, u"inbox"_s);
         QVERIFY(shown(vm, MailboxController::pageSize));
         QVERIFY(vm.hasMore());
-        QCOMPARE(vm.view(), u"list"_s);
+        QCOMPARE(vm.view(), MailListViewModel::List);
         ModelSpy spy(vm.model());
 
         vm.loadMore();
@@ -63,7 +67,7 @@ private slots:
         const int row = quietRow(*vm.model());
         QVERIFY(row > 0);
         const qint64 swiped = vm.model()->rows()[row].uid();
-        const ActionResult r = await(vm.moveOneTask(swiped, u"archive"_s));
+        const ActionResult r = await(vm.moveOneTask(swiped, MailMove::Archive));
         QVERIFY(r.ok);
         QCOMPARE(spy.take(), QStringList{u"remove %1-%1"_s.arg(row)});
         QCOMPARE(vm.model()->indexOf(QString::number(swiped)), -1);
@@ -76,11 +80,13 @@ private slots:
         MailListViewModel vm(f.app->c, u"inbox"_s);
         QVERIFY(shown(vm, MailboxController::pageSize));
         const qint64 uid = vm.model()->rows()[2].uid();
-        QVERIFY(await(vm.moveOneTask(uid, u"trash"_s)).ok);
+        QVERIFY(await(vm.moveOneTask(uid, MailMove::Trash)).ok);
         QCOMPARE(vm.count(), MailboxController::pageSize - 1);
 
         f.server.clearRequests();
-        QVERIFY(await(vm.undoMoveTask(uid, u"trash"_s)).ok);
+        QSignalSpy bulk(&vm, &MailListViewModel::bulkMoved);
+        QVERIFY(await(vm.undoMoveTask(uid, MailMove::Trash)).ok);
+        QCOMPARE(bulk.size(), 0);
         const QList<ReceivedRequest> moves = f.requests(isMove);
         QCOMPARE(moves.size(), 1);
         QCOMPARE(moves.first().json().value(u"folder"_s).toString(), u"trash"_s);
@@ -88,7 +94,7 @@ private slots:
         QCOMPARE(moves.first().json().value(u"uids"_s).toArray().first().toInteger(), uid);
         QCOMPARE(vm.model()->indexOf(QString::number(uid)), 2);
         // The row was taken for this one undo.
-        QVERIFY(!await(vm.undoMoveTask(uid, u"trash"_s)).ok);
+        QVERIFY(!await(vm.undoMoveTask(uid, MailMove::Trash)).ok);
         QCOMPARE(f.requests(isMove).size(), 1);
     }
 
@@ -117,12 +123,104 @@ private slots:
         QCOMPARE(vm.model()->indexOf(QString::number(a)), 1);
         QCOMPARE(vm.model()->indexOf(QString::number(b)), 4);
         QVERIFY(vm.hasError());
-        QCOMPARE(vm.view(), u"list"_s); // the banner over the rows
+        QCOMPARE(vm.view(), MailListViewModel::List); // the banner over the rows
 
         vm.toggleSelect(a);
-        QVERIFY(!await(vm.moveSelectedTask(u"trash"_s)).ok);
-        QVERIFY(!await(vm.moveOneTask(b, u"archive"_s)).ok);
+        QVERIFY(!await(vm.moveSelectedTask(MailMove::Trash)).ok);
+        QVERIFY(!await(vm.moveOneTask(b, MailMove::Archive)).ok);
         QCOMPARE(vm.count(), MailboxController::pageSize);
+    }
+
+    // Each group of marks is signalled only when one of its marks changed: a selection
+    // toggled re-evaluates the bulk bar, not the load state's bindings.
+    void marksAreSignalledByGroup()
+    {
+        Fixture f;
+        f.start();
+        MailListViewModel vm(f.app->c, u"inbox"_s);
+        QVERIFY(shown(vm, MailboxController::pageSize));
+        QSignalSpy load(&vm, &MailListViewModel::loadStateChanged);
+        QSignalSpy error(&vm, &MailListViewModel::errorChanged);
+        QSignalSpy filter(&vm, &MailListViewModel::filterChanged);
+        QSignalSpy selection(&vm, &MailListViewModel::selectionChanged);
+        auto counts = [&] { return QList<qsizetype>{load.size(), error.size(), filter.size(), selection.size()}; };
+
+        vm.toggleSelect(vm.model()->rows()[3].uid());
+        QCOMPARE(counts(), (QList<qsizetype>{0, 0, 0, 1}));
+        QVERIFY(vm.selecting());
+        vm.clearSelection();
+        QCOMPARE(counts(), (QList<qsizetype>{0, 0, 0, 2}));
+
+        vm.setFilter(u"starred"_s);
+        QVERIFY(QTest::qWaitFor([&] { return vm.filtered() && !vm.loading(); }, 5000));
+        QCOMPARE(filter.size(), 1);
+        QVERIFY(load.size() >= 1); // the first page of the filter loads
+        QCOMPARE(error.size(), 0);
+        QCOMPARE(selection.size(), 2);
+        QCOMPARE(vm.view(), MailListViewModel::List);
+    }
+
+    // A tap opens the row's message with this list's key; a hold, or any tap while rows
+    // are selected, toggles the row instead.
+    void activatingARow()
+    {
+        Fixture f;
+        f.start();
+        MailListViewModel vm(f.app->c, u"inbox"_s);
+        QVERIFY(shown(vm, MailboxController::pageSize));
+        QSignalSpy opened(&vm, &MailListViewModel::opened);
+        const MessageSummary second = vm.model()->rows()[1].message;
+
+        vm.activate(1, MailListViewModel::Open);
+        QCOMPARE(opened.size(), 1);
+        const auto ref = opened.takeFirst().first().value<MessageRef>();
+        QCOMPARE(ref, (MessageRef{second.uid(), second.folderId(), u"inbox"_s}));
+        QVERIFY(ref.valid());
+
+        vm.activate(1, MailListViewModel::Select);
+        QCOMPARE(vm.selectedCount(), 1);
+        vm.activate(2, MailListViewModel::Open);
+        QCOMPARE(vm.selectedCount(), 2);
+        vm.activate(1, MailListViewModel::Open);
+        QCOMPARE(vm.selectedCount(), 1);
+        vm.activate(-1, MailListViewModel::Open);
+        vm.activate(vm.count(), MailListViewModel::Select);
+        QCOMPARE(vm.selectedCount(), 1);
+        QCOMPARE(opened.size(), 0);
+    }
+
+    // Pulling again while a refresh waits asks for nothing more; `refreshing` spans the wait.
+    void refreshRunsOnceAtATime()
+    {
+        Fixture f;
+        f.start();
+        MailListViewModel vm(f.app->c, u"inbox"_s);
+        QVERIFY(shown(vm, MailboxController::pageSize));
+        f.server.clearRequests();
+        vm.refreshShown();
+        QVERIFY(vm.refreshing());
+        vm.refreshShown();
+        QVERIFY(QTest::qWaitFor([&] { return !vm.refreshing(); }, 5000));
+        QCOMPARE(f.requests(isList).size(), 1);
+    }
+
+    // The view model goes while its move is on the way: the move still ends, its answer
+    // signals nothing and touches nothing of the view model.
+    void aLateAnswerReachesNoOne()
+    {
+        Fixture f;
+        f.start();
+        auto vm = std::make_unique<MailListViewModel>(f.app->c, u"inbox"_s);
+        QVERIFY(shown(*vm, MailboxController::pageSize));
+        const qint64 uid = vm->model()->rows()[2].uid();
+        int signalled = 0;
+        QObject::connect(vm.get(), &MailListViewModel::moved, [&] { ++signalled; });
+        QObject::connect(vm.get(), &MailListViewModel::moveRefused, [&] { ++signalled; });
+        QCoro::Task<ActionResult> move = vm->moveOneTask(uid, MailMove::Archive);
+        vm.reset();
+        QVERIFY(await(std::move(move)).ok);
+        QCOMPARE(signalled, 0);
+        QCOMPARE(f.requests(isMove).size(), 1);
     }
 
     void draftsCarryTheirSchedule()

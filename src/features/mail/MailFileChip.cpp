@@ -1,10 +1,14 @@
 #include "MailFileChip.h"
 
+#include "MailParts.h"
+#include "MailRowFrame.h"
+
 #include "core/theme/AppColors.h"
 
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QQmlEngine>
 
 namespace sovra {
 
@@ -58,6 +62,24 @@ void MailFileChip::setBusy(bool busy)
     m_busy = busy;
     emit busyChanged();
     _tappableChanged();
+    _syncSpinner();
+}
+
+void MailFileChip::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    _syncSpinner();
+}
+
+void MailFileChip::_syncSpinner()
+{
+    if (!isComponentComplete())
+        return;
+    if (m_busy && !m_spinner)
+        m_spinner = makeMailPart(mailPart(qmlEngine(this), QStringLiteral("MailChipSpinner.qml")), this, "chip", this,
+                                 nullptr);
+    if (m_spinner)
+        m_spinner->setVisible(m_busy);
 }
 
 void MailFileChip::itemChange(ItemChange change, const ItemChangeData &value)
@@ -148,6 +170,102 @@ void MailFileChip::_setHovered(bool hovered)
         return;
     m_hovered = hovered;
     update();
+}
+
+// --- The chips of a row ------------------------------------------------------------------
+
+namespace {
+constexpr double chipSpacing = 8;
+} // namespace
+
+MailFileChipRow::MailFileChipRow(QQuickItem *parent) : QQuickItem(parent) {}
+
+QQuickItem *MailFileChipRow::row() const { return m_row; }
+
+void MailFileChipRow::setRow(QQuickItem *row)
+{
+    auto *frame = qobject_cast<MailRowFrame *>(row);
+    if (frame == m_row)
+        return;
+    disconnect(m_rowInfo);
+    m_row = frame;
+    if (frame)
+        m_rowInfo = connect(frame, &MailRowFrame::infoChanged, this, &MailFileChipRow::_sync);
+    emit rowChanged();
+    _sync();
+}
+
+void MailFileChipRow::componentComplete()
+{
+    QQuickItem::componentComplete();
+    _sync();
+}
+
+void MailFileChipRow::_sync()
+{
+    if (!isComponentComplete() || !m_row)
+        return;
+    const QVariantList chips = m_row->chips();
+    QQmlComponent *component = nullptr;
+    for (int i = 0; i < chips.size(); ++i) {
+        const QString key = m_row->chipKey(i);
+        if (i < m_chips.size() && m_chips[i]) {
+            MailFileChip *chip = m_chips[i];
+            chip->setAttachment(chips[i]);
+            chip->setAttachmentKey(key);
+            chip->setVisible(true);
+            continue;
+        }
+        if (!component)
+            component = mailPart(qmlEngine(this), QStringLiteral("MailFileChipView.qml"));
+        auto *chip = qobject_cast<MailFileChip *>(
+            makeMailPart(component, m_row, "row", this, nullptr,
+                         {{QStringLiteral("index"), i}, {QStringLiteral("attachment"), chips[i]},
+                          {QStringLiteral("attachmentKey"), key}}));
+        if (!chip)
+            return;
+        m_chips.append(chip);
+    }
+    m_shown = chips.size();
+    for (qsizetype i = m_shown; i < m_chips.size(); ++i) {
+        if (m_chips[i])
+            m_chips[i]->setVisible(false);
+    }
+    const bool more = m_row->moreFiles() > 0;
+    if (more && !m_more) {
+        m_more = makeMailPart(mailPart(qmlEngine(this), QStringLiteral("MailMoreFiles.qml")), m_row, "row", this,
+                              nullptr);
+        if (m_more) {
+            connect(m_more, &QQuickItem::widthChanged, this, &MailFileChipRow::_layout);
+            connect(m_more, &QQuickItem::heightChanged, this, &MailFileChipRow::_layout);
+        }
+    }
+    m_moreShown = more && m_more;
+    if (m_more)
+        m_more->setVisible(more);
+    _layout();
+}
+
+void MailFileChipRow::_layout()
+{
+    double x = 0;
+    double height = 0;
+    for (qsizetype i = 0; i < m_shown && i < m_chips.size(); ++i) {
+        MailFileChip *chip = m_chips[i];
+        if (!chip)
+            continue;
+        chip->setPosition(QPointF(x, 0));
+        x += chip->width() + chipSpacing;
+        height = std::max(height, chip->height());
+    }
+    if (m_more && m_moreShown) {
+        height = std::max(height, m_more->height());
+        m_more->setPosition(QPointF(x, (height - m_more->height()) / 2));
+        x += m_more->width() + chipSpacing;
+    }
+    const double width = std::max(0.0, x - chipSpacing);
+    setImplicitSize(width, height);
+    setSize(QSizeF(width, height));
 }
 
 } // namespace sovra

@@ -6,6 +6,8 @@
 
 #include "MailRowRules.h"
 
+#include <QList>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -55,6 +57,7 @@ signals:
     void tapped();
 
 protected:
+    void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -64,6 +67,8 @@ protected:
 
 private:
     void _tappableChanged();
+    /// The spinner (MailChipSpinner.qml) shows while busy: made the first time.
+    void _syncSpinner();
     void _setPressed(bool pressed);
     void _setHovered(bool hovered);
 
@@ -75,6 +80,44 @@ private:
     bool m_tappable = true;
     bool m_pressed = false;
     bool m_hovered = false;
+    QPointer<QQuickItem> m_spinner;
+};
+
+class MailRowFrame;
+
+/// A mail row's file chips side by side, 8 apart, then "+N" for the files beyond them
+/// (MailMoreFiles.qml), centred on the chips' middle; as wide and high as they are. Each
+/// chip is MailFileChipView.qml, made here with its `row` and `index` set and given its
+/// attachment and key: a Repeater would make each through a delegate model, at about twice
+/// the cost. Chips a reused row no longer shows are hidden.
+class MailFileChipRow : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    /// The MailRowFrame whose chips these are.
+    Q_PROPERTY(QQuickItem *row READ row WRITE setRow NOTIFY rowChanged)
+public:
+    explicit MailFileChipRow(QQuickItem *parent = nullptr);
+
+    QQuickItem *row() const;
+    void setRow(QQuickItem *row);
+
+signals:
+    void rowChanged();
+
+protected:
+    void componentComplete() override;
+
+private:
+    void _sync();
+    void _layout();
+
+    QPointer<MailRowFrame> m_row;
+    QMetaObject::Connection m_rowInfo;
+    QList<QPointer<MailFileChip>> m_chips;
+    /// How many of m_chips the row shows.
+    qsizetype m_shown = 0;
+    QPointer<QQuickItem> m_more;
+    bool m_moreShown = false;
 };
 
 } // namespace sovra

@@ -150,10 +150,22 @@ void MailListModel::setDates(std::shared_ptr<const L> texts, const QDateTime &no
     emit dataChanged(index(0), index(count() - 1));
 }
 
+void MailListModel::setListKey(const QString &key)
+{
+    if (key == m_listKey)
+        return;
+    m_listKey = key;
+    for (MailListRow &row : m_rows)
+        row.listKey = key;
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1));
+}
+
 MailListRow MailListModel::makeRow(const MessageSummary &message, const QSet<qint64> &selected,
                                    const ScheduledByDraft &scheduled) const
 {
     MailListRow row(message);
+    row.listKey = m_listKey;
     row.day = dayOf(message);
     row.selected = !selected.isEmpty() && selected.contains(message.uid());
     if (!scheduled.isEmpty()) {

@@ -11,6 +11,7 @@
 // rows already shown.
 #pragma once
 
+#include "MessageRef.h"
 #include "core/api/models/MailRecords.h"
 #include "core/state/KeyedListModel.h"
 
@@ -34,6 +35,8 @@ class L;
 class MailListRow {
     Q_GADGET
     Q_PROPERTY(qint64 uid READ uid CONSTANT)
+    /// The message as the reader opens it, keyed by the list it was opened from.
+    Q_PROPERTY(sovra::MessageRef ref READ ref CONSTANT)
     Q_PROPERTY(sovra::MessageSummary message MEMBER message CONSTANT)
     /// The short date (formatListDate).
     Q_PROPERTY(QString dateText MEMBER dateText CONSTANT)
@@ -58,11 +61,14 @@ public:
     QString dateText;
     /// Few rows have one: shared, so that a row stays small.
     std::shared_ptr<const ScheduledMessage> scheduled;
+    /// The key of the list the row is in (the model's).
+    QString listKey;
 
     MailListRow() = default;
     explicit MailListRow(const MessageSummary &shown) : message(shown) {}
 
     qint64 uid() const { return message.uid(); }
+    MessageRef ref() const { return MessageRef{uid(), message.folderId(), listKey}; }
 
 private:
     QVariant scheduledValue() const;
@@ -97,6 +103,8 @@ public:
     /// Shows `items` (newest first). A uid that comes twice keeps one row.
     void setRows(const QList<MessageSummary> &items, const QSet<qint64> &selected,
                  const ScheduledByDraft &scheduled);
+    /// The key of the list the rows are in, which their references carry.
+    void setListKey(const QString &key);
 
 private:
     struct Rows;
@@ -125,6 +133,7 @@ private:
     /// The uids of the rows, in their order and as a set.
     QList<qint64> m_keys;
     QSet<qint64> m_uids;
+    QString m_listKey;
     std::shared_ptr<const L> m_texts;
     QDateTime m_now;
     QTimeZone m_zone = QTimeZone::systemTimeZone();

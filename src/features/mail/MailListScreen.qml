@@ -23,24 +23,30 @@ FocusScope {
     /// Drawn behind the empty view of the unfiltered list.
     property Component watermark: Component { AzMapWatermark {} }
     readonly property alias mailList: vm
-    readonly property alias listView: list
+    readonly property alias listView: rowsView.list
     /// Pull to refresh (or F5) is waiting for its first page.
-    property bool refreshing: false
-    /// How far the list must be pulled past its top to refresh.
-    readonly property real pullDistance: 72
+    readonly property bool refreshing: vm.refreshing
 
-    /// A row was tapped outside the selection: open this MessageSummary.
-    signal openRequested(var message)
+    /// A row was tapped outside the selection: open this message (its list key is this
+    /// list's folder).
+    signal openRequested(messageRef ref)
     /// An attachment chip was tapped: open this Attachment of the message.
     signal attachmentOpenRequested(string folderId, var uid, var attachment)
 
-    // Replies that arrive after the screen went away are dropped.
-    property var _life: ({ alive: true })
-    Component.onDestruction: _life.alive = false
-
+    // What the list's actions came to. The view model sends these only while it lives, so
+    // an answer that arrives after the screen went away reaches nothing.
     MailList {
         id: vm
         folder: screen.folder
+        onOpened: (ref) => screen.openRequested(ref)
+        onMoved: (uid, target) => screen.snack(
+                     target === MailMove.Archive ? I18n.l.mailMovedToArchive : I18n.l.mailMovedToTrash,
+                     function () { vm.undoMove(uid, target) })
+        onMoveRefused: (uid) => rowsView.putBack(uid)
+        onBulkMoved: (target, count) => screen.snack(
+                         target === MailMove.Archive ? I18n.l.doneArchivedCount(count)
+                         : target === MailMove.Spam ? I18n.l.mailMarkedSpam
+                         : I18n.l.doneTrashedCount(count))
     }
 
     /// The filter sheet (narrow layout); the chosen filter is applied to this list.
@@ -59,59 +65,7 @@ FocusScope {
     }
 
     function refresh() {
-        if (vm.view === "error") {
-            vm.load()
-            return
-        }
-        if (refreshing || vm.view !== "list")
-            return
-        refreshing = true
-        const life = _life
-        vm.refresh().then(function () {
-            if (life.alive)
-                screen.refreshing = false
-        })
-    }
-
-    function loadMoreIfNear() {
-        if (vm.count === 0 || !vm.hasMore || vm.loadingMore)
-            return
-        const maxY = list.originY + list.contentHeight - list.height
-        if (maxY - list.contentY < 600)
-            vm.loadMore()
-    }
-
-    function swipe(entry, uid, target) {
-        const life = _life
-        vm.moveOne(uid, target).then(function (result) {
-            if (!life.alive)
-                return
-            if (!result.ok) {
-                if (entry)
-                    entry.resetSwipe()
-                return
-            }
-            screen.snack(target === "archive" ? I18n.l.mailMovedToArchive : I18n.l.mailMovedToTrash,
-                         function () { vm.undoMove(uid, target) })
-        })
-    }
-
-    function bulk(task, successText) {
-        const life = _life
-        task.then(function (result) {
-            if (life.alive && result.ok)
-                screen.snack(successText)
-        })
-    }
-
-    function activate(index, how) {
-        const row = vm.rows.get(index)
-        if (!row)
-            return
-        if (how === "select" || vm.selecting)
-            vm.toggleSelect(row.uid)
-        else
-            screen.openRequested(row.message)
+        vm.refreshShown()
     }
 
     Shortcut {
@@ -125,7 +79,7 @@ FocusScope {
     Loader {
         objectName: "skeletonSlot"
         anchors.fill: parent
-        active: vm.view === "skeleton"
+        active: vm.view === MailList.Skeleton
         asynchronous: true
         sourceComponent: MailListSkeleton {
             objectName: "skeleton"
@@ -139,7 +93,7 @@ FocusScope {
         objectName: "errorStateSlot"
         anchors.centerIn: parent
         width: parent.width
-        active: vm.view === "error"
+        active: vm.view === MailList.Error
         sourceComponent: ErrorState {
             objectName: "errorState"
             error: vm.error
@@ -151,52 +105,14 @@ FocusScope {
         id: column
         objectName: "listColumn"
         anchors.fill: parent
-        visible: vm.view === "list"
+        visible: vm.view === MailList.List
 
-        Item {
+        MailFilterChip {
             id: chipBox
             width: parent.width
-            height: visible ? 48 : 0
+            label: vm.filterLabel
             visible: vm.filtered
-            Rectangle {
-                id: filterChip
-                objectName: "filterChip"
-                x: 16
-                y: 8
-                height: 32
-                width: chipLabel.implicitWidth + 12 + 6 + 18 + 8
-                radius: Theme.chipRadius
-                color: Theme.chipSelected
-                border.width: 1
-                border.color: Theme.chipSide
-                StyledText {
-                    id: chipLabel
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    textStyle: AppTypography.chipSelectedLabel
-                    text: vm.filterLabel
-                }
-                Item {
-                    objectName: "filterChipClear"
-                    x: chipLabel.x + chipLabel.implicitWidth + 2
-                    width: 30
-                    height: parent.height
-                    Accessible.role: Accessible.Button
-                    Accessible.name: I18n.l.mailAllMessages
-                    Accessible.onPressAction: vm.setFilter(MailFilter.All)
-                    AppIcon {
-                        anchors.centerIn: parent
-                        name: "cancel_rounded"
-                        size: 18
-                        color: AppColors.accent
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: vm.setFilter(MailFilter.All)
-                    }
-                }
-            }
+            onCleared: vm.setFilter(MailFilter.All)
         }
 
         Item {
@@ -216,113 +132,18 @@ FocusScope {
             }
         }
 
-        Item {
-            id: body
+        MailListRows {
+            id: rowsView
             y: bannerBox.y + bannerBox.height
             width: parent.width
             height: Math.max(0, bulkBar.y - y)
-            clip: true
-
-            Loader {
-                objectName: "watermark"
-                anchors.fill: parent
-                active: screen.watermark !== null && vm.count === 0 && !vm.filtered
-                sourceComponent: screen.watermark
-            }
-
-            ListView {
-                id: list
-                objectName: "mailList"
-                anchors.fill: parent
-                model: vm.rows
-                reuseItems: true
-                focus: true
-                activeFocusOnTab: true
-                keyNavigationEnabled: false
-                highlightFollowsCurrentItem: false
-                boundsBehavior: Flickable.DragOverBounds
-                flickableDirection: Flickable.VerticalFlick
-                currentIndex: -1
-
-                delegate: MailListEntry {
-                    id: entry
-                    outgoing: vm.isOutgoing
-                    selecting: vm.selecting
-                    swipeable: !vm.selecting && !vm.isTrash
-                    openingKeys: screen.openingKeys
-                    highlighted: ListView.isCurrentItem && list.activeFocus
-                    onTapped: {
-                        list.currentIndex = index
-                        list.forceActiveFocus()
-                        screen.activate(index, "tap")
-                    }
-                    onLongPressed: {
-                        list.currentIndex = index
-                        list.forceActiveFocus()
-                        screen.activate(index, "select")
-                    }
-                    onAttachmentTapped: (attachment) => {
-                        if (!vm.selecting)
-                            screen.attachmentOpenRequested(String(message.folderId), uid, attachment)
-                    }
-                    onSwiped: (target) => screen.swipe(entry, uid, target)
-                }
-
-                header: vm.count === 0 ? emptyView : null
-                footer: vm.count > 0 ? footerView : null
-
-                onContentYChanged: screen.loadMoreIfNear()
-                onDragEnded: if (verticalOvershoot < -screen.pullDistance) screen.refresh()
-
-                Keys.onUpPressed: step(-1)
-                Keys.onDownPressed: step(1)
-                Keys.onPressed: (event) => {
-                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                        if (!event.isAutoRepeat)
-                            screen.activate(currentIndex, "tap")
-                        event.accepted = true
-                    } else if (event.key === Qt.Key_Space) {
-                        if (!event.isAutoRepeat)
-                            screen.activate(currentIndex, "select")
-                        event.accepted = true
-                    } else if (event.key === Qt.Key_Delete) {
-                        if (currentItem && currentItem.swipeable)
-                            currentItem.dismiss("trash")
-                        event.accepted = true
-                    }
-                }
-                function step(by) {
-                    if (count === 0)
-                        return
-                    currentIndex = Math.max(0, Math.min(count - 1, currentIndex < 0 ? 0 : currentIndex + by))
-                    positionViewAtIndex(currentIndex, ListView.Contain)
-                }
-            }
-
-            Item {
-                id: pullMark
-                objectName: "pullIndicator"
-                width: 36
-                height: 36
-                x: (parent.width - width) / 2
-                y: screen.refreshing ? 16 : Math.min(-list.verticalOvershoot, screen.pullDistance + 24) - height
-                visible: screen.refreshing || list.verticalOvershoot < -4
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 18
-                    color: AppColors.surfaceRaised
-                    border.width: 1
-                    border.color: AppColors.border
-                }
-                SovraSpinner {
-                    anchors.centerIn: parent
-                    width: 20
-                    height: 20
-                    color: AppColors.accent
-                    running: screen.refreshing
-                    rotation: screen.refreshing ? 0 : Math.min(1, -list.verticalOvershoot / screen.pullDistance) * 270
-                }
-            }
+            focus: true
+            mailList: vm
+            watermark: screen.watermark
+            openingKeys: screen.openingKeys
+            onAttachmentOpenRequested: (folderId, uid, attachment) =>
+                                       screen.attachmentOpenRequested(folderId, uid, attachment)
+            onRefreshRequested: screen.refresh()
         }
 
         Loader {
@@ -338,67 +159,9 @@ FocusScope {
                 anyUnread: vm.anyUnreadSelected
                 onCloseRequested: vm.clearSelection()
                 onMarkRequested: vm.markSelected()
-                onArchiveRequested: {
-                    const n = vm.selectedCount
-                    screen.bulk(vm.archiveSelected(), I18n.l.doneArchivedCount(n))
-                }
-                onSpamRequested: screen.bulk(vm.moveSelected("spam"), I18n.l.mailMarkedSpam)
-                onDeleteRequested: {
-                    const n = vm.selectedCount
-                    screen.bulk(vm.moveSelected("trash"), I18n.l.doneTrashedCount(n))
-                }
-            }
-        }
-    }
-
-    Component {
-        id: emptyView
-        Item {
-            width: list.width
-            height: list.height
-            EmptyState {
-                objectName: "emptyState"
-                y: (screen.Window.height > 0 ? screen.Window.height : screen.height) * 0.16
-                width: parent.width
-                title: vm.filtered ? I18n.l.mailEmptyFiltered(vm.filterLabel) : I18n.l.mailEmpty
-                icon: vm.filtered ? "search_off_rounded" : "inbox_rounded"
-                message: vm.filtered ? "" : I18n.l.mailEmptyHint
-                action: vm.filtered ? allMessagesButton : null
-            }
-        }
-    }
-    Component {
-        id: allMessagesButton
-        SovraTextButton {
-            objectName: "allMessagesButton"
-            text: I18n.l.mailAllMessages
-            onClicked: vm.setFilter(MailFilter.All)
-        }
-    }
-    Component {
-        id: footerView
-        Item {
-            objectName: "listFooter"
-            width: list.width
-            // Free space below the last row.
-            height: 56 + 48
-            SovraSpinner {
-                objectName: "footerSpinner"
-                y: 16
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 20
-                height: 20
-                visible: vm.loadingMore
-                color: AppColors.textMuted
-            }
-            StyledText {
-                objectName: "footerCount"
-                y: 18
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                visible: !vm.loadingMore && !vm.hasMore
-                textStyle: AppTypography.meta
-                text: I18n.l.mailCount(vm.count)
+                onArchiveRequested: vm.archiveSelected()
+                onSpamRequested: vm.moveSelected(MailMove.Spam)
+                onDeleteRequested: vm.moveSelected(MailMove.Trash)
             }
         }
     }

@@ -17,9 +17,6 @@ namespace sovra {
 
 namespace {
 
-const QString kSkeleton = QStringLiteral("skeleton");
-const QString kError = QStringLiteral("error");
-const QString kList = QStringLiteral("list");
 
 /// Not ok, with the failure the controller kept (none when it kept none).
 ActionResult refused(const MailboxController &box)
@@ -58,7 +55,7 @@ MailListViewModel::MailListViewModel(state::Container *container, QObject *paren
         return;
     m_texts = m_container->listen(lProvider, [this] {
         syncDates();
-        emit changed();
+        signalChanges();
     });
     syncDates();
     armMidnight();
@@ -87,6 +84,7 @@ void MailListViewModel::setFolder(const QString &folder)
         return;
     m_folder = folder;
     m_moved.clear();
+    m_rows->setListKey(folder);
     const FolderRef::Kind kind = FolderRef::kindOfWord(folder);
     m_isTrash = kind == FolderRef::Kind::Trash;
     m_isOutgoing = kind == FolderRef::Kind::Sent || kind == FolderRef::Kind::Drafts;
@@ -102,7 +100,7 @@ void MailListViewModel::attach()
     m_isDrafts = false;
     if (!m_container || m_folder.isEmpty()) {
         m_rows->setRows({}, {}, {});
-        emit changed();
+        signalChanges();
         return;
     }
     m_box = m_container->listen(mailboxProvider(m_folder), [this] { sync(); });
@@ -133,7 +131,54 @@ void MailListViewModel::sync()
     const MailboxState &s = state();
     static const ScheduledByDraft none;
     m_rows->setRows(s.items, s.selected, m_isDrafts ? m_container->read(scheduledByDraftUidProvider) : none);
-    emit changed();
+    signalChanges();
+}
+
+bool MailListViewModel::Marks::sameLoadState(const Marks &o) const
+{
+    return view == o.view && loading == o.loading && loadingMore == o.loadingMore && hasMore == o.hasMore
+           && refreshing == o.refreshing && count == o.count;
+}
+
+MailListViewModel::Marks MailListViewModel::currentMarks() const
+{
+    const MailboxState &s = state();
+    Marks m;
+    m.view = view();
+    m.loading = s.loading;
+    m.loadingMore = s.loadingMore;
+    m.hasMore = s.hasMore();
+    m.refreshing = m_refreshing;
+    m.count = count();
+    m.error = s.error;
+    m.filter = s.filter;
+    m.filterLabel = filterLabel();
+    m.selected = s.selected;
+    m.anyUnread = anyUnreadSelected();
+    return m;
+}
+
+void MailListViewModel::signalChanges()
+{
+    Marks now = currentMarks();
+    const Marks before = std::exchange(m_marks, std::move(now));
+    const Marks &after = m_marks;
+    if (!after.sameLoadState(before))
+        emit loadStateChanged();
+    if (after.error != before.error)
+        emit errorChanged();
+    if (after.filter != before.filter || after.filterLabel != before.filterLabel)
+        emit filterChanged();
+    if (after.selected != before.selected || after.anyUnread != before.anyUnread)
+        emit selectionChanged();
+}
+
+void MailListViewModel::setRefreshing(bool refreshing)
+{
+    if (refreshing == m_refreshing)
+        return;
+    m_refreshing = refreshing;
+    signalChanges();
 }
 
 void MailListViewModel::syncDates()
@@ -166,14 +211,14 @@ std::shared_ptr<MailboxController> MailListViewModel::controller() const
     return m_container->notifier(mailboxProvider(m_folder));
 }
 
-QString MailListViewModel::view() const
+MailListViewModel::View MailListViewModel::view() const
 {
     const MailboxState &s = state();
     if (s.items.isEmpty() && s.loading)
-        return kSkeleton;
+        return Skeleton;
     if (s.items.isEmpty() && s.error)
-        return kError;
-    return kList;
+        return Error;
+    return List;
 }
 
 bool MailListViewModel::loading() const { return state().loading; }
@@ -243,6 +288,33 @@ QCoro::Task<ActionResult> MailListViewModel::refreshTask()
     }(box, m_container->read(lProvider));
 }
 
+void MailListViewModel::refreshShown()
+{
+    const View shown = view();
+    if (shown == Error) {
+        loadTask(); // runs on by itself; the state tells how it went
+        return;
+    }
+    if (m_refreshing || shown != List || !controller())
+        return;
+    setRefreshing(true);
+    [](QPointer<MailListViewModel> self, QCoro::Task<ActionResult> refresh) -> QCoro::Task<void> {
+        co_await std::move(refresh);
+        if (self)
+            self->setRefreshing(false);
+    }(this, refreshTask());
+}
+
+void MailListViewModel::activate(int index, Activation how)
+{
+    if (index < 0 || index >= m_rows->count())
+        return;
+    if (how == Select || selecting())
+        toggleSelect(m_rows->rows()[index].uid());
+    else
+        emit opened(m_rows->rows()[index].ref());
+}
+
 void MailListViewModel::loadMore()
 {
     if (auto box = controller())
@@ -255,28 +327,33 @@ void MailListViewModel::setFilter(MailFilter filter)
         box->setFilter(filter);
 }
 
-QCoro::Task<ActionResult> MailListViewModel::moveOneTask(qint64 uid, const QString &target)
+QCoro::Task<ActionResult> MailListViewModel::moveOneTask(qint64 uid, MailMove::Target target)
 {
     auto box = controller();
     if (!box)
         return nothingToDo();
     return [](std::shared_ptr<MailboxController> box, QPointer<MailListViewModel> self, qint64 uid,
-               QString target) -> QCoro::Task<ActionResult> {
+               MailMove::Target target) -> QCoro::Task<ActionResult> {
         std::optional<QList<MessageSummary>> moved;
         try {
-            moved = co_await box->moveMany({uid}, target);
+            moved = co_await box->moveMany({uid}, MailMove::folderKey(target));
         } catch (...) {
             moved.reset(); // the controller keeps every failure it can tell in its state
         }
-        if (!moved || moved->isEmpty())
+        if (!moved || moved->isEmpty()) {
+            if (self)
+                emit self->moveRefused(uid);
             co_return refused(*box);
-        if (self)
+        }
+        if (self) {
             self->m_moved.insert(uid, moved->first());
+            emit self->moved(uid, target);
+        }
         co_return ActionResult::success();
     }(box, this, uid, target);
 }
 
-QCoro::Task<ActionResult> MailListViewModel::undoMoveTask(qint64 uid, const QString &target)
+QCoro::Task<ActionResult> MailListViewModel::undoMoveTask(qint64 uid, MailMove::Target target)
 {
     auto box = controller();
     const auto moved = m_moved.constFind(uid);
@@ -285,8 +362,8 @@ QCoro::Task<ActionResult> MailListViewModel::undoMoveTask(qint64 uid, const QStr
     const MessageSummary row = *moved;
     m_moved.erase(moved);
     return [](std::shared_ptr<MailboxController> box, std::shared_ptr<const L> texts, MessageSummary row,
-               QString target) -> QCoro::Task<ActionResult> {
-        ActionResult r = co_await settle(box->undoMove(row, target), texts);
+               MailMove::Target target) -> QCoro::Task<ActionResult> {
+        ActionResult r = co_await settle(box->undoMove(row, MailMove::folderKey(target)), texts);
         // A refused undo takes the row out again.
         if (r.ok && !anyShown(box->state(), {row.uid()}))
             r = refused(*box);
@@ -300,32 +377,38 @@ QCoro::Task<ActionResult> MailListViewModel::archiveSelectedTask()
     const QList<qint64> uids = selectedUids();
     if (!box || uids.isEmpty())
         return nothingToDo();
-    return [](std::shared_ptr<MailboxController> box, std::shared_ptr<const L> texts,
+    return [](std::shared_ptr<MailboxController> box, QPointer<MailListViewModel> self, std::shared_ptr<const L> texts,
                QList<qint64> uids) -> QCoro::Task<ActionResult> {
         ActionResult r = co_await settle(box->bulk(uids), texts);
         // A refusal puts the rows back: only rows that stayed away were archived.
         if (r.ok && anyShown(box->state(), uids))
             r = refused(*box);
+        if (r.ok && self)
+            emit self->bulkMoved(MailMove::Archive, int(uids.size()));
         co_return r;
-    }(box, m_container->read(lProvider), uids);
+    }(box, this, m_container->read(lProvider), uids);
 }
 
-QCoro::Task<ActionResult> MailListViewModel::moveSelectedTask(const QString &target)
+QCoro::Task<ActionResult> MailListViewModel::moveSelectedTask(MailMove::Target target)
 {
     auto box = controller();
     const QList<qint64> uids = selectedUids();
     if (!box || uids.isEmpty())
         return nothingToDo();
-    return [](std::shared_ptr<MailboxController> box, QList<qint64> uids,
-               QString target) -> QCoro::Task<ActionResult> {
+    return [](std::shared_ptr<MailboxController> box, QPointer<MailListViewModel> self, QList<qint64> uids,
+               MailMove::Target target) -> QCoro::Task<ActionResult> {
         std::optional<QList<MessageSummary>> moved;
         try {
-            moved = co_await box->moveMany(uids, target);
+            moved = co_await box->moveMany(uids, MailMove::folderKey(target));
         } catch (...) {
             moved.reset();
         }
-        co_return moved ? ActionResult::success() : refused(*box);
-    }(box, uids, target);
+        if (!moved)
+            co_return refused(*box);
+        if (self)
+            emit self->bulkMoved(target, int(uids.size()));
+        co_return ActionResult::success();
+    }(box, this, uids, target);
 }
 
 void MailListViewModel::markSelected()
@@ -354,9 +437,9 @@ void MailListViewModel::clearSelection()
 // What QML waits on.
 QCoro::QmlTask MailListViewModel::load() { return toQmlTask(loadTask()); }
 QCoro::QmlTask MailListViewModel::refresh() { return toQmlTask(refreshTask()); }
-QCoro::QmlTask MailListViewModel::moveOne(qint64 uid, const QString &target) { return toQmlTask(moveOneTask(uid, target)); }
-QCoro::QmlTask MailListViewModel::undoMove(qint64 uid, const QString &target) { return toQmlTask(undoMoveTask(uid, target)); }
+QCoro::QmlTask MailListViewModel::moveOne(qint64 uid, MailMove::Target target) { return toQmlTask(moveOneTask(uid, target)); }
+QCoro::QmlTask MailListViewModel::undoMove(qint64 uid, MailMove::Target target) { return toQmlTask(undoMoveTask(uid, target)); }
 QCoro::QmlTask MailListViewModel::archiveSelected() { return toQmlTask(archiveSelectedTask()); }
-QCoro::QmlTask MailListViewModel::moveSelected(const QString &target) { return toQmlTask(moveSelectedTask(target)); }
+QCoro::QmlTask MailListViewModel::moveSelected(MailMove::Target target) { return toQmlTask(moveSelectedTask(target)); }
 
 } // namespace sovra

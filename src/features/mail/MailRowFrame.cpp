@@ -1,5 +1,7 @@
 #include "MailRowFrame.h"
 
+#include "MailParts.h"
+
 #include "core/theme/AppColors.h"
 #include "L.h"
 #include "core/i18n/LocaleProviders.h"
@@ -9,6 +11,7 @@
 #include <QHash>
 #include <QMetaProperty>
 #include <QMouseEvent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRectangleNode>
 #include <QStyleHints>
@@ -165,6 +168,7 @@ void MailRowFrame::setStyles(QObject *styles)
         m_stylesConnection = connect(&MailRowTextStyles::of(styles), &MailRowTextStyles::changed, this,
                                      &MailRowFrame::_applyStyles);
     _applyStyles();
+    _syncParts();
     emit stylesChanged();
 }
 
@@ -182,6 +186,7 @@ void MailRowFrame::setTexts(const QVariantList &texts)
     for (const QVariant &v : texts)
         m_texts.append(qobject_cast<QQuickItem *>(v.value<QObject *>()));
     _applyStyles();
+    _syncParts();
     emit textsChanged();
 }
 
@@ -248,6 +253,7 @@ void MailRowFrame::setDateText(const QString &text)
 void MailRowFrame::setScheduled(const QVariant &scheduled)
 {
     m_scheduled = scheduled;
+    _syncParts();
     emit scheduledChanged();
 }
 
@@ -275,6 +281,7 @@ void MailRowFrame::setSelected(bool selected)
     m_selected = selected;
     m_avatar->setVisible(!selected);
     update();
+    _syncParts();
     emit selectedChanged();
     emit marksChanged();
 }
@@ -321,6 +328,7 @@ void MailRowFrame::_infoChanged()
     if (isComponentComplete())
         _syncAvatar();
     _applyStyles();
+    _syncParts();
     emit infoChanged();
     emit whoChanged();
     emit subjectChanged();
@@ -382,6 +390,66 @@ void MailRowFrame::componentComplete()
 {
     QQuickItem::componentComplete();
     _syncAvatar();
+    _syncParts();
+}
+
+bool MailRowFrame::attachmentsListened() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&MailRowFrame::attachmentTapped));
+}
+
+bool MailRowFrame::hasSchedule() const
+{
+    static const QMetaType scheduled = QMetaType::fromType<ScheduledMessage>();
+    return m_scheduled.metaType() == scheduled;
+}
+
+QQuickItem *MailRowFrame::marks() const
+{
+    return m_marksPart.shown ? m_marksPart.item.data() : nullptr;
+}
+
+bool MailRowFrame::_showPart(Part &part, bool shown, const QString &file, QQuickItem *parent, QQuickItem *after)
+{
+    if (!part.item)
+        part.shown = false;
+    if (shown == part.shown)
+        return false;
+    if (part.item) {
+        part.shown = shown;
+        part.item->setVisible(shown);
+        return true;
+    }
+    part.item = makeMailPart(mailPart(qmlEngine(this), file), this, "row", parent, after);
+    part.shown = part.item != nullptr;
+    return part.shown;
+}
+
+void MailRowFrame::_syncParts()
+{
+    // Made once the row is complete, so that a row whose properties are set one by one
+    // makes only the parts its final message needs.
+    if (!isComponentComplete() || m_texts.size() < 3)
+        return;
+    const bool marks = hasMarks();
+    const bool chips = chipCount() > 0;
+    const bool schedule = hasSchedule();
+    // Most rows show none of them, and have made none.
+    if (!marks && !chips && !schedule && !m_marksPart.shown && !m_chipsPart.shown && !m_schedulePart.shown)
+        return;
+    if (_showPart(m_marksPart, marks, QStringLiteral("MailRowMarks.qml"), this, m_avatar))
+        emit marksPartChanged();
+    // The chips and the schedule go into the texts' column, after the snippet.
+    QQuickItem *snippet = m_texts[2];
+    QQuickItem *column = snippet ? snippet->parentItem() : nullptr;
+    bool stacked = _showPart(m_chipsPart, chips, QStringLiteral("MailRowChips.qml"), column, snippet);
+    stacked |= _showPart(m_schedulePart, schedule, QStringLiteral("MailRowSchedule.qml"), column,
+                         m_chipsPart.item ? m_chipsPart.item.data() : snippet);
+    // The column (complete before the row is) placed its texts already: it places them
+    // again at once, so that the row has its height before the list asks for it (a list
+    // that sees a row too short makes rows it does not need).
+    if (stacked && column)
+        QMetaObject::invokeMethod(column, "forceLayout");
 }
 
 QColor MailRowFrame::tint() const

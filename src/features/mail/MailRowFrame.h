@@ -1,8 +1,10 @@
 // The fixed parts of a mail row as one item: what the row shows of its message, worked
 // out once in C++ and offered as typed values; the selection's and the pointer's tint; the
-// sender's avatar; and the row's taps. A list shows a dozen rows at once and makes them as
-// it scrolls, so every item and binding a row saves is paid back many times; the texts,
-// marks and chips stay in QML on top of this item.
+// sender's avatar; the row's taps; and the parts few rows show (the marks, the file chips,
+// a draft's schedule chip), made from components shared by every row (MailParts.h) only
+// while the row shows them. A list shows a dozen rows at once and makes them as it scrolls, so every
+// item and binding a row saves is paid back many times; the texts stay in QML on top of
+// this item, and the parts are QML made here.
 #pragma once
 
 #include "MailRowRules.h"
@@ -119,9 +121,15 @@ class MailRowFrame : public QQuickItem {
     Q_PROPERTY(QVariantList chips READ chips NOTIFY infoChanged)
     Q_PROPERTY(int chipCount READ chipCount NOTIFY infoChanged)
     Q_PROPERTY(int moreFiles READ moreFiles NOTIFY infoChanged)
+    /// The row has a listener for `attachmentTapped`: without one its chips are inert.
+    /// Asked once, by the first chip that wants to know.
+    Q_PROPERTY(bool attachmentsListened READ attachmentsListened CONSTANT)
     /// True when any of the rarer marks shows: selection, star, reply or draft mark, clip,
     /// conversation count.
     Q_PROPERTY(bool hasMarks READ hasMarks NOTIFY marksChanged)
+    /// The marks' part (MailRowMarks) while the row shows marks, else null: the texts
+    /// beside the marks leave its `leadWidth`, `trailWidth` and `starWidth` free.
+    Q_PROPERTY(QQuickItem *marks READ marks NOTIFY marksPartChanged)
 
     Q_PROPERTY(bool pressed READ pressed NOTIFY pressedChanged)
     Q_PROPERTY(bool containsMouse READ containsMouse NOTIFY containsMouseChanged)
@@ -165,7 +173,11 @@ public:
     /// The key of the chip at `index`; empty out of range.
     Q_INVOKABLE QString chipKey(int index) const { return info().chipKeys.value(index); }
     int moreFiles() const { return info().moreFiles; }
+    bool attachmentsListened() const;
     bool hasMarks() const;
+    QQuickItem *marks() const;
+    /// A draft's schedule is set.
+    bool hasSchedule() const;
 
     bool pressed() const { return m_pressed; }
     bool containsMouse() const { return m_containsMouse; }
@@ -194,6 +206,7 @@ signals:
     void subjectChanged();
     void infoChanged();
     void marksChanged();
+    void marksPartChanged();
     void pressedChanged();
     void containsMouseChanged();
     void tapped();
@@ -220,6 +233,15 @@ private:
     void _infoChanged();
     void _syncAvatar();
     void _applyStyles();
+    /// Makes, shows or hides the marks, the chips and the schedule chip as the row shows them.
+    void _syncParts();
+    /// Shows `part` when `shown` (made from this module's QML `file` under `parent`, after
+    /// `after`, the first time), else hides it. True when its visibility changed.
+    struct Part {
+        QPointer<QQuickItem> item;
+        bool shown = false;
+    };
+    bool _showPart(Part &part, bool shown, const QString &file, QQuickItem *parent, QQuickItem *after);
     /// The interface texts, for the stand-ins of a missing name or subject.
     std::shared_ptr<const L> _texts() const;
     void _setPressed(bool pressed);
@@ -244,6 +266,11 @@ private:
     mutable bool m_infoStale = false;
 
     MailRowAvatar *m_avatar;
+    // Made on the first row that shows them, then hidden while the row (reused for other
+    // messages) does not.
+    Part m_marksPart;
+    Part m_chipsPart;
+    Part m_schedulePart;
 
     bool m_pressed = false;
     bool m_containsMouse = false;

@@ -40,6 +40,7 @@ QtObject {
     readonly property int chipNameLine: lineOf(chipName)
     readonly property font chipBadgeFont: unshaped(chipBadge)
 
+
     /// The style's font, laid out without OpenType shaping where the script needs none:
     /// laying out its texts is most of a row's cost, and most of that is shaping. Such texts
     /// lose only the font's kerning pairs and ligatures; scripts that need shaping keep it.

@@ -1,5 +1,7 @@
 #include "MailSwipeBox.h"
 
+#include "MailParts.h"
+
 #include "core/theme/ThemeEnvironment.h"
 
 #include <QDateTime>
@@ -54,20 +56,27 @@ void MailSwipeBox::_targetMoved()
         m_backgroundItem = nullptr;
         return;
     }
-    if (m_backgroundItem || !m_background)
+    if (m_backgroundItem)
         return;
-    QQmlContext *context = m_background->creationContext();
-    QObject *object = m_background->beginCreate(context ? context : qmlContext(this));
+    QQmlComponent *background = m_background ? m_background.data()
+                                             : mailPart(qmlEngine(this), QStringLiteral("MailSwipeBackground.qml"));
+    if (!background || !background->isReady())
+        return;
+    QQmlContext *context = background->creationContext();
+    QObject *object = background->beginCreate(context ? context : qmlContext(this));
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         delete object;
         return;
     }
+    // A background that asks for its box gets it.
+    if (item->metaObject()->indexOfProperty("box") >= 0)
+        background->setInitialProperties(item, {{QStringLiteral("box"), QVariant::fromValue<QObject *>(this)}});
     item->setParentItem(this);
     item->setSize(size());
     if (m_target)
         item->stackBefore(m_target);
-    m_background->completeCreate();
+    background->completeCreate();
     m_backgroundItem = item;
 }
 
@@ -91,14 +100,14 @@ void MailSwipeBox::setSwipeable(bool swipeable)
     emit swipeableChanged();
 }
 
-void MailSwipeBox::dismiss(const QString &destination)
+void MailSwipeBox::dismiss(MailMove::Target destination)
 {
     if (!m_swipeable || m_dismissing || !m_target)
         return;
     m_dismissing = true;
     m_destination = destination;
     emit dismissingChanged();
-    _slideTo(destination == QLatin1String("archive") ? width() : -width(), true);
+    _slideTo(destination == MailMove::Archive ? width() : -width(), true);
 }
 
 void MailSwipeBox::reset()
@@ -223,7 +232,7 @@ void MailSwipeBox::_settle()
     const qreal x = m_target->x();
     const bool flung = std::abs(m_speed) > 1.0 && std::abs(x) > 24 && (m_speed > 0) == (x > 0);
     if (std::abs(x) > width() * 0.4 || flung)
-        dismiss(x > 0 ? QStringLiteral("archive") : QStringLiteral("trash"));
+        dismiss(x > 0 ? MailMove::Archive : MailMove::Trash);
     else if (x != 0)
         _slideTo(0, false);
 }

@@ -1,9 +1,11 @@
 // The box a mail row slides in: a drag along the row (a pointer's or a finger's) moves the
 // row, and on release the row either goes back or, past 40 % of the width or after a quick
-// fling, slides away and the box reports where: towards the end edge "archive", towards the
-// start edge "trash". Every row of a list has one, so it is one C++ item rather than a tap
+// fling, slides away and the box reports where: towards the end edge to the archive,
+// towards the start edge to the trash. Every row of a list has one, so it is one C++ item rather than a tap
 // area, a drag group and an animation made in QML for each row.
 #pragma once
+
+#include "MailMove.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -25,10 +27,11 @@ class MailSwipeBox : public QQuickItem {
     Q_PROPERTY(bool swipeable READ swipeable WRITE setSwipeable NOTIFY swipeableChanged)
     /// True from the moment the row goes away until `reset`.
     Q_PROPERTY(bool dismissing READ dismissing NOTIFY dismissingChanged)
-    /// "archive" or "trash" while dismissing.
-    Q_PROPERTY(QString destination READ destination NOTIFY dismissingChanged)
+    /// MailMove.Archive or MailMove.Trash while dismissing.
+    Q_PROPERTY(sovra::MailMove::Target destination READ destination NOTIFY dismissingChanged)
     /// What a swipe uncovers: made under the row, filling the box, while the row is off its
-    /// place, and dropped when it is back.
+    /// place, and dropped when it is back. A `box` property of its root is set to this box.
+    /// Without one, the mail row's (MailSwipeBackground.qml).
     Q_PROPERTY(QQmlComponent *background READ background WRITE setBackground NOTIFY backgroundChanged)
 public:
     /// How far a drag goes along the row before the row follows it.
@@ -41,12 +44,12 @@ public:
     bool swipeable() const { return m_swipeable; }
     void setSwipeable(bool swipeable);
     bool dismissing() const { return m_dismissing; }
-    QString destination() const { return m_destination; }
+    MailMove::Target destination() const { return m_destination; }
     QQmlComponent *background() const { return m_background; }
     void setBackground(QQmlComponent *background);
 
     /// Slides the row away as a gesture would (the Delete key).
-    Q_INVOKABLE void dismiss(const QString &destination);
+    Q_INVOKABLE void dismiss(sovra::MailMove::Target destination);
     /// Brings the row back at once, when its move did not happen or the row is reused.
     Q_INVOKABLE void reset();
 
@@ -55,8 +58,8 @@ signals:
     void swipeableChanged();
     void dismissingChanged();
     void backgroundChanged();
-    /// The row went away: "archive" or "trash".
-    void swiped(const QString &destination);
+    /// The row went away: to the archive or the trash.
+    void swiped(sovra::MailMove::Target destination);
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -78,7 +81,7 @@ private:
     QPointer<QQuickItem> m_target;
     bool m_swipeable = true;
     bool m_dismissing = false;
-    QString m_destination;
+    MailMove::Target m_destination = MailMove::Trash;
 
     bool m_tracking = false;
     bool m_dragging = false;

@@ -38,7 +38,7 @@ Item {
         }
         function listOf(shell) {
             var list = shell.currentList()
-            tryVerify(function () { list = shell.currentList(); return list && list.mailList.view === "list" },
+            tryVerify(function () { list = shell.currentList(); return list && list.mailList.view === MailList.List },
                       8000, "the list settled")
             return list
         }

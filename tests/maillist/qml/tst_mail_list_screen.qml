@@ -37,7 +37,7 @@ Item {
         }
         function settled(screen) {
             tryVerify(function () {
-                return screen.mailList.view === "list" && !screen.mailList.loading && !screen.mailList.loadingMore
+                return screen.mailList.view === MailList.List && !screen.mailList.loading && !screen.mailList.loadingMore
             }, 5000, "the list settled")
         }
         function entryAt(screen, index) {
@@ -124,7 +124,7 @@ Item {
             screen.mailList.setFilter(MailFilter.Unread)
             tryVerify(function () {
                 var e = findChild(screen, "emptyState")
-                return screen.mailList.view === "list" && e && findChild(e, "title").text === "No Unread messages"
+                return screen.mailList.view === MailList.List && e && findChild(e, "title").text === "No Unread messages"
             }, 5000)
             verify(findChild(screen, "filterChip").visible)
             var all = findChild(screen, "allMessagesButton")
@@ -422,7 +422,7 @@ Item {
             var screen = make("inbox")
             settled(screen)
             var opened = []
-            screen.openRequested.connect(function (message) { opened.push(message.uid) })
+            screen.openRequested.connect(function (ref) { opened.push(ref.uid) })
             var list = screen.listView
             list.forceActiveFocus()
             keyClick(Qt.Key_Down)
