@@ -24,12 +24,15 @@ class ActionResult {
     Q_PROPERTY(bool ok MEMBER ok CONSTANT)
     Q_PROPERTY(bool hasError READ hasError CONSTANT)
     Q_PROPERTY(QVariant error READ qmlError CONSTANT)
+    /// What the action gives back when it returns something (its own type), else empty.
+    Q_PROPERTY(QVariant value MEMBER value CONSTANT)
 public:
     bool ok = false;
     std::optional<ApiError> error;
+    QVariant value;
 
     bool hasError() const { return error.has_value(); }
-    static ActionResult success() { return {true, std::nullopt}; }
+    static ActionResult success(QVariant value = {}) { return {true, std::nullopt, std::move(value)}; }
     static ActionResult failure(ApiError error) { return {false, std::move(error)}; }
 
 private:
