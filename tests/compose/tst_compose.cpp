@@ -675,6 +675,33 @@ private slots:
         QCOMPARE(m.working(), status == 200);
     }
 
+    // A change tells only its own group of properties: typing in the body re-reads the
+    // body's bindings, not the recipients' or the busy flags'.
+    void aChangeTellsOnlyItsGroup()
+    {
+        ComposeModel m(&f->app->c, nullptr);
+        m.open(ComposeArgs{});
+        QSignalSpy content(&m, &ComposeModel::contentChanged);
+        QSignalSpy recipients(&m, &ComposeModel::recipientsChanged);
+        QSignalSpy busy(&m, &ComposeModel::busyChanged);
+        QSignalSpy status(&m, &ComposeModel::formStatusChanged);
+        QSignalSpy draft(&m, &ComposeModel::draftChanged);
+        // Content, busy, form status and draft; the recipients on their own.
+        const auto counts = [&] {
+            return QList<qsizetype>{content.size(), busy.size(), status.size(), draft.size()};
+        };
+        m.setText(QStringLiteral("Hello")); // the first edit makes the window dirty
+        QCOMPARE(counts(), (QList<qsizetype>{1, 0, 1, 0}));
+        m.setText(QStringLiteral("Hello!"));
+        QCOMPARE(counts(), (QList<qsizetype>{2, 0, 1, 0}));
+        QCOMPARE(recipients.size(), 0);
+        m.commit(QStringLiteral("to"), kRashad); // a recipient makes it sendable
+        QCOMPARE(counts(), (QList<qsizetype>{2, 0, 2, 0}));
+        QVERIFY(!recipients.isEmpty());
+        QVERIFY(m.beginWork());
+        QCOMPARE(counts(), (QList<qsizetype>{2, 1, 2, 0}));
+    }
+
     // What a back action does, by what the window holds: a window with nothing to lose
     // closes, a written one asks, an emptied continued draft asks without offering to store
     // it, and a window whose picker is open does nothing.
