@@ -173,7 +173,7 @@ void Paired_Keystroke(benchmark::State &state)
                 // What the page reads again after the change.
                 read = window.text().size() + window.canSend() + window.dirty() + window.working()
                     + window.to().size() + window.pendingOf(QStringLiteral("to")).size()
-                    + window.leaveRule().size();
+                    + int(window.leaveRule());
             },
             [&] {
                 cursor.insertText(QStringLiteral("x"));

@@ -409,7 +409,7 @@ private slots:
         args.initialTo = kRashad;
         model->open(args);
         model->setText(QStringLiteral("Later"));
-        QCoro::Task<QString> sending = model->sendOnce();
+        QCoro::Task<ComposeModel::SendOutcome> sending = model->sendOnce();
         QVERIFY(QTest::qWaitFor([&] { return model->sending(); }, 5000));
         model.reset(); // the window closes while the service is asked
         QVERIFY(QTest::qWaitFor([&] { return outbox->undoActive(); }, 5000));
@@ -547,8 +547,9 @@ private slots:
         };
         auto shown = [](const ComposeModel &m, const QString &key) {
             QStringList out;
-            for (const QVariant &v : m.suggestions().value(key).toList())
-                out << v.toMap().value(QStringLiteral("email")).toString();
+            const KeyedListModelBase *rows = m.suggestionsOf(key);
+            for (int i = 0; i < rows->count(); ++i)
+                out << rows->get(i).value<ContactSuggestion>().email;
             return out;
         };
         ComposeModel m(&f->app->c, nullptr);
@@ -605,7 +606,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c.read(undoSendSecondsProvider).value == std::optional<int>(0), 5000);
         QElapsedTimer took;
         took.start();
-        QCOMPARE(await(m.sendOnce()), QStringLiteral("sent"));
+        QCOMPARE(await(m.sendOnce()), ComposeModel::SendOutcome::Sent);
         QVERIFY(took.elapsed() < 1500);
         QVERIFY(f->requests([](const ReceivedRequest &r) { return r.path.endsWith(QLatin1String("/messages/schedule")); })
                     .isEmpty());
@@ -628,7 +629,7 @@ private slots:
         args.initialTo = kRashad;
         m.open(args);
         m.setSubject(QStringLiteral("Direct"));
-        QCOMPARE(await(m.sendOnce()), QStringLiteral("sent"));
+        QCOMPARE(await(m.sendOnce()), ComposeModel::SendOutcome::Sent);
         QCOMPARE(inFolder(kNurlan, QStringLiteral("sent")), sent + 1);
         QVERIFY(m.controller()->undoUnsupported);
         QVERIFY(!m.controller()->state().error);
@@ -663,15 +664,89 @@ private slots:
         m.open(args);
         QSignalSpy succeeded(&m, &ComposeModel::scheduleSucceeded);
         QVERIFY(m.beginWork());
-        QCoro::Task<QVariantMap> scheduling = m.scheduleFlow(QDateTime::currentDateTime().addDays(1));
+        QCoro::Task<ActionResult> scheduling = m.scheduleFlow(QDateTime::currentDateTime().addDays(1));
         m.endWork(); // the picker is dismissed
         QVERIFY(m.working());
-        QCOMPARE(m.leaveRule(), QStringLiteral("block"));
+        QCOMPARE(m.leaveRule(), ComposeModel::LeaveRule::Block);
         QVERIFY(!m.beginWork()); // nor can the picker, a send or a save start again
-        const QVariantMap result = await(std::move(scheduling));
-        QCOMPARE(result.value("ok").toBool(), status == 200);
+        const ActionResult result = await(std::move(scheduling));
+        QCOMPARE(result.ok, status == 200);
         QCOMPARE(succeeded.size(), status == 200 ? 1 : 0);
         QCOMPARE(m.working(), status == 200);
+    }
+
+    // A change tells only its own group of properties: typing in the body re-reads the
+    // body's bindings, not the recipients' or the busy flags'.
+    void aChangeTellsOnlyItsGroup()
+    {
+        ComposeModel m(&f->app->c, nullptr);
+        m.open(ComposeArgs{});
+        QSignalSpy content(&m, &ComposeModel::contentChanged);
+        QSignalSpy recipients(&m, &ComposeModel::recipientsChanged);
+        QSignalSpy busy(&m, &ComposeModel::busyChanged);
+        QSignalSpy status(&m, &ComposeModel::formStatusChanged);
+        QSignalSpy draft(&m, &ComposeModel::draftChanged);
+        // Content, busy, form status and draft; the recipients on their own.
+        const auto counts = [&] {
+            return QList<qsizetype>{content.size(), busy.size(), status.size(), draft.size()};
+        };
+        m.setText(QStringLiteral("Hello")); // the first edit makes the window dirty
+        QCOMPARE(counts(), (QList<qsizetype>{1, 0, 1, 0}));
+        m.setText(QStringLiteral("Hello!"));
+        QCOMPARE(counts(), (QList<qsizetype>{2, 0, 1, 0}));
+        QCOMPARE(recipients.size(), 0);
+        m.commit(QStringLiteral("to"), kRashad); // a recipient makes it sendable
+        QCOMPARE(counts(), (QList<qsizetype>{2, 0, 2, 0}));
+        QVERIFY(!recipients.isEmpty());
+        QVERIFY(m.beginWork());
+        QCOMPARE(counts(), (QList<qsizetype>{2, 1, 2, 0}));
+    }
+
+    // What a back action does, by what the window holds: a window with nothing to lose
+    // closes, a written one asks, an emptied continued draft asks without offering to store
+    // it, and a window whose picker is open does nothing.
+    void theLeaveRule_data()
+    {
+        QTest::addColumn<bool>("draft");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<ComposeModel::LeaveRule>("rule");
+        using Rule = ComposeModel::LeaveRule;
+        QTest::newRow("new, empty") << false << QString() << Rule::Close;
+        QTest::newRow("new, with a subject") << false << QStringLiteral("subject") << Rule::Ask;
+        QTest::newRow("new, only a typed address") << false << QStringLiteral("typed") << Rule::Ask;
+        QTest::newRow("new, picker open") << false << QStringLiteral("picker") << Rule::Block;
+        QTest::newRow("draft, untouched") << true << QString() << Rule::Close;
+        QTest::newRow("draft, changed") << true << QStringLiteral("subject") << Rule::Ask;
+        QTest::newRow("draft, emptied") << true << QStringLiteral("empty") << Rule::AskNoDraft;
+    }
+    void theLeaveRule()
+    {
+        QFETCH(bool, draft);
+        QFETCH(QString, edit);
+        QFETCH(ComposeModel::LeaveRule, rule);
+        ComposeModel m(&f->app->c, nullptr);
+        ComposeArgs args;
+        if (draft)
+            args.draftUid = storedDraft();
+        m.open(args);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.loadingDraft(), 5000);
+        QVERIFY(!m.loadError().isValid());
+        if (edit == u"subject") {
+            m.setSubject(QStringLiteral("Changed"));
+        } else if (edit == u"typed") {
+            m.setPending(QStringLiteral("to"), QStringLiteral("ann@"));
+        } else if (edit == u"picker") {
+            QVERIFY(m.beginWork());
+        } else if (edit == u"empty") {
+            m.setSubject(QString());
+            m.setText(QString());
+            while (!m.to().isEmpty())
+                m.removeRecipient(QStringLiteral("to"), 0);
+            while (!m.attachments().isEmpty())
+                m.removeAttachment(0);
+        }
+        QCOMPARE(m.leaveRule(), rule);
+        QCOMPARE(m.askLeaveForClose(), rule != ComposeModel::LeaveRule::Close);
     }
 
     // Saving keeps no typed text that is no address: with nothing else, nothing is stored
@@ -718,7 +793,7 @@ private slots:
         QCOMPARE(askedWritten.size(), 1);
         QVERIFY(outbox->holdWindowClose()); // still asking: not asked twice
         QCOMPARE(askedWritten.size(), 1);
-        written.leaveAnswered(false); // keep writing
+        written.stayed(); // keep writing
         QCOMPARE(mayClose.size(), 0);
         QVERIFY(outbox->holdWindowClose());
         QCOMPARE(askedWritten.size(), 2);

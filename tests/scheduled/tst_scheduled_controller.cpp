@@ -177,7 +177,7 @@ private slots:
 
         // The view shows a banner over the rows, not the failure view.
         ScheduledListViewModel vm(f.app->c);
-        QCOMPARE(vm.view(), QStringLiteral("list"));
+        QCOMPARE(vm.view(), ScheduledListViewModel::View::List);
         QVERIFY(vm.bannerError().isValid());
         QCOMPARE(vm.bannerError().value<ApiError>().status(), std::optional<int>(404));
 
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(!g.list().hasValue());
         QVERIFY(!g.controller()->armedDelayMs());
         ScheduledListViewModel failed(g.app->c);
-        QCOMPARE(failed.view(), QStringLiteral("error"));
+        QCOMPARE(failed.view(), ScheduledListViewModel::View::Error);
     }
 
     void refreshIfStale()

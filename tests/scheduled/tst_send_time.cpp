@@ -6,6 +6,7 @@
 #include "core/errors/ApiError.h"
 #include "features/scheduled/SendTime.h"
 #include "features/scheduled/SendTimePickerLogic.h"
+#include "core/state/ActionResult.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -449,8 +450,8 @@ private slots:
                                   {{u"subject"_s, {u"Too long."_s}}});
         const ApiError server(ApiErrorKind::server, u"Something went wrong on the server."_s);
         const QString unexpected = texts(u"en"_s).errUnexpected();
-        const int picked = int(PickOutcomeKind::picked), field = int(PickOutcomeKind::fieldError),
-                  banner = int(PickOutcomeKind::bannerError);
+        const int picked = int(PickOutcomeKind::Picked), field = int(PickOutcomeKind::FieldError),
+                  banner = int(PickOutcomeKind::BannerError);
         QTest::newRow("success") << answer(true, {}) << picked << QString();
         QTest::newRow("send_at refused") << answer(false, QVariant::fromValue(sendAt)) << field << u"Must be in the future."_s;
         QTest::newRow("another field refused") << answer(false, QVariant::fromValue(otherField)) << banner
@@ -460,6 +461,14 @@ private slots:
         QTest::newRow("failure without an error") << answer(false, {}) << banner << unexpected;
         QTest::newRow("an error that is no ApiError") << answer(false, u"boom"_s) << banner << unexpected;
         QTest::newRow("no answer at all") << QVariant() << banner << unexpected;
+        // What the view models' actions resolve to.
+        const auto result = [](ActionResult r) { return QVariant::fromValue(r); };
+        QTest::newRow("action: success") << result(ActionResult::success()) << picked << QString();
+        QTest::newRow("action: send_at refused") << result(ActionResult::failure(sendAt)) << field
+                                                 << u"Must be in the future."_s;
+        QTest::newRow("action: another field refused") << result(ActionResult::failure(otherField)) << banner
+                                                       << u"Invalid subject"_s;
+        QTest::newRow("action: dropped, no error") << result(ActionResult{}) << banner << unexpected;
     }
     void pickOutcome()
     {

@@ -17,6 +17,8 @@
 #include <QJSValue>
 #include <QQmlEngine>
 
+#include <utility>
+
 namespace sovra {
 
 namespace {
@@ -34,15 +36,19 @@ void afterDirectSend(state::Container *c, const ComposeIdentity &identity, bool 
     c->read(composeOutboxProvider)->notify(c->read(lProvider)->composeSent());
 }
 
-QCoro::Task<QString> sendFlow(std::shared_ptr<ComposeController> controller, QPointer<state::Container> c,
-                              ComposeIdentity identity, std::shared_ptr<UndoDelayRead> delay,
-                              std::shared_ptr<bool> alive)
+using SendOutcome = ComposeModel::SendOutcome;
+
+// `window` is the window that sent, held weakly: once it has gone, nothing more is sent
+// in its name, but a held-back send already accepted still gets its undo bar.
+QCoro::Task<SendOutcome> sendFlow(std::shared_ptr<ComposeController> controller, QPointer<state::Container> c,
+                                  ComposeIdentity identity, std::shared_ptr<UndoDelayRead> delay,
+                                  QPointer<ComposeModel> window)
 {
     if (!delay)
         delay = UndoDelayRead::start(*c, identity.ownApiIn(*c));
     const int seconds = co_await delay->value();
-    if (!*alive || !c)
-        co_return QStringLiteral("stay");
+    if (!window || !c)
+        co_return SendOutcome::Stay;
     const bool continued = controller->state().draftUid.value_or(0) > 0;
     if (seconds >= 1) {
         const std::optional<ScheduledMessage> entry = co_await controller->sendWithUndo(seconds);
@@ -55,25 +61,38 @@ QCoro::Task<QString> sendFlow(std::shared_ptr<ComposeController> controller, QPo
             if (!server)
                 restore = std::make_shared<const ComposeState>(controller->state());
             c->read(composeOutboxProvider)->startUndoSend(*entry, seconds, restore, identity);
-            co_return QStringLiteral("undo");
+            co_return SendOutcome::Undo;
         }
-        if (!*alive || !c || !controller->undoUnsupported)
-            co_return QStringLiteral("stay");
+        if (!window || !c || !controller->undoUnsupported)
+            co_return SendOutcome::Stay;
     }
     const bool ok = co_await controller->send();
-    if (!ok || !*alive || !c)
-        co_return QStringLiteral("stay");
+    if (!ok || !window || !c)
+        co_return SendOutcome::Stay;
     afterDirectSend(c, identity, continued, controller);
-    co_return QStringLiteral("sent");
+    co_return SendOutcome::Sent;
 }
 
-QVariantMap failureMap(const ApiError &e)
+ActionResult sendResult(SendOutcome outcome)
 {
-    const QStringList field = e.fieldErrors().value(QStringLiteral("send_at"));
-    return {{QStringLiteral("ok"), false},
-            {QStringLiteral("error"), QVariant::fromValue(e)},
-            {QStringLiteral("message"), e.message()},
-            {QStringLiteral("field"), field.isEmpty() ? QString() : field.first()}};
+    const bool closes = outcome == SendOutcome::Sent || outcome == SendOutcome::Undo;
+    return {closes, std::nullopt, QVariant::fromValue(outcome)};
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    // A body of hundreds of kilobytes is mostly the same shared text: no need to compare it.
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+bool sameAddresses(const QList<MailAddress> &a, const QList<MailAddress> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].email() != b[i].email() || a[i].name() != b[i].name())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -81,11 +100,15 @@ QVariantMap failureMap(const ApiError &e)
 ComposeModel::ComposeModel(state::Container *container, QObject *parent)
     : ViewModel(container, parent), m_container(container)
 {
+    const auto keyOf = [](const ContactSuggestion &s) { return s.email.toLower(); };
+    for (auto *rows : {&m_toSuggestions, &m_ccSuggestions, &m_bccSuggestions}) {
+        *rows = new KeyedListModel<ContactSuggestion>(keyOf, this);
+        QQmlEngine::setObjectOwnership(*rows, QQmlEngine::CppOwnership);
+    }
 }
 
 ComposeModel::~ComposeModel()
 {
-    *m_alive = false;
     release();
 }
 
@@ -156,11 +179,50 @@ void ComposeModel::_attach()
     // A window reopened after an undone send stays with the account that sent it.
     const ComposeKey key{m_args, m_identity.isEmpty() ? currentIdentity(*m_container) : m_identity};
     m_key = key;
-    m_following = m_container->listen(composeProvider(key), [this] { emit changed(); });
+    m_following = m_container->listen(composeProvider(key), [this] { _stateChanged(); });
     m_controller = m_container->notifier(composeProvider(key));
+    m_told = m_controller->state();
     _readUndoDelay();
     m_container->read(composeOutboxProvider)->noteWindow(this);
-    emit changed();
+    emit readyChanged();
+    emit draftChanged();
+    emit errorChanged();
+    emit recipientsChanged();
+    emit contentChanged();
+    emit attachmentsChanged();
+    emit busyChanged();
+    emit formStatusChanged();
+}
+
+void ComposeModel::_stateChanged()
+{
+    const ComposeState &now = state();
+    const ComposeState before = std::exchange(m_told, now);
+    if (before.loadingDraft != now.loadingDraft || before.loadError != now.loadError
+        || before.draftUid != now.draftUid || before.scheduleCancelled != now.scheduleCancelled)
+        emit draftChanged();
+    if (before.error != now.error)
+        emit errorChanged();
+    if (!sameAddresses(before.to, now.to) || !sameAddresses(before.cc, now.cc) || !sameAddresses(before.bcc, now.bcc)
+        || before.pending != now.pending || before.showCc != now.showCc)
+        emit recipientsChanged();
+    if (!sameText(before.subject, now.subject) || !sameText(before.text, now.text)
+        || !sameText(before.quoteText, now.quoteText))
+        emit contentChanged();
+    if (before.attachments != now.attachments)
+        emit attachmentsChanged();
+    if (before.sending != now.sending || before.scheduling != now.scheduling || before.savingDraft != now.savingDraft)
+        emit busyChanged();
+    if (before.canSend() != now.canSend() || before.dirty != now.dirty)
+        emit formStatusChanged();
+}
+
+void ComposeModel::_setWorking(bool working)
+{
+    if (m_working == working)
+        return;
+    m_working = working;
+    emit busyChanged();
 }
 
 void ComposeModel::_readUndoDelay()
@@ -355,15 +417,26 @@ void ComposeModel::removeAttachment(int index)
         m_controller->removeAttachment(index);
 }
 
-void ComposeModel::_setSuggestions(const QString &key, const QVariantList &list)
+KeyedListModel<ContactSuggestion> *ComposeModel::_suggestions(const QString &key) const
 {
-    if (list.isEmpty() && !m_suggestions.contains(key))
-        return;
-    if (list.isEmpty())
-        m_suggestions.remove(key);
-    else
-        m_suggestions.insert(key, list);
-    emit suggestionsChanged();
+    if (key == u"to")
+        return m_toSuggestions;
+    if (key == u"cc")
+        return m_ccSuggestions;
+    if (key == u"bcc")
+        return m_bccSuggestions;
+    return nullptr;
+}
+
+KeyedListModelBase *ComposeModel::suggestionsOf(const QString &key) const
+{
+    return _suggestions(key);
+}
+
+void ComposeModel::_setSuggestions(const QString &key, const QList<ContactSuggestion> &list)
+{
+    if (KeyedListModel<ContactSuggestion> *rows = _suggestions(key))
+        rows->setItems(list.mid(0, kShownSuggestions));
 }
 
 void ComposeModel::endLookup(const QString &key)
@@ -396,7 +469,7 @@ void ComposeModel::lookup(const QString &key, const QString &text)
         if (!self || self->m_released || self->m_lookups.value(key) != mine
             || self->state().pendingOf(key).trimmed() != query)
             co_return;
-        QVariantList out;
+        QList<ContactSuggestion> out;
         if (!failed) {
             QSet<QString> taken;
             for (const MailAddress &a : self->state().listOf(key))
@@ -404,25 +477,23 @@ void ComposeModel::lookup(const QString &key, const QString &text)
             for (const MailAddress &a : found) {
                 if (taken.contains(a.email().toLower()))
                     continue;
-                out.append(QVariantMap{{QStringLiteral("name"), a.name().value_or(QString())},
-                                       {QStringLiteral("email"), a.email()},
-                                       {QStringLiteral("display"), a.display()}});
+                out.append({a.name().value_or(QString()), a.email(), a.display()});
             }
         }
         self->_setSuggestions(key, out);
     }(self, m_controller, key, query, mine);
 }
 
-QCoro::Task<QVariantMap> ComposeModel::signatureFlow()
+QCoro::Task<std::optional<QString>> ComposeModel::signatureFlow()
 {
-    QVariantMap none{{QStringLiteral("kind"), QStringLiteral("none")}};
     if (!m_controller)
-        co_return none;
+        co_return std::nullopt;
     auto controller = m_controller;
-    auto alive = m_alive;
+    QPointer<ComposeModel> self(this);
     QPointer<state::Container> c = m_container;
     const QString address = controller->address();
-    auto dropped = [&] { return !*alive || !c || !sameMailbox(currentIdentity(*c), address); };
+    // A window that has closed, or an account switched meanwhile, takes no signature.
+    auto dropped = [&] { return !self || self->m_released || !c || !sameMailbox(currentIdentity(*c), address); };
     QString body;
     try {
         auto request = controller->api()->signatures();
@@ -430,14 +501,13 @@ QCoro::Task<QVariantMap> ComposeModel::signatureFlow()
         if (!list.isEmpty())
             body = list.first().body().trimmed();
     } catch (...) {
-        co_return none;
+        co_return std::nullopt;
     }
-    // A signature that arrives after a switch of account is not this window's any more.
     if (body.isEmpty() || dropped())
-        co_return none;
+        co_return std::nullopt;
     std::optional<DecodedSignature> design = tryDecodeSignature(body);
     if (!design)
-        co_return QVariantMap{{QStringLiteral("kind"), QStringLiteral("plain")}, {QStringLiteral("text"), body}};
+        co_return body;
     const AuthState &auth = c->read(authControllerProvider);
     design->fields = design->fields.copyWith(auth.account ? auth.account->email() : QString());
     QList<ComposeInlineImage> images;
@@ -463,7 +533,7 @@ QCoro::Task<QVariantMap> ComposeModel::signatureFlow()
         }
     }
     if (dropped())
-        co_return none;
+        co_return std::nullopt;
     QSet<SignatureIcon> icons;
     for (const SignatureContact &contact : design->fields.contacts())
         icons.insert(contact.icon);
@@ -486,52 +556,49 @@ QCoro::Task<QVariantMap> ComposeModel::signatureFlow()
     m_photo = photo;
     m_logo = logo;
     emit signatureChanged();
-    co_return QVariantMap{{QStringLiteral("kind"), QStringLiteral("designed")}};
+    co_return std::nullopt;
 }
 
 QCoro::QmlTask ComposeModel::loadSignature()
 {
-    return [](ComposeModel *self, std::shared_ptr<bool> alive) -> QCoro::Task<QVariant> {
-        QVariantMap r = co_await self->signatureFlow();
-        Q_UNUSED(alive);
-        co_return r;
-    }(this, m_alive);
+    return toQmlTask([](QPointer<ComposeModel> self) -> QCoro::Task<ActionResult> {
+        const std::optional<QString> plain = co_await self->signatureFlow();
+        if (!self || self->m_released)
+            co_return ActionResult{};
+        co_return ActionResult::success(plain ? QVariant(*plain) : QVariant());
+    }(this));
 }
 
-QCoro::Task<QString> ComposeModel::sendOnce()
+QCoro::Task<SendOutcome> ComposeModel::sendOnce()
 {
     if (!m_controller)
-        co_return QStringLiteral("stay");
-    co_return co_await sendFlow(m_controller, m_container, _identity(), m_delay, m_alive);
+        co_return SendOutcome::Stay;
+    co_return co_await sendFlow(m_controller, m_container, _identity(), m_delay, this);
 }
 
 QCoro::QmlTask ComposeModel::send()
 {
-    return [](ComposeModel *self, std::shared_ptr<bool> alive) -> QCoro::Task<QVariant> {
+    return toQmlTask([](QPointer<ComposeModel> self) -> QCoro::Task<ActionResult> {
         if (self->m_working || !self->m_controller)
-            co_return QStringLiteral("busy");
-        self->m_working = true;
-        emit self->changed();
-        QString result = QStringLiteral("stay");
+            co_return sendResult(SendOutcome::Busy);
+        self->_setWorking(true);
+        SendOutcome outcome = SendOutcome::Stay;
         try {
-            result = co_await sendFlow(self->m_controller, self->m_container, self->_identity(), self->m_delay, alive);
+            outcome = co_await sendFlow(self->m_controller, self->m_container, self->_identity(), self->m_delay, self);
         } catch (...) {
         }
-        if (*alive) {
-            self->m_working = false;
-            emit self->changed();
-        }
-        co_return result;
-    }(this, m_alive);
+        if (self)
+            self->_setWorking(false);
+        co_return sendResult(outcome);
+    }(this));
 }
 
 bool ComposeModel::beginWork()
 {
     if (m_working)
         return false;
-    m_working = true;
     m_pickerOpen = true;
-    emit changed();
+    _setWorking(true);
     return true;
 }
 
@@ -540,8 +607,7 @@ void ComposeModel::endWork()
     m_pickerOpen = false;
     if (m_schedules > 0)
         return;
-    m_working = false;
-    emit changed();
+    _setWorking(false);
 }
 
 bool ComposeModel::validateForSend()
@@ -549,16 +615,16 @@ bool ComposeModel::validateForSend()
     return m_controller && m_controller->validateForSend();
 }
 
-QCoro::Task<QVariantMap> ComposeModel::scheduleFlow(QDateTime time)
+QCoro::Task<ActionResult> ComposeModel::scheduleFlow(QDateTime time)
 {
     auto controller = m_controller;
     QPointer<state::Container> c = m_container;
     const ComposeIdentity identity = _identity();
     if (!controller)
-        co_return QVariantMap{{QStringLiteral("ok"), false}};
-    auto alive = m_alive;
+        co_return ActionResult{};
+    QPointer<ComposeModel> self(this);
     ++m_schedules;
-    QVariantMap result{{QStringLiteral("ok"), true}};
+    ActionResult result = ActionResult::success();
     try {
         const ScheduledMessage entry = co_await controller->schedule(time);
         if (c) {
@@ -567,59 +633,57 @@ QCoro::Task<QVariantMap> ComposeModel::scheduleFlow(QDateTime time)
             c->read(composeOutboxProvider)->notifyScheduled(entry, identity);
         }
     } catch (const ApiError &e) {
-        result = failureMap(e);
+        result = ActionResult::failure(e);
     } catch (...) {
-        result = failureMap(unexpectedError(*controller->texts()));
+        result = ActionResult::failure(unexpectedError(*controller->texts()));
     }
-    if (!*alive)
+    if (!self)
         co_return result;
-    --m_schedules;
+    --self->m_schedules;
     // The window follows the schedule, whether or not its picker is still open: after a
     // success it closes (a later send or save would cancel the schedule), after a failure
     // with the picker gone it is free for writing again.
-    if (result.value(QStringLiteral("ok")).toBool()) {
-        emit scheduleSucceeded();
-    } else if (!m_pickerOpen && m_schedules == 0 && m_working) {
-        m_working = false;
-        emit changed();
-    }
+    if (result.ok)
+        emit self->scheduleSucceeded();
+    else if (!self->m_pickerOpen && self->m_schedules == 0)
+        self->_setWorking(false);
     co_return result;
 }
 
 QCoro::QmlTask ComposeModel::scheduleAt(const QDateTime &time)
 {
-    return [](ComposeModel *self, QDateTime time) -> QCoro::Task<QVariant> {
+    return toQmlTask([](QPointer<ComposeModel> self, QDateTime time) -> QCoro::Task<ActionResult> {
         co_return co_await self->scheduleFlow(time);
-    }(this, time);
+    }(this, time));
 }
 
-QString ComposeModel::leaveRule() const
+ComposeModel::LeaveRule ComposeModel::leaveRule() const
 {
     if (!m_controller)
-        return QStringLiteral("close");
+        return LeaveRule::Close;
     const ComposeState &s = state();
     if (s.sending || s.scheduling || s.savingDraft || m_working)
-        return QStringLiteral("block");
+        return LeaveRule::Block;
     if (s.loadingDraft || s.loadError)
-        return QStringLiteral("close");
+        return LeaveRule::Close;
     const bool continued = s.draftUid.has_value();
     if (!continued)
-        return s.isEmpty() ? QStringLiteral("close") : QStringLiteral("ask");
+        return s.isEmpty() ? LeaveRule::Close : LeaveRule::Ask;
     if (!s.dirty)
-        return QStringLiteral("close");
-    return s.isEmpty() ? QStringLiteral("askNoDraft") : QStringLiteral("ask");
+        return LeaveRule::Close;
+    return s.isEmpty() ? LeaveRule::AskNoDraft : LeaveRule::Ask;
 }
 
 QCoro::Task<bool> ComposeModel::saveFlow()
 {
     auto controller = m_controller;
-    auto alive = m_alive;
+    QPointer<ComposeModel> self(this);
     QPointer<state::Container> c = m_container;
     if (!controller)
         co_return false;
     const ComposeIdentity identity = _identity();
     const bool ok = co_await controller->saveDraft();
-    if (!ok || !*alive || !c)
+    if (!ok || !self || !c)
         co_return false;
     if (sameMailbox(currentIdentity(*c), identity.address)) {
         c->invalidate(mailboxProvider(QStringLiteral("drafts")));
@@ -634,21 +698,30 @@ QCoro::Task<bool> ComposeModel::saveFlow()
 
 QCoro::QmlTask ComposeModel::saveAndLeave()
 {
-    return [](ComposeModel *self) -> QCoro::Task<QVariant> { co_return co_await self->saveFlow(); }(this);
+    return toQmlTask([](QPointer<ComposeModel> self, std::shared_ptr<ComposeController> controller)
+                         -> QCoro::Task<ActionResult> {
+        if (!controller)
+            co_return ActionResult{};
+        if (co_await self->saveFlow())
+            co_return ActionResult::success();
+        // The failure is the window's own error as well, shown above the fields.
+        const std::optional<ApiError> &error = controller->state().error;
+        co_return error ? ActionResult::failure(*error) : ActionResult{};
+    }(this, m_controller));
 }
 
 bool ComposeModel::askLeaveForClose()
 {
-    if (m_released || leaveRule() == u"close")
+    if (m_released || leaveRule() == LeaveRule::Close)
         return false;
     emit leaveAsked();
     return true;
 }
 
-void ComposeModel::leaveAnswered(bool left)
+void ComposeModel::stayed()
 {
     if (ComposeOutbox *outbox = outboxOf(m_container))
-        outbox->leaveAnswered(this, left);
+        outbox->leaveDeclined(this);
 }
 
 QVariant ComposeRequests::make(const QString &mode, const QVariant &message, const QString &recipient,

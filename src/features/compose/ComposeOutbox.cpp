@@ -275,7 +275,7 @@ bool ComposeOutbox::holdWindowClose()
         ComposeModel *window = m_windows.at(i);
         if (!window)
             continue;
-        if (window->leaveRule() == u"block")
+        if (window->leaveRule() == ComposeModel::LeaveRule::Block)
             return true;
         m_asked = window;
         if (window->askLeaveForClose())
@@ -285,13 +285,10 @@ bool ComposeOutbox::holdWindowClose()
     return false;
 }
 
-void ComposeOutbox::leaveAnswered(ComposeModel *window, bool left)
+void ComposeOutbox::leaveDeclined(ComposeModel *window)
 {
-    if (!m_asked || m_asked != window)
-        return;
-    m_asked = nullptr;
-    if (left)
-        emit windowMayClose();
+    if (m_asked && m_asked == window)
+        m_asked = nullptr;
 }
 
 const state::Provider<std::shared_ptr<ComposeOutbox>> composeOutboxProvider(

@@ -105,10 +105,12 @@ public:
     void forgetWindow(ComposeModel *window);
     /// The application window is closing: true holds it open, because the newest window
     /// with something to lose asks its leave question (or is in the middle of a write).
-    /// Once that window has gone, `windowMayClose` tells the application to close again.
+    /// Once that window has gone (`forgetWindow`), `windowMayClose` tells the application
+    /// to close again.
     Q_INVOKABLE bool holdWindowClose();
-    /// A window's answer to the question asked by `holdWindowClose`.
-    void leaveAnswered(ComposeModel *window, bool left);
+    /// The window asked by `holdWindowClose` stays: the application stays open, and the
+    /// next closing asks again.
+    void leaveDeclined(ComposeModel *window);
 
 signals:
     void undoChanged();

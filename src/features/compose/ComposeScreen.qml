@@ -1,16 +1,13 @@
 import QtQuick
-import QtQuick.Controls.Basic as C
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Settings
 import Sovra.Compose
 import Sovra.Scheduled
 
 // The compose window: a full-screen page of the application's page stack, made with one
-// request (ComposeRequests.make). QML names cannot begin with "_": loadSignature,
-// pickFiles, send, sendOnce (with sendDirect and sendWithUndo inside the view model),
-// schedule, confirmLeave and bytes are the window's _loadSignature, _pickFiles, _send,
-// _sendOnce, _sendDirect, _sendWithUndo, _schedule, _confirmLeave and _bytes.
+// request (ComposeRequests.make). The page holds the title bar (ComposeHeader), the form
+// (ComposeForm), the leave question (ComposeLeaveSheet) and the send-time picker; what
+// it decides is the view model's (ComposeModel).
 Rectangle {
     id: screen
     objectName: "composeScreen"
@@ -22,7 +19,6 @@ Rectangle {
     /// The header's title ("New message", "Reply", ...), for the stack's openers.
     readonly property string title: model.title
     property bool fieldsFilled: false
-    property bool showBcc: false
     property bool closed: false
 
     color: AppColors.background
@@ -39,6 +35,7 @@ Rectangle {
         closed = true
         // The page may stay a while on its way out (a transition, a holder of the page):
         // a window opened meanwhile with the same arguments must not find this one's state.
+        // Released, a window asked on the application's closing has been left.
         model.release()
         if (typeof onClose === "function")
             onClose(result)
@@ -50,23 +47,19 @@ Rectangle {
         snack.show(text)
     }
 
-    // _bytes
     function bytes(n) { return model.bytesText(n) }
 
-    // _loadSignature
+    // A plain signature goes under an empty body; the model drops it once the page closed.
     function loadSignature() {
         model.loadSignature().then(function (r) {
-            if (closed || r.kind !== "plain")
+            if (!r.ok || typeof r.value !== "string" || form.bodyField.text.trim().length > 0)
                 return
-            if (bodyField.text.trim().length > 0)
-                return
-            var text = "\n\n" + r.text
-            bodyField.text = text
+            var text = "\n\n" + r.value
+            form.bodyField.text = text
             model.setText(text)
         })
     }
 
-    // _pickFiles
     function pickFiles() {
         FilePicking.pick(screen).then(function (r) {
             if (closed)
@@ -83,16 +76,15 @@ Rectangle {
         })
     }
 
-    // _send
     function send() {
         screen.forceActiveFocus()
         model.send().then(function (result) {
-            if (result === "sent" || result === "undo")
+            // Sent, or held back under the undo bar: the page closes.
+            if (result.ok)
                 close(true)
         })
     }
 
-    // _schedule
     function schedule() {
         if (model.working)
             return
@@ -105,42 +97,39 @@ Rectangle {
         pickerLoader.item.openPanel()
     }
 
-    // _confirmLeave, run by every back action and by the application window's closing
+    // Run by every back action and by the application window's closing.
     function confirmLeave() {
-        var rule = model.leaveRule()
-        if (rule === "block") {
-            model.leaveAnswered(false)
+        switch (model.leaveRule()) {
+        case ComposeModel.Block:
+            model.stayed()
             return
-        }
-        if (rule === "close") {
+        case ComposeModel.Close:
             close(false)
-            model.leaveAnswered(true)
+            return
+        case ComposeModel.Ask:
+            leaveSheet.ask(true)
+            return
+        case ComposeModel.AskNoDraft:
+            leaveSheet.ask(false)
             return
         }
-        leaveSheet.offerDraft = rule === "ask"
-        leaveSheet.answered = false
-        leaveSheet.open()
-    }
-    /// The leave question's answer: whether the window has gone.
-    function leaveAnswer(left) {
-        leaveSheet.answered = true
-        model.leaveAnswered(left)
     }
 
     function fillFields() {
         if (fieldsFilled || !model.ready || model.loadingDraft || model.loadError !== undefined)
             return
         fieldsFilled = true
-        subjectField.text = model.subject
-        bodyField.text = model.text
-        showBcc = model.bcc.length > 0
+        form.subjectField.text = model.subject
+        form.bodyField.text = model.text
+        form.showBcc = model.bcc.length > 0
         if (model.to.length > 0)
-            Qt.callLater(function () { bodyField.forceActiveFocus() })
+            Qt.callLater(function () { form.bodyField.forceActiveFocus() })
     }
 
     Connections {
         target: model
-        function onChanged() { screen.fillFields() }
+        function onReadyChanged() { screen.fillFields() }
+        function onDraftChanged() { screen.fillFields() }
         // The schedule decides, not its picker: an open picker closes the page itself once
         // it has shown the outcome.
         function onScheduleSucceeded() {
@@ -160,63 +149,23 @@ Rectangle {
     Keys.onBackPressed: confirmLeave()
     // By keyboard: To, Cc and Bcc while shown, the subject, the body and Send, round again.
     // The other buttons take no focus, so that a key typed on the way never reaches them.
-    KeyNavigation.tab: toField.input
+    KeyNavigation.tab: form.toField.input
     // The page takes the keys when it comes on top (a field may take them from it).
-    T.StackView.onActivated: if (!activeFocus && !fieldFocused()) forceActiveFocus()
-    function fieldFocused() {
-        return toField.input.activeFocus || ccField.input.activeFocus || bccField.input.activeFocus
-            || subjectField.activeFocus || bodyField.activeFocus
-    }
+    T.StackView.onActivated: if (!activeFocus && !form.fieldFocused()) forceActiveFocus()
 
-    SovraAppBar {
+    ComposeHeader {
         id: header
-        objectName: "composeHeader"
         width: parent.width
-        title: model.title
-        leadingIcon: "arrow_back"
-        onLeadingClicked: {
+        model: model
+        nextTab: form.toField.input
+        previousTab: form.bodyField
+        onBackRequested: {
             // A click leaves the keys with the page, not with the arrow.
             screen.forceActiveFocus()
             screen.confirmLeave()
         }
-
-        // The bar lays its actions out in a row of its own; this one only keeps them together.
-        Row {
-            rightPadding: 4
-            spacing: 4
-            readonly property bool idle: !model.sending && !model.scheduling && !model.savingDraft && !model.loadingDraft
-            SovraIconButton {
-                objectName: "compose-schedule"
-                iconName: "schedule_send"
-                tooltip: I18n.l.composeSendLater
-                enabled: model.canSend && parent.idle
-                iconColor: enabled ? AppColors.textSecondary : AppColors.textMuted
-                focusPolicy: Qt.NoFocus
-                onClicked: screen.schedule()
-            }
-            SovraSpinner {
-                objectName: "sendSpinner"
-                visible: model.sending || model.scheduling
-                width: 20
-                height: 20
-                strokeWidth: 2.2
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            SovraTextButton {
-                id: sendButton
-                objectName: "sendButton"
-                visible: !model.sending && !model.scheduling
-                text: I18n.l.composeSend
-                font.bold: true
-                labelColor: model.canSend ? AppColors.accent : AppColors.textMuted
-                enabled: model.canSend && !model.savingDraft && !model.loadingDraft
-                KeyNavigation.tab: toField.input
-                KeyNavigation.backtab: bodyField
-                Keys.onReturnPressed: screen.send()
-                Keys.onEnterPressed: screen.send()
-                onClicked: screen.send()
-            }
-        }
+        onScheduleRequested: screen.schedule()
+        onSendRequested: screen.send()
     }
 
     RowsSkeleton {
@@ -237,340 +186,31 @@ Rectangle {
         onRetry: model.retryLoad()
     }
 
-    Flickable {
-        id: scroller
-        objectName: "composeScroller"
+    ComposeForm {
+        id: form
         visible: !model.loadingDraft && model.loadError === undefined
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        contentHeight: list.height + 56
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-
-        Column {
-            id: list
-            width: scroller.width
-
-            ErrorBanner {
-                objectName: "scheduledNotice"
-                visible: model.showScheduledNotice
-                width: parent.width
-                tone: "info"
-                message: I18n.l.composeScheduledNotice
-            }
-            ErrorBanner {
-                objectName: "errorBanner"
-                visible: model.errorText.length > 0
-                width: parent.width
-                tone: "danger"
-                message: model.errorText
-            }
-
-            RecipientField {
-                id: toField
-                objectName: "toField"
-                label: I18n.l.composeTo
-                fieldKey: "to"
-                addresses: model.to
-                model: model
-                nextTab: model.showCc ? ccField.input : subjectField
-                previousTab: sendButton
-                trailing: SovraTextButton {
-                    objectName: "ccToggle"
-                    focusPolicy: Qt.NoFocus
-                    text: model.showCc ? I18n.l.composeHide : I18n.l.composeCc
-                    onClicked: {
-                        if (model.showCc)
-                            screen.showBcc = false
-                        model.toggleCc()
-                    }
-                }
-            }
-            RecipientField {
-                id: ccField
-                objectName: "ccField"
-                visible: model.showCc
-                label: I18n.l.composeCc
-                fieldKey: "cc"
-                addresses: model.cc
-                model: model
-                nextTab: screen.showBcc ? bccField.input : subjectField
-                previousTab: toField.input
-                trailing: SovraTextButton {
-                    objectName: "bccToggle"
-                    focusPolicy: Qt.NoFocus
-                    text: screen.showBcc ? I18n.l.composeHideBcc : I18n.l.composeBccToggle
-                    onClicked: screen.showBcc = !screen.showBcc
-                }
-            }
-            RecipientField {
-                id: bccField
-                objectName: "bccField"
-                visible: model.showCc && screen.showBcc
-                label: I18n.l.composeBcc
-                fieldKey: "bcc"
-                addresses: model.bcc
-                model: model
-                nextTab: subjectField
-                previousTab: ccField.input
-            }
-
-            Item {
-                width: parent.width
-                height: 52
-                TextInput {
-                    id: subjectField
-                    objectName: "subjectField"
-                    anchors.left: parent.left
-                    anchors.leftMargin: 16
-                    anchors.right: attachButton.left
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    color: AppColors.text
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    clip: true
-                    KeyNavigation.tab: bodyField
-                    KeyNavigation.backtab: !model.showCc ? toField.input : screen.showBcc ? bccField.input : ccField.input
-                    onAccepted: bodyField.forceActiveFocus()
-                    onTextEdited: model.setSubject(text)
-                    Text {
-                        anchors.fill: parent
-                        visible: subjectField.text.length === 0
-                        text: I18n.l.composeSubject
-                        color: AppColors.textMuted
-                        font: subjectField.font
-                    }
-                }
-                SovraIconButton {
-                    id: attachButton
-                    objectName: "attachButton"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    iconName: "attach_file"
-                    tooltip: I18n.l.composeAddAttachment
-                    focusPolicy: Qt.NoFocus
-                    enabled: !model.sending && !model.scheduling && !model.savingDraft
-                    onClicked: screen.pickFiles()
-                }
-                // On the row's last whole pixel: a hairline at a half pixel is not drawn.
-                AppDivider { y: parent.height - 1; width: parent.width }
-            }
-
-            Repeater {
-                model: screen.compose.attachments
-                delegate: Item {
-                    objectName: "attachmentRow"
-                    width: list.width
-                    height: 52
-                    AppIcon {
-                        x: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "insert_drive_file"
-                        size: 22
-                        color: AppColors.textSecondary
-                    }
-                    Column {
-                        x: 52
-                        width: parent.width - 52 - 56
-                        anchors.verticalCenter: parent.verticalCenter
-                        Text {
-                            width: parent.width
-                            text: modelData.name
-                            elide: Text.ElideRight
-                            color: AppColors.text
-                            font.pixelSize: 14
-                        }
-                        Text {
-                            text: modelData.sizeText
-                            color: AppColors.textMuted
-                            font.pixelSize: 12
-                        }
-                    }
-                    SovraIconButton {
-                        anchors.right: parent.right
-                        anchors.rightMargin: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        iconName: "close"
-                        tooltip: I18n.l.composeRemoveAttachment
-                        focusPolicy: Qt.NoFocus
-                        onClicked: screen.compose.removeAttachment(index)
-                    }
-                }
-            }
-
-            C.TextArea {
-                id: bodyField
-                objectName: "bodyField"
-                width: parent.width
-                leftPadding: 16
-                rightPadding: 16
-                topPadding: 12
-                bottomPadding: 12
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                font.pixelSize: 15
-                color: AppColors.text
-                placeholderText: I18n.l.composeBodyHint
-                placeholderTextColor: AppColors.textMuted
-                background: null
-                // Whole pixels, so that the hairlines below fall on a row of their own.
-                height: Math.ceil(Math.max(implicitHeight, 10 * 15 * 1.55 + 24))
-                inputMethodHints: Qt.ImhNone
-                // Tab leaves the body for Send instead of typing a tab.
-                KeyNavigation.priority: KeyNavigation.BeforeItem
-                KeyNavigation.tab: sendButton
-                KeyNavigation.backtab: subjectField
-                // The state follows the field; the field is never reset from the state.
-                onTextChanged: if (screen.fieldsFilled && activeFocus) model.setText(text)
-            }
-
-            Item {
-                objectName: "signaturePreview"
-                visible: model.hasDesignedSignature
-                width: parent.width
-                height: visible ? Math.ceil(preview.height) + 24 : 0
-                AppDivider { width: parent.width }
-                SignaturePreview {
-                    id: preview
-                    x: 16
-                    y: 12
-                    width: Math.min(parent.width - 32, 560)
-                    template: model.signatureTemplate
-                    fields: model.hasDesignedSignature ? model.signatureFields : SignatureFormat.fields({})
-                    style: model.hasDesignedSignature ? model.signatureStyle : SignatureFormat.defaultStyle()
-                    photoImage: model.signaturePhoto ? model.signaturePhoto : null
-                    logoImage: model.signatureLogo ? model.signatureLogo : null
-                }
-            }
-
-            Column {
-                id: quoteBlock
-                objectName: "quoteBlock"
-                visible: model.quoteText.length > 0
-                width: parent.width
-                property bool expanded: false
-                Item {
-                    width: parent.width
-                    height: 44
-                    AppIcon {
-                        x: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "format_quote"
-                        size: 18
-                        color: AppColors.textMuted
-                    }
-                    Text {
-                        x: 42
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: I18n.l.composePreviousMessage
-                        color: AppColors.textMuted
-                        font.pixelSize: 13
-                    }
-                    AppIcon {
-                        anchors.right: parent.right
-                        anchors.rightMargin: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: quoteBlock.expanded ? "expand_less" : "expand_more"
-                        size: 20
-                        color: AppColors.textMuted
-                    }
-                    MouseArea {
-                        objectName: "quoteToggle"
-                        anchors.fill: parent
-                        onClicked: quoteBlock.expanded = !quoteBlock.expanded
-                    }
-                }
-                Loader {
-                    // Collapsed, the quote is not laid out at all.
-                    active: quoteBlock.expanded
-                    x: 16
-                    width: parent.width - 32
-                    sourceComponent: Rectangle {
-                        objectName: "quoteBody"
-                        width: parent ? parent.width : 0
-                        height: quoteText.implicitHeight + 24
-                        radius: 8
-                        color: AppColors.surfaceSunken
-                        Rectangle { width: 3; height: parent.height; color: AppColors.border; radius: 1.5 }
-                        Text {
-                            id: quoteText
-                            x: 15
-                            y: 12
-                            width: parent.width - 27
-                            text: model.quoteText
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font.pixelSize: 13
-                            lineHeight: 1.5
-                            color: AppColors.textMuted
-                        }
-                    }
-                }
-            }
-        }
+        model: model
+        filled: screen.fieldsFilled
+        sendButton: header.sendButton
+        onAttachRequested: screen.pickFiles()
     }
 
-    SovraBottomSheet {
+    ComposeLeaveSheet {
         id: leaveSheet
-        objectName: "leaveSheet"
-        property bool offerDraft: true
-        /// Whether the question was answered; a sheet closed without an answer keeps writing.
-        property bool answered: true
-        onClosed: if (!answered) screen.leaveAnswer(false)
-        Column {
-            width: parent ? parent.width : 400
-            spacing: 12
-            Text {
-                x: 16
-                text: I18n.l.composeLeaveTitle
-                color: AppColors.text
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-            }
-            Row {
-                x: 16
-                spacing: 8
-                SheetOption {
-                    objectName: "leaveSaveDraft"
-                    visible: leaveSheet.offerDraft
-                    icon: "drafts"
-                    label: I18n.l.composeSaveDraft
-                    onTap: {
-                        leaveSheet.answered = true
-                        leaveSheet.close()
-                        model.saveAndLeave().then(function (ok) {
-                            if (ok)
-                                screen.close(false)
-                            screen.leaveAnswer(ok)
-                        })
-                    }
-                }
-                SheetOption {
-                    objectName: "leaveDiscard"
-                    icon: "delete_outline"
-                    destructive: true
-                    label: model.continuedDraft ? I18n.l.composeDiscardChanges : I18n.l.composeDiscard
-                    onTap: {
-                        leaveSheet.answered = true
-                        leaveSheet.close()
-                        screen.close(false)
-                        screen.leaveAnswer(true)
-                    }
-                }
-                SheetOption {
-                    objectName: "leaveStay"
-                    icon: "edit"
-                    label: I18n.l.composeKeepWriting
-                    onTap: {
-                        leaveSheet.close()
-                        screen.leaveAnswer(false)
-                    }
-                }
-            }
+        model: model
+        onSaveChosen: {
+            model.saveAndLeave().then(function (r) {
+                if (r.ok)
+                    screen.close(false)
+                else
+                    model.stayed()
+            })
         }
+        onDiscardChosen: screen.close(false)
+        onStayChosen: model.stayed()
     }
 
     // The send-time picker is made when first asked for.

@@ -20,9 +20,6 @@ Column {
     property Item nextTab: null
     property Item previousTab: null
 
-    // _RecipientFieldState: the suggestions; the lookups and their counter are the model's,
-    // which drops an answer that a newer lookup or a chip has left behind.
-    readonly property var suggestions: model && model.suggestions[fieldKey] ? model.suggestions[fieldKey] : []
     readonly property alias input: input
     readonly property string pendingText: model ? (model.pending[fieldKey] || "") : ""
 
@@ -138,9 +135,11 @@ Column {
         }
     }
 
+    // The suggestions are the model's, which drops an answer that a newer lookup or a chip
+    // has left behind.
     Rectangle {
         objectName: "suggestionBox"
-        visible: field.suggestions.length > 0
+        visible: suggestions.count > 0
         width: parent.width - 32
         x: 16
         height: visible ? suggestionColumn.height + 2 : 0
@@ -152,8 +151,12 @@ Column {
             y: 1
             width: parent.width
             Repeater {
-                model: field.suggestions.slice(0, 5)
+                id: suggestions
+                model: field.model ? field.model.suggestionsOf(field.fieldKey) : null
                 delegate: Item {
+                    id: suggestion
+                    required property string name
+                    required property string email
                     objectName: "suggestion"
                     width: suggestionColumn.width
                     height: 48
@@ -161,27 +164,27 @@ Column {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
                         size: 30
-                        name: modelData.name.length > 0 ? modelData.name : modelData.email
-                        email: modelData.email
+                        name: suggestion.name.length > 0 ? suggestion.name : suggestion.email
+                        email: suggestion.email
                     }
                     Column {
                         x: 54
                         anchors.verticalCenter: parent.verticalCenter
                         Text {
-                            text: modelData.name.trim().length > 0 ? modelData.name.trim() : modelData.email
+                            text: suggestion.name.trim().length > 0 ? suggestion.name.trim() : suggestion.email
                             color: AppColors.text
                             font.pixelSize: 14
                         }
                         Text {
-                            visible: modelData.name.length > 0
-                            text: modelData.email
+                            visible: suggestion.name.length > 0
+                            text: suggestion.email
                             color: AppColors.textMuted
                             font.pixelSize: 12
                         }
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: field.commitText(modelData.email)
+                        onClicked: field.commitText(suggestion.email)
                     }
                 }
             }

@@ -8,7 +8,8 @@ import Sovra.Scheduled
 // then `chosen` tells the action; dismissing it tells nothing.
 Item {
     id: actions
-    signal chosen(string action, var message)
+    /// `action`: a Scheduling action (Scheduling.SendNow, ...).
+    signal chosen(int action, var message)
 
     property var message: null
     readonly property var head: message ? Scheduling.panel(message, I18n.l, I18n.language) : ({})
@@ -46,18 +47,20 @@ Item {
             }
             Item { width: 1; height: 12 }
             Repeater {
-                model: actions.head.broken ? ["cancel"] : ["sendNow", "changeTime", "edit", "cancel"]
+                model: actions.head.broken
+                       ? [Scheduling.Cancel]
+                       : [Scheduling.SendNow, Scheduling.ChangeTime, Scheduling.Edit, Scheduling.Cancel]
                 delegate: SettingsRow {
-                    required property string modelData
-                    objectName: "scheduledAction:" + modelData
+                    required property int modelData
+                    objectName: "scheduledAction:" + Scheduling.actionKey(modelData)
                     width: parent.width
-                    title: modelData === "sendNow" ? I18n.l.schedSendNow
-                         : modelData === "changeTime" ? I18n.l.schedChangeTime
-                         : modelData === "edit" ? I18n.l.schedEdit : I18n.l.schedCancel
-                    icon: modelData === "sendNow" ? "send_rounded"
-                        : modelData === "changeTime" ? "schedule_rounded"
-                        : modelData === "edit" ? "edit_outlined" : "close_rounded"
-                    destructive: modelData === "cancel"
+                    title: modelData === Scheduling.SendNow ? I18n.l.schedSendNow
+                         : modelData === Scheduling.ChangeTime ? I18n.l.schedChangeTime
+                         : modelData === Scheduling.Edit ? I18n.l.schedEdit : I18n.l.schedCancel
+                    icon: modelData === Scheduling.SendNow ? "send_rounded"
+                        : modelData === Scheduling.ChangeTime ? "schedule_rounded"
+                        : modelData === Scheduling.Edit ? "edit_outlined" : "close_rounded"
+                    destructive: modelData === Scheduling.Cancel
                     chevron: false
                     onTap: actions._pick(modelData)
                 }

@@ -167,6 +167,17 @@ QVariantMap SchedulingLogic::panel(const QVariant &entry, LObject *texts, const 
             {QStringLiteral("broken"), p.broken}};
 }
 
+QString SchedulingLogic::actionKey(Action action)
+{
+    switch (action) {
+    case Action::SendNow: return QStringLiteral("sendNow");
+    case Action::ChangeTime: return QStringLiteral("changeTime");
+    case Action::Edit: return QStringLiteral("edit");
+    case Action::Cancel: break;
+    }
+    return QStringLiteral("cancel");
+}
+
 // --- view model -------------------------------------------------------------------------
 
 ScheduledListViewModel::ScheduledListViewModel(state::Container *container, QObject *parent)
@@ -196,14 +207,14 @@ void ScheduledListViewModel::sync()
     m_error = QVariant();
     m_banner = QVariant();
     if (list.hasValue()) {
-        m_view = open.isEmpty() ? QStringLiteral("empty") : QStringLiteral("list");
+        m_view = open.isEmpty() ? View::Empty : View::List;
         if (list.hasError())
             m_banner = QVariant::fromValue(listFailure(list.error, *texts()));
     } else if (list.hasError()) {
-        m_view = QStringLiteral("error");
+        m_view = View::Error;
         m_error = QVariant::fromValue(listFailure(list.error, *texts()));
     } else {
-        m_view = QStringLiteral("loading");
+        m_view = View::Loading;
     }
     emit changed();
 }

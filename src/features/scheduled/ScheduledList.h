@@ -84,8 +84,7 @@ QCoro::Task<void> cancelScheduledWithToast(std::shared_ptr<SnackHost> host, std:
 class ScheduledListViewModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(ScheduledList)
-    /// "loading", "error" (a failure and no list), "empty" or "list".
-    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(sovra::ScheduledListViewModel::View view READ view NOTIFY changed)
     /// The failure of the error view (an ApiError).
     Q_PROPERTY(QVariant error READ error NOTIFY changed)
     /// A later refresh failed over a shown list: its ApiError, else null.
@@ -95,11 +94,16 @@ class ScheduledListViewModel : public sovra::state::ViewModel {
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(bool anyFailed READ anyFailed NOTIFY changed)
 public:
+    /// What the screen shows: skeleton rows while the list first loads, the failure view
+    /// (a failure and no list), the empty view, or the rows.
+    enum class View { Loading, Error, Empty, List };
+    Q_ENUM(View)
+
     explicit ScheduledListViewModel(QObject *parent = nullptr) : ScheduledListViewModel(state::Container::app(), parent) {}
     explicit ScheduledListViewModel(state::Container &container, QObject *parent = nullptr)
         : ScheduledListViewModel(&container, parent) {}
 
-    QString view() const { return m_view; }
+    View view() const { return m_view; }
     QVariant error() const { return m_error; }
     QVariant bannerError() const { return m_banner; }
     KeyedListModelBase *rows() const { return m_rows; }
@@ -135,7 +139,7 @@ private:
 
     QPointer<state::Container> m_container;
     KeyedListModel<ScheduledMessage> *m_rows;
-    QString m_view = QStringLiteral("loading");
+    View m_view = View::Loading;
     QVariant m_error;
     QVariant m_banner;
     ScheduledBadge m_badge;

@@ -36,18 +36,18 @@ Item {
 
     function _act(action, message) {
         switch (action) {
-        case "sendNow":
+        case Scheduling.SendNow:
             list.sendNow(message.id)
             break
-        case "cancel":
+        case Scheduling.Cancel:
             list.cancel(message.id)
             break
-        case "edit":
+        case Scheduling.Edit:
             screen.composeRequested("fresh", undefined, "", "",
                                     { draftUid: message.draftUid, scheduled: true,
                                       onClosed: function () { Scheduling.syncAfterChange() } })
             break
-        case "changeTime":
+        case Scheduling.ChangeTime:
             timeChange.open(message)
             break
         }
@@ -61,13 +61,13 @@ Item {
 
     MailListSkeleton {
         objectName: "scheduledSkeleton"
-        visible: list.view === "loading"
+        visible: list.view === ScheduledList.Loading
         anchors.fill: parent
         rows: 9
     }
     ErrorState {
         objectName: "scheduledError"
-        visible: list.view === "error"
+        visible: list.view === ScheduledList.Error
         anchors.fill: parent
         error: list.error
         onRetry: list.refresh()
@@ -75,7 +75,7 @@ Item {
 
     Column {
         anchors.fill: parent
-        visible: list.view === "list" || list.view === "empty"
+        visible: list.view === ScheduledList.List || list.view === ScheduledList.Empty
 
         ErrorBanner {
             id: banner
@@ -101,7 +101,7 @@ Item {
                 boundsBehavior: Flickable.DragOverBounds
                 flickableDirection: Flickable.VerticalFlick
                 model: list.rows
-                header: list.view === "empty" ? emptyView : null
+                header: list.view === ScheduledList.Empty ? emptyView : null
                 delegate: ScheduledRow {
                     required property var record
                     required property string key

@@ -43,6 +43,10 @@ class SchedulingLogic : public QObject {
     QML_NAMED_ELEMENT(Scheduling)
     QML_SINGLETON
 public:
+    /// The actions of a scheduled send's panel.
+    enum class Action { SendNow, ChangeTime, Edit, Cancel };
+    Q_ENUM(Action)
+
     explicit SchedulingLogic(QObject *parent = nullptr) : QObject(parent) {}
     static SchedulingLogic *create(QQmlEngine *, QJSEngine *) { return new SchedulingLogic(); }
 
@@ -56,6 +60,8 @@ public:
     Q_INVOKABLE static void syncAfterChange();
     /// An action panel's head: title, timeText, broken.
     Q_INVOKABLE static QVariantMap panel(const QVariant &entry, sovra::LObject *texts, const QString &language);
+    /// An action's name in its row's object name ("sendNow", "changeTime", "edit", "cancel").
+    Q_INVOKABLE static QString actionKey(sovra::SchedulingLogic::Action action);
 };
 
 } // namespace sovra

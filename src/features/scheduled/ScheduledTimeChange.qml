@@ -9,8 +9,7 @@ SendTimePicker {
     id: picker
     /// The ScheduledMessage to move.
     property var message
-    /// The ScheduledList view model.
-    property var model
+    property ScheduledList model
 
     pickAction: function (date) { return picker.model.reschedule(picker.message.id, date) }
     current: message && message.sendAt ? message.sendAt : null

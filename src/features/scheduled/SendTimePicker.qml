@@ -11,7 +11,7 @@ import Sovra.Scheduled
 //   SendTimePicker {
 //       id: picker
 //       pickAction: (time) => model.reschedule(time)  // returns a thenable (a QmlTask) that
-//                                                      // resolves to {ok, error: ApiError or null}
+//                                                      // resolves to an ActionResult
 //       current: entry.sendAt                          // preselected time, or null
 //       onPicked: (result) => ...                      // the action's result; the panel has closed
 //       onDismissed: ...                               // closed without a pick
@@ -165,13 +165,13 @@ Item {
         if (!_shown(opening))
             return
         const outcome = SendTimePickerLogic.outcome(result === undefined ? null : result, I18n.l)
-        if (outcome.kind === "picked") {
+        if (outcome.kind === SendTimePickerLogic.Picked) {
             // The panel closes while still busy: nothing may start again meanwhile.
             panel.closeWith(result)
             return
         }
         _busy = false
-        if (outcome.kind === "field")
+        if (outcome.kind === SendTimePickerLogic.FieldError)
             _error = outcome.text
         else
             _bannerError = outcome.text

@@ -3,6 +3,7 @@
 #include "L.h"
 #include "LObject.h"
 #include "core/errors/ApiError.h"
+#include "core/state/ActionResult.h"
 #include "core/i18n/DateFormat.h"
 
 namespace sovra {
@@ -73,18 +74,28 @@ QDateTime customTime(const QDate &day, int hour, int minute)
 
 PickOutcome pickOutcome(const QVariant &result, const L &l)
 {
-    const QVariantMap map = result.toMap();
-    if (map.value(QStringLiteral("ok")).toBool())
-        return {PickOutcomeKind::picked, {}};
-    const QVariant error = map.value(QStringLiteral("error"));
+    bool ok = false;
+    QVariant error;
+    if (result.metaType() == QMetaType::fromType<ActionResult>()) {
+        const ActionResult answer = result.value<ActionResult>();
+        ok = answer.ok;
+        if (answer.error)
+            error = QVariant::fromValue(*answer.error);
+    } else {
+        const QVariantMap map = result.toMap();
+        ok = map.value(QStringLiteral("ok")).toBool();
+        error = map.value(QStringLiteral("error"));
+    }
+    if (ok)
+        return {PickOutcomeKind::Picked, {}};
     if (error.metaType() == QMetaType::fromType<ApiError>()) {
         const ApiError e = error.value<ApiError>();
         const QString sendAt = QStringLiteral("send_at");
         if (e.shownAt({sendAt}))
-            return {PickOutcomeKind::fieldError, e.fieldText(sendAt)};
-        return {PickOutcomeKind::bannerError, e.message()};
+            return {PickOutcomeKind::FieldError, e.fieldText(sendAt)};
+        return {PickOutcomeKind::BannerError, e.message()};
     }
-    return {PickOutcomeKind::bannerError, l.errUnexpected()};
+    return {PickOutcomeKind::BannerError, l.errUnexpected()};
 }
 
 // --- QML ---
@@ -156,15 +167,11 @@ QDateTime SendTimePickerLogic::customTime(const QDateTime &day, int hour, int mi
     return sovra::customTime(day.toLocalTime().date(), hour, minute);
 }
 
-QVariantMap SendTimePickerLogic::outcome(const QVariant &result, LObject *texts)
+PickOutcome SendTimePickerLogic::outcome(const QVariant &result, LObject *texts)
 {
     if (!texts)
         return {};
-    const PickOutcome o = pickOutcome(result, texts->l());
-    const QString kind = o.kind == PickOutcomeKind::picked       ? QStringLiteral("picked")
-                         : o.kind == PickOutcomeKind::fieldError ? QStringLiteral("field")
-                                                                  : QStringLiteral("banner");
-    return {{QStringLiteral("kind"), kind}, {QStringLiteral("text"), o.text}};
+    return pickOutcome(result, texts->l());
 }
 
 QString SendTimePickerLogic::dayTitle(const QDateTime &day, LObject *texts)

@@ -51,17 +51,7 @@ CustomDateRange customDateRange(const QDateTime &base, const QDateTime &now);
 /// The picked day at the picked hour and minute, local, seconds 0.
 QDateTime customTime(const QDate &day, int hour, int minute);
 
-/// How the picker takes a pick action's answer: a success closes it; an ApiError with a
-/// message for "send_at" goes under the rows; any other ApiError, and anything that is
-/// not an ApiError at all, goes into the banner (the latter as L.errUnexpected).
-enum class PickOutcomeKind { picked, fieldError, bannerError };
-struct PickOutcome {
-    PickOutcomeKind kind;
-    QString text;
-};
-/// `result`: what the action resolved to, {ok: bool, error: ApiError or null}; an invalid
-/// value stands for an action that failed without any answer.
-PickOutcome pickOutcome(const QVariant &result, const L &l);
+class PickOutcome;
 
 /// The QML singleton `SendTimePickerLogic`. `texts` is I18n.l; dates cross as local
 /// date-times (JS Dates), a calendar day as its local midnight.
@@ -70,6 +60,11 @@ class SendTimePickerLogic : public QObject {
     QML_NAMED_ELEMENT(SendTimePickerLogic)
     QML_SINGLETON
 public:
+    /// What a pick action's answer means for the panel: it closes, the refusal goes under
+    /// the rows, or the failure goes into the banner.
+    enum class Outcome { Picked, FieldError, BannerError };
+    Q_ENUM(Outcome)
+
     explicit SendTimePickerLogic(QObject *parent = nullptr) : QObject(parent) {}
     static SendTimePickerLogic *create(QQmlEngine *, QJSEngine *) { return new SendTimePickerLogic(); }
 
@@ -86,12 +81,32 @@ public:
     Q_INVOKABLE static QVariantMap customDateRange(const QDateTime &base, const QDateTime &now);
     /// The picked day (`day`'s local date) at hour:minute.
     Q_INVOKABLE static QDateTime customTime(const QDateTime &day, int hour, int minute);
-    /// {kind: "picked" | "field" | "banner", text}.
-    Q_INVOKABLE static QVariantMap outcome(const QVariant &result, sovra::LObject *texts);
+    /// The panel's reading of a pick action's answer (`pickOutcome`).
+    Q_INVOKABLE static sovra::PickOutcome outcome(const QVariant &result, sovra::LObject *texts);
     /// A day's title in the date picker's header ("MMMEd", with the year when it is not
     /// this year) and a month's ("yMMMM").
     Q_INVOKABLE static QString dayTitle(const QDateTime &day, sovra::LObject *texts);
     Q_INVOKABLE static QString monthTitle(int year, int month, sovra::LObject *texts);
 };
 
+/// How the picker takes a pick action's answer: a success closes it; an ApiError with a
+/// message for "send_at" goes under the rows; any other ApiError, and anything that is
+/// not an ApiError at all, goes into the banner (the latter as L.errUnexpected).
+class PickOutcome {
+    Q_GADGET
+    Q_PROPERTY(sovra::SendTimePickerLogic::Outcome kind MEMBER kind CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+public:
+    SendTimePickerLogic::Outcome kind = SendTimePickerLogic::Outcome::BannerError;
+    /// The text to show; empty for a pick.
+    QString text;
+};
+using PickOutcomeKind = SendTimePickerLogic::Outcome;
+/// `result`: what the action resolved to, an ActionResult (or, from a script, {ok: bool,
+/// error: ApiError or null}); an invalid value stands for an action that failed without
+/// any answer.
+PickOutcome pickOutcome(const QVariant &result, const L &l);
+
 } // namespace sovra
+
+Q_DECLARE_METATYPE(sovra::PickOutcome)

@@ -262,15 +262,6 @@ const state::NotifierProvider<UndoSendSettingController> undoSendSecondsProvider
 
 namespace {
 
-// Carries the delay from its read to whoever waits, even past the wait's limit.
-class DelayWaiter : public QObject {
-    Q_OBJECT
-public:
-    std::optional<int> value;
-signals:
-    void done();
-};
-
 QCoro::Task<int> readUndoSeconds(std::shared_ptr<SovraApi> api)
 {
     auto request = api->settings();
@@ -280,43 +271,39 @@ QCoro::Task<int> readUndoSeconds(std::shared_ptr<SovraApi> api)
 
 } // namespace
 
-QCoro::Task<int> undoSecondsOrDefault(QCoro::Task<int> pending)
-{
-    auto waiter = std::make_shared<DelayWaiter>();
-    [](QCoro::Task<int> pending, std::shared_ptr<DelayWaiter> w) -> QCoro::Task<void> {
-        try {
-            w->value = co_await std::move(pending);
-        } catch (...) {
-            w->value = 10;
-        }
-        emit w->done();
-    }(std::move(pending), waiter);
-    if (!waiter->value)
-        co_await qCoro(waiter.get(), &DelayWaiter::done, std::chrono::milliseconds(2000));
-    co_return waiter->value.value_or(10);
-}
-
-std::shared_ptr<UndoDelayRead> UndoDelayRead::start(state::Container &container, std::shared_ptr<SovraApi> own)
+std::shared_ptr<UndoDelayRead> UndoDelayRead::follow(QCoro::Task<int> pending)
 {
     auto read = std::make_shared<UndoDelayRead>();
-    read->m_container = &container;
-    if (!own) {
-        // The holder loads now and keeps its value for every later send.
-        read->m_active = true;
-        container.notifier(undoSendSecondsProvider);
-        return read;
-    }
-    [](std::shared_ptr<SovraApi> api, std::weak_ptr<UndoDelayRead> weak) -> QCoro::Task<void> {
+    // Held weakly: a read nobody waits for any more ends without a listener.
+    [](QCoro::Task<int> pending, std::weak_ptr<UndoDelayRead> weak) -> QCoro::Task<void> {
         int seconds = 10;
         try {
-            seconds = co_await readUndoSeconds(api);
+            seconds = co_await std::move(pending);
         } catch (...) {
         }
         if (auto read = weak.lock()) {
             read->m_value = seconds;
             emit read->done();
         }
-    }(std::move(own), read);
+    }(std::move(pending), read);
+    return read;
+}
+
+QCoro::Task<int> undoSecondsOrDefault(QCoro::Task<int> pending)
+{
+    const std::shared_ptr<UndoDelayRead> read = UndoDelayRead::follow(std::move(pending));
+    co_return co_await read->value();
+}
+
+std::shared_ptr<UndoDelayRead> UndoDelayRead::start(state::Container &container, std::shared_ptr<SovraApi> own)
+{
+    if (own)
+        return follow(readUndoSeconds(std::move(own)));
+    // The holder loads now and keeps its value for every later send.
+    auto read = std::make_shared<UndoDelayRead>();
+    read->m_container = &container;
+    read->m_active = true;
+    container.notifier(undoSendSecondsProvider);
     return read;
 }
 
@@ -342,4 +329,3 @@ QCoro::Task<int> undoSecondsOrDefault(state::Container &container, std::shared_p
 
 } // namespace sovra
 
-#include "UndoSend.moc"

@@ -128,6 +128,9 @@ public:
     /// (its holder begins loading, and keeps following changes of the setting), else that
     /// account's own client (a read of its own settings).
     static std::shared_ptr<UndoDelayRead> start(state::Container &container, std::shared_ptr<SovraApi> own);
+    /// Carries `pending`'s value (10 when it fails) to whoever waits, even past the wait's
+    /// limit.
+    static std::shared_ptr<UndoDelayRead> follow(QCoro::Task<int> pending);
     /// The delay for a send now: at once when the read has ended (10 when it failed), else
     /// after at most 2 s of waiting (10 when it has not ended by then).
     QCoro::Task<int> value();

@@ -176,6 +176,21 @@ Item {
             compare(chips(holder.field), ["bob@example.az"])
         }
 
+        // Typed letters offer the contacts that match under the field; a click on one
+        // makes its chip, and the offer goes.
+        function test_aSuggestionBecomesAChip() {
+            var holder = createTemporaryObject(fieldComp, page)
+            tryVerify(function () { return holder.model.ready })
+            var input = find(holder.field, "recipientInput")
+            var box = find(holder.field, "suggestionBox")
+            typeInto(input, "clarke")
+            tryVerify(function () { return box.visible }, 5000, "the contact is offered")
+            mouseClick(find(box, "suggestion"))
+            compare(chips(holder.field), ["emma.clarke@partner-demo.az"])
+            compare(input.text, "")
+            verify(!box.visible)
+        }
+
         function test_aTypedMessageArrivesInSent() {
             var stack = createTemporaryObject(stackComp, page)
             // With a first recipient: a window of its own, apart from the pages of the other tests.

@@ -32,7 +32,7 @@ Item {
         }
         function make(view) {
             var screen = createTemporaryObject(screenComp, page)
-            tryCompare(screen.model, "view", view === undefined ? "list" : view, 5000)
+            tryCompare(screen.model, "view", view === undefined ? ScheduledList.List : view, 5000)
             return screen
         }
         function rowOf(screen, subject) {
@@ -114,10 +114,10 @@ Item {
 
         function test_failureViewRetryAndBanner() {
             Scheduled.fail("list", 404, 1)
-            var screen = make("error")
+            var screen = make(ScheduledList.Error)
             verify(findChild(screen, "scheduledError").visible)
             findChild(screen, "scheduledError").retry()
-            tryCompare(screen.model, "view", "list", 5000)
+            tryCompare(screen.model, "view", ScheduledList.List, 5000)
             verify(!findChild(screen, "scheduledBanner").visible)
             Scheduled.fail("list", 404, 1)
             screen.refresh()
@@ -146,7 +146,7 @@ Item {
 
         function test_emptyListCanBePulled() {
             Scheduled.clear()
-            var screen = make("empty")
+            var screen = make(ScheduledList.Empty)
             tryVerify(function () { var e = findChild(screen, "scheduledEmpty"); return e !== null && e.visible }, 3000)
             var before = Inbox.requestCount("GET", "/scheduled")
             var rows = findChild(screen, "scheduledRows")
