@@ -14,7 +14,7 @@ FocusScope {
     id: screen
     objectName: "mailListScreen"
     FirstContent.shows: vm.count > 0 ? FirstContent.Rows : vm.loading ? FirstContent.None : FirstContent.Settled
-    FirstContent.onOpenFirst: activate(0, "tap")
+    FirstContent.onOpenFirst: vm.activate(0, MailList.Open)
 
     /// The mailbox family key: a folder id, or "inbox".
     property string folder: "inbox"
