@@ -349,10 +349,10 @@ Window {
                 Column {
                     spacing: 8
                     width: 232
-                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: "downloading"; progress: 0.456 }
-                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: "downloading"; progress: -1 }
-                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: "installing" }
-                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: "failed" }
+                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatus.Downloading; progress: 0.456 }
+                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatus.Downloading; progress: -1 }
+                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatus.Installing }
+                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatus.Failed }
                 }
             }
             SampleCard {
