@@ -110,9 +110,9 @@ const state::Family<state::Provider<std::shared_ptr<SovraApi>>, SessionIdentity>
                         // checked that the refused token is the one the session holds.
                         if (!container)
                             return;
-                        const std::shared_ptr<AuthController> auth = container->notifier(authControllerProvider);
-                        if (!address.isEmpty() && sameMailbox(auth->state().activeAddress(), address))
-                            auth->sessionExpired();
+                        const AuthState &s = container->read(authControllerProvider);
+                        if (!address.isEmpty() && sameMailbox(s.activeAddress(), address))
+                            container->read(apiClientProvider)->reportSessionEnd();
                     },
                     [container, address, made]() {
                         return heldToken(container, [address, made](const AuthState &s) {

@@ -82,6 +82,15 @@ QCoro::Task<ApiResult> ApiClient::del(const QString &path, RequestOptions o) { r
 QCoro::Task<ApiResult> ApiClient::patch(const QString &path, RequestOptions o) { return send("PATCH", path, std::move(o)); }
 QCoro::Task<ApiResult> ApiClient::put(const QString &path, RequestOptions o) { return send("PUT", path, std::move(o)); }
 
+void ApiClient::reportSessionEnd()
+{
+    if (m_sessionFlag)
+        return;
+    m_sessionFlag = true;
+    if (m_sessionExpired)
+        m_sessionExpired();
+}
+
 void ApiClient::setTokenMissingReport(IdentitySource identity, TokenMissing report)
 {
     m_identitySource = std::move(identity);
@@ -275,11 +284,8 @@ QCoro::Task<ApiResult> ApiClient::send(QByteArray method, QString path, RequestO
             const bool current = co_await sentWithCurrentToken(reply);
             // Tested again after the await, and set with no suspension in between, so
             // that several failing requests call back once.
-            if (current && !m_sessionFlag) {
-                m_sessionFlag = true;
-                if (m_sessionExpired)
-                    m_sessionExpired();
-            }
+            if (current)
+                reportSessionEnd();
         }
         throw error;
     }

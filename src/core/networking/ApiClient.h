@@ -122,6 +122,10 @@ public:
     QCoro::Task<SavedFile> download(const QString &path, FileTarget target, RequestOptions options = {});
 
     void resetSessionFlag() { m_sessionFlag = false; }
+    /// Reports the end of this client's session, once until resetSessionFlag. The clients
+    /// of one identity end the active session through the session's own client, so that
+    /// it is reported once however many clients were refused.
+    void reportSessionEnd();
     /// Reports a request that was refused for want of a stored token: once per identity,
     /// named as it was when the request began (before the token was read), and never
     /// while an ended session is already being reported. Without it a refusal only fails.
