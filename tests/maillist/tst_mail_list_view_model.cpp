@@ -151,7 +151,7 @@ private slots:
         vm.clearSelection();
         QCOMPARE(counts(), (QList<qsizetype>{0, 0, 0, 2}));
 
-        vm.setFilter(u"starred"_s);
+        vm.setFilter(MailFilter::Starred);
         QVERIFY(QTest::qWaitFor([&] { return vm.filtered() && !vm.loading(); }, 5000));
         QCOMPARE(filter.size(), 1);
         QVERIFY(load.size() >= 1); // the first page of the filter loads
