@@ -25,8 +25,6 @@ Item {
     signal closeRequested()
 
     readonly property alias model: vm
-    property bool alive: true
-    Component.onDestruction: alive = false
 
     FolderDrawerModel {
         id: vm
@@ -34,11 +32,9 @@ Item {
         filter: drawer.filter
     }
 
-    // Right after creation, so that the scheduled row's count and dot are current.
-    Component.onCompleted: Qt.callLater(function () {
-        if (drawer && drawer.alive)
-            vm.refreshScheduledIfStale()
-    })
+    // Right after creation, so that the scheduled row's count and dot are current. A method
+    // of the view model: a drawer gone by then asks nothing.
+    Component.onCompleted: Qt.callLater(vm.refreshScheduledIfStale)
 
     function tap(row) {
         switch (row.kind) {
@@ -64,12 +60,14 @@ Item {
     function askEmpty(row) {
         confirm.ask(I18n.l.drawerEmptyTitle(row.label), I18n.l.drawerEmptyBody, I18n.l.drawerEmptyAction,
                     function (yes) {
-                        if (!yes || !drawer.alive)
+                        if (!yes)
                             return
+                        // The host outlives the drawer (the panel may close before the answer).
+                        const host = drawer.snackHost
                         vm.emptyFolder(row.folderId).then(function (text) {
-                            if (drawer.alive && text && drawer.snackHost) {
-                                drawer.snackHost.hide()
-                                drawer.snackHost.show(text)
+                            if (text && host) {
+                                host.hide()
+                                host.show(text)
                             }
                         })
                     })
