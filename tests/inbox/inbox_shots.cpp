@@ -8,6 +8,7 @@
 #include "InboxHarness.h"
 
 #include "core/theme/Fonts.h"
+#include "features/inbox/InboxNavigation.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -47,6 +48,11 @@ QVariant call(QQuickItem *item, const char *method, const QVariant &arg = {})
     else
         QMetaObject::invokeMethod(item, method, Q_RETURN_ARG(QVariant, result));
     return result;
+}
+
+sovra::InboxNavigation *navOf(QQuickItem *shell)
+{
+    return shell->property("nav").value<sovra::InboxNavigation *>();
 }
 
 } // namespace
@@ -150,8 +156,8 @@ int main(int argc, char *argv[])
              if (QObject *drawer = shell->findChild<QObject *>(QStringLiteral("drawerPanel")))
                  QMetaObject::invokeMethod(drawer, "open");
          }},
-        {"narrow-profile", 420, 860, [](QQuickItem *shell) { shell->setProperty("phoneTab", 4); }},
-        {"wide-more", 1280, 800, [](QQuickItem *shell) { call(shell, "goTab", 2); }},
+        {"narrow-profile", 420, 860, [](QQuickItem *shell) { navOf(shell)->go(sovra::InboxNavigation::Profile); }},
+        {"wide-more", 1280, 800, [](QQuickItem *shell) { navOf(shell)->go(sovra::InboxNavigation::More); }},
         {"wide-scheduled", 1280, 800, [](QQuickItem *shell) { call(shell, "pickFolder", QStringLiteral("@scheduled")); }},
         {"narrow-scheduled", 420, 860, [](QQuickItem *shell) { call(shell, "pickFolder", QStringLiteral("@scheduled")); }},
         {"wide-scheduled-actions", 1280, 800, openScheduledActions},

@@ -464,10 +464,10 @@ private slots:
         rewriteMeta(f, meta, noMeta);
         f.start();
         MailSearch vm(f.app->c, QString());
-        QCOMPARE(vm.view(), QStringLiteral("prompt"));
+        QCOMPARE(vm.view(), MailSearch::View::Prompt);
         vm.start(QStringLiteral("layihe"));
         QVERIFY(QTest::qWaitFor([&] { return vm.ran(); }, 5000));
-        QCOMPARE(vm.view(), QStringLiteral("results"));
+        QCOMPARE(vm.view(), MailSearch::View::Results);
         QCOMPARE(vm.headerText(), header);
         QCOMPARE(vm.truncated(), meta.value(QStringLiteral("truncated")).toBool());
 
@@ -490,17 +490,17 @@ private slots:
                 reply.status = 500;
         });
         vm.start(QStringLiteral("zzqq"));
-        QCOMPARE(vm.view(), QStringLiteral("loading"));
+        QCOMPARE(vm.view(), MailSearch::View::Loading);
         QVERIFY(QTest::qWaitFor([&] { return !vm.loading(); }, 5000));
-        QCOMPARE(vm.view(), QStringLiteral("empty"));
+        QCOMPARE(vm.view(), MailSearch::View::Empty);
 
         vm.start(QStringLiteral("fail"));
         QVERIFY(QTest::qWaitFor([&] { return !vm.loading(); }, 5000));
-        QCOMPARE(vm.view(), QStringLiteral("error"));
+        QCOMPARE(vm.view(), MailSearch::View::Error);
         QCOMPARE(vm.error().value<ApiError>().kind(), ApiErrorKind::server);
 
         vm.setQuery(QStringLiteral("f"));
-        QCOMPARE(vm.view(), QStringLiteral("prompt"));
+        QCOMPARE(vm.view(), MailSearch::View::Prompt);
         QVERIFY(!vm.searchable());
     }
 

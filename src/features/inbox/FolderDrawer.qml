@@ -26,8 +26,6 @@ Item {
     signal closeRequested()
 
     readonly property alias model: vm
-    property bool alive: true
-    Component.onDestruction: alive = false
 
     FolderDrawerModel {
         id: vm
@@ -35,11 +33,9 @@ Item {
         filter: drawer.filter
     }
 
-    // Right after creation, so that the scheduled row's count and dot are current.
-    Component.onCompleted: Qt.callLater(function () {
-        if (drawer && drawer.alive)
-            vm.refreshScheduledIfStale()
-    })
+    // Right after creation, so that the scheduled row's count and dot are current. A method
+    // of the view model: a drawer gone by then asks nothing.
+    Component.onCompleted: Qt.callLater(vm.refreshScheduledIfStale)
 
     function tap(row) {
         switch (row.kind) {
@@ -65,12 +61,14 @@ Item {
     function askEmpty(row) {
         confirm.ask(I18n.l.drawerEmptyTitle(row.label), I18n.l.drawerEmptyBody, I18n.l.drawerEmptyAction,
                     function (yes) {
-                        if (!yes || !drawer.alive)
+                        if (!yes)
                             return
+                        // The host outlives the drawer (the panel may close before the answer).
+                        const host = drawer.snackHost
                         vm.emptyFolder(row.folderId).then(function (result) {
-                            if (drawer.alive && result.value && drawer.snackHost) {
-                                drawer.snackHost.hide()
-                                drawer.snackHost.show(result.value)
+                            if (result.value && host) {
+                                host.hide()
+                                host.show(result.value)
                             }
                         })
                     })

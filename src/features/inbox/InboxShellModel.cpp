@@ -15,6 +15,8 @@
 
 #include <QTimer>
 
+#include <tuple>
+
 namespace sovra {
 
 namespace {
@@ -89,6 +91,11 @@ void InboxShellModel::sync()
         return;
     state::Container &c = *m_container;
     const std::shared_ptr<const L> l = c.read(lProvider);
+    const auto folderGroup = std::tuple(m_folder, m_title, m_filter, m_count);
+    const auto accountGroup = std::tuple(m_managerView, m_activeEmail, m_showManagerPanel, m_accountLabel,
+                                         m_accountColorKey, m_myPhoto);
+    const int chatUnread = m_chatUnread;
+
     m_folder = c.read(currentFolderProvider);
     m_title = folderTitle(m_folder, m_followingAll ? loadedFolders(c) : QList<Folder>{}, *l);
     if (isScheduledFolder(m_folder)) {
@@ -105,14 +112,19 @@ void InboxShellModel::sync()
     m_showManagerPanel = auth.company.has_value() && !m_managerView;
     m_accountLabel = auth.account ? auth.account->label() : QStringLiteral("?");
     m_accountColorKey = auth.account ? auth.account->email() : QStringLiteral("?");
-    if (!m_followingAll) {
-        emit changed();
-        return;
+    if (m_followingAll) {
+        m_chatUnread = int(c.read(chatUnreadProvider).value_or(0));
+        const state::AsyncValue<std::optional<QByteArray>> &photo = c.read(myAvatarProvider);
+        m_myPhoto = photo.value && *photo.value ? **photo.value : QByteArray();
     }
-    m_chatUnread = int(c.read(chatUnreadProvider).value_or(0));
-    const state::AsyncValue<std::optional<QByteArray>> &photo = c.read(myAvatarProvider);
-    m_myPhoto = photo.value && *photo.value ? **photo.value : QByteArray();
-    emit changed();
+
+    if (folderGroup != std::tuple(m_folder, m_title, m_filter, m_count))
+        emit folderChanged();
+    if (accountGroup
+        != std::tuple(m_managerView, m_activeEmail, m_showManagerPanel, m_accountLabel, m_accountColorKey, m_myPhoto))
+        emit accountChanged();
+    if (chatUnread != m_chatUnread)
+        emit chatUnreadChanged();
 }
 
 void InboxShellModel::pickFolder(const QString &folderId)

@@ -25,26 +25,28 @@ class MailWatcher;
 class InboxShellModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(InboxShellModel)
+    // The folder group: what the list column's header and the list show.
     /// The current folder id, "inbox" at first; "@scheduled" for the scheduled list.
-    Q_PROPERTY(QString folder READ folder NOTIFY changed)
-    Q_PROPERTY(bool scheduled READ scheduled NOTIFY changed)
+    Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
+    Q_PROPERTY(bool scheduled READ scheduled NOTIFY folderChanged)
     /// The current folder's title ("Inbox", "Scheduled", a folder's label, "Mail").
-    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY folderChanged)
     /// The current folder's filter.
-    Q_PROPERTY(sovra::MailFilters::Filter filter READ filter NOTIFY changed)
+    Q_PROPERTY(sovra::MailFilters::Filter filter READ filter NOTIFY folderChanged)
     /// The header's count: the open scheduled sends, or the folder's total; 0 shows none.
-    Q_PROPERTY(int count READ count NOTIFY changed)
-    Q_PROPERTY(bool managerView READ managerView NOTIFY changed)
-    Q_PROPERTY(QString activeEmail READ activeEmail NOTIFY changed)
+    Q_PROPERTY(int count READ count NOTIFY folderChanged)
+    // The account group: who is signed in, and how.
+    Q_PROPERTY(bool managerView READ managerView NOTIFY accountChanged)
+    Q_PROPERTY(QString activeEmail READ activeEmail NOTIFY accountChanged)
     /// A company session exists and the active mailbox is not a manager view.
-    Q_PROPERTY(bool showManagerPanel READ showManagerPanel NOTIFY changed)
-    /// The chat's unread total; 0 while unknown.
-    Q_PROPERTY(int chatUnread READ chatUnread NOTIFY changed)
+    Q_PROPERTY(bool showManagerPanel READ showManagerPanel NOTIFY accountChanged)
     /// The profile's label and address for the bottom bar's avatar ("?" without a profile).
-    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY changed)
-    Q_PROPERTY(QString accountColorKey READ accountColorKey NOTIFY changed)
+    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountChanged)
+    Q_PROPERTY(QString accountColorKey READ accountColorKey NOTIFY accountChanged)
     /// The user's own photo, empty for none.
-    Q_PROPERTY(QByteArray myPhoto READ myPhoto NOTIFY changed)
+    Q_PROPERTY(QByteArray myPhoto READ myPhoto NOTIFY accountChanged)
+    /// The chat's unread total; 0 while unknown.
+    Q_PROPERTY(int chatUnread READ chatUnread NOTIFY chatUnreadChanged)
 public:
     explicit InboxShellModel(QObject *parent = nullptr) : InboxShellModel(state::Container::app(), parent) {}
     explicit InboxShellModel(state::Container &container, QObject *parent = nullptr)
@@ -82,7 +84,9 @@ public:
     QCoro::Task<void> openTapped(QString address);
 
 signals:
-    void changed();
+    void folderChanged();
+    void accountChanged();
+    void chatUnreadChanged();
     /// A tapped notification's mailbox is active and its inbox open: the shell shows mail.
     void tapOpened();
     /// The active identity changed (a switch, a tap, a manager's view): the inbox of the new

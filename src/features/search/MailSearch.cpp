@@ -92,17 +92,17 @@ QVariant MailSearch::error() const
     return state().error ? QVariant::fromValue(*state().error) : QVariant();
 }
 
-QString MailSearch::view() const
+MailSearch::View MailSearch::view() const
 {
     const SearchState &s = state();
     const bool none = s.items.isEmpty();
     if (s.loading && none)
-        return QStringLiteral("loading");
+        return View::Loading;
     if (s.error && none)
-        return QStringLiteral("error");
+        return View::Error;
     if (s.ran)
-        return none ? QStringLiteral("empty") : QStringLiteral("results");
-    return QStringLiteral("prompt");
+        return none ? View::Empty : View::Results;
+    return View::Prompt;
 }
 
 void MailSearch::setQuery(const QString &text)

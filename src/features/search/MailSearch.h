@@ -24,6 +24,22 @@ class MailSearch : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
+public:
+    /// What the results area shows.
+    enum class View {
+        /// The query is too short, or nothing was asked yet.
+        Prompt,
+        /// The first page is on its way.
+        Loading,
+        /// The first page failed.
+        Error,
+        /// The search found nothing.
+        Empty,
+        Results,
+    };
+    Q_ENUM(View)
+
+private:
     /// "" for the application's search; any other name gives a search of its own that
     /// lives as long as some view shows it. Set once, when the view model is made.
     Q_PROPERTY(QString instance READ instance WRITE setInstance NOTIFY instanceChanged)
@@ -43,14 +59,14 @@ class MailSearch : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
     /// The last failure (ApiError), or undefined.
     Q_PROPERTY(QVariant error READ error NOTIFY changed)
-    /// What the results area shows: "loading", "error", "empty", "results" or "prompt".
-    Q_PROPERTY(QString view READ view NOTIFY changed)
+    /// What the results area shows.
+    Q_PROPERTY(View view READ view NOTIFY changed)
     /// The line above the results: their number, or the loaded number with a plus and the
     /// cut-off note when the service cut the list short.
     Q_PROPERTY(QString headerText READ headerText NOTIFY changed)
     Q_PROPERTY(bool truncated READ truncated NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
-    /// The results (SearchHit rows: message, dateText, outgoing), keyed "folderId:uid".
+    /// The results (SearchHit rows: message, dateText, outgoing, ref), keyed "folderId:uid".
     Q_PROPERTY(sovra::KeyedListModelBase *results READ results CONSTANT)
 public:
     explicit MailSearch(QObject *parent = nullptr);
@@ -72,7 +88,7 @@ public:
     bool ran() const { return state().ran; }
     bool hasError() const { return state().error.has_value(); }
     QVariant error() const;
-    QString view() const;
+    View view() const;
     QString headerText() const { return m_header; }
     bool truncated() const { return state().meta && state().meta->truncated(); }
     bool hasMore() const { return state().hasMore(); }

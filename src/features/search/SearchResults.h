@@ -1,8 +1,11 @@
 // One row of the search results as the list shows it: the message, its short date in the
-// interface language, and whether it is shown as outgoing mail (recipients, not sender).
+// interface language, whether it is shown as outgoing mail (recipients, not sender), and
+// the reference that opening the row hands on (no list: the opener decides which list the
+// message belongs to).
 #pragma once
 
 #include "core/api/models/MailRecords.h"
+#include "features/mail/MessageRef.h"
 
 #include <QDateTime>
 #include <QList>
@@ -20,6 +23,7 @@ class SearchHit {
     Q_PROPERTY(sovra::MessageSummary message READ message CONSTANT)
     Q_PROPERTY(QString dateText READ dateText CONSTANT)
     Q_PROPERTY(bool outgoing READ outgoing CONSTANT)
+    Q_PROPERTY(sovra::MessageRef ref READ ref CONSTANT)
 public:
     SearchHit() = default;
     SearchHit(MessageSummary message, QString dateText);
@@ -29,6 +33,7 @@ public:
     /// Found in the sent or drafts folder.
     bool outgoing() const { return m_outgoing; }
     QString key() const { return m_message.key(); }
+    MessageRef ref() const { return MessageRef{m_message.uid(), m_message.folderId(), {}}; }
 
     /// Same message shown the same way: what the list compares to know which rows changed.
     bool operator==(const SearchHit &other) const;

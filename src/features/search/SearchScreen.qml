@@ -24,13 +24,13 @@ FocusScope {
     /// Keys "<folderId>:<uid>:<attachmentId>" of attachments being opened (their chips are busy).
     property var openingKeys: []
 
-    /// A result was chosen (its MessageSummary).
-    signal openRequested(var message)
+    /// A result was chosen: its reference, as the row gives it.
+    signal openRequested(messageRef ref)
     /// An attachment chip of a result was tapped.
     signal attachmentOpenRequested(string folderId, double uid, var attachment)
 
     readonly property alias search: search
-    readonly property string view: search.view
+    readonly property int view: search.view
 
     /// Empties the field and the search.
     function clear() {
@@ -44,7 +44,7 @@ FocusScope {
     function openAt(row) {
         var hit = search.results.get(row)
         if (hit !== undefined && hit !== null)
-            screen.openRequested(hit.message)
+            screen.openRequested(hit.ref)
     }
     function _scopeLabel(scope) {
         switch (scope) {
@@ -55,7 +55,7 @@ FocusScope {
         }
     }
     function _focusResults() {
-        if (list.count === 0 || screen.view !== "results")
+        if (list.count === 0 || screen.view !== MailSearch.Results)
             return
         if (list.currentIndex < 0)
             list.currentIndex = 0
@@ -63,7 +63,7 @@ FocusScope {
     }
     // Further pages: whenever the list is less than 500 px from its end.
     function _nearEnd() {
-        if (screen.view !== "results" || !search.hasMore || search.loadingMore)
+        if (screen.view !== MailSearch.Results || !search.hasMore || search.loadingMore)
             return
         var below = list.contentHeight + list.originY - (list.contentY + list.height)
         if (below < 500)
@@ -139,21 +139,21 @@ FocusScope {
 
         RowsSkeleton {
             objectName: "searchSkeleton"
-            visible: screen.view === "loading"
+            visible: screen.view === MailSearch.Loading
             width: area.width
             y: 8
             rows: 6
         }
         ErrorState {
             objectName: "searchError"
-            visible: screen.view === "error"
+            visible: screen.view === MailSearch.Error
             anchors.fill: parent
             error: search.error
             onRetry: search.run()
         }
         EmptyState {
             objectName: "searchEmpty"
-            visible: screen.view === "empty"
+            visible: screen.view === MailSearch.Empty
             anchors.fill: parent
             icon: "search_off_rounded"
             title: I18n.l.searchNoResults
@@ -161,7 +161,7 @@ FocusScope {
         }
         EmptyState {
             objectName: "searchPrompt"
-            visible: screen.view === "prompt"
+            visible: screen.view === MailSearch.Prompt
             anchors.fill: parent
             title: I18n.l.searchTitle
             message: I18n.l.searchMinLength
@@ -170,7 +170,7 @@ FocusScope {
         ListView {
             id: list
             objectName: "searchResults"
-            visible: screen.view === "results"
+            visible: screen.view === MailSearch.Results
             anchors.fill: parent
             model: search.results
             currentIndex: -1
@@ -224,6 +224,7 @@ FocusScope {
                 required property var message
                 required property string dateText
                 required property bool outgoing
+                required property messageRef ref
 
                 // A divider under every row but the last.
                 readonly property bool last: index === list.count - 1
@@ -244,7 +245,7 @@ FocusScope {
                     openingKeys: screen.openingKeys
                     onTapped: {
                         list.currentIndex = entry.index
-                        screen.openRequested(entry.message)
+                        screen.openRequested(entry.ref)
                     }
                     onAttachmentTapped: (attachment) => screen.attachmentOpenRequested(
                         entry.message.folderId, entry.message.uid, attachment)

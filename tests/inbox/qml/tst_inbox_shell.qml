@@ -7,8 +7,9 @@ import Sovra.Mail
 
 // The inbox shell against the stand-in: the layout by width, the scheduled list without a
 // mailbox controller, the header count, the search field's tabs, what keeps the open
-// message, the Manager panel row, the narrow layout's actions, the manager-view bar, a
-// notification tap, the watcher's lifetime and the compose page.
+// message, the narrow search page across a switch, the Manager panel row, the narrow
+// layout's actions, the manager-view bar, a notification tap, the watcher's lifetime and
+// the compose page.
 Item {
     id: page
     width: 1400
@@ -76,7 +77,15 @@ Item {
             return screen
         }
         function readerClosed(shell) {
-            return shell.selected === null && findChild(shell, "reader") === null && shell.stack.depth === 1
+            return !shell.nav.hasMessage && findChild(shell, "reader") === null && shell.stack.depth === 1
+        }
+        /// Opens a message as a row of the current list does.
+        function openRow(shell, uid, folderId) {
+            shell.nav.openFromList(shell.nav.ref(uid, String(folderId), shell.model.folder))
+        }
+        /// Opens a message as a search result does.
+        function openHit(shell, uid, folderId) {
+            shell.nav.openFromSearch(shell.nav.ref(uid, String(folderId)))
         }
 
         function test_widthDecidesTheLayout_data() {
@@ -102,22 +111,22 @@ Item {
         function test_switchingLayoutsKeepsTabsMessageAndSearch() {
             var shell = make()
             var message = firstMessage(shell)
-            shell.open(message)
+            openRow(shell, message.uid, message.folderId)
             var field = find(shell, "searchField")
             field.forceActiveFocus()
             keyClick(Qt.Key_Z)
-            shell.phoneTab = 3
-            shell.goTab(4)
+            shell.nav.narrowSection = InboxNavigation.Tasks
+            shell.nav.go(InboxNavigation.Tasks)
             shell.width = 700
             tryVerify(function () { return findChild(shell, "narrowLayout") !== null })
-            compare(shell.phoneTab, 3)
+            compare(shell.nav.narrowSection, InboxNavigation.Tasks)
             compare(find(shell, "phoneBar").title, "Tasks")
             // The list moved with its rows.
             verify(shell.currentList().mailList.count > 0)
             shell.width = 1200
             tryVerify(function () { return findChild(shell, "wideLayout") !== null })
-            compare(shell.tab, 4)
-            shell.goTab(0)
+            compare(shell.nav.wideSection, InboxNavigation.Tasks)
+            shell.nav.go(InboxNavigation.Mail)
             tryVerify(function () { return findChild(shell, "reader") !== null })
             compare(findChild(shell, "reader").ref.uid, message.uid)
             compare(find(shell, "searchField").text, "z")
@@ -156,20 +165,20 @@ Item {
             var field = find(shell, "searchField")
             field.forceActiveFocus()
             keyClick(Qt.Key_A)
-            compare(shell.tab, 0)
+            compare(shell.nav.wideSection, InboxNavigation.Mail)
             compare(find(shell, "headerTitle").text, "Inbox")
             keyClick(Qt.Key_B)
-            compare(shell.tab, 1)
+            compare(shell.nav.wideSection, InboxNavigation.Search)
             compare(find(shell, "headerTitle").text, "Search")
             verify(find(shell, "searchResults").visible)
             verify(!find(shell, "headerActions").visible)
             keyClick(Qt.Key_Backspace)
-            compare(shell.tab, 0)
+            compare(shell.nav.wideSection, InboxNavigation.Mail)
             keyClick(Qt.Key_B)
-            compare(shell.tab, 1)
+            compare(shell.nav.wideSection, InboxNavigation.Search)
             // Clearing empties the field and the search and shows the folder again.
             field.clear()
-            compare(shell.tab, 0)
+            compare(shell.nav.wideSection, InboxNavigation.Mail)
             compare(field.text, "")
             var results = find(shell, "searchResults").item
             compare(results.search.query, "")
@@ -178,31 +187,31 @@ Item {
         function test_whatKeepsTheOpenMessage() {
             var shell = make()
             var message = firstMessage(shell)
-            shell.open(message)
+            openRow(shell, message.uid, message.folderId)
             tryVerify(function () { return findChild(shell, "reader") !== null })
             verify(!find(shell, "selectMessage").visible)
             // Chat and tasks keep it; the list comes back with the same reader.
             mouseClick(find(shell, "railChat"))
-            compare(shell.tab, 3)
+            compare(shell.nav.wideSection, InboxNavigation.Chat)
             mouseClick(find(shell, "railTasks"))
-            compare(shell.tab, 4)
-            verify(shell.selected !== null)
+            compare(shell.nav.wideSection, InboxNavigation.Tasks)
+            verify(shell.nav.hasMessage)
             mouseClick(find(shell, "railSearch"))
-            compare(shell.tab, 1)
+            compare(shell.nav.wideSection, InboxNavigation.Search)
             verify(findChild(shell, "reader") !== null)
             // More clears it.
             mouseClick(find(shell, "railMore"))
-            compare(shell.tab, 2)
-            compare(shell.selected, null)
-            shell.goTab(0)
+            compare(shell.nav.wideSection, InboxNavigation.More)
+            verify(!shell.nav.hasMessage)
+            shell.nav.go(InboxNavigation.Mail)
             tryVerify(function () { return findChild(shell, "reader") === null })
             verify(find(shell, "selectMessage").visible)
             // A folder pick clears it too.
-            shell.open(message)
-            shell.goTab(3)
+            openRow(shell, message.uid, message.folderId)
+            shell.nav.go(InboxNavigation.Chat)
             shell.pickFolder("sent")
-            compare(shell.tab, 0)
-            compare(shell.selected, null)
+            compare(shell.nav.wideSection, InboxNavigation.Mail)
+            verify(!shell.nav.hasMessage)
         }
 
         function test_aSwitchClosesTheOpenMessage_data() {
@@ -222,7 +231,7 @@ Item {
             settled(shell)
             shell.pickFolder("sent")
             settled(shell)
-            shell.open({ uid: uid, folderId: "inbox" })
+            openRow(shell, uid, "inbox")
             readerOf(shell)
             var mark = Inbox.mark()
             if (data.tap)
@@ -247,6 +256,37 @@ Item {
             compare(findChild(shell, "reader"), null)
         }
 
+        function test_aSwitchClosesTheNarrowSearchPage_data() {
+            return [
+                { tag: "the search page on top", message: false },
+                { tag: "a result open over it", message: true }
+            ]
+        }
+        function test_aSwitchClosesTheNarrowSearchPage(data) {
+            verify(Inbox.start([nurlan, aysel]))
+            var uid = Inbox.sharedInboxUid(aysel, nurlan)
+            var shell = make(600)
+            settled(shell)
+            mouseClick(find(shell, "searchButton"))
+            tryCompare(shell.stack.currentItem, "objectName", "searchPage")
+            verify(shell.nav.searchPageOpen)
+            if (data.message) {
+                openHit(shell, uid, "inbox")
+                readerOf(shell)
+                compare(shell.stack.depth, 3)
+            }
+            Inbox.switchTo(nurlan)
+            tryVerify(function () { return Inbox.activeEmail() === nurlan }, 5000)
+            tryCompare(shell.stack, "depth", 1, 5000)
+            verify(!shell.nav.searchPageOpen)
+            // The search opens again under the new mailbox, and its way back closes it.
+            mouseClick(find(shell, "searchButton"))
+            tryCompare(shell.stack.currentItem, "objectName", "searchPage")
+            shell.stack.pop()
+            tryCompare(shell.stack, "depth", 1)
+            tryVerify(function () { return !shell.nav.searchPageOpen })
+        }
+
         function test_aCompletedMoveClosesTheReader_data() {
             return [
                 { tag: "wide", width: 1400 },
@@ -256,7 +296,7 @@ Item {
         function test_aCompletedMoveClosesTheReader(data) {
             var shell = make(data.width)
             var message = firstMessage(shell)
-            shell.open(message)
+            openRow(shell, message.uid, message.folderId)
             var screen = readerOf(shell)
             mouseClick(find(screen, "deleteButton"))
             tryVerify(function () { return readerClosed(shell) }, 5000, "the reader closed")
@@ -273,8 +313,8 @@ Item {
             shell.pickFolder("inbox")
             listOf(shell)
             // A search hit from another folder: no list keeps it, the service moves it.
-            shell.goTab(1)
-            shell.open({ uid: sent.uid, folderId: String(sent.folderId) })
+            shell.nav.go(InboxNavigation.Search)
+            openHit(shell, sent.uid, sent.folderId)
             var screen = readerOf(shell)
             compare(screen.ref.listKey, "")
             Inbox.refuseMoves(403, "Read-only mailbox.")
@@ -293,7 +333,7 @@ Item {
             listOf(shell)
             var uid = Inbox.threadUid()
             verify(uid > 0, "the demo inbox has a conversation")
-            shell.open({ uid: uid, folderId: "inbox" })
+            openRow(shell, uid, "inbox")
             var pane = readerOf(shell)
             var row = null
             tryVerify(function () { row = findChild(pane, "threadRow"); return row !== null && row.visible }, 5000)
@@ -361,10 +401,12 @@ Item {
             verify(find(shell, "searchButton").visible)
             verify(find(shell, "composeFab").visible)
             var navs = ["navChat", "navContacts", "navTasks", "navProfile"]
+            var sections = [InboxNavigation.Chat, InboxNavigation.Contacts, InboxNavigation.Tasks,
+                            InboxNavigation.Profile]
             var titles = ["Chat", "Contacts", "Tasks", "Profile"]
             for (var i = 0; i < navs.length; ++i) {
                 mouseClick(find(shell, navs[i]))
-                compare(shell.phoneTab, i + 1)
+                compare(shell.nav.narrowSection, sections[i])
                 compare(bar.leadingIcon, "", navs[i])
                 compare(bar.title, titles[i])
                 verify(!find(shell, "filterButton").visible)
@@ -382,14 +424,14 @@ Item {
         function test_drawerPickFromContactsReturnsToMail() {
             var shell = make(600)
             mouseClick(find(shell, "navContacts"))
-            compare(shell.phoneTab, 2)
+            compare(shell.nav.narrowSection, InboxNavigation.Contacts)
             var panel = find(shell, "drawerPanel")
             panel.open()
             tryVerify(function () { return panel.opened })
             var row = null
             tryVerify(function () { row = findChild(panel.contentItem, "drawerRow:sent:sent"); return row !== null }, 5000)
             mouseClick(row)
-            compare(shell.phoneTab, 0)
+            compare(shell.nav.narrowSection, InboxNavigation.Mail)
             compare(Inbox.currentFolder(), "sent")
             tryVerify(function () { return !panel.visible })
             compare(find(shell, "phoneBar").title, "Sent")
@@ -401,7 +443,7 @@ Item {
             settled(shell)
             shell.pickFolder("sent")
             settled(shell)
-            shell.goTab(3)
+            shell.nav.go(InboxNavigation.Chat)
             var mark = Inbox.mark()
             // A slow keyring: the switch waits for it, and so must the inbox.
             Inbox.holdStore(true)
@@ -409,9 +451,9 @@ Item {
             tryVerify(function () { return !Inbox.tapPending() })
             wait(300)
             compare(Inbox.activeEmail(), aysel)
-            compare(shell.tab, 3)
+            compare(shell.nav.wideSection, InboxNavigation.Chat)
             Inbox.holdStore(false)
-            tryCompare(shell, "tab", 0, 5000)
+            tryCompare(shell.nav, "wideSection", InboxNavigation.Mail, 5000)
             compare(Inbox.activeEmail(), nurlan)
             compare(Inbox.currentFolder(), "inbox")
             var tokens = []
@@ -419,9 +461,9 @@ Item {
             for (var i = 0; i < tokens.length; ++i)
                 compare(tokens[i], Inbox.tokenOf(nurlan), "an inbox request under the previous mailbox")
             // A second tap on the same mailbox is taken as well.
-            shell.goTab(4)
+            shell.nav.go(InboxNavigation.Tasks)
             Inbox.tap(nurlan)
-            tryCompare(shell, "tab", 0, 5000)
+            tryCompare(shell.nav, "wideSection", InboxNavigation.Mail, 5000)
         }
 
         function test_watcherRunsWhileTheShellIsShown() {
