@@ -1,6 +1,7 @@
 // What views see of the session, on a container of its own over the stand-in: the
 // accounts list model changes row by row, and an action resolves to how it ended.
 #include "AuthFixture.h"
+#include "QmlTaskResult.h"
 
 #include "core/auth/SessionViewModel.h"
 #include "core/storage/MailboxAddress.h"
@@ -13,31 +14,10 @@ using namespace authtest;
 
 namespace {
 
-/// Receives what a QmlTask resolves to, the way a view's `then` does.
-class Sink : public QObject {
-    Q_OBJECT
-public:
-    QVariant last;
-    bool got = false;
-    Q_INVOKABLE void take(const QVariant &v)
-    {
-        last = v;
-        got = true;
-    }
-};
-
+/// What a QmlTask resolves to, waited for the way a view does.
 ActionResult resultOf(QCoro::QmlTask task)
 {
-    QJSEngine engine;
-    Sink sink;
-    QJSEngine::setObjectOwnership(&sink, QJSEngine::CppOwnership);
-    engine.globalObject().setProperty(QStringLiteral("sink"), engine.newQObject(&sink));
-    task.then(engine.evaluate(QStringLiteral("(function (r) { sink.take(r) })")));
-    if (!QTest::qWaitFor([&] { return sink.got; }, 10000))
-        throw std::runtime_error("the action did not resolve");
-    if (!sink.last.canConvert<ActionResult>())
-        throw std::runtime_error("the action did not resolve to an ActionResult");
-    return sink.last.value<ActionResult>();
+    return sovra::testing::qmlTaskResult(std::move(task));
 }
 
 /// Every row operation the model announced, in order, as short texts.

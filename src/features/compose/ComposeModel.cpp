@@ -1,4 +1,5 @@
 #include "ComposeModel.h"
+#include "features/mail/AddressCompare.h"
 
 #include "L.h"
 #include "features/scheduled/SendTime.h"
@@ -85,15 +86,6 @@ bool sameText(const QString &a, const QString &b)
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
-bool sameAddresses(const QList<MailAddress> &a, const QList<MailAddress> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].email() != b[i].email() || a[i].name() != b[i].name())
-            return false;
-    return true;
-}
 
 } // namespace
 

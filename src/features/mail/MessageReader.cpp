@@ -1,4 +1,5 @@
 #include "MessageReader.h"
+#include "AddressCompare.h"
 
 #include "FolderRef.h"
 #include "MailHtml.h"
@@ -36,19 +37,7 @@ QVariantList withAt(const QList<MailAddress> &addresses)
     return out;
 }
 
-bool sameAddress(const std::optional<MailAddress> &a, const std::optional<MailAddress> &b)
-{
-    if (!a || !b)
-        return !a && !b;
-    return a->email() == b->email() && a->name() == b->name();
-}
 
-bool sameAddresses(const QList<MailAddress> &a, const QList<MailAddress> &b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const MailAddress &x, const MailAddress &y) {
-               return x.email() == y.email() && x.name() == y.name();
-           });
-}
 
 /// Whether what the message's texts, addresses and body show is the same: flags, remote
 /// images, attachments and the thread's rows are told apart, by their own groups and lists.

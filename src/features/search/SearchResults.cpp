@@ -1,4 +1,5 @@
 #include "SearchResults.h"
+#include "features/mail/AddressCompare.h"
 
 #include "core/i18n/DateFormat.h"
 
@@ -6,22 +7,7 @@ namespace sovra {
 
 namespace {
 
-bool sameAddress(const std::optional<MailAddress> &a, const std::optional<MailAddress> &b)
-{
-    if (a.has_value() != b.has_value())
-        return false;
-    return !a || (a->email() == b->email() && a->name() == b->name());
-}
 
-bool sameAddresses(const QList<MailAddress> &a, const QList<MailAddress> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].email() != b[i].email() || a[i].name() != b[i].name())
-            return false;
-    return true;
-}
 
 bool sameAttachments(const QList<Attachment> &a, const QList<Attachment> &b)
 {
