@@ -11,9 +11,7 @@
 
 namespace sovra {
 
-namespace {
-
-QString failureText(std::exception_ptr failure)
+QString notifyFailureText(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -23,6 +21,8 @@ QString failureText(std::exception_ptr failure)
         return QStringLiteral("?");
     }
 }
+
+namespace {
 
 QString answerText(const std::optional<bool> &answer, const QString &none)
 {
@@ -70,7 +70,7 @@ QCoro::Task<std::optional<bool>> Notifications::requestPermission()
         logNotify(QStringLiteral("icazə: ") + answerText(answer, QStringLiteral("null")));
         co_return answer;
     } catch (...) {
-        logNotify(QStringLiteral("icazə soruşulmadı: ") + failureText(std::current_exception()));
+        logNotify(QStringLiteral("icazə soruşulmadı: ") + notifyFailureText(std::current_exception()));
     }
     co_return false;
 }
@@ -87,7 +87,7 @@ QCoro::Task<QString> Notifications::selfTest()
         co_await show(Toast{0, QStringLiteral("Sovra"), m_container->read(lProvider)->notifyTestBody(), ToastSound::mail, QString()});
         parts << QStringLiteral("bildiriş=ok");
     } catch (...) {
-        parts << QStringLiteral("bildiriş=XƏTA ") + failureText(std::current_exception());
+        parts << QStringLiteral("bildiriş=XƏTA ") + notifyFailureText(std::current_exception());
     }
     const std::shared_ptr<SoundFx> sounds = m_container ? m_container->read(soundFxProvider) : nullptr;
     parts << QStringLiteral("səs=") + (sounds ? sounds->incomingChecked() : QString());

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+#include <exception>
+
 namespace sovra {
 
 class Notifications : public QObject, public std::enable_shared_from_this<Notifications> {
@@ -53,5 +55,7 @@ bool armSelfTest(state::Container &container, int delayMs = 3000);
 
 /// Writes a line of the notifications' log ("[sovra-notify] " before it).
 void logNotify(const QString &line);
+/// The text of a failure for the notifications' log: the exception's own text, else "?".
+QString notifyFailureText(std::exception_ptr failure);
 
 } // namespace sovra

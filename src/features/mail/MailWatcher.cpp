@@ -41,17 +41,6 @@ QString failureText(std::exception_ptr failure, const L *l)
     }
 }
 
-QString toastFailureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("?");
-    }
-}
-
 /// Runs a task without waiting for it; a failure is only logged, after `what`.
 void detach(QCoro::Task<void> task, QString what)
 {
@@ -59,7 +48,7 @@ void detach(QCoro::Task<void> task, QString what)
         try {
             co_await std::move(t);
         } catch (...) {
-            log(w + toastFailureText(std::current_exception()));
+            log(w + notifyFailureText(std::current_exception()));
         }
     }(std::move(task), std::move(what));
 }
@@ -227,7 +216,7 @@ QCoro::Task<void> MailWatcher::_check()
         try {
             co_await _show(account.email(), fresh);
         } catch (...) {
-            log(QStringLiteral("bildiriş göstərilmədi: ") + toastFailureText(std::current_exception()));
+            log(QStringLiteral("bildiriş göstərilmədi: ") + notifyFailureText(std::current_exception()));
         }
         if (!m_container)
             co_return;
