@@ -153,8 +153,12 @@ void StartupSequence::nameApplication()
 void StartupSequence::readTrustedRoots()
 {
     // The system's certificates and the two added roots. Reading the system's takes long, so
-    // it happens on a thread of its own while the interface loads; every request takes its
-    // security settings from them and so waits for them.
+    // it happens on a thread of its own while the interface loads; every HTTPS request takes
+    // its security settings from them and so waits for them. With services on plain HTTP
+    // (the stand-in's) nothing reads them: they and the TLS library they load cost about
+    // 8 MiB of resident memory.
+    if (!servicesUseTls())
+        return;
     m_roots = std::thread([] {
 #ifdef Q_OS_LINUX
         // Below the interface's threads: the first frame shows cached mail and needs no

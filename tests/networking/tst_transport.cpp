@@ -5,6 +5,7 @@
 #include "core/networking/HttpTransport.h"
 #include "core/networking/TrustedRoots.h"
 
+#include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSysInfo>
 #include <QTest>
@@ -36,6 +37,24 @@ private slots:
         QVERIFY(!system.isEmpty());
         for (const QSslCertificate &cert : system)
             QVERIFY2(ctx.caCertificates().contains(cert), qPrintable(cert.subjectInfo(QSslCertificate::CommonName).join(u' ')));
+    }
+
+    // Only HTTPS requests carry the roots: reading them loads the TLS library, which a plain
+    // HTTP request (the stand-in's, on loopback) has no use for.
+    void trustedRootsOnlyOnHttps()
+    {
+        QNetworkRequest plain(QUrl(QStringLiteral("http://127.0.0.1:18080/api/v1/me")));
+        applyTrustedRoots(plain);
+        QCOMPARE(plain.sslConfiguration().caCertificates(), QSslConfiguration::defaultConfiguration().caCertificates());
+        QNetworkRequest secure(QUrl(QStringLiteral("https://mail.example.az/api/v1/me")));
+        applyTrustedRoots(secure);
+        const QStringList names = [&] {
+            QStringList out;
+            for (const auto &c : secure.sslConfiguration().caCertificates())
+                out += c.subjectInfo(QSslCertificate::CommonName);
+            return out;
+        }();
+        QVERIFY(names.contains(QStringLiteral("ISRG Root X1")));
     }
 
     void identity()

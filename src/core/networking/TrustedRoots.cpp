@@ -1,8 +1,11 @@
 #include "TrustedRoots.h"
 
+#include "BuildConfig.h"
+
 #include <QNetworkRequest>
 #include <QSet>
 #include <QSslCertificate>
+#include <QUrl>
 
 namespace sovra {
 
@@ -102,7 +105,17 @@ void installTrustedRoots()
 
 void applyTrustedRoots(QNetworkRequest &request)
 {
-    request.setSslConfiguration(installed());
+    // A plain HTTP request has no use for them, and reading them loads the TLS library.
+    if (request.url().scheme() == u"https")
+        request.setSslConfiguration(installed());
+}
+
+bool servicesUseTls()
+{
+    for (const char *base : {build::kMailBase, build::kCorvanaBase})
+        if (QUrl(QString::fromUtf8(base)).scheme() == u"https")
+            return true;
+    return false;
 }
 
 } // namespace sovra

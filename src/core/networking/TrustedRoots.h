@@ -15,7 +15,12 @@ QSslConfiguration sovraSecurityContext();
 /// Builds the configuration once; called by start-up before the first client exists.
 void installTrustedRoots();
 
-/// Applies the installed configuration to a request (every HTTP client does this).
+/// Applies the installed configuration to an HTTPS request (every HTTP client does this);
+/// a plain HTTP request is left as it is.
 void applyTrustedRoots(QNetworkRequest &request);
+
+/// Either service's base address is an HTTPS one (the built-in addresses; the stand-in's
+/// are plain HTTP on loopback).
+bool servicesUseTls();
 
 } // namespace sovra
