@@ -179,8 +179,17 @@ QCoro::Task<void> CompanySessionController::syncCoManager()
         co_return;
     if (auth->state().company && !auth->state().company->coManager())
         co_return;
+    // The controller goes with its holder's build (a sign-out, the end of a test) while the
+    // profile loads: after each wait, nothing of it is touched unless the build still lives.
+    const std::weak_ptr<state::BuildScope> build = m_ref.token();
+    const auto live = [&build] {
+        const std::shared_ptr<state::BuildScope> scope = build.lock();
+        return scope && scope->alive;
+    };
     try {
         const AccountInfo profile = co_await _api()->me();
+        if (!live())
+            co_return;
         // The session holds the stored accounts: no read of protected storage.
         std::optional<StoredAccount> account;
         for (const StoredAccount &a : auth->state().accounts)
@@ -192,6 +201,8 @@ QCoro::Task<void> CompanySessionController::syncCoManager()
         const std::optional<CompanySession> before = auth->state().company;
         const std::optional<CompanySession> session =
             co_await coManagerFor(profile.company(), account->email(), account->token());
+        if (!live())
+            co_return;
         const bool same = (!before && !session) || (before && session && before->toJson() == session->toJson());
         if (!same)
             auth->putCompany(session);
