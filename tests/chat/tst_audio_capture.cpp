@@ -2,6 +2,8 @@
 // read here: one sound track, AAC-LC, 2 channels at 44,100 Hz, as long as the time held.
 // scripts/test gives it a private PulseAudio whose default input hears a steady tone
 // (SOVRA_TEST_TONE=1); the level must show it then. Without an input it skips.
+// The stand-in's demo recordings are read the same way.
+#include "DemoState.h"
 #include "TaskRunner.h"
 
 #include "features/chat/AudioCapture.h"
@@ -243,6 +245,26 @@ private slots:
         }
         // The level scale of the recording bar: above -60 dBFS shows.
         QVERIFY2(loudest > -60, qPrintable(QStringLiteral("loudest level %1 dBFS").arg(loudest)));
+    }
+
+    void theDemoRecordingsAreAacInMp4OfTheirStatedLength()
+    {
+        const standin::DemoState demo;
+        int voices = 0;
+        for (const standin::ChatMessage &m : demo.chat) {
+            if (m.kind != QLatin1String("voice"))
+                continue;
+            ++voices;
+            const AudioTrack t = readTrack(m.audio);
+            QCOMPARE(m.audioMime, QByteArray("audio/mp4"));
+            QCOMPARE(m.audio.mid(4, 4), QByteArray("ftyp"));
+            QCOMPARE(t.tracks, 1);
+            QCOMPARE(t.sampleEntry, QByteArray("mp4a"));
+            QCOMPARE(t.audioObjectType, 2);
+            QCOMPARE(t.sampleRate, 44100);
+            QCOMPARE(t.durationMs, qint64(m.durationMs));
+        }
+        QVERIFY(voices > 0);
     }
 
     void withoutARecordingStopYieldsNothing()
