@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -314,6 +316,27 @@ private slots:
         QCOMPARE(ChatFormat::duration(ms), text);
     }
 
+    void viewsReadTheStateAndTheLabel()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQml
+import Sovra.Chat
+QtObject {
+    property recordingState recording
+    readonly property string label: ChatFormat.duration(recording.elapsedMs)
+    readonly property bool lockedLoud: recording.recording && recording.locked && recording.amplitude > 0.4
+}
+)", QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QVERIFY(view->setProperty("recording", QVariant::fromValue(RecordingState{true, true, 65'900, 0.5})));
+        QCOMPARE(view->property("label").toString(), QStringLiteral("1:05"));
+        QVERIFY(view->property("lockedLoud").toBool());
+    }
+
     void lockingKeepsTheRecordingGoing()
     {
         auto r = recorder();
@@ -396,5 +419,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(VoiceRecorderTest)
+QTEST_MAIN(VoiceRecorderTest)
 #include "tst_voice_recorder.moc"
