@@ -2,8 +2,9 @@ import QtQuick
 import Sovra
 import Sovra.Chat
 
-// A voice message inside its chat bubble: the round play button, the waveform, the length
-// and the message's time and delivery state.
+// A voice message inside its chat bubble: the round play button (a spinner while its
+// recording downloads), the waveform, the length and the message's time and delivery state.
+// A tap on the button opens the recording in the system's application for it.
 Row {
     id: bubble
 
@@ -17,32 +18,89 @@ Row {
     /// undefined.
     property var loader
 
+    readonly property color foreground: mine ? AppColors.onBubbleMine : AppColors.text
+    readonly property color secondary: mine ? Qt.rgba(AppColors.onBubbleMine.r, AppColors.onBubbleMine.g,
+                                                       AppColors.onBubbleMine.b, 0.45)
+                                            : AppColors.textMuted
+    readonly property color accent: mine ? foreground : AppColors.accent
+
     spacing: 10
 
+    VoiceBubbleModel {
+        id: playback
+        message: bubble.message
+        token: bubble.token
+        loader: bubble.loader
+    }
+
     Rectangle {
+        id: button
+        objectName: "voicePlayButton"
         width: 38
         height: 38
         radius: 19
         color: bubble.mine ? Qt.rgba(AppColors.onBubbleMine.r, AppColors.onBubbleMine.g, AppColors.onBubbleMine.b, 0.15)
                            : AppColors.accentSoft
-        AppIcon {
+        Accessible.role: Accessible.Button
+        Accessible.name: playback.lengthText
+
+        SovraSpinner {
+            objectName: "voiceSpinner"
             anchors.centerIn: parent
-            name: "play_arrow"
+            width: 18
+            height: 18
+            strokeWidth: 2
+            color: bubble.accent
+            visible: playback.loading
+        }
+        AppIcon {
+            objectName: "voicePlayIcon"
+            anchors.centerIn: parent
+            visible: !playback.loading
+            name: playback.playing ? "pause" : "play_arrow"
             size: 20
-            color: bubble.mine ? AppColors.onBubbleMine : AppColors.accent
+            color: bubble.accent
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: playback.toggle()
         }
     }
 
     Column {
         width: 132
         spacing: 4
+        anchors.verticalCenter: parent.verticalCenter
+
         Waveform {
+            objectName: "voiceWaveform"
             width: 132
             height: 22
-            seed: bubble.message ? bubble.message.id : 0
-            active: bubble.mine ? AppColors.onBubbleMine : AppColors.text
-            idle: bubble.mine ? Qt.rgba(AppColors.onBubbleMine.r, AppColors.onBubbleMine.g, AppColors.onBubbleMine.b, 0.45)
-                              : AppColors.textMuted
+            seed: playback.message.id
+            progress: playback.progress
+            active: bubble.foreground
+            idle: bubble.secondary
+        }
+        Item {
+            width: 132
+            height: Math.max(length.implicitHeight, meta.implicitHeight)
+            StyledText {
+                id: length
+                objectName: "voiceLength"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                textStyle: AppTypography.make(11.5, 400, null, 0, undefined)
+                text: playback.lengthText
+                color: bubble.secondary
+            }
+            MessageMeta {
+                id: meta
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                message: bubble.message
+                mine: bubble.mine
+            }
         }
     }
 }
