@@ -326,10 +326,17 @@ private slots:
         p.app->signIn(kRashad);
         p.app->signIn(kNurlan);
         const standin::ChatMessage &voice = p.voiceBetween(kNurlan, kRashad);
+        ChatMessage::Fields fields;
+        fields.id = voice.id;
+        fields.kind = QStringLiteral("voice");
+        VoiceBubbleModel bubble(p.c());
+        bubble.setMessage(QVariant::fromValue(ChatMessage(fields)));
 
-        // A loader of its own: no request to the chat's file, no token needed.
+        // A loader of its own: no request to the chat's file, and the token goes unused.
         BytesLoader loader;
-        await(p.player()->toggle(voice.id, loaderDownload(&loader, voice.id), std::nullopt));
+        bubble.setLoader(QVariant::fromValue(&loader));
+        bubble.setToken(QStringLiteral("not a token"));
+        QVERIFY(testing::qmlTaskResult(bubble.toggle()).ok);
         QCOMPARE(loader.asked, QList<qint64>{voice.id});
         QCOMPARE(p.fileRequests(voice.id), 0);
         QCOMPARE(contentsOf(p.opener->opened.last()), loader.bytes);
@@ -337,9 +344,30 @@ private slots:
         // A token given goes with the request instead of the active mailbox's.
         const QString other = p.app->tokenOf(kRashad);
         QVERIFY(!other.isEmpty() && other != p.app->tokenOf(kNurlan));
-        QFile::remove(p.opener->opened.last());
-        QCOMPARE(p.toggle(voice.id, std::nullopt, other), QString());
+        QVERIFY(QFile::remove(p.opener->opened.last()));
+        bubble.setLoader(QVariant());
+        bubble.setToken(other);
+        QVERIFY(testing::qmlTaskResult(bubble.toggle()).ok);
+        QCOMPARE(p.fileRequests(voice.id), 1);
         QCOMPARE(p.server.lastRequest().bearerToken(), other.toUtf8());
+        QCOMPARE(contentsOf(p.opener->opened.last()), voice.audio);
+    }
+
+    void aDownloadThatEndsAfterASwitchIsNotOpened()
+    {
+        Player p;
+        p.app->signIn(kRashad);
+        p.app->signIn(kNurlan);
+        const qint64 id = p.voiceBetween(kNurlan, kRashad).id;
+        p.delayMs = 400;
+        QCoro::Task<void> tap = p.player()->toggle(id, chatFileDownload(p.c(), id, std::nullopt), std::nullopt);
+        await(p.app->auth()->switchTo(kRashad));
+        await(std::move(tap));
+        QVERIFY(p.opener->opened.isEmpty());
+        QCOMPARE(p.loading(), std::nullopt);
+        // Kept for the mailbox it was fetched for.
+        QVERIFY(QFileInfo::exists(p.player()->downloadedFile(kNurlan, id)));
+        QVERIFY(p.player()->downloadedFile(kRashad, id).isEmpty());
     }
 
     void eachIdentityHasItsOwnFilesAndTheyGoWithIt()
