@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -294,6 +296,39 @@ private slots:
                 tokens << QString::fromUtf8(r.bearerToken());
         QCOMPARE(tokens.size(), 2);
         QCOMPARE(tokens, QStringList({expected, expected}));
+    }
+
+    void boundFromQml()
+    {
+        boot();
+        signIn();
+        state::Container::setApp(&c());
+        {
+            QQmlEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/"));
+            QQmlComponent component(&engine);
+            component.setData(R"(
+                import QtQuick
+                import Sovra.Chat
+                ChatThreadModel {
+                    property bool listShown: view === ChatThreadModel.List
+                    property bool recordingNow: recording.recording
+                    property int rows: messages.count
+                    property string firstBody: messages.count > 0 ? messages.get(0).message.body : ""
+                    property string label: peer.email
+                }
+            )",
+                              QUrl(QStringLiteral("qrc:/chat-test/Thread.qml")));
+            QScopedPointer<QObject> model(component.create());
+            QVERIFY2(model, qPrintable(component.errorString()));
+            model->setProperty("peer", QVariant::fromValue(peerOf(kRashad)));
+            QCOMPARE(model->property("label").toString(), kRashad);
+            QTRY_VERIFY(model->property("listShown").toBool());
+            QVERIFY(model->property("rows").toInt() > 20);
+            QVERIFY(!model->property("firstBody").toString().isEmpty());
+            QVERIFY(!model->property("recordingNow").toBool());
+        }
+        state::Container::setApp(nullptr);
     }
 
     // --- sending -----------------------------------------------------------------------------
