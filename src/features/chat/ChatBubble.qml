@@ -85,18 +85,10 @@ Item {
     }
     Component {
         id: voiceContent
-        // Stands in for the voice bubble until the player's view is part of the module.
-        Column {
-            Text {
-                textFormat: Text.PlainText
-                font: ChatStyles.bodyFont
-                color: bubble.mine ? AppColors.onBubbleMine : AppColors.text
-                text: "\u25B6"
-            }
-            MessageMeta {
-                message: bubble.message
-                mine: bubble.mine
-            }
+        VoiceBubble {
+            message: bubble.message
+            mine: bubble.mine
+            token: bubble.token
         }
     }
 
