@@ -212,7 +212,13 @@ private slots:
         QCOMPARE(error.message(), message);
         QCOMPARE(vm.rows()->count(), 0);
         // The unread total fails with the list.
-        QVERIFY(c().read(chatUnreadProvider).hasError() || c().read(chatUnreadProvider).isLoading);
+        bool unreadFailed = false;
+        try {
+            sovra::testing::await(state::settledValue(c(), chatUnreadProvider));
+        } catch (...) {
+            unreadFailed = true;
+        }
+        QVERIFY(unreadFailed);
 
         f->server.setReplyHook({});
         vm.reload();

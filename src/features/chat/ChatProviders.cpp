@@ -4,6 +4,10 @@
 #include "core/auth/SessionProviders.h"
 #include "core/state/SettledValue.h"
 
+#include <QCoroTimer>
+
+#include <chrono>
+
 namespace sovra {
 
 namespace {
@@ -37,8 +41,12 @@ const state::FutureProvider<qint64> chatUnreadProvider(
     QStringLiteral("chatUnreadProvider"), [](state::Ref ref) -> QCoro::Task<qint64> {
         const state::AsyncValue<ChatPeerList> peers = ref.watch(chatPeersProvider);
         if (!peers.isLoading) {
-            if (peers.hasError())
+            if (peers.hasError()) {
+                // Failed from the event loop: a build that fails before it first waits ends
+                // inside its own building, where the container reads the holder back.
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
                 std::rethrow_exception(peers.error);
+            }
             co_return peers.value ? peers.value->unreadTotal : 0;
         }
         // The list's next value builds this holder again; this build's answer is dropped.

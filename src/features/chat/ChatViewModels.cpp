@@ -10,6 +10,7 @@
 #include "core/state/SettledValue.h"
 #include "core/storage/MailboxAddress.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace sovra {
@@ -32,7 +33,7 @@ ChatListRow ChatListRow::of(const ChatPeer &peer, const L &l, const QDateTime &n
     row.peer = peer;
     row.label = peer.label();
     row.preview = chatPeerPreview(peer, l);
-    row.unreadCount = int(qBound<qint64>(0, peer.unread(), std::numeric_limits<int>::max()));
+    row.unreadCount = int(std::clamp<qint64>(peer.unread(), 0, std::numeric_limits<int>::max()));
     row.time = peer.lastAt() ? formatListDate(peer.lastAt(), l, now) : QString();
     return row;
 }

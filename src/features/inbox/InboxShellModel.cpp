@@ -15,6 +15,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <tuple>
 
@@ -134,7 +135,7 @@ void InboxShellModel::onChatUnread()
     const state::AsyncValue<qint64> &unread = m_container->read(chatUnreadProvider);
     if (unread.isLoading)
         return;
-    setChatUnread(unread.hasError() || !unread.value ? 0 : int(qBound<qint64>(0, *unread.value, std::numeric_limits<int>::max())));
+    setChatUnread(unread.hasError() || !unread.value ? 0 : int(std::clamp<qint64>(*unread.value, 0, std::numeric_limits<int>::max())));
 }
 
 void InboxShellModel::setChatUnread(int unread)
