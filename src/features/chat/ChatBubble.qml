@@ -9,6 +9,7 @@ import Sovra.Chat
 // makes its whole row tappable: a tap asks to send it again.
 Item {
     id: bubble
+    objectName: "chatBubble"
     /// A ChatMessage.
     property var message
     property bool mine: false
