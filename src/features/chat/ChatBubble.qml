@@ -9,6 +9,7 @@ import Sovra.Chat
 // makes its whole row tappable: a tap asks to send it again.
 Item {
     id: bubble
+    objectName: "chatBubble"
     /// A ChatMessage.
     property var message
     property bool mine: false
@@ -85,18 +86,10 @@ Item {
     }
     Component {
         id: voiceContent
-        // Stands in for the voice bubble until the player's view is part of the module.
-        Column {
-            Text {
-                textFormat: Text.PlainText
-                font: ChatStyles.bodyFont
-                color: bubble.mine ? AppColors.onBubbleMine : AppColors.text
-                text: "\u25B6"
-            }
-            MessageMeta {
-                message: bubble.message
-                mine: bubble.mine
-            }
+        VoiceBubble {
+            message: bubble.message
+            mine: bubble.mine
+            token: bubble.token
         }
     }
 

@@ -6,6 +6,7 @@ import Sovra.Chat
 // or the month and day, on a raised pill centred across the list, 12 px above and below.
 Item {
     id: pill
+    objectName: "dayPill"
     /// The day's time (a date-time); undefined shows nothing.
     property var time
 

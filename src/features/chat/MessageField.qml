@@ -17,8 +17,8 @@ Rectangle {
     readonly property real verticalPadding: 10
 
     implicitWidth: 280
-    implicitHeight: Math.ceil(Math.min(Math.max(area.contentHeight, lineSpacing), lineSpacing * maxLines)
-                              + 2 * verticalPadding)
+    implicitHeight: Math.max(44, Math.ceil(Math.min(Math.max(area.contentHeight, lineSpacing), lineSpacing * maxLines)
+                                           + 2 * verticalPadding))
     radius: 24
     color: AppColors.surfaceSunken
 
