@@ -1175,4 +1175,15 @@ std::optional<int> DemoState::takeScheduledFailure(const QString &action)
     return status;
 }
 
+std::optional<int> DemoState::takeChatFailure(const QString &kind)
+{
+    auto it = chatFailures.find(kind);
+    if (it == chatFailures.end() || it->status == 0)
+        return std::nullopt;
+    const int status = it->status;
+    if (it->times > 0 && --it->times == 0)
+        chatFailures.erase(it);
+    return status;
+}
+
 } // namespace sovra::standin

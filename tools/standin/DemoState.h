@@ -417,6 +417,10 @@ public:
     QHash<QString, ScheduledFailure> scheduledFailures;
     // The scripted failure of the action, if one is set (and uses up one of its calls).
     std::optional<int> takeScheduledFailure(const QString &action);
+    // Scripted failures of chat requests, by kind ("send", "voice", "load" of a thread,
+    // "file" of a recording), set by a probe in the same form as those of scheduled sending.
+    QHash<QString, ScheduledFailure> chatFailures;
+    std::optional<int> takeChatFailure(const QString &kind);
     QDateTime startedAt;
 
 private:

@@ -56,6 +56,15 @@ Person *chatPeer(DemoState &st, const Session &s, const QString &address)
     return peer;
 }
 
+// A failure scripted for this kind of chat request (see the probe "chat/fail"), if one is set.
+std::optional<ScriptedReply> scriptedChatFailure(DemoState &st, const QString &kind)
+{
+    const std::optional<int> status = st.takeChatFailure(kind);
+    if (!status)
+        return std::nullopt;
+    return envelope::error(*status, QStringLiteral("Scripted failure (%1).").arg(kind));
+}
+
 Contact *ownContact(Mailbox &box, int id)
 {
     for (Contact &c : box.contacts) {
@@ -275,6 +284,8 @@ void registerPeopleRoutes(Router &r, DemoState &st)
     }));
 
     r.get(kMail + "/chat/{address}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+        if (std::optional<ScriptedReply> failure = scriptedChatFailure(st, QStringLiteral("load")))
+            return *failure;
         const Person *peer = chatPeer(st, s, ctx.param(QStringLiteral("address")));
         if (!peer)
             return envelope::error(404, QStringLiteral("Person not found."));
@@ -292,6 +303,8 @@ void registerPeopleRoutes(Router &r, DemoState &st)
     }));
 
     r.post(kMail + "/chat/{address}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+        if (std::optional<ScriptedReply> failure = scriptedChatFailure(st, QStringLiteral("send")))
+            return *failure;
         const Person *peer = chatPeer(st, s, ctx.param(QStringLiteral("address")));
         if (!peer)
             return envelope::error(404, QStringLiteral("Person not found."));
@@ -311,6 +324,8 @@ void registerPeopleRoutes(Router &r, DemoState &st)
     }));
 
     r.post(kMail + "/chat/{address}/voice", authed(st, [&st](const RouteContext &ctx, Session &s) {
+        if (std::optional<ScriptedReply> failure = scriptedChatFailure(st, QStringLiteral("voice")))
+            return *failure;
         const Person *peer = chatPeer(st, s, ctx.param(QStringLiteral("address")));
         if (!peer)
             return envelope::error(404, QStringLiteral("Person not found."));
@@ -341,6 +356,8 @@ void registerPeopleRoutes(Router &r, DemoState &st)
     }));
 
     r.get(kMail + "/chat-file/{id}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+        if (std::optional<ScriptedReply> failure = scriptedChatFailure(st, QStringLiteral("file")))
+            return *failure;
         const int id = ctx.param(QStringLiteral("id")).toInt();
         for (const ChatMessage &m : st.chat) {
             if (m.id == id && m.kind == QLatin1String("voice") && (m.from == s.email || m.to == s.email))

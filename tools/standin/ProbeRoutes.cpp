@@ -124,6 +124,59 @@ void registerProbeRoutes(Router &r, DemoState &st)
         return envelope::noContent();
     });
 
+    // A colleague writes in the chat: {"from": the colleague, "to": the user, "text": "..."}.
+    // Both need a mailbox in the same company. The message is unread until "to" opens the
+    // conversation; the answer is the message as the chat routes give it.
+    r.post(kMail + "/_probe/chat/send", [&st](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        const Person *from = st.person(body.value(QStringLiteral("from")).toString().trimmed());
+        const Person *to = st.person(body.value(QStringLiteral("to")).toString().trimmed());
+        if (!from || !from->hasMailbox)
+            return envelope::validation(QStringLiteral("from"), QStringLiteral("Name a colleague with a mailbox."));
+        if (!to || !to->hasMailbox || to->companyId != from->companyId || to->email == from->email)
+            return envelope::validation(QStringLiteral("to"), QStringLiteral("Name another mailbox of the same company."));
+        const QString text = body.value(QStringLiteral("text")).toString();
+        if (text.trimmed().isEmpty() || text.size() > 4000)
+            return envelope::validation(QStringLiteral("text"), QStringLiteral("Write 1 to 4000 characters."));
+        ChatMessage m;
+        m.id = st.nextId("chat");
+        m.from = from->email;
+        m.to = to->email;
+        m.body = text;
+        m.createdAt = QDateTime::currentDateTimeUtc();
+        st.chat << m;
+        return envelope::ok(QJsonObject{{QStringLiteral("id"), m.id},
+                                        {QStringLiteral("from"), m.from},
+                                        {QStringLiteral("to"), m.to},
+                                        {QStringLiteral("body"), m.body},
+                                        {QStringLiteral("created_at"), json::time(m.createdAt)}},
+                            {}, 201);
+    });
+
+    // Chat requests fail as scripted: {"action": "send" | "voice" | "load" | "file", "status":
+    // 400 to 599 (0 clears), "times": n (default 1; -1 until cleared)}. "load" is a thread's
+    // messages, "file" a recording's download.
+    r.post(kMail + "/_probe/chat/fail", [&st](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        const QString action = body.value(QStringLiteral("action")).toString();
+        static const QStringList actions{QStringLiteral("send"), QStringLiteral("voice"), QStringLiteral("load"),
+                                         QStringLiteral("file")};
+        if (!actions.contains(action))
+            return envelope::validation(QStringLiteral("action"), QStringLiteral("Name one of: ") + actions.join(u", "));
+        const QJsonValue statusValue = body.value(QStringLiteral("status"));
+        const int status = statusValue.toInt(-1);
+        if (!statusValue.isDouble() || (status != 0 && (status < 400 || status > 599)))
+            return envelope::validation(QStringLiteral("status"), QStringLiteral("The status must be 400 to 599, or 0."));
+        const int times = body.value(QStringLiteral("times")).toInt(1);
+        if (times == 0 || times < -1)
+            return envelope::validation(QStringLiteral("times"), QStringLiteral("Give a count above 0, or -1."));
+        if (status == 0)
+            st.chatFailures.remove(action);
+        else
+            st.chatFailures.insert(action, {status, times});
+        return envelope::noContent();
+    });
+
     // Every session of a mailbox ends, as a sign-out from another device or an administrator
     // would end them; the client finds out at its next request.
     r.post(kMail + "/_probe/sessions/revoke", [&st](const RouteContext &ctx) {

@@ -190,6 +190,31 @@ QDate calendarDay(const QDateTime &instant, const QTimeZone &zone)
     return (zone.isValid() ? offsetsOf(zone) : offsetsOf(orSystemZone(zone))).dateAt(msecs);
 }
 
+QDate localDay(const QDateTime &time)
+{
+    if (!time.isValid())
+        return {};
+    switch (time.timeSpec()) {
+    case Qt::OffsetFromUTC:
+    case Qt::LocalTime:
+        return time.date();
+    default:
+        return calendarDay(time, QTimeZone());
+    }
+}
+
+QString dayKey(QDate day)
+{
+    if (!day.isValid())
+        return {};
+    return QString::number(day.year()) + u'-' + QString::number(day.month()) + u'-' + QString::number(day.day());
+}
+
+QString dayKey(const std::optional<QDateTime> &time)
+{
+    return time ? dayKey(localDay(*time)) : QString();
+}
+
 namespace {
 
 enum class DayRelation { Today, Yesterday, ThisYear, OtherYear };

@@ -45,4 +45,14 @@ QString formatGroupLabel(const std::optional<QDateTime> &date, const L &l,
 /// group); an invalid zone means the system's.
 QDate calendarDay(const QDateTime &instant, const QTimeZone &zone = QTimeZone::systemTimeZone());
 
+/// The key of a time's local calendar day: year, month and day as decimal numbers without
+/// leading zeros, joined by "-" (5 March 2024 gives "2024-3-5"); "" without a time. Two times
+/// are on the same day when their keys are equal (chat threads and mail lists group by it).
+QString dayKey(const std::optional<QDateTime> &time);
+/// The key of a calendar date, as above ("" for an invalid date).
+QString dayKey(QDate day);
+/// The local calendar date of a time. A record's date carries its local offset and gives its
+/// date directly; other times are converted to local time first. Invalid for an invalid time.
+QDate localDay(const QDateTime &time);
+
 } // namespace sovra

@@ -1,0 +1,21 @@
+pragma Singleton
+import QtQuick
+import Sovra
+
+// The text styles of the chat thread, made once for every bubble rather than once per
+// bubble: the message text, the time under it and the day pill.
+QtObject {
+    readonly property var bodyMine: AppTypography.adjust(AppTypography.body, { lineHeight: 1.3, color: AppColors.onBubbleMine })
+    readonly property var bodyOther: AppTypography.adjust(AppTypography.body, { lineHeight: 1.3, color: AppColors.text })
+    readonly property font bodyFont: bodyMine.font
+    readonly property int bodyLine: Math.round(bodyMine.lineHeight * bodyMine.size)
+
+    readonly property var meta: AppTypography.adjust(AppTypography.meta, { size: 11 })
+    readonly property font metaFont: meta.font
+    /// The time and marks of an own message: the own bubble's text colour at 65 %.
+    readonly property color metaMine: Qt.rgba(AppColors.onBubbleMine.r, AppColors.onBubbleMine.g,
+                                              AppColors.onBubbleMine.b, 0.65)
+    readonly property color metaOther: AppColors.textMuted
+
+    readonly property var pill: AppTypography.adjust(AppTypography.meta, { size: 11.5 })
+}

@@ -1,0 +1,434 @@
+#include "ChatThreadModel.h"
+
+#include "ChatProviders.h"
+#include "ChatThreadCache.h"
+
+#include "core/auth/AuthController.h"
+#include "core/errors/ApiError.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/platform/Haptics.h"
+#include "core/storage/MailboxAddress.h"
+#include "core/widgets/SnackHost.h"
+
+#include <QDebug>
+#include <QFile>
+
+namespace sovra {
+
+namespace {
+
+/// Runs a task without waiting for it; a failure is only logged.
+void detach(QCoro::Task<void> task)
+{
+    [](QCoro::Task<void> t) -> QCoro::Task<void> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &e) {
+            qDebug().noquote() << "[sovra-chat]" << e.what();
+        } catch (...) {
+            qDebug().noquote() << "[sovra-chat] a thread's task failed";
+        }
+    }(std::move(task));
+}
+
+/// The token a thread's requests carry: the company session's when no mailbox is active.
+std::optional<QString> threadToken(const AuthState &s)
+{
+    if (!s.hasActiveMailbox() && s.company)
+        return s.company->token();
+    return std::nullopt;
+}
+
+} // namespace
+
+ChatThreadModel::ChatThreadModel(QObject *parent) : ChatThreadModel(state::Container::app(), parent) {}
+
+ChatThreadModel::ChatThreadModel(state::Container &container, QObject *parent) : ChatThreadModel(&container, parent) {}
+
+ChatThreadModel::ChatThreadModel(state::Container *container, QObject *parent)
+    : state::ViewModel(container, parent), m_container(container), m_content(this)
+{
+    m_poll.setSingleShot(false);
+    connect(&m_poll, &QTimer::timeout, this, [this] { detach(loadNow(false)); });
+}
+
+ChatThreadModel::~ChatThreadModel()
+{
+    m_poll.stop();
+    if (!m_started || !m_container)
+        return;
+    // Leaving drops a recording under way (and its file); nothing waits for it.
+    if (!m_closed)
+        detach(m_container->notifier(recorderProvider)->cancel());
+    sweepVoiceLeftovers(*m_container, m_identity.address);
+}
+
+void ChatThreadModel::setPeer(const ChatPeer &peer)
+{
+    if (m_started) {
+        // The thread keeps its colleague; a fresher record of the same one is taken.
+        if (!sameMailbox(peer.email(), m_peer.email()))
+            return;
+        m_peer = peer;
+        emit peerChanged();
+        return;
+    }
+    m_peer = peer;
+    emit peerChanged();
+    if (!m_peer.email().trimmed().isEmpty())
+        start();
+}
+
+void ChatThreadModel::start()
+{
+    if (!m_container)
+        return;
+    m_started = true;
+    const AuthState &auth = read(authControllerProvider);
+    m_identity = activeIdentity(auth);
+    if (const std::optional<QString> t = threadToken(auth))
+        m_token = *t;
+    follow(authControllerProvider, [this] { checkIdentity(); });
+    // The identity's client stays made while the thread is open.
+    if (auth.hasActiveMailbox())
+        follow(identityApiProvider(m_identity), [] {});
+    m_recording = read(recorderProvider);
+    follow(recorderProvider, [this] {
+        m_recording = read(recorderProvider);
+        emit recordingChanged();
+    });
+    if (std::optional<QList<ChatMessage>> cached =
+            read(chatThreadCacheProvider)->find(m_identity.address, m_peer.email())) {
+        m_content.showCached(std::move(*cached));
+        refreshView();
+    }
+    detach(loadNow(true));
+    m_poll.start(std::max(50, read(chatPollPeriodProvider)));
+}
+
+bool ChatThreadModel::live() const
+{
+    if (m_closed || !m_container || !m_started)
+        return false;
+    const AuthState &s = m_container->read(authControllerProvider);
+    return s.sessionKey == m_identity.sessionKey && sameMailbox(s.activeAddress(), m_identity.address);
+}
+
+void ChatThreadModel::checkIdentity()
+{
+    if (m_closed || !m_container)
+        return;
+    const AuthState &s = m_container->read(authControllerProvider);
+    if (s.sessionKey != m_identity.sessionKey || !sameMailbox(s.activeAddress(), m_identity.address)) {
+        close();
+        return;
+    }
+    const std::optional<QString> t = threadToken(s);
+    const QVariant token = t ? QVariant(*t) : QVariant();
+    if (token != m_token) {
+        m_token = token;
+        emit tokenChanged();
+    }
+}
+
+void ChatThreadModel::close()
+{
+    m_closed = true;
+    m_poll.stop();
+    if (m_container)
+        detach(m_container->notifier(recorderProvider)->cancel());
+    emit closed();
+}
+
+std::shared_ptr<SovraApi> ChatThreadModel::client() const
+{
+    const AuthState &s = m_container->read(authControllerProvider);
+    // The company view's lists ask with the company session's quiet client (a refusal ends
+    // no session), as the chat list does.
+    if (!s.hasActiveMailbox() && s.company)
+        return quietApi(*m_container, s.company->email());
+    return m_container->read(identityApiProvider(m_identity));
+}
+
+std::shared_ptr<const L> ChatThreadModel::texts() const
+{
+    return orDefaultL(m_container ? m_container->read(lProvider) : nullptr);
+}
+
+QVariant ChatThreadModel::token() const { return m_token; }
+
+QVariant ChatThreadModel::error() const { return m_error ? QVariant::fromValue(*m_error) : QVariant(); }
+
+void ChatThreadModel::setInput(const QString &text)
+{
+    if (text == m_input)
+        return;
+    m_input = text;
+    emit inputChanged();
+    const bool has = !text.trimmed().isEmpty();
+    if (has != m_hasText) {
+        m_hasText = has;
+        emit hasTextChanged();
+    }
+}
+
+void ChatThreadModel::setDrag(QPointF drag)
+{
+    if (drag == m_drag)
+        return;
+    m_drag = drag;
+    emit dragChanged();
+}
+
+bool ChatThreadModel::isMine(const ChatMessage &message) const { return sovra::isMine(message, m_content.me()); }
+
+void ChatThreadModel::refreshView()
+{
+    View v = Loading;
+    if (m_content.loaded())
+        v = m_content.loaded()->isEmpty() && m_content.pending().isEmpty() ? Empty : List;
+    else if (m_error)
+        v = Error;
+    m_view = v;
+    emit viewChanged();
+}
+
+// --- loading -------------------------------------------------------------------------------
+
+void ChatThreadModel::load(bool scrollToEnd) { detach(loadNow(scrollToEnd)); }
+
+QCoro::Task<void> ChatThreadModel::loadNow(bool scrollToEnd)
+{
+    if (!live())
+        co_return;
+    QPointer<ChatThreadModel> self(this);
+    const quint64 ticket = m_content.beginLoad();
+    const std::shared_ptr<SovraApi> api = client();
+    const QString peer = m_peer.email();
+    std::optional<ChatThread> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await api->chat(peer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->live())
+        co_return;
+    if (answer)
+        self->applyAnswer(ticket, std::move(*answer), scrollToEnd);
+    else
+        self->loadFailed(ticket, failure);
+}
+
+void ChatThreadModel::applyAnswer(quint64 ticket, ChatThread answer, bool scrollToEnd)
+{
+    const QString meBefore = m_content.me();
+    const View viewBefore = m_view;
+    const bool hadError = m_error.has_value();
+    const ChatThreadContent::Applied applied = m_content.applyLoad(ticket, std::move(answer));
+    if (applied == ChatThreadContent::Applied::Dropped)
+        return;
+    m_error.reset();
+    if (m_content.me() != meBefore)
+        emit meChanged();
+    View v = m_content.loaded()->isEmpty() && m_content.pending().isEmpty() ? Empty : List;
+    if (v != viewBefore || hadError) {
+        m_view = v;
+        emit viewChanged();
+    }
+    read(chatThreadCacheProvider)->store(m_identity.address, m_peer.email(), *m_content.loaded());
+    const bool changed = applied == ChatThreadContent::Applied::Changed;
+    if (changed || scrollToEnd)
+        emit scrollToEndRequested();
+    if (changed)
+        m_container->invalidate(chatPeersProvider);
+}
+
+void ChatThreadModel::loadFailed(quint64 ticket, std::exception_ptr failure)
+{
+    // With messages on screen a failed load changes nothing; the next poll tries again.
+    if (!m_content.isCurrent(ticket) || m_content.loaded())
+        return;
+    m_error = toApiError(failure, *texts());
+    refreshView();
+}
+
+// --- sending -------------------------------------------------------------------------------
+
+void ChatThreadModel::sendText()
+{
+    const QString text = m_input.trimmed();
+    if (text.isEmpty() || !live())
+        return;
+    setInput(QString());
+    ChatMessage::Fields f;
+    f.id = takeId();
+    f.from = m_content.me();
+    f.to = m_peer.email();
+    f.body = text;
+    f.kind = QStringLiteral("text");
+    f.createdAt = QDateTime::currentDateTime();
+    f.isRead = false;
+    f.sendState = ChatSendState::sending;
+    queue(ChatMessage(std::move(f)));
+}
+
+void ChatThreadModel::queue(const ChatMessage &message)
+{
+    m_content.addPending(message);
+    refreshView();
+    emit scrollToEndRequested();
+    detach(deliver(message));
+}
+
+QCoro::Task<void> ChatThreadModel::deliver(ChatMessage message)
+{
+    if (!live())
+        co_return;
+    QPointer<ChatThreadModel> self(this);
+    QPointer<state::Container> container = m_container;
+    const QString identity = m_identity.address;
+    const QString peer = m_peer.email();
+    const std::shared_ptr<SovraApi> api = client();
+    std::optional<ChatMessage> stored;
+    try {
+        if (!message.localPath()) {
+            stored = co_await api->sendChat(peer, message.body());
+        } else {
+            const QString path = *message.localPath();
+            MultipartForm form;
+            if (!form.addFileFromPath(QStringLiteral("audio"), QStringLiteral("voice.m4a"), path,
+                                      QStringLiteral("audio/mp4")))
+                throw std::runtime_error("the recording cannot be read");
+            form.addField(QStringLiteral("duration_ms"), QString::number(message.durationMs().value_or(0)));
+            stored = co_await api->sendVoice(peer, std::move(form));
+            // Stored: the recording is not needed any more, whether or not the page is still
+            // there. A file that stays (a player holds it) leaves the message sent all the same.
+            if (container)
+                removeSentRecording(*container, identity, path);
+        }
+    } catch (...) {
+        stored.reset();
+    }
+    if (!self || !self->live())
+        co_return;
+    if (!stored) {
+        if (self->m_content.pendingWithId(message.id()))
+            self->m_content.replacePending(message.copyWith({.sendState = ChatSendState::failed}));
+        co_return;
+    }
+    self->m_content.store(message.id(), *stored);
+    self->refreshView();
+    self->m_container->invalidate(chatPeersProvider);
+}
+
+void ChatThreadModel::retry(qint64 id)
+{
+    const std::optional<ChatMessage> failed = m_content.pendingWithId(id);
+    if (!failed || !live())
+        return;
+    const ChatMessage again = failed->copyWith({.sendState = ChatSendState::sending});
+    m_content.replacePending(again);
+    detach(deliver(again));
+}
+
+// --- recording -----------------------------------------------------------------------------
+
+void ChatThreadModel::snack(const QString &text)
+{
+    if (!m_container || !live())
+        return;
+    SnackRequest request;
+    request.text = text;
+    request.key = QStringLiteral("chatThreadSnack");
+    m_container->read(snackHostProvider)->show(std::move(request));
+}
+
+void ChatThreadModel::startRecording() { detach(startRecordingNow()); }
+void ChatThreadModel::finishRecording() { detach(finishRecordingNow()); }
+void ChatThreadModel::cancelRecording() { detach(cancelRecordingNow()); }
+
+QCoro::Task<void> ChatThreadModel::startRecordingNow()
+{
+    if (!live())
+        co_return;
+    QPointer<ChatThreadModel> self(this);
+    read(hapticsProvider)->medium();
+    setDrag({});
+    const std::shared_ptr<VoiceRecorder> recorder = notifier(recorderProvider);
+    bool started = true;
+    bool broke = false;
+    try {
+        started = co_await recorder->start();
+    } catch (...) {
+        broke = true;
+    }
+    if (broke) {
+        // The recorder failed while starting: nothing runs, nothing is said, and whatever
+        // it began is dropped with its file.
+        co_await recorder->cancel();
+        co_return;
+    }
+    // A capture that failed to start is only logged; a refused microphone is said.
+    if (!started && !recorder->lastStartFailed() && self)
+        self->snack(self->texts()->voiceMicDenied());
+}
+
+QCoro::Task<void> ChatThreadModel::finishRecordingNow()
+{
+    if (!m_container)
+        co_return;
+    QPointer<ChatThreadModel> self(this);
+    const std::shared_ptr<VoiceRecorder> recorder = notifier(recorderProvider);
+    std::optional<VoiceRecording> done;
+    try {
+        done = co_await recorder->stop();
+    } catch (...) {
+        done.reset();
+    }
+    if (!self || !self->live()) {
+        // Nobody will send it: the recording goes with its file.
+        if (done)
+            QFile::remove(done->file);
+        co_return;
+    }
+    self->setDrag({});
+    if (!done) {
+        self->snack(self->texts()->voiceHoldHint());
+        co_return;
+    }
+    self->read(hapticsProvider)->selection();
+    ChatMessage::Fields f;
+    f.id = self->takeId();
+    f.from = self->m_content.me();
+    f.to = self->m_peer.email();
+    f.kind = QStringLiteral("voice");
+    f.createdAt = QDateTime::currentDateTime();
+    f.isRead = false;
+    f.durationMs = qint64(std::chrono::duration_cast<std::chrono::milliseconds>(done->duration).count());
+    f.sendState = ChatSendState::sending;
+    f.localPath = done->file;
+    self->queue(ChatMessage(std::move(f)));
+}
+
+QCoro::Task<void> ChatThreadModel::cancelRecordingNow()
+{
+    if (!m_container)
+        co_return;
+    QPointer<ChatThreadModel> self(this);
+    read(hapticsProvider)->light();
+    co_await notifier(recorderProvider)->cancel();
+    if (self && self->live())
+        self->setDrag({});
+}
+
+void ChatThreadModel::lockRecording()
+{
+    if (!m_container)
+        return;
+    read(hapticsProvider)->medium();
+    notifier(recorderProvider)->lock();
+    setDrag({});
+}
+
+} // namespace sovra
