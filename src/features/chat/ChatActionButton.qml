@@ -50,7 +50,7 @@ Item {
     Item {
         id: circle
         objectName: "actionCircle"
-        readonly property real size: button.swollen ? 52 + 8 * Math.max(0, Math.min(1, button.recording.amplitude)) : 44
+        property real size: button.swollen ? 52 + 8 * Math.max(0, Math.min(1, button.recording.amplitude)) : 44
         width: size
         height: size
         anchors.centerIn: parent
