@@ -67,6 +67,10 @@ Item {
             var screen = make()
             var list = listed(screen)
             compare(list.count, 2)
+            // The first row is at the top: nothing of the loading view stays above it.
+            compare(list.contentY, list.originY)
+            compare(list.headerItem.height, 0)
+            compare(list.itemAtIndex(0).y, 0)
             var plain = list.itemAtIndex(0)
             var unread = list.itemAtIndex(1)
             compare(find(plain, "name").text, "Anar")
