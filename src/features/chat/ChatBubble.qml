@@ -40,6 +40,8 @@ Item {
         width: content.width + bubble.padLeft + bubble.padRight
         height: content.height + bubble.padTop + bubble.padBottom
         color: bubble.mine ? AppColors.bubbleMine : AppColors.bubbleOther
+        // The light palette's peer bubble is the background's white: a hairline shows it.
+        outline: Qt.colorEqual(color, AppColors.background) ? AppColors.border : "transparent"
         mine: bubble.mine
         tail: bubble.tail
 
