@@ -8,6 +8,7 @@
 //              size with a wrapping Text delegate, also at its end. Both are made and laid
 //              out in every iteration, in alternating order; the counters are the ratios
 //              (median and 10th/90th percentiles of the iterations' own ratios).
+//   Model_Build: the thread's rows alone, from the same 2,000 messages.
 //
 // Time is wall-clock time on the interface thread; run with QT_QPA_PLATFORM=offscreen (the
 // default here) so that no window is shown. BENCH_GC=1 collects the JavaScript heap after
@@ -223,6 +224,19 @@ void Paired_ThreadFirstScreen(benchmark::State &state)
     state.counters["plain_delegates"] = plainDelegates;
 }
 BENCHMARK(Paired_ThreadFirstScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// The thread's rows alone, from the same 2,000 messages: sides, day pills and tails.
+void Model_Build(benchmark::State &state)
+{
+    const QList<ChatMessage> messages = conversation();
+    for (auto _ : state) {
+        QObject owner;
+        ChatThreadContent content(&owner);
+        content.applyLoad(content.beginLoad(), ChatThread{messages, kMe});
+        benchmark::DoNotOptimize(content.rows()->rowCount());
+    }
+}
+BENCHMARK(Model_Build)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
