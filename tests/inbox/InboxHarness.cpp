@@ -252,6 +252,12 @@ void InboxHarness::scriptFolders(int status, int delayMs)
 
 void InboxHarness::setFolders(const QVariantList &folders) { m_folders = folders; }
 void InboxHarness::setChatUnread(int total) { m_chatUnread = total; }
+void InboxHarness::scriptChatList(int status, int delayMs, const QVariantList &peers)
+{
+    m_chatStatus = status;
+    m_chatDelayMs = delayMs;
+    m_chatPeers = peers;
+}
 void InboxHarness::setInboxUnread(const QVariantMap &counts) { m_inboxUnread = counts; }
 
 void InboxHarness::emptyList(const QString &folder) { m_emptyLists << folder; }
@@ -263,6 +269,9 @@ void InboxHarness::clearScripts()
     m_foldersDelayMs = 0;
     m_folders.clear();
     m_chatUnread = -1;
+    m_chatStatus = 0;
+    m_chatDelayMs = 0;
+    m_chatPeers.clear();
     m_inboxUnread.clear();
     m_moveStatus = 0;
     m_moveMessage.clear();
@@ -316,6 +325,19 @@ void InboxHarness::hook(const standin::ReceivedRequest &r, standin::ScriptedRepl
         body.insert(QStringLiteral("meta"), meta);
         reply.body = jsonBytes(body);
         return;
+    }
+    if (r.method == "GET" && r.path.endsWith(QLatin1String("/chat"))) {
+        reply.delayMs = m_chatDelayMs;
+        if (m_chatStatus != 0 && m_chatStatus != 200) {
+            reply.status = m_chatStatus;
+            reply.body = jsonBytes({{QStringLiteral("message"), QStringLiteral("The chat is not available.")}});
+            return;
+        }
+        if (!m_chatPeers.isEmpty()) {
+            QJsonObject body = QJsonDocument::fromJson(reply.body).object();
+            body.insert(QStringLiteral("data"), QJsonArray::fromVariantList(m_chatPeers));
+            reply.body = jsonBytes(body);
+        }
     }
     if (r.method == "GET" && r.path.endsWith(QLatin1String("/chat")) && m_chatUnread >= 0) {
         QJsonObject body = QJsonDocument::fromJson(reply.body).object();

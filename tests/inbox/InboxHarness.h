@@ -86,6 +86,9 @@ public:
     Q_INVOKABLE void setFolders(const QVariantList &folders);
     /// Unread chat total the stand-in reports (-1: as it would).
     Q_INVOKABLE void setChatUnread(int total);
+    /// The chat list answers after `delayMs`, with `status` and a message (0: as usual), or
+    /// with these peers (JSON form) when `peers` is not empty.
+    Q_INVOKABLE void scriptChatList(int status, int delayMs = 0, const QVariantList &peers = {});
     /// Unread counts of each mailbox's inbox in the folder lists (address to count).
     Q_INVOKABLE void setInboxUnread(const QVariantMap &counts);
     /// The folder's list answers with no rows and a total of 0.
@@ -113,6 +116,9 @@ private:
     int m_foldersDelayMs = 0;
     QVariantList m_folders;
     int m_chatUnread = -1;
+    int m_chatStatus = 0;
+    int m_chatDelayMs = 0;
+    QVariantList m_chatPeers;
     QVariantMap m_inboxUnread;
     QStringList m_emptyLists;
     int m_moveStatus = 0;

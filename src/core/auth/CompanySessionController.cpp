@@ -7,6 +7,7 @@
 #include "core/auth/AuthController.h"
 #include "core/config/Env.h"
 #include "core/i18n/LocaleProviders.h"
+#include "core/platform/AccountForgetters.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/storage/SecureStore.h"
 
@@ -36,7 +37,18 @@ QCoro::Task<void> CompanySessionController::_store(std::optional<CompanySession>
 
 QCoro::Task<void> CompanySessionController::forget()
 {
+    const std::optional<CompanySession> ending = _auth()->state().company;
     co_await _store(std::nullopt);
+    // What the company view kept under the company's address (downloaded chat files) goes
+    // with the session, as a mailbox's goes with the mailbox; a co-manager session works
+    // under its mailbox, and an address that is also a stored mailbox keeps its data until
+    // that mailbox leaves.
+    if (!ending || ending->coManager() || ending->email().isEmpty())
+        co_return;
+    for (const StoredAccount &a : _auth()->state().accounts)
+        if (sameMailbox(a.email(), ending->email()))
+            co_return;
+    forgetAccountData(m_ref.container(), ending->email());
 }
 
 // --- hosting sign-in -------------------------------------------------------------------------

@@ -53,7 +53,9 @@ public:
     /// The company session once the mailbox `email` has left: its co-manager session ends.
     QCoro::Task<std::optional<CompanySession>> without(std::optional<QString> email);
     /// Deletes the stored company session (sign-out, deletion, expiry). Counts as a change
-    /// of identity from the call on, before the deletion is done.
+    /// of identity from the call on, before the deletion is done. A hosting session's local
+    /// data (`forgetAccountData` of its address) goes with it, unless that address is also
+    /// a stored mailbox.
     QCoro::Task<void> forget();
     /// Changes whenever the company session is opened, replaced or ended.
     quint64 generation() const { return m_generation; }

@@ -300,25 +300,37 @@ bool removeAccountAttachments(const QString &root, const QString &account)
     return QDir(folder).removeRecursively();
 }
 
+QCoro::Task<QString> saveAttachmentFile(state::Container &container, AttachmentFile file)
+{
+    if (isRunnableAttachment(file.name))
+        throw std::runtime_error("a program or script is not saved");
+    const QString root = container.read(attachmentRootProvider);
+    if (root.isEmpty() || file.account.isEmpty() || !file.download)
+        throw std::runtime_error("nowhere to save the attachment");
+    const QString folder = preparedScopeFolder(root, file.account, file.scope);
+    const QString target = folder + u'/' + cleanAttachmentName(file.name);
+    const QString partial = freshPartialPath(accountAttachmentFolder(root, file.account));
+    try {
+        co_await file.download(partial);
+        if (!isRegularFile(partial) || !makeOwnerOnly(partial) || !replaceWith(partial, target))
+            throw std::runtime_error("the attachment cannot be put in place");
+    } catch (...) {
+        if (isLinkOrExists(partial))
+            QFile::remove(partial);
+        throw;
+    }
+    container.read(downloadMarkProvider)->mark(target, file.source);
+    co_return target;
+}
+
 QCoro::Task<std::optional<QString>> openAttachmentFile(state::Container &container, AttachmentFile file)
 {
     const std::shared_ptr<const L> texts = container.read(lProvider);
     if (isRunnableAttachment(file.name))
         co_return texts->attachmentRefused();
     std::optional<QString> message;
-    QString partial;
     try {
-        const QString root = container.read(attachmentRootProvider);
-        if (root.isEmpty() || file.account.isEmpty() || !file.download)
-            throw std::runtime_error("nowhere to save the attachment");
-        const QString folder = preparedScopeFolder(root, file.account, file.scope);
-        const QString target = folder + u'/' + cleanAttachmentName(file.name);
-        partial = freshPartialPath(accountAttachmentFolder(root, file.account));
-        co_await file.download(partial);
-        if (!isRegularFile(partial) || !makeOwnerOnly(partial) || !replaceWith(partial, target))
-            throw std::runtime_error("the attachment cannot be put in place");
-        partial.clear();
-        container.read(downloadMarkProvider)->mark(target, file.source);
+        const QString target = co_await saveAttachmentFile(container, std::move(file));
         if (!co_await openDownloadedFile(container, target))
             message = texts->attNoApp();
     } catch (const ApiError &error) {
@@ -326,8 +338,6 @@ QCoro::Task<std::optional<QString>> openAttachmentFile(state::Container &contain
     } catch (...) {
         message = texts->attDownloadFailed();
     }
-    if (!partial.isEmpty() && isLinkOrExists(partial))
-        QFile::remove(partial);
     co_return message;
 }
 

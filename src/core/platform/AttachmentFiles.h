@@ -65,6 +65,11 @@ struct AttachmentFile {
     QUrl source;
 };
 
+/// Downloads the file into the account's folder, in place of an earlier one of the same
+/// scope and name, and gives its path. Fails with the download's failure, or when a program
+/// or script is named or the file cannot be put in place; nothing half-written is left.
+QCoro::Task<QString> saveAttachmentFile(state::Container &container, AttachmentFile file);
+
 /// Downloads the file into the account's folder and opens it in its default application.
 /// Gives the text to show the user: the refusal of a program or script (nothing is
 /// downloaded), the service's failure, "no application", or a failed download; none when

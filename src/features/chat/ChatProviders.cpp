@@ -1,21 +1,29 @@
 #include "ChatProviders.h"
 
-#include "core/auth/SessionProviders.h"
 #include "core/auth/AuthController.h"
-#include "core/storage/MailboxAddress.h"
+#include "core/auth/SessionProviders.h"
+#include "core/state/SettledValue.h"
+
+#include <QCoroTimer>
+
+#include <chrono>
 
 namespace sovra {
 
 namespace {
 
-/// The client of these lists: the session's while a mailbox is active, else the company
-/// session's quiet one (a refusal never ends it); none without either.
-std::shared_ptr<SovraApi> clientFor(state::Ref &ref, const AuthState &auth)
+/// The client of these lists, watching what decides it: the session's while a mailbox is
+/// active (its requests carry that mailbox's token), else one with the company session's
+/// mail-service token; none without either.
+std::shared_ptr<SovraApi> clientFor(const state::Ref &ref)
 {
+    ref.watch(sessionKeyProvider);
+    const AuthState auth = ref.watch(authControllerProvider);
+    std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
     if (auth.hasActiveMailbox())
-        return ref.watch(apiProvider);
+        return api;
     if (auth.company)
-        return ref.watch(quietApiProvider(mailboxKey(auth.company->email())));
+        return apiWithToken(ref.container(), auth.company->token());
     return nullptr;
 }
 
@@ -23,25 +31,32 @@ std::shared_ptr<SovraApi> clientFor(state::Ref &ref, const AuthState &auth)
 
 const state::FutureProvider<ChatPeerList> chatPeersProvider(
     QStringLiteral("chatPeersProvider"), [](state::Ref ref) -> QCoro::Task<ChatPeerList> {
-        ref.watch(sessionKeyProvider);
-        const std::shared_ptr<SovraApi> api = clientFor(ref, ref.read(authControllerProvider));
+        const std::shared_ptr<SovraApi> api = clientFor(ref);
         if (!api)
             co_return ChatPeerList{};
         co_return co_await api->chatPeers();
     });
 
-const state::Provider<std::optional<qint64>> chatUnreadProvider(
-    QStringLiteral("chatUnreadProvider"), [](state::Ref ref) -> std::optional<qint64> {
+const state::FutureProvider<qint64> chatUnreadProvider(
+    QStringLiteral("chatUnreadProvider"), [](state::Ref ref) -> QCoro::Task<qint64> {
         const state::AsyncValue<ChatPeerList> peers = ref.watch(chatPeersProvider);
-        if (peers.isLoading || peers.hasError() || !peers.hasValue())
-            return std::nullopt;
-        return peers.value->unreadTotal;
+        if (!peers.isLoading) {
+            if (peers.hasError()) {
+                // Failed from the event loop: a build that fails before it first waits ends
+                // inside its own building, where the container reads the holder back.
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                std::rethrow_exception(peers.error);
+            }
+            co_return peers.value ? peers.value->unreadTotal : 0;
+        }
+        // The list's next value builds this holder again; this build's answer is dropped.
+        co_await state::detail::NextChange<ChatPeerList>{ref.container(), chatPeersProvider, {}};
+        co_return 0;
     });
 
 const state::FutureProvider<QList<StaffMember>> staffProvider(
     QStringLiteral("staffProvider"), [](state::Ref ref) -> QCoro::Task<QList<StaffMember>> {
-        ref.watch(sessionKeyProvider);
-        const std::shared_ptr<SovraApi> api = clientFor(ref, ref.read(authControllerProvider));
+        const std::shared_ptr<SovraApi> api = clientFor(ref);
         if (!api)
             co_return QList<StaffMember>{};
         co_return co_await api->staff();

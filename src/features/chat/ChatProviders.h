@@ -1,7 +1,9 @@
 // What the shells show of team chat and the staff: the chat partners (GET "/chat") with
-// their unread counts, the unread total, and the company directory (GET "/staff"). Each
-// follows the session key; with no active mailbox the company session's quiet client asks,
-// so a refused token never ends a session.
+// their unread counts, the unread total, and the company directory (GET "/staff"). Each is
+// built again on any change of the session key, the session state or the client. With an
+// active mailbox the session's client asks; with none, a client that carries the company
+// session's mail-service token (a refusal never ends a session); with neither nothing is
+// asked.
 #pragma once
 
 #include "core/api/SovraApi.h"
@@ -9,17 +11,14 @@
 
 #include <QList>
 
-#include <optional>
-
 namespace sovra {
 
-/// The chat partners in the service's order and the unread total; empty without a
+/// The chat partners in the service's order and the unread total; empty and 0 without a
 /// mailbox and without a company session.
 extern const state::FutureProvider<ChatPeerList> chatPeersProvider;
 
-/// The unread total of the chat partners, 0 when the service names none; none while the
-/// list loads (also after a change of identity) or after a failure.
-extern const state::Provider<std::optional<qint64>> chatUnreadProvider;
+/// The unread total of `chatPeersProvider` once it has settled; its failure is this one's.
+extern const state::FutureProvider<qint64> chatUnreadProvider;
 
 /// The staff of the user's company; empty without a mailbox and without a company session.
 extern const state::FutureProvider<QList<StaffMember>> staffProvider;

@@ -14,28 +14,28 @@ Item {
 
     RowsSkeleton {
         objectName: "directorySkeleton"
-        visible: staff.view === "loading"
+        visible: staff.view === StaffDirectory.Loading
         y: 8
         width: parent.width
         rows: 7
     }
     ErrorState {
         objectName: "directoryError"
-        visible: staff.view === "error"
+        visible: staff.view === StaffDirectory.Error
         anchors.fill: parent
         error: staff.error
         onRetry: staff.reload()
     }
     EmptyState {
         objectName: "directoryEmpty"
-        visible: staff.view === "empty"
+        visible: staff.view === StaffDirectory.Empty
         anchors.fill: parent
         icon: "people_outlined"
         title: I18n.l.dirEmpty
     }
     ListView {
         objectName: "directoryList"
-        visible: staff.view === "list"
+        visible: staff.view === StaffDirectory.List
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds

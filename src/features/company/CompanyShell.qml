@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.Company
 
 // The frame of a company manager's session without a mailbox: five tabs (manager panel,
 // chat, tasks, analytics, profile) in a 248-pixel rail on windows at least 1000 pixels
-// wide, else in a bottom navigation bar. Every tab stays alive while another is shown.
+// wide, else in a bottom navigation bar. Every tab stays alive while another is shown. The
+// chat tab is the chat list with a page stack of its own for the conversations.
 Rectangle {
     id: shell
     objectName: "companyShell"
@@ -96,10 +98,42 @@ Rectangle {
                 visible: shell.tab === index
 
                 EmptyState {
+                    visible: index !== 1
                     anchors.fill: parent
                     title: shell.tabs[index].title
                     icon: shell.tabs[index].selectedIcon
                     action: index === 4 ? signOutAction : null
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: index === 1
+                    sourceComponent: chatTab
+                }
+            }
+        }
+    }
+
+    // The chat tab: the list, and a conversation as a page over it. The chat views are
+    // named by their address, so that the shell does not read them before the tab is made.
+    Component {
+        id: chatTab
+        T.StackView {
+            id: chatStack
+            objectName: "chatStack"
+            clip: true
+            initialItem: Loader {
+                id: chatList
+                source: "qrc:/Sovra/Chat/ChatListScreen.qml"
+                Connections {
+                    target: chatList.item
+                    function onThreadRequested(peer) {
+                        const page = chatStack.push("qrc:/Sovra/Chat/ChatThreadScreen.qml", { peer: peer })
+                        if (page)
+                            page.closed.connect(function () {
+                                if (chatStack.find(function (item) { return item === page }) !== null)
+                                    chatStack.pop(null)
+                            })
+                    }
                 }
             }
         }

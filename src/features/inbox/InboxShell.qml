@@ -34,8 +34,12 @@ FocusScope {
         id: vm
         onTapOpened: nav.tapOpened()
         // Message pages close themselves (their readers are bound to the mailbox they were
-        // opened in); the navigation closes the reading pane's message and the search page.
-        onIdentityChanged: nav.identityChanged()
+        // opened in); the navigation closes the reading pane's message and the search page;
+        // conversations belong to the identity they were opened under.
+        onIdentityChanged: {
+            nav.identityChanged()
+            shell.closeChats()
+        }
     }
     InboxNavigation {
         id: nav
@@ -121,6 +125,51 @@ FocusScope {
             }
         })
     }
+    // --- chat conversations: pages over the shell, each bound to the identity it was
+    // opened under. A page leaves when its model says its identity has gone (`closed`) and
+    // when the shell's identity changes; one under other pages (a compose page, say) leaves
+    // when it is on top again, so that only it goes.
+    property var chatPages: []
+    property var chatPagesLeaving: []
+    function openChat(peer) {
+        // By address: the shell does not read the chat module's views before a chat opens.
+        const page = stack.push("qrc:/Sovra/Chat/ChatThreadScreen.qml", { peer: peer })
+        if (!page)
+            return
+        chatPages = chatPages.concat([page])
+        page.closed.connect(function () { shell.closeChat(page) })
+    }
+    function closeChat(page) {
+        if (chatPagesLeaving.indexOf(page) < 0)
+            chatPagesLeaving = chatPagesLeaving.concat([page])
+        leaveChats()
+    }
+    function closeChats() {
+        for (let i = 0; i < chatPages.length; ++i)
+            closeChat(chatPages[i])
+    }
+    function leaveChats() {
+        // Pages popped by other means are forgotten.
+        const open = chatPages.filter(function (page) {
+            return stack.find(function (item) { return item === page }) !== null
+        })
+        chatPages = open
+        chatPagesLeaving = chatPagesLeaving.filter(function (page) { return open.indexOf(page) >= 0 })
+        while (chatPagesLeaving.indexOf(stack.currentItem) >= 0) {
+            const top = stack.currentItem
+            chatPagesLeaving = chatPagesLeaving.filter(function (page) { return page !== top })
+            chatPages = chatPages.filter(function (page) { return page !== top })
+            stack.pop()
+        }
+    }
+    Connections {
+        target: stack
+        function onCurrentItemChanged() {
+            if (shell.chatPagesLeaving.length > 0)
+                Qt.callLater(shell.leaveChats)
+        }
+    }
+
     // What the shell and its pages show their messages on.
     LazySnackBar {
         id: snack
@@ -195,9 +244,14 @@ FocusScope {
         parent: shell.layout ? shell.layout.chatSlot : parking
         anchors.fill: parent
         Loader {
+            id: chatList
             anchors.fill: parent
             active: nav.visited & InboxNavigation.Chat
             source: "qrc:/Sovra/Chat/ChatListScreen.qml"
+            Connections {
+                target: chatList.item
+                function onThreadRequested(peer) { shell.openChat(peer) }
+            }
         }
     }
 

@@ -15,6 +15,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <tuple>
 
 namespace sovra {
@@ -55,11 +57,12 @@ void InboxShellModel::followTheRest()
     // Each of these asks the service: they wait until the first frame is on screen.
     follow(foldersProvider, [this] { sync(); });
     follow(scheduledBadgeProvider, [this] { sync(); });
-    follow(chatUnreadProvider, [this] { sync(); });
+    follow(chatUnreadProvider, [this] { onChatUnread(); });
     follow(myAvatarProvider, [this] { sync(); });
     follow(meProvider, [this] { onProfile(); });
     sync();
     onProfile();
+    onChatUnread();
 }
 
 InboxShellModel::~InboxShellModel()
@@ -94,7 +97,6 @@ void InboxShellModel::sync()
     const auto folderGroup = std::tuple(m_folder, m_title, m_filter, m_count);
     const auto accountGroup = std::tuple(m_managerView, m_activeEmail, m_showManagerPanel, m_accountLabel,
                                          m_accountColorKey, m_myPhoto);
-    const int chatUnread = m_chatUnread;
 
     m_folder = c.read(currentFolderProvider);
     m_title = folderTitle(m_folder, m_followingAll ? loadedFolders(c) : QList<Folder>{}, *l);
@@ -113,7 +115,6 @@ void InboxShellModel::sync()
     m_accountLabel = auth.account ? auth.account->label() : QStringLiteral("?");
     m_accountColorKey = auth.account ? auth.account->email() : QStringLiteral("?");
     if (m_followingAll) {
-        m_chatUnread = int(c.read(chatUnreadProvider).value_or(0));
         const state::AsyncValue<std::optional<QByteArray>> &photo = c.read(myAvatarProvider);
         m_myPhoto = photo.value && *photo.value ? **photo.value : QByteArray();
     }
@@ -123,8 +124,26 @@ void InboxShellModel::sync()
     if (accountGroup
         != std::tuple(m_managerView, m_activeEmail, m_showManagerPanel, m_accountLabel, m_accountColorKey, m_myPhoto))
         emit accountChanged();
-    if (chatUnread != m_chatUnread)
-        emit chatUnreadChanged();
+}
+
+void InboxShellModel::onChatUnread()
+{
+    if (!m_container)
+        return;
+    // Only the holder's own news is taken: each comes from a build of the current session,
+    // while a read right after a change of identity could still give the previous total.
+    const state::AsyncValue<qint64> &unread = m_container->read(chatUnreadProvider);
+    if (unread.isLoading)
+        return;
+    setChatUnread(unread.hasError() || !unread.value ? 0 : int(std::clamp<qint64>(*unread.value, 0, std::numeric_limits<int>::max())));
+}
+
+void InboxShellModel::setChatUnread(int unread)
+{
+    if (unread == m_chatUnread)
+        return;
+    m_chatUnread = unread;
+    emit chatUnreadChanged();
 }
 
 void InboxShellModel::pickFolder(const QString &folderId)
@@ -227,6 +246,8 @@ void InboxShellModel::onSessionKey()
     if (key == m_sessionKey)
         return;
     m_sessionKey = key;
+    // The previous identity's unread total goes; the new one comes with its list.
+    setChatUnread(0);
     // From the event loop: the other holders and views of the previous identity hear of the
     // change first (a reader lets its message go before anything can build it again).
     QTimer::singleShot(0, this, [this, key] {

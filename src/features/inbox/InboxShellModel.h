@@ -101,6 +101,8 @@ private:
     void onTap();
     void onProfile();
     void onSessionKey();
+    void onChatUnread();
+    void setChatUnread(int unread);
 
     QPointer<state::Container> m_container;
     std::shared_ptr<MailWatcher> m_watcher;

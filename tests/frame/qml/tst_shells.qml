@@ -50,6 +50,11 @@ Item {
             // Every tab page stays alive; only the selected one shows.
             for (var i = 0; i < 5; ++i)
                 compare(findChild(shell, "page" + i).visible, i === 3)
+            // The chat tab is the chat list on a page stack of its own.
+            var chatStack = findChild(findChild(shell, "page1"), "chatStack")
+            verify(chatStack)
+            tryVerify(function () { return findChild(chatStack, "chatListScreen") !== null }, 5000)
+            compare(chatStack.depth, 1)
             waitForRendering(shell)
             grabImage(shell).save(Frame.buildDir + "/company-narrow.png")
         }

@@ -8,8 +8,8 @@ import Sovra.Mail
 // The inbox shell against the stand-in: the layout by width, the scheduled list without a
 // mailbox controller, the header count, the search field's tabs, what keeps the open
 // message, the narrow search page across a switch, the Manager panel row, the narrow
-// layout's actions, the manager-view bar, a notification tap, the watcher's lifetime and
-// the compose page.
+// layout's actions, the manager-view bar, a notification tap, the watcher's lifetime, the
+// compose page and a conversation opened from the chat list.
 Item {
     id: page
     width: 1400
@@ -475,6 +475,36 @@ Item {
             tryVerify(function () { return Inbox.permissionRequests() === before + 1 })
             shell.destroy()
             tryVerify(function () { return !Inbox.watcherRunning() }, 5000)
+        }
+
+        // A row of the chat list opens the conversation as a page over the shell, in either
+        // layout; it leaves when its model says it is closed and when the mailbox changes.
+        function test_chatRowOpensTheConversation_data() {
+            return [ { tag: "wide", width: 1400 }, { tag: "narrow", width: 600 } ]
+        }
+        function test_chatRowOpensTheConversation(data) {
+            verify(Inbox.start([aysel, nurlan]))
+            var shell = make(data.width)
+            shell.nav.go(InboxNavigation.Chat)
+            var chat = null
+            tryVerify(function () {
+                chat = findChild(shell, "chatListScreen")
+                return chat && chat.list.itemAtIndex(0) !== null
+            }, 8000, "the chat list has rows")
+            var peer = chat.list.model.get(0).peer
+            mouseClick(chat.list.itemAtIndex(0))
+            tryCompare(shell.stack, "depth", 2)
+            var thread = shell.stack.currentItem
+            compare(thread.peer.email, peer.email)
+            // Closed by its model.
+            thread.closed()
+            tryCompare(shell.stack, "depth", 1)
+            // Open again, then another mailbox becomes active.
+            mouseClick(chat.list.itemAtIndex(0))
+            tryCompare(shell.stack, "depth", 2)
+            Inbox.switchTo(aysel)
+            tryCompare(shell.stack, "depth", 1)
+            compare(Inbox.activeEmail(), aysel)
         }
 
         function test_newMessageOpensTheComposePage() {

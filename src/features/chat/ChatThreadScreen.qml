@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Templates as T
+import Sovra
+import Sovra.Chat
+import Sovra.Compose
+
+// The conversation with one colleague: the bar, the messages grouped by day, and the
+// composer. Callers push it as a page; it leaves its stack when the user goes back, and
+// asks its shell to close it (`closed`) when the identity it belongs to is gone.
+Rectangle {
+    id: screen
+    objectName: "chatThreadScreen"
+
+    /// The ChatPeer of the conversation, set once.
+    property var peer
+    readonly property alias thread: thread
+    /// The screen is a page of a StackView: its bar has a way back.
+    readonly property bool isPage: T.StackView.view !== null
+
+    /// The identity the thread belongs to is gone: the shell pops the page.
+    signal closed()
+
+    color: AppColors.background
+
+    ChatThreadModel {
+        id: thread
+        peer: screen.peer
+        onClosed: screen.closed()
+        onScrollToEndRequested: if (messages.item) messages.item.scrollToEnd()
+    }
+
+    function back() {
+        if (T.StackView.view)
+            T.StackView.view.pop()
+        else
+            closed()
+    }
+    /// A new e-mail to the colleague, as a page over the thread.
+    function writeEmail() {
+        ComposeNavigator.openCompose("fresh", undefined, thread.peer.email, "",
+                                     { stack: T.StackView.view ? T.StackView.view : null })
+    }
+
+    Keys.onEscapePressed: back()
+
+    ThreadBar {
+        id: bar
+        width: parent.width
+        peer: screen.peer
+        canGoBack: screen.isPage
+        onBackRequested: screen.back()
+        onWriteEmailRequested: screen.writeEmail()
+    }
+
+    Item {
+        id: content
+        objectName: "threadContent"
+        y: bar.height
+        width: parent.width
+        height: parent.height - bar.height - composer.height
+
+        ErrorState {
+            objectName: "threadError"
+            visible: thread.view === ChatThreadModel.Error
+            anchors.fill: parent
+            error: thread.error
+            onRetry: thread.load(true)
+        }
+        RowsSkeleton {
+            objectName: "threadSkeleton"
+            visible: thread.view === ChatThreadModel.Loading
+            y: 8
+            width: parent.width
+            rows: 5
+        }
+        EmptyState {
+            objectName: "threadEmpty"
+            visible: thread.view === ChatThreadModel.Empty
+            anchors.fill: parent
+            icon: "forum_outlined"
+            title: I18n.l.chatNoMessages
+        }
+        Loader {
+            id: messages
+            anchors.fill: parent
+            active: thread.view === ChatThreadModel.List
+            sourceComponent: ThreadMessages {
+                model: thread.messages
+                token: thread.token
+                onRetryRequested: (id) => thread.retry(id)
+            }
+            // A list that appears after its first load starts at its end.
+            onLoaded: item.positionViewAtEnd()
+        }
+    }
+
+    Composer {
+        id: composer
+        y: parent.height - height
+        width: parent.width
+        thread: thread
+    }
+}

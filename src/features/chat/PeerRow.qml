@@ -1,0 +1,107 @@
+import QtQuick
+import Sovra
+import Sovra.People
+import Sovra.Chat
+
+// One colleague of the chat list: the avatar (48), the name with the time of the last
+// message, and the second line (the last message, else "Manager", the position or the
+// address) with the unread badge. Unread rows show the name in the unread weight and the
+// second line in the subject style. A tap asks for the conversation.
+Item {
+    id: row
+    /// The row of the list's model (ChatListRow).
+    property var info
+    readonly property bool unread: info ? info.unread : false
+
+    signal threadRequested(var peer)
+
+    implicitWidth: 360
+    implicitHeight: 72
+    Accessible.role: Accessible.ListItem
+    Accessible.name: info ? info.label : ""
+
+    Ink {
+        hovered: tap.containsMouse
+        pressed: tap.pressed
+    }
+    MouseArea {
+        id: tap
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: if (row.info) row.threadRequested(row.info.peer)
+    }
+
+    PersonAvatar {
+        id: avatar
+        x: 16
+        anchors.verticalCenter: parent.verticalCenter
+        size: 48
+        width: 48
+        height: 48
+        name: row.info ? row.info.label : ""
+        email: row.info ? row.info.email : ""
+    }
+    Item {
+        id: texts
+        x: avatar.x + avatar.width + 12
+        width: row.width - x - 16
+        height: nameLine.height + 4 + secondLine.height
+        anchors.verticalCenter: parent.verticalCenter
+
+        Item {
+            id: nameLine
+            width: parent.width
+            height: Math.max(name.implicitHeight, time.implicitHeight)
+            StyledText {
+                id: name
+                objectName: "name"
+                width: Math.min(implicitWidth, parent.width - (time.visible ? time.implicitWidth + 8 : 0))
+                anchors.verticalCenter: parent.verticalCenter
+                textStyle: AppTypography.listSender(row.unread)
+                text: row.info ? row.info.label : ""
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            StyledText {
+                id: time
+                objectName: "time"
+                visible: text !== ""
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                textStyle: AppTypography.listTime
+                text: row.info ? row.info.time : ""
+            }
+        }
+        Item {
+            id: secondLine
+            y: nameLine.height + 4
+            width: parent.width
+            height: Math.max(preview.implicitHeight, badge.height)
+            StyledText {
+                id: preview
+                objectName: "preview"
+                width: parent.width - (badge.visible ? badge.width + 8 : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                textStyle: row.unread ? AppTypography.listSubject(true) : AppTypography.listSnippet
+                text: row.info ? row.info.preview : ""
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            UnreadBadge {
+                id: badge
+                objectName: "unreadBadge"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                count: row.info ? row.info.unreadCount : 0
+                tone: "accent"
+                active: false
+            }
+        }
+    }
+    AppDivider {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        indent: texts.x
+    }
+}

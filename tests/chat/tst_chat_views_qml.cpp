@@ -1,0 +1,124 @@
+// Qt Quick tests of the thread's views (views/tst_*.qml): the bubbles, the message meta and
+// the thread screen against the stand-in, signed in as the demo company's owner. `Chat`
+// makes records for the views and sets up the conversation the stand-in answers with.
+#include "../auth/AuthFixture.h"
+
+#include "core/theme/Fonts.h"
+#include "features/chat/ChatThreadCache.h"
+
+#include "ChatViewsFixture.h"
+#include "DemoState.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+using namespace sovra;
+
+class ChatHarness : public QObject {
+    Q_OBJECT
+public:
+    ChatHarness()
+    {
+        server.listenLoopback(0);
+        app = std::make_unique<authtest::App>(server, keychain);
+    }
+
+    /// The signed-in user's address.
+    Q_INVOKABLE QString me() const { return authtest::kNurlan; }
+    /// A colleague of the stand-in as the chat list gives them.
+    Q_INVOKABLE sovra::ChatPeer peer(const QString &email, bool manager = false)
+    {
+        const standin::Person *p = server.state().person(email);
+        return ChatPeer({.email = email,
+                         .name = p ? std::optional(p->name) : std::nullopt,
+                         .position = p && !p->position.isEmpty() ? std::optional(p->position) : std::nullopt,
+                         .isManager = manager});
+    }
+    /// A message as the thread shows it: {id, mine, body, state ("sending", "sent",
+    /// "failed"), read, voice, minutesAgo}.
+    Q_INVOKABLE sovra::ChatMessage message(const QVariantMap &m) const
+    {
+        const bool mine = m.value(QStringLiteral("mine")).toBool();
+        const QString state = m.value(QStringLiteral("state"), QStringLiteral("sent")).toString();
+        const bool voice = m.value(QStringLiteral("voice")).toBool();
+        ChatMessage::Fields f;
+        f.id = m.value(QStringLiteral("id"), 1).toLongLong();
+        f.from = mine ? authtest::kNurlan : authtest::kLeyla;
+        f.to = mine ? authtest::kLeyla : authtest::kNurlan;
+        f.body = m.value(QStringLiteral("body")).toString();
+        f.createdAt = QDateTime::currentDateTime().addSecs(-60 * m.value(QStringLiteral("minutesAgo"), 0).toInt());
+        f.isRead = m.value(QStringLiteral("read")).toBool();
+        f.sendState = state == u"sending" ? ChatSendState::sending
+                    : state == u"failed"  ? ChatSendState::failed
+                                          : ChatSendState::sent;
+        if (voice) {
+            f.kind = QStringLiteral("voice");
+            f.durationMs = 4200;
+            f.audioUrl = QStringLiteral("/chat/files/%1").arg(f.id);
+        }
+        return ChatMessage(std::move(f));
+    }
+    /// The stand-in's conversation of the user with `peer` becomes `messages`: [{mine,
+    /// body, minutesAgo, voice}], oldest first.
+    Q_INVOKABLE void converse(const QString &peer, const QVariantList &messages)
+    {
+        chatviewstest::converse(server, authtest::kNurlan, peer, messages);
+    }
+    /// The next `times` requests of `action` ("send", "voice", "load", "file") fail with
+    /// `status`.
+    Q_INVOKABLE void fail(const QString &action, int status, int times = 1)
+    {
+        server.state().chatFailures.insert(action, {status, times});
+    }
+    /// No failures scripted, no requests seen, and no conversation cached from an earlier
+    /// test (a thread would show it at once).
+    Q_INVOKABLE void reset()
+    {
+        app->c.invalidate(chatThreadCacheProvider);
+        server.state().chatFailures.clear();
+        server.clearRequests();
+    }
+    /// Requests whose method is `method` and whose path contains `part`.
+    Q_INVOKABLE int count(const QString &method, const QString &part) const
+    {
+        int n = 0;
+        for (const auto &r : server.requests())
+            n += r.method == method.toLatin1() && r.path.contains(part) ? 1 : 0;
+        return n;
+    }
+
+    standin::StandinServer server;
+    std::shared_ptr<MemoryProtectedStore> keychain = std::make_shared<MemoryProtectedStore>();
+    std::unique_ptr<authtest::App> app;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable()
+    {
+        m_harness = std::make_unique<ChatHarness>();
+        state::Container::setApp(&m_harness->app->c);
+        registerBundledFonts();
+        if (!m_harness->app->restored())
+            qWarning("the session did not restore");
+        m_harness->app->signIn(authtest::kNurlan);
+    }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->rootContext()->setContextProperty(QStringLiteral("Chat"), m_harness.get());
+    }
+    void cleanupTestCase()
+    {
+        state::Container::setApp(nullptr);
+        m_harness.reset();
+    }
+
+private:
+    std::unique_ptr<ChatHarness> m_harness;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(chatviews, Setup)
+#include "tst_chat_views_qml.moc"

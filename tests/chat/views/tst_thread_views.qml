@@ -1,0 +1,290 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Sovra
+import Sovra.Chat
+
+Item {
+    id: page
+    width: 420
+    height: 800
+
+    readonly property string leyla: "leyla@nurlan-tikinti.az"
+
+    Component {
+        id: metaComp
+        MessageMeta {}
+    }
+    Component {
+        id: bubbleComp
+        ChatBubble { width: 400 }
+    }
+    Component {
+        id: stackComp
+        StackView { anchors.fill: parent }
+    }
+    Component {
+        id: screenComp
+        ChatThreadScreen {}
+    }
+
+    TestCase {
+        name: "MessageMeta"
+        when: windowShown
+
+        function test_markPerState_data() {
+            return [
+                { tag: "sending", state: "sending", read: false, icon: "schedule_outlined", size: 13, color: "tone" },
+                { tag: "stored, unread", state: "sent", read: false, icon: "done", size: 14, color: "tone" },
+                { tag: "read", state: "sent", read: true, icon: "done_all", size: 14, color: "readTick" },
+                { tag: "failed", state: "failed", read: false, icon: "error_outline", size: 14, color: "danger" },
+            ]
+        }
+        function test_markPerState(data) {
+            var message = Chat.message({ mine: true, body: "Salam", state: data.state, read: data.read })
+            var meta = createTemporaryObject(metaComp, page, { message: message, mine: true })
+            var mark = findChild(meta, "metaMark")
+            verify(mark.visible)
+            compare(mark.name, data.icon)
+            compare(mark.size, data.size)
+            var expected = data.color === "readTick" ? AppColors.readTick
+                         : data.color === "danger" ? AppColors.danger : meta.tone
+            compare(String(mark.color), String(expected))
+            compare(findChild(meta, "metaTime").text, ChatViews.timeText(message, I18n.l))
+            verify(/^\d\d:\d\d$/.test(findChild(meta, "metaTime").text))
+        }
+
+        function test_thePeersMessagesShowOnlyTheirTime() {
+            var message = Chat.message({ mine: false, body: "Salam", read: true })
+            var meta = createTemporaryObject(metaComp, page, { message: message, mine: false })
+            verify(!findChild(meta, "metaMark").visible)
+            verify(Qt.colorEqual(findChild(meta, "metaTime").color, AppColors.textMuted))
+        }
+    }
+
+    TestCase {
+        name: "ChatBubble"
+        when: windowShown
+
+        SignalSpy { id: retrySpy; signalName: "retry" }
+
+        function bubble(fields) {
+            var b = createTemporaryObject(bubbleComp, page, { message: Chat.message(fields), mine: fields.mine, tail: true })
+            waitForRendering(b)
+            return b
+        }
+
+        function test_onlyAFailedBubbleReactsToATap_data() {
+            return [
+                { tag: "sending", state: "sending", mine: true, taps: 0 },
+                { tag: "sent", state: "sent", mine: true, taps: 0 },
+                { tag: "the peer's", state: "sent", mine: false, taps: 0 },
+                { tag: "failed", state: "failed", mine: true, taps: 1 },
+            ]
+        }
+        function test_onlyAFailedBubbleReactsToATap(data) {
+            var b = bubble({ mine: data.mine, body: "Hesabat hazırdır", state: data.state })
+            retrySpy.clear()
+            retrySpy.target = b
+            var painter = findChild(b, "bubblePainter")
+            mouseClick(painter)
+            // Beside the bubble, on its row: the whole row reacts.
+            mouseClick(b, data.mine ? 10 : b.width - 10, b.height / 2)
+            compare(retrySpy.count, 2 * data.taps)
+        }
+
+        function test_sidesAndMargins() {
+            var own = bubble({ mine: true, body: "Salam", state: "sent" })
+            var painter = findChild(own, "bubblePainter")
+            compare(painter.x + painter.width, own.width)
+            verify(painter.mine)
+            verify(Qt.colorEqual(painter.color, AppColors.bubbleMine))
+            // 6 px below the bubble that ends a run, 2 px below the others.
+            compare(own.height, painter.height + 6)
+            own.tail = false
+            compare(own.height, painter.height + 2)
+
+            var theirs = bubble({ mine: false, body: "Salam", state: "sent" })
+            painter = findChild(theirs, "bubblePainter")
+            compare(painter.x, 0)
+            verify(Qt.colorEqual(painter.color, AppColors.bubbleOther))
+            // Text: 12 px in from the body, and the 7 px of the tail room on the tail side.
+            compare(findChild(theirs, "bubbleText").mapToItem(painter, 0, 0).x, 12 + 7)
+            compare(findChild(own, "bubbleText").mapToItem(findChild(own, "bubblePainter"), 0, 0).x, 12)
+        }
+
+        function test_theTimeStaysOnTheLastLineWhenItFits() {
+            var short_ = bubble({ mine: true, body: "Oldu", state: "sent" })
+            var text = findChild(short_, "bubbleText")
+            var meta = findChild(short_, "metaTime")
+            compare(text.lineCount, 1)
+            var textBox = text.mapToItem(short_, 0, 0)
+            var metaBox = meta.mapToItem(short_, 0, 0)
+            verify(metaBox.x >= textBox.x + text.width + 8 - 0.5, "the time follows the text")
+            verify(metaBox.y < textBox.y + text.height, "on the text's line")
+
+            var long_ = bubble({ mine: false, state: "sent",
+                                 body: "Sabah saat doqquzda obyektdə görüşək, beton qəbulunu birlikdə yoxlayaq və aktı imzalayaq." })
+            text = findChild(long_, "bubbleText")
+            meta = findChild(long_, "metaTime")
+            verify(text.lineCount > 1)
+            var painter = findChild(long_, "bubblePainter")
+            // The bubble stops 48 px short of the far side; the time goes below, at the end.
+            verify(painter.width <= long_.width - 48 + 0.5, painter.width)
+            verify(painter.width > long_.width - 48 - 80, "a long text fills the room")
+            textBox = text.mapToItem(long_, 0, 0)
+            metaBox = meta.mapToItem(long_, 0, 0)
+            verify(metaBox.y >= textBox.y + text.height - 0.5, "the time is under the text")
+            var metaRow = findChild(long_, "metaTime").parent
+            var rowEnd = metaRow.mapToItem(painter, metaRow.width, 0).x
+            compare(rowEnd, painter.width - 12)
+        }
+    }
+
+    TestCase {
+        name: "ChatThreadScreen"
+        when: windowShown
+
+        property var stack: null
+        property var screen: null
+
+        function init() {
+            Chat.reset()
+        }
+        function open(messages) {
+            Chat.converse(page.leyla, messages)
+            stack = createTemporaryObject(stackComp, page)
+            stack.push(screenComp, { peer: Chat.peer(page.leyla) })
+            screen = stack.currentItem
+            tryVerify(function () { return screen.thread.view !== ChatThreadModel.Loading }, 5000)
+            waitForRendering(screen)
+            return screen
+        }
+        function list() {
+            return findChild(screen, "threadMessages")
+        }
+        /// The delegate of row i, made if need be.
+        function row(i) {
+            var l = list()
+            l.positionViewAtIndex(i, ListView.Contain)
+            tryVerify(function () { return l.itemAtIndex(i) !== null })
+            return l.itemAtIndex(i)
+        }
+        function bubbleOf(i) {
+            return findChild(row(i), "chatBubble")
+        }
+
+        function test_runsGetOneTailAndDaysAPill() {
+            // Yesterday: two of hers and one of mine; today: two of mine, one of hers.
+            var day = 24 * 60
+            var now = new Date()
+            var minutesToday = now.getHours() * 60 + now.getMinutes()
+            var y = minutesToday + 60
+            open([
+                { mine: false, body: "Salam", minutesAgo: y + 30 },
+                { mine: false, body: "Sənədlər hazırdır?", minutesAgo: y + 29 },
+                { mine: true, body: "Bəli, axşam göndərərəm", minutesAgo: y + 20 },
+                { mine: true, body: "Göndərdim", minutesAgo: Math.min(5, minutesToday) },
+                { mine: true, body: "Baxın, zəhmət olmasa", minutesAgo: Math.min(4, minutesToday) },
+                { mine: false, body: "Çox sağ olun", minutesAgo: Math.min(3, minutesToday) },
+            ])
+            compare(screen.thread.view, ChatThreadModel.List)
+            compare(list().count, 6)
+            var tails = [], pills = [], sides = []
+            for (var i = 0; i < 6; ++i) {
+                var b = bubbleOf(i)
+                tails.push(b.tail)
+                sides.push(b.mine)
+                pills.push(findChild(row(i), "dayPill") !== null)
+            }
+            compare(sides, [false, false, true, true, true, false])
+            compare(tails, [false, true, true, false, true, true])
+            compare(pills, [true, false, false, true, false, false])
+            compare(findChild(row(3), "dayPillText").text, I18n.l.chatToday)
+            compare(findChild(row(0), "dayPillText").text, I18n.l.chatYesterday)
+            // The list opens at its end.
+            verify(list().atYEnd)
+        }
+
+        function test_barShowsThePeerAndWritesThemAnEmail() {
+            open([{ mine: false, body: "Salam", minutesAgo: 3 }])
+            compare(findChild(screen, "peerLabel").text, screen.peer.label)
+            verify(findChild(screen, "peerSubtitle").text !== "")
+            mouseClick(findChild(screen, "writeEmailButton"))
+            tryCompare(stack, "depth", 2)
+            var compose = stack.currentItem
+            verify(compose.compose !== undefined)
+            tryVerify(function () {
+                return compose.compose.to.length === 1 && String(compose.compose.to[0].email ? compose.compose.to[0].email : compose.compose.to[0]).indexOf(page.leyla) >= 0
+            }, 3000, JSON.stringify(compose.compose.to))
+        }
+
+        function test_emptyAndFailedLoads() {
+            open([])
+            compare(screen.thread.view, ChatThreadModel.Empty)
+            verify(findChild(screen, "threadEmpty").visible)
+
+            Chat.fail("load", 503)
+            Chat.converse(page.leyla, [{ mine: false, body: "Salam", minutesAgo: 1 }])
+            stack.push(screenComp, { peer: Chat.peer("rashad@nurlan-tikinti.az") })
+            screen = stack.currentItem
+            tryCompare(screen.thread, "view", ChatThreadModel.Error, 5000)
+            var error = findChild(screen, "threadError")
+            verify(error.visible)
+            // Its retry loads again.
+            Chat.converse("rashad@nurlan-tikinti.az", [{ mine: false, body: "Salam", minutesAgo: 1 }])
+            error.retry()
+            tryCompare(screen.thread, "view", ChatThreadModel.List, 5000)
+        }
+
+        function test_aFailedSendIsSentAgainWithATap() {
+            open([{ mine: false, body: "Salam", minutesAgo: 3 }])
+            Chat.fail("send", 500)
+            var input = findChild(screen, "messageInput")
+            input.forceActiveFocus()
+            keyClick(Qt.Key_O)
+            keyClick(Qt.Key_K)
+            tryCompare(screen.thread, "hasText", true)
+            var action = findChild(screen, "actionButton")
+            mouseClick(action)
+            // The field is cleared; the message shows, fails, and offers the retry.
+            tryCompare(input, "text", "")
+            tryCompare(list(), "count", 2)
+            var last = bubbleOf(1)
+            compare(findChild(last, "bubbleText").text, "ok")
+            tryCompare(findChild(last, "metaMark"), "name", "error_outline", 5000)
+            mouseClick(findChild(last, "bubblePainter"))
+            tryVerify(function () {
+                var b = bubbleOf(list().count - 1)
+                return b && findChild(b, "metaMark").name === "done"
+            }, 5000)
+            compare(list().count, 2)
+            compare(Chat.count("POST", "/chat/"), 2)
+        }
+
+        function test_enterAddsALineAndTheFieldGrowsToFiveLines() {
+            open([{ mine: false, body: "Salam", minutesAgo: 3 }])
+            var field = findChild(screen, "messageField")
+            var input = findChild(screen, "messageInput")
+            var scroller = findChild(screen, "messageScroller")
+            input.forceActiveFocus()
+            var heights = [field.height]
+            keyClick(Qt.Key_A)
+            for (var i = 0; i < 6; ++i) {
+                keyClick(Qt.Key_Return)
+                keyClick(Qt.Key_B)
+                heights.push(field.height)
+            }
+            compare(input.lineCount, 7)
+            // Nothing was sent: Enter only breaks the line.
+            compare(list().count, 1)
+            compare(input.text, "a\nb\nb\nb\nb\nb\nb")
+            // One line more each time up to five lines, then the field stays and scrolls.
+            for (var n = 1; n < 5; ++n)
+                verify(heights[n] > heights[n - 1], JSON.stringify(heights))
+            compare(heights[5], heights[4])
+            compare(heights[6], heights[4])
+            verify(scroller.contentHeight > scroller.height)
+        }
+    }
+}
