@@ -19,6 +19,7 @@
 // every iteration, untimed.
 #include "PairedRun.h"
 
+#include "core/api/models/JsonRead.h"
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"
 #include "core/i18n/LocaleProviders.h"
@@ -68,7 +69,7 @@ QList<ChatMessage> conversation()
     };
     QList<ChatMessage> out;
     out.reserve(kMessages);
-    const QDateTime end = QDateTime::currentDateTime();
+    const QDateTime end = QDateTime::currentDateTimeUtc();
     const qint64 span = 3LL * 24 * 3600 - 3600;
     bool mine = false;
     int runLeft = 0;
@@ -82,7 +83,8 @@ QList<ChatMessage> conversation()
         f.id = 5000 + i;
         f.from = mine ? kMe : kPeer;
         f.to = mine ? kPeer : kMe;
-        f.createdAt = end.addSecs(-span + span * i / kMessages);
+        // As the records hold a date the service sent (an instant converted to local time).
+        f.createdAt = json::toDate(QJsonValue(end.addSecs(-span + span * i / kMessages).toString(Qt::ISODate)));
         f.isRead = true;
         if (i % 10 == 9) {
             f.kind = QStringLiteral("voice");

@@ -4,6 +4,7 @@
 #include "Json.h"
 #include "StandinServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -281,18 +282,43 @@ void DemoState::loadPeople(const QJsonObject &doc)
             // Older than two hours: read; newer messages stay unread for their receiver.
             msg.read = minutesAgo > 120;
             if (msg.kind == QLatin1String("voice")) {
-                msg.durationMs = m.value(QStringLiteral("duration_ms")).toInt(3000);
-                msg.audio = demoVoice(msg.durationMs);
-                msg.audioMime = "audio/wav";
+                const DemoVoice voice = demoVoice(m.value(QStringLiteral("duration_ms")).toInt(3000));
+                msg.durationMs = voice.durationMs;
+                msg.audio = voice.audio;
+                msg.audioMime = voice.mime;
             }
             chat << msg;
         }
     }
 }
 
-QByteArray DemoState::demoVoice(int durationMs) const
+DemoState::DemoVoice DemoState::demoVoice(int durationMs) const
 {
-    return blobs::wav(qBound(300, durationMs, 8000), durationMs / 100);
+    // The recordings are compiled in; each name carries the file's length.
+    static const QList<std::pair<int, QString>> files = []() {
+        QList<std::pair<int, QString>> out;
+        const QDir dir(QStringLiteral(":/standin/data/voice"));
+        for (const QString &name : dir.entryList({QStringLiteral("voice-*.m4a")}, QDir::Files)) {
+            bool ok = false;
+            const int ms = name.mid(6, name.size() - 10).toInt(&ok);
+            if (ok && ms > 0)
+                out.append({ms, dir.filePath(name)});
+        }
+        return out;
+    }();
+    const std::pair<int, QString> *nearest = nullptr;
+    for (const auto &f : files) {
+        if (!nearest || std::abs(f.first - durationMs) < std::abs(nearest->first - durationMs))
+            nearest = &f;
+    }
+    if (nearest) {
+        QFile f(nearest->second);
+        if (f.open(QIODevice::ReadOnly))
+            return {f.readAll(), QByteArrayLiteral("audio/mp4"), nearest->first};
+    }
+    qWarning("[standin] no demo recordings compiled in; a WAV tone stands in");
+    const int ms = qBound(300, durationMs, 8000);
+    return {blobs::wav(ms, durationMs / 100), QByteArrayLiteral("audio/wav"), ms};
 }
 
 void DemoState::loadMail(const QJsonObject &doc)

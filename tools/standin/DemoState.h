@@ -375,7 +375,14 @@ public:
     void runDueSends(const QDateTime &now = QDateTime::currentDateTimeUtc());
     void sendDraftNow(Mailbox &box, ScheduledEntry &entry);
     QList<MailFolder> defaultFolders() const;
-    QByteArray demoVoice(int durationMs) const;
+    // A demo recording: the committed AAC-in-MP4 file nearest in length to `durationMs`
+    // (data/voice/voice-<length in ms>.m4a), with its own length.
+    struct DemoVoice {
+        QByteArray audio;
+        QByteArray mime;
+        int durationMs = 0;
+    };
+    DemoVoice demoVoice(int durationMs) const;
 
     // --- ids
     int nextId(const char *kind);

@@ -37,6 +37,8 @@ Item {
         }
         header: Loader {
             width: ListView.view ? ListView.view.width : 0
+            // Nothing once the rows show: a Loader keeps the height of the item it last made.
+            height: item ? item.implicitHeight : 0
             sourceComponent: peers.view === ChatPeers.Loading ? skeleton
                            : peers.view === ChatPeers.Error ? failure
                            : peers.view === ChatPeers.Empty ? empty : null

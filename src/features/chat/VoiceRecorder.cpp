@@ -109,6 +109,9 @@ QCoro::Task<bool> VoiceRecorder::_begin()
     } catch (const std::exception &e) {
         qCWarning(lcRecorder) << "could not ask for the microphone:" << e.what();
         failed = true;
+    } catch (...) {
+        qCWarning(lcRecorder) << "could not ask for the microphone";
+        failed = true;
     }
     if (!self)
         co_return false;
@@ -124,10 +127,14 @@ QCoro::Task<bool> VoiceRecorder::_begin()
     } catch (const std::exception &e) {
         qCWarning(lcRecorder) << "the recording did not start:" << e.what();
         failed = true;
+    } catch (...) {
+        qCWarning(lcRecorder) << "the recording did not start";
+        failed = true;
     }
-    if (failed || !self) {
+    if (failed || !self || !m_audio) {
         if (!failed) {
-            // The recorder went away while the capture started: end what just began.
+            // The recorder went away or let go of the capture while it started: end what
+            // just began.
             try {
                 co_await audio->stop();
             } catch (...) {
@@ -180,6 +187,7 @@ QCoro::Task<void> VoiceRecorder::_readLevel(quint64 generation)
         level = co_await audio->levelDbfs();
     } catch (const std::exception &e) {
         qCDebug(lcRecorder) << "no level reading:" << e.what();
+    } catch (...) {
     }
     if (!self)
         co_return;
@@ -216,6 +224,8 @@ QCoro::Task<std::optional<QString>> VoiceRecorder::_stopCapture()
         co_return co_await audio->stop();
     } catch (const std::exception &e) {
         qCWarning(lcRecorder) << "the recording did not stop cleanly:" << e.what();
+    } catch (...) {
+        qCWarning(lcRecorder) << "the recording did not stop cleanly";
     }
     co_return std::nullopt;
 }

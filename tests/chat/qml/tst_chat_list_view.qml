@@ -41,7 +41,8 @@ Item {
             tryVerify(function () { return screen.list.itemAtIndex(0) !== null })
             return screen.list
         }
-        // A mouse pull of `dy` pixels on the list, in steps, then released.
+        // A mouse pull of `dy` pixels on the list, in steps, then released (the list follows
+        // once the drag threshold is passed).
         function pull(list, dy) {
             var x = list.width / 2
             mousePress(list, x, 40)
@@ -66,6 +67,10 @@ Item {
             var screen = make()
             var list = listed(screen)
             compare(list.count, 2)
+            // The first row is at the top: nothing of the loading view stays above it.
+            compare(list.contentY, list.originY)
+            compare(list.headerItem.height, 0)
+            compare(list.itemAtIndex(0).y, 0)
             var plain = list.itemAtIndex(0)
             var unread = list.itemAtIndex(1)
             compare(find(plain, "name").text, "Anar")
@@ -96,7 +101,7 @@ Item {
             var indicator = find(screen, "pullIndicator")
             // The answer waits, so that the rows can be seen staying.
             Inbox.scriptChatList(0, 600)
-            pull(list, 160)
+            pull(list, 200)
             tryVerify(function () { return Inbox.requestCount("GET", "/chat") === before + 1 }, 3000, "asked again")
             verify(indicator.visible)
             compare(screen.model.view, ChatPeers.List)
@@ -136,7 +141,10 @@ Item {
             verify(find(screen, data.status === 0 ? "chatEmpty" : "chatError").visible)
             if (data.status === 0)
                 compare(Inbox.requestCount("GET", "/chat"), before, "nothing is asked without a session")
-            pull(screen.list, 160)
+            pull(screen.list, 200)
+            // The failure view asks again; without a session there is nothing to ask.
+            var asked = data.status === 0 ? before : before + 2
+            tryVerify(function () { return Inbox.requestCount("GET", "/chat") === asked }, 5000)
             tryVerify(function () { return !find(screen, "pullSpinner").visible }, 5000)
             compare(screen.model.view, view)
         }
