@@ -493,6 +493,17 @@ private slots:
         QCOMPARE(scrolls.size(), 2);
         QCOMPARE(count(isPeerList), 1);
 
+        // Rashad reads a message of mine: the same count, one row changed, nothing else.
+        for (standin::ChatMessage &m : server.state().chat)
+            if (m.from == kNurlan && m.to == kRashad)
+                m.read = !m.read;
+        await(model->loadNow(false));
+        QVERIFY(changed.size() >= 1);
+        QCOMPARE(inserted.size() + removed.size() + reset.size(), 0);
+        QCOMPARE(scrolls.size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(count(isPeerList), 1);
+
         // A colleague writes: the count differs, so both.
         const int before = rows->count();
         QCOMPARE(probe(QStringLiteral("chat/send"), {{"from", kRashad}, {"to", kNurlan}, {"text", "Salam!"}}), 201);

@@ -4,6 +4,8 @@
 #include "features/chat/ChatViewSupport.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -109,9 +111,36 @@ private slots:
         QCOMPARE(settle(), first + 3);
         painter->setWidth(140);
         QCOMPARE(settle(), first + 4);
+        painter->setOutline(Qt::transparent);
+        QCOMPARE(settle(), first + 4);
+        painter->setOutline(Qt::gray);
+        QCOMPARE(settle(), first + 5);
         // Moving it is not a change of its picture.
         painter->setX(30);
-        QCOMPARE(settle(), first + 4);
+        QCOMPARE(settle(), first + 5);
+    }
+
+    void outlineStaysInsideTheItem()
+    {
+        // A hairline is drawn on the shape's edge; the outlined shape is inset by half a
+        // pixel so that no part of the line falls outside the item.
+        QImage image(100, 40, QImage::Format_ARGB32_Premultiplied);
+        for (const bool mine : {true, false}) {
+            image.fill(Qt::transparent);
+            BubblePainter painter;
+            painter.setSize(QSizeF(100, 40));
+            painter.setColor(Qt::white);
+            painter.setOutline(Qt::black);
+            painter.setMine(mine);
+            painter.setTail(true);
+            QPainter p(&image);
+            painter.paint(&p);
+            p.end();
+            // The top edge's line is drawn inside the first row, at full strength in its middle.
+            QVERIFY(qGray(image.pixel(50, 0)) < 160);
+            QCOMPARE(qAlpha(image.pixel(50, 0)), 255);
+            QCOMPARE(image.pixel(50, 20), QColor(Qt::white).rgba());
+        }
     }
 
     void pillText_data()

@@ -6,6 +6,7 @@
 #include "core/theme/Fonts.h"
 #include "features/chat/ChatThreadCache.h"
 
+#include "ChatViewsFixture.h"
 #include "DemoState.h"
 
 #include <QQmlContext>
@@ -62,31 +63,7 @@ public:
     /// body, minutesAgo, voice}], oldest first.
     Q_INVOKABLE void converse(const QString &peer, const QVariantList &messages)
     {
-        auto &st = server.state();
-        const QString a = authtest::kNurlan;
-        st.chat.erase(std::remove_if(st.chat.begin(), st.chat.end(),
-                                     [&](const standin::ChatMessage &m) {
-                                         return (m.from == a && m.to == peer) || (m.from == peer && m.to == a);
-                                     }),
-                      st.chat.end());
-        for (const QVariant &v : messages) {
-            const QVariantMap m = v.toMap();
-            standin::ChatMessage out;
-            out.id = st.nextId("chat");
-            const bool mine = m.value(QStringLiteral("mine")).toBool();
-            out.from = mine ? a : peer;
-            out.to = mine ? peer : a;
-            out.body = m.value(QStringLiteral("body")).toString();
-            out.createdAt = QDateTime::currentDateTimeUtc().addSecs(-60LL * m.value(QStringLiteral("minutesAgo")).toInt());
-            out.read = true;
-            if (m.value(QStringLiteral("voice")).toBool()) {
-                out.kind = QStringLiteral("voice");
-                out.durationMs = 3000;
-                out.audio = st.demoVoice(3000);
-                out.audioMime = "audio/mp4";
-            }
-            st.chat << out;
-        }
+        chatviewstest::converse(server, authtest::kNurlan, peer, messages);
     }
     /// The next `times` requests of `action` ("send", "voice", "load", "file") fail with
     /// `status`.

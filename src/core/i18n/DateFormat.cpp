@@ -199,7 +199,9 @@ QDate localDay(const QDateTime &time)
     case Qt::LocalTime:
         return time.date();
     default:
-        return calendarDay(time, QTimeZone());
+        // A UTC time (a record's date where the local offset is 0, say): the system zone's
+        // remembered offsets, without asking for the zone each time.
+        return ZoneOffsets::system().dateAt(time.toMSecsSinceEpoch());
     }
 }
 

@@ -52,7 +52,8 @@ QString dayKey(const std::optional<QDateTime> &time);
 /// The key of a calendar date, as above ("" for an invalid date).
 QString dayKey(QDate day);
 /// The local calendar date of a time. A record's date carries its local offset and gives its
-/// date directly; other times are converted to local time first. Invalid for an invalid time.
+/// date directly; other times go through the system zone's remembered offsets. Invalid for
+/// an invalid time.
 QDate localDay(const QDateTime &time);
 
 } // namespace sovra

@@ -88,6 +88,18 @@ void BubblePainter::setTail(bool tail)
     update();
 }
 
+void BubblePainter::setOutline(const QColor &outline)
+{
+    if (outline == m_outline)
+        return;
+    // The outlined shape is half a pixel smaller on every side: a new path.
+    if ((outline.alpha() == 0) != (m_outline.alpha() == 0))
+        m_pathValid = false;
+    m_outline = outline;
+    emit outlineChanged();
+    update();
+}
+
 void BubblePainter::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
@@ -100,12 +112,16 @@ void BubblePainter::geometryChange(const QRectF &newGeometry, const QRectF &oldG
 void BubblePainter::paint(QPainter *painter)
 {
     ++m_paints;
+    const bool outlined = m_outline.alpha() > 0;
     if (!m_pathValid) {
-        m_path = bubblePath(size(), m_mine, m_tail);
+        // An outline is drawn on the shape's edge: the shape is inset by half its width so
+        // that the item's bounds do not cut it.
+        m_path = outlined ? bubblePath(size() - QSizeF(1, 1), m_mine, m_tail).translated(0.5, 0.5)
+                          : bubblePath(size(), m_mine, m_tail);
         m_pathValid = true;
     }
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
+    painter->setPen(outlined ? QPen(m_outline, 1) : QPen(Qt::NoPen));
     painter->setBrush(m_color);
     painter->drawPath(m_path);
 }

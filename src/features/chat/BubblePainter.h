@@ -22,6 +22,9 @@ class BubblePainter : public QQuickPaintedItem {
     Q_PROPERTY(bool mine READ mine WRITE setMine NOTIFY mineChanged)
     /// The bubble ends a run of one side's messages.
     Q_PROPERTY(bool tail READ tail WRITE setTail NOTIFY tailChanged)
+    /// A hairline around the shape, for a bubble of the background's own colour;
+    /// transparent (the default) draws none.
+    Q_PROPERTY(QColor outline READ outline WRITE setOutline NOTIFY outlineChanged)
 public:
     static constexpr double kTailRoom = 7;
     static constexpr double kRadius = 14;
@@ -34,6 +37,8 @@ public:
     void setMine(bool mine);
     bool tail() const { return m_tail; }
     void setTail(bool tail);
+    QColor outline() const { return m_outline; }
+    void setOutline(const QColor &outline);
     /// How many times the bubble was painted (for tests of what repaints it).
     int paintCount() const { return m_paints; }
 
@@ -43,6 +48,7 @@ signals:
     void colorChanged();
     void mineChanged();
     void tailChanged();
+    void outlineChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -51,6 +57,7 @@ private:
     QColor m_color;
     bool m_mine = false;
     bool m_tail = false;
+    QColor m_outline = Qt::transparent;
     int m_paints = 0;
     QPainterPath m_path;
     bool m_pathValid = false;

@@ -33,63 +33,61 @@ Item {
     implicitWidth: 360
     implicitHeight: painter.height + (tail ? 6 : 2)
 
+    // The time follows the text on its line when both fit, else it goes below, at the end.
+    readonly property bool sameLine: !voice && text.lineCount === 1
+        && text.implicitWidth + 8 + meta.implicitWidth <= maxContent
+    readonly property real contentWidth: voice ? (voiceLoader.item ? voiceLoader.item.implicitWidth : 0)
+        : sameLine ? text.implicitWidth + 8 + meta.implicitWidth : Math.max(text.width, meta.implicitWidth)
+    readonly property real contentHeight: voice ? (voiceLoader.item ? voiceLoader.item.implicitHeight : 0)
+        : sameLine ? Math.max(text.height, meta.implicitHeight) : text.height + meta.implicitHeight
+
     BubblePainter {
         id: painter
         objectName: "bubblePainter"
         x: bubble.mine ? bubble.width - width : 0
-        width: content.width + bubble.padLeft + bubble.padRight
-        height: content.height + bubble.padTop + bubble.padBottom
+        width: bubble.contentWidth + bubble.padLeft + bubble.padRight
+        height: bubble.contentHeight + bubble.padTop + bubble.padBottom
         color: bubble.mine ? AppColors.bubbleMine : AppColors.bubbleOther
+        // The light palette's peer bubble is the background's white: a hairline shows it.
+        outline: Qt.colorEqual(color, AppColors.background) ? AppColors.border : "transparent"
         mine: bubble.mine
         tail: bubble.tail
 
+        // A text message: the text and, after it or under it, the time. Made for every
+        // bubble (most are text), empty and hidden in a voice message's.
+        Text {
+            id: text
+            objectName: "bubbleText"
+            visible: !bubble.voice
+            x: bubble.padLeft
+            y: bubble.padTop + (bubble.sameLine ? bubble.contentHeight - height : 0)
+            width: Math.min(implicitWidth, bubble.maxContent)
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: ChatStyles.bodyFont
+            lineHeightMode: Text.FixedHeight
+            lineHeight: ChatStyles.bodyLine
+            color: bubble.mine ? AppColors.onBubbleMine : AppColors.text
+            text: bubble.message !== undefined && !bubble.voice ? bubble.message.body : ""
+        }
+        MessageMeta {
+            id: meta
+            visible: !bubble.voice
+            x: bubble.padLeft + bubble.contentWidth - implicitWidth
+            y: bubble.padTop + bubble.contentHeight - implicitHeight
+            message: bubble.voice ? undefined : bubble.message
+            mine: bubble.mine
+        }
         Loader {
-            id: content
+            id: voiceLoader
             x: bubble.padLeft
             y: bubble.padTop
-            sourceComponent: bubble.voice ? voiceContent : textContent
-        }
-    }
-
-    Component {
-        id: textContent
-        Item {
-            id: wrap
-            // The time follows the text on its line when both fit, else it goes below.
-            readonly property bool sameLine: text.lineCount === 1
-                && text.implicitWidth + 8 + meta.implicitWidth <= bubble.maxContent
-            width: sameLine ? text.implicitWidth + 8 + meta.implicitWidth
-                            : Math.max(text.width, meta.implicitWidth)
-            height: sameLine ? Math.max(text.height, meta.implicitHeight) : text.height + meta.implicitHeight
-
-            Text {
-                id: text
-                objectName: "bubbleText"
-                y: wrap.sameLine ? wrap.height - height : 0
-                width: Math.min(implicitWidth, bubble.maxContent)
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: ChatStyles.bodyFont
-                lineHeightMode: Text.FixedHeight
-                lineHeight: ChatStyles.bodyLine
-                color: bubble.mine ? AppColors.onBubbleMine : AppColors.text
-                text: bubble.message !== undefined ? bubble.message.body : ""
-            }
-            MessageMeta {
-                id: meta
-                x: wrap.width - implicitWidth
-                y: wrap.height - implicitHeight
+            active: bubble.voice
+            sourceComponent: VoiceBubble {
                 message: bubble.message
                 mine: bubble.mine
+                token: bubble.token
             }
-        }
-    }
-    Component {
-        id: voiceContent
-        VoiceBubble {
-            message: bubble.message
-            mine: bubble.mine
-            token: bubble.token
         }
     }
 

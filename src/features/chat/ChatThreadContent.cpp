@@ -89,12 +89,32 @@ void ChatThreadContent::store(qint64 pendingId, const ChatMessage &stored)
     show();
 }
 
+bool ChatThreadContent::showsAlready(const QList<ChatMessage> &loaded) const
+{
+    const QList<ChatRow> &rows = m_rows->items();
+    if (m_rowsMe != m_me || rows.size() != loaded.size() + m_pending.size())
+        return false;
+    const ChatRow *row = rows.constData();
+    for (const ChatMessage &m : loaded)
+        if (!sameMessage((row++)->message(), m))
+            return false;
+    for (const ChatMessage &m : m_pending)
+        if (!sameMessage((row++)->message(), m))
+            return false;
+    return true;
+}
+
 void ChatThreadContent::show()
 {
     if (!m_loaded) {
         m_rows->setItems({});
         return;
     }
+    // A poll nearly always finds what is shown: the rows, worked out from the same messages
+    // and the same own address, would come out the same.
+    if (!m_rows->items().isEmpty() && showsAlready(*m_loaded))
+        return;
+    m_rowsMe = m_me;
     if (m_pending.isEmpty()) {
         m_rows->setItems(chatRows(*m_loaded, m_me));
         return;

@@ -61,11 +61,15 @@ public:
 
 private:
     void show();
+    /// The rows show exactly these loaded messages, then the outgoing ones, for `m_me`.
+    bool showsAlready(const QList<ChatMessage> &loaded) const;
 
     KeyedListModel<ChatRow> *m_rows;
     std::optional<QList<ChatMessage>> m_loaded;
     QList<ChatMessage> m_pending;
     QString m_me;
+    /// The own address the rows were worked out for.
+    QString m_rowsMe;
     quint64 m_loadsBegun = 0;
     quint64 m_lastApplied = 0;
     /// Stored messages that a load begun before their store may lack, with the number of

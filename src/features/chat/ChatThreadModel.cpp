@@ -60,7 +60,9 @@ ChatThreadModel::~ChatThreadModel()
     // Leaving drops a recording under way (and its file); nothing waits for it.
     if (!m_closed)
         detach(m_container->notifier(recorderProvider)->cancel());
-    sweepVoiceLeftovers(*m_container, m_identity.address);
+    // Sent recordings that stayed (a player held them) go now if they can, whoever sent
+    // them: an ended company session has no forgetter of its own to take them.
+    sweepVoiceLeftovers(*m_container);
 }
 
 void ChatThreadModel::setPeer(const ChatPeer &peer)

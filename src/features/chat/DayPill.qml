@@ -19,6 +19,9 @@ Item {
         height: label.implicitHeight + 8
         radius: height / 2
         color: AppColors.surfaceRaised
+        // The light palette's raised surface is the background's white: a hairline shows it.
+        border.width: Qt.colorEqual(color, AppColors.background) ? 1 : 0
+        border.color: AppColors.border
     }
     StyledText {
         id: label

@@ -23,7 +23,7 @@ ListView {
     header: Item { width: 1; height: 8 }
     footer: Item { width: 1; height: 8 }
 
-    delegate: Column {
+    delegate: Item {
         id: row
         required property var message
         required property bool mine
@@ -32,8 +32,10 @@ ListView {
 
         x: 12
         width: ListView.view.width - 24
+        height: bubble.y + bubble.height
 
         Loader {
+            id: pill
             // A Loader that was once active keeps its item's height: count it only while on.
             width: parent.width
             height: active && item ? item.implicitHeight : 0
@@ -44,7 +46,10 @@ ListView {
             }
         }
         ChatBubble {
+            id: bubble
+            y: pill.height
             width: parent.width
+            height: implicitHeight
             message: row.message
             mine: row.mine
             tail: row.tail
