@@ -36,9 +36,10 @@ inline void converse(sovra::standin::StandinServer &server, const QString &me, c
         out.read = !m.value(QStringLiteral("unread")).toBool();
         if (m.value(QStringLiteral("voice")).toBool()) {
             out.kind = QStringLiteral("voice");
-            out.durationMs = m.value(QStringLiteral("durationMs"), 3000).toInt();
-            out.audio = st.demoVoice(out.durationMs);
-            out.audioMime = "audio/mp4";
+            const auto recording = st.demoVoice(m.value(QStringLiteral("durationMs"), 3000).toInt());
+            out.durationMs = recording.durationMs;
+            out.audio = recording.audio;
+            out.audioMime = recording.mime;
         }
         st.chat << out;
     }
