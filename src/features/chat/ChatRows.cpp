@@ -13,10 +13,17 @@ bool sameMessage(const ChatMessage &a, const ChatMessage &b)
            && x.audioUrl == y.audioUrl && x.localPath == y.localPath;
 }
 
+const ChatMessage &ChatRow::message() const
+{
+    static const ChatMessage none;
+    return m_message ? *m_message : none;
+}
+
 bool ChatRow::operator==(const ChatRow &other) const
 {
     return m_mine == other.m_mine && m_showDay == other.m_showDay && m_tail == other.m_tail
-           && m_dayKey == other.m_dayKey && sameMessage(m_message, other.m_message);
+           && m_dayKey == other.m_dayKey
+           && (m_message == other.m_message || sameMessage(message(), other.message()));
 }
 
 bool isMine(const ChatMessage &message, const QString &me)
@@ -34,7 +41,7 @@ QList<ChatRow> chatRows(const QList<ChatMessage> &messages, const QString &me)
     QString lastKey;
     for (const ChatMessage &m : messages) {
         ChatRow row;
-        row.m_message = m;
+        row.m_message = std::make_shared<const ChatMessage>(m);
         row.m_mine = isMine(m, me);
         if (m.createdAt()) {
             const QDate day = localDay(*m.createdAt());

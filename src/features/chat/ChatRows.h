@@ -8,6 +8,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <memory>
+
 namespace sovra {
 
 class ChatRow {
@@ -22,13 +24,15 @@ class ChatRow {
     /// The message's day ("2024-3-5"), "" without a time.
     Q_PROPERTY(QString dayKey READ dayKey CONSTANT)
 public:
-    ChatMessage m_message;
+    /// Shared, not copied: the list model copies rows as it places them, and a message is
+    /// far larger than the rest of its row.
+    std::shared_ptr<const ChatMessage> m_message;
     bool m_mine = false;
     bool m_showDay = false;
     bool m_tail = false;
     QString m_dayKey;
 
-    const ChatMessage &message() const { return m_message; }
+    const ChatMessage &message() const;
     bool mine() const { return m_mine; }
     bool showDay() const { return m_showDay; }
     bool tail() const { return m_tail; }
