@@ -17,17 +17,11 @@
 // Time is wall-clock time on the interface thread; run with QT_QPA_PLATFORM=offscreen (the
 // default here) so that no window is shown. BENCH_GC=1 collects the JavaScript heap after
 // every iteration, untimed.
+#include "ListStage.h"
 #include "PairedRun.h"
 
 #include "core/api/models/JsonRead.h"
-#include "core/auth/AuthController.h"
-#include "core/config/ServiceAddresses.h"
-#include "core/i18n/LocaleProviders.h"
 #include "core/state/Container.h"
-#include "core/storage/PreferencesStore.h"
-#include "core/storage/ProtectedStore.h"
-#include "core/storage/SecureStore.h"
-#include "core/theme/Fonts.h"
 #include "features/chat/ChatThreadContent.h"
 
 #include <benchmark/benchmark.h>
@@ -123,46 +117,8 @@ ListView {
 
 /// The QML engine, a window to put the lists in, and a container like the application's
 /// (signed out, storage in memory) so that the bubbles find their holders.
-struct Stage {
-    state::Container container;
-    QQmlEngine engine;
-    QQuickWindow window;
-    QQmlComponent threadList{&engine};
-    QQmlComponent plainList{&engine};
-
-    Stage()
-    {
-        container.overrideWith(secureStoreProvider, [](state::Ref) {
-            return std::make_shared<SecureStore>(std::make_shared<MemoryProtectedStore>());
-        });
-        container.overrideWithValue(preferencesStoreProvider,
-                                    std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>()));
-        container.overrideWithValue(mailApiBaseProvider, QStringLiteral("http://127.0.0.1:9/api/v1"));
-        state::Container::setApp(&container);
-        container.notifier(localeProvider)->set(QStringLiteral("en"));
-        container.notifier(authControllerProvider);
-        registerBundledFonts();
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        window.resize(600, 900);
-        threadList.setData(kThreadListQml, QUrl(QStringLiteral("qrc:/bench/ThreadList.qml")));
-        plainList.setData(kPlainListQml, QUrl(QStringLiteral("qrc:/bench/PlainList.qml")));
-        if (threadList.isError() || plainList.isError())
-            qFatal("%s%s", qPrintable(threadList.errorString()), qPrintable(plainList.errorString()));
-        QCoreApplication::processEvents();
-    }
-    ~Stage() { state::Container::setApp(nullptr); }
-
-    /// A list from `component` over `model`, laid out in the window at its end.
-    QQuickItem *showAtEnd(QQmlComponent &component, QAbstractItemModel *model)
-    {
-        auto *list = qobject_cast<QQuickItem *>(component.beginCreate(engine.rootContext()));
-        list->setProperty("model", QVariant::fromValue(model));
-        list->setParentItem(window.contentItem());
-        component.completeCreate();
-        QMetaObject::invokeMethod(list, "forceLayout");
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        return list;
-    }
+struct Stage : benchcommon::ListStage {
+    Stage() : ListStage(QSize(600, 900), kThreadListQml, kPlainListQml) {}
 };
 
 Stage *stage = nullptr;
@@ -193,8 +149,8 @@ void Paired_ThreadFirstScreen(benchmark::State &state)
     ChatThreadContent shownContent(&keep);
     shownContent.applyLoad(shownContent.beginLoad(), ChatThread{messages, kMe});
     QStringListModel shownStrings(texts);
-    std::unique_ptr<QQuickItem> shownThread(stage->showAtEnd(stage->threadList, shownContent.rows()));
-    std::unique_ptr<QQuickItem> shownPlain(stage->showAtEnd(stage->plainList, &shownStrings));
+    std::unique_ptr<QQuickItem> shownThread(stage->show(stage->ownList, shownContent.rows(), true));
+    std::unique_ptr<QQuickItem> shownPlain(stage->show(stage->plainList, &shownStrings, true));
 
     bench::Alternating turns;
     bench::PairedRatios ratios;
@@ -211,11 +167,11 @@ void Paired_ThreadFirstScreen(benchmark::State &state)
                 owner = std::make_unique<QObject>();
                 content = std::make_unique<ChatThreadContent>(owner.get());
                 content->applyLoad(content->beginLoad(), ChatThread{messages, kMe});
-                threadView = stage->showAtEnd(stage->threadList, content->rows());
+                threadView = stage->show(stage->ownList, content->rows(), true);
             },
             [&] {
                 strings = std::make_unique<QStringListModel>(texts);
-                plainView = stage->showAtEnd(stage->plainList, strings.get());
+                plainView = stage->show(stage->plainList, strings.get(), true);
             });
         ratios.add(t, p);
         threadDelegates = delegatesOf(threadView);

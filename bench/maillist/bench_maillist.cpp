@@ -24,18 +24,12 @@
 // BENCH_GC=1 collects the JavaScript heap after every iteration, untimed: the collector
 // otherwise runs in whichever side happens to cross its threshold, garbage of both sides
 // alike, and moves that side's time by some 10 %.
+#include "ListStage.h"
 #include "PairedRun.h"
 
 #include "L.h"
 #include "core/api/models/JsonRead.h"
-#include "core/auth/AuthController.h"
-#include "core/config/ServiceAddresses.h"
-#include "core/i18n/LocaleProviders.h"
 #include "core/state/Container.h"
-#include "core/storage/PreferencesStore.h"
-#include "core/storage/ProtectedStore.h"
-#include "core/storage/SecureStore.h"
-#include "core/theme/Fonts.h"
 #include "features/mail/MailListModel.h"
 
 #include <benchmark/benchmark.h>
@@ -132,46 +126,9 @@ ListView {
 
 /// The QML engine, a window to put the lists in, and a container like the application's
 /// (signed out, storage in memory) so that the rows' avatars find their holders.
-struct Stage {
-    state::Container container;
-    QQmlEngine engine;
-    QQuickWindow window;
-    QQmlComponent mailList{&engine};
-    QQmlComponent plainList{&engine};
+struct Stage : benchcommon::ListStage {
     std::shared_ptr<const L> en = lookupL(QStringLiteral("en"));
-
-    Stage()
-    {
-        container.overrideWith(secureStoreProvider, [](state::Ref) {
-            return std::make_shared<SecureStore>(std::make_shared<MemoryProtectedStore>());
-        });
-        container.overrideWithValue(preferencesStoreProvider,
-                                    std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>()));
-        container.overrideWithValue(mailApiBaseProvider, QStringLiteral("http://127.0.0.1:9/api/v1"));
-        state::Container::setApp(&container);
-        container.notifier(localeProvider)->set(QStringLiteral("en"));
-        container.notifier(authControllerProvider);
-        registerBundledFonts();
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        window.resize(392, 900);
-        mailList.setData(kMailListQml, QUrl(QStringLiteral("qrc:/bench/MailList.qml")));
-        plainList.setData(kPlainListQml, QUrl(QStringLiteral("qrc:/bench/PlainList.qml")));
-        if (mailList.isError() || plainList.isError())
-            qFatal("%s%s", qPrintable(mailList.errorString()), qPrintable(plainList.errorString()));
-        QCoreApplication::processEvents();
-    }
-    ~Stage() { state::Container::setApp(nullptr); }
-
-    /// A list from `component` over `model`, laid out in the window.
-    QQuickItem *show(QQmlComponent &component, QAbstractItemModel *model)
-    {
-        auto *list = qobject_cast<QQuickItem *>(component.beginCreate(engine.rootContext()));
-        list->setProperty("model", QVariant::fromValue(model));
-        list->setParentItem(window.contentItem());
-        component.completeCreate();
-        QMetaObject::invokeMethod(list, "forceLayout");
-        return list;
-    }
+    Stage() : ListStage(QSize(392, 900), kMailListQml, kPlainListQml) {}
 };
 
 Stage *stage = nullptr;
@@ -193,7 +150,7 @@ void Paired_FirstScreen(benchmark::State &state)
     shownModel.setDates(stage->en, QDateTime::currentDateTime());
     shownModel.setRows(rows, {}, {});
     QStringListModel shownStrings(subjects);
-    std::unique_ptr<QQuickItem> shownMail(stage->show(stage->mailList, &shownModel));
+    std::unique_ptr<QQuickItem> shownMail(stage->show(stage->ownList, &shownModel));
     std::unique_ptr<QQuickItem> shownPlain(stage->show(stage->plainList, &shownStrings));
     bench::Alternating turns;
     bench::PairedRatios ratios;
@@ -215,7 +172,7 @@ void Paired_FirstScreen(benchmark::State &state)
                 model = std::make_unique<MailListModel>();
                 model->setDates(stage->en, QDateTime::currentDateTime());
                 model->setRows(rows, {}, {});
-                mailView = stage->show(stage->mailList, model.get());
+                mailView = stage->show(stage->ownList, model.get());
                 if (collectMail)
                     BENCH_TOGGLE_COLLECT();
             },
@@ -268,7 +225,7 @@ void Append(benchmark::State &state)
     MailListModel model;
     model.setDates(stage->en, QDateTime::currentDateTime());
     model.setRows(before, {}, {});
-    QQuickItem *view = stage->show(stage->mailList, &model);
+    QQuickItem *view = stage->show(stage->ownList, &model);
     QElapsedTimer clock;
     double totalNs = 0;
     for (auto _ : state) {
