@@ -70,6 +70,21 @@ Item {
             compare(meta.implicitWidth, own.implicitWidth - 3 - own.markSize)
         }
 
+        SignalSpy { id: metaSpy; signalName: "contentChanged" }
+
+        function test_theColoursFollowThePalette() {
+            var meta = createTemporaryObject(metaComp, page, { message: Chat.message({ mine: false, body: "Salam" }), mine: false })
+            var before = AppColors.current
+            var other = before === AppColors.dark ? AppColors.light : AppColors.dark
+            verify(!Qt.colorEqual(before.textMuted, other.textMuted))
+            metaSpy.target = meta
+            metaSpy.clear()
+            AppColors.current = other
+            verify(metaSpy.count > 0, "the item is told to paint in the new palette")
+            verify(Qt.colorEqual(meta.textColor, other.textMuted))
+            AppColors.current = before
+        }
+
         function test_noMessageShowsNothing() {
             var message = Chat.message({ mine: true, body: "Salam", state: "sent" })
             var meta = createTemporaryObject(metaComp, page, { message: message, mine: true })
