@@ -34,31 +34,65 @@ Item {
 
         function test_markPerState_data() {
             return [
-                { tag: "sending", state: "sending", read: false, icon: "schedule_outlined", size: 13, color: "tone" },
-                { tag: "stored, unread", state: "sent", read: false, icon: "done", size: 14, color: "tone" },
-                { tag: "read", state: "sent", read: true, icon: "done_all", size: 14, color: "readTick" },
-                { tag: "failed", state: "failed", read: false, icon: "error_outline", size: 14, color: "danger" },
+                { tag: "sending", state: "sending", read: false, delivery: ChatViews.Sending, icon: "schedule_outlined", size: 13, color: "tone" },
+                { tag: "stored, unread", state: "sent", read: false, delivery: ChatViews.Sent, icon: "done", size: 14, color: "tone" },
+                { tag: "read", state: "sent", read: true, delivery: ChatViews.Read, icon: "done_all", size: 14, color: "readTick" },
+                { tag: "failed", state: "failed", read: false, delivery: ChatViews.Failed, icon: "error_outline", size: 14, color: "danger" },
             ]
         }
         function test_markPerState(data) {
             var message = Chat.message({ mine: true, body: "Salam", state: data.state, read: data.read })
             var meta = createTemporaryObject(metaComp, page, { message: message, mine: true })
-            var mark = findChild(meta, "metaMark")
-            verify(mark.visible)
-            compare(mark.name, data.icon)
-            compare(mark.size, data.size)
+            verify(meta.hasMark)
+            compare(meta.delivery, data.delivery)
+            compare(meta.markName, data.icon)
+            compare(meta.markSize, data.size)
+            var tone = ChatStyles.metaMine
+            verify(Qt.colorEqual(meta.textColor, tone))
             var expected = data.color === "readTick" ? AppColors.readTick
-                         : data.color === "danger" ? AppColors.danger : meta.tone
-            compare(String(mark.color), String(expected))
-            compare(findChild(meta, "metaTime").text, ChatViews.timeText(message, I18n.l))
-            verify(/^\d\d:\d\d$/.test(findChild(meta, "metaTime").text))
+                         : data.color === "danger" ? AppColors.danger : tone
+            verify(Qt.colorEqual(meta.markColor, expected), String(meta.markColor))
+            compare(meta.timeText, ChatViews.timeText(message, I18n.l))
+            verify(/^\d\d:\d\d$/.test(meta.timeText))
+            // The time, 3 px, the mark; 3 px above the line.
+            var width = meta.implicitWidth - 3 - data.size
+            verify(width > 20 && width < 60, width)
+            verify(meta.implicitHeight >= 3 + data.size)
         }
 
         function test_thePeersMessagesShowOnlyTheirTime() {
             var message = Chat.message({ mine: false, body: "Salam", read: true })
             var meta = createTemporaryObject(metaComp, page, { message: message, mine: false })
-            verify(!findChild(meta, "metaMark").visible)
-            verify(Qt.colorEqual(findChild(meta, "metaTime").color, AppColors.textMuted))
+            verify(!meta.hasMark)
+            verify(Qt.colorEqual(meta.textColor, AppColors.textMuted))
+            // Only the time: as wide as the own message's time without its mark.
+            var own = createTemporaryObject(metaComp, page, { message: Chat.message({ mine: true, body: "Salam" }), mine: true })
+            compare(meta.implicitWidth, own.implicitWidth - 3 - own.markSize)
+        }
+
+        SignalSpy { id: metaSpy; signalName: "contentChanged" }
+
+        function test_theColoursFollowThePalette() {
+            var meta = createTemporaryObject(metaComp, page, { message: Chat.message({ mine: false, body: "Salam" }), mine: false })
+            var before = AppColors.current
+            var other = before === AppColors.dark ? AppColors.light : AppColors.dark
+            verify(!Qt.colorEqual(before.textMuted, other.textMuted))
+            metaSpy.target = meta
+            metaSpy.clear()
+            AppColors.current = other
+            verify(metaSpy.count > 0, "the item is told to paint in the new palette")
+            verify(Qt.colorEqual(meta.textColor, other.textMuted))
+            AppColors.current = before
+        }
+
+        function test_noMessageShowsNothing() {
+            var message = Chat.message({ mine: true, body: "Salam", state: "sent" })
+            var meta = createTemporaryObject(metaComp, page, { message: message, mine: true })
+            var before = meta.timeText
+            meta.message = undefined
+            compare(meta.timeText, "")
+            meta.message = message
+            compare(meta.timeText, before)
         }
     }
 
@@ -116,7 +150,7 @@ Item {
         function test_theTimeStaysOnTheLastLineWhenItFits() {
             var short_ = bubble({ mine: true, body: "Oldu", state: "sent" })
             var text = findChild(short_, "bubbleText")
-            var meta = findChild(short_, "metaTime")
+            var meta = findChild(short_, "messageMeta")
             compare(text.lineCount, 1)
             var textBox = text.mapToItem(short_, 0, 0)
             var metaBox = meta.mapToItem(short_, 0, 0)
@@ -126,7 +160,7 @@ Item {
             var long_ = bubble({ mine: false, state: "sent",
                                  body: "Sabah saat doqquzda obyektdə görüşək, beton qəbulunu birlikdə yoxlayaq və aktı imzalayaq." })
             text = findChild(long_, "bubbleText")
-            meta = findChild(long_, "metaTime")
+            meta = findChild(long_, "messageMeta")
             verify(text.lineCount > 1)
             var painter = findChild(long_, "bubblePainter")
             // The bubble stops 48 px short of the far side; the time goes below, at the end.
@@ -135,8 +169,7 @@ Item {
             textBox = text.mapToItem(long_, 0, 0)
             metaBox = meta.mapToItem(long_, 0, 0)
             verify(metaBox.y >= textBox.y + text.height - 0.5, "the time is under the text")
-            var metaRow = findChild(long_, "metaTime").parent
-            var rowEnd = metaRow.mapToItem(painter, metaRow.width, 0).x
+            var rowEnd = meta.mapToItem(painter, meta.width, 0).x
             compare(rowEnd, painter.width - 12)
         }
     }
@@ -252,11 +285,11 @@ Item {
             tryCompare(list(), "count", 2)
             var last = bubbleOf(1)
             compare(findChild(last, "bubbleText").text, "ok")
-            tryCompare(findChild(last, "metaMark"), "name", "error_outline", 5000)
+            tryCompare(findChild(last, "messageMeta"), "markName", "error_outline", 5000)
             mouseClick(findChild(last, "bubblePainter"))
             tryVerify(function () {
                 var b = bubbleOf(list().count - 1)
-                return b && findChild(b, "metaMark").name === "done"
+                return b && findChild(b, "messageMeta").markName === "done"
             }, 5000)
             compare(list().count, 2)
             compare(Chat.count("POST", "/chat/"), 2)
