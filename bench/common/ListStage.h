@@ -4,6 +4,8 @@
 // and a plain one, each made over a model and laid out in the window.
 #pragma once
 
+#include "BenchMain.h"
+
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"
 #include "core/i18n/LocaleProviders.h"
@@ -15,11 +17,15 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
+
+#include <memory>
 
 namespace benchcommon {
 
@@ -69,5 +75,18 @@ struct ListStage {
         return list;
     }
 };
+
+/// The main function of a list benchmark: an offscreen application with the Basic style, and
+/// one `S` (a ListStage) reachable through `stage` while the benchmarks run.
+template<class S>
+int runListBenchmarks(int argc, char **argv, S *&stage)
+{
+    return bench::runBenchmarks<QGuiApplication>(argc, argv, true, [&stage] {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        auto made = std::make_unique<S>();
+        stage = made.get();
+        return made;
+    });
+}
 
 } // namespace benchcommon

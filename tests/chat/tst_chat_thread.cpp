@@ -825,13 +825,13 @@ private slots:
         const QString me = QStringLiteral("Nurlan@Nurlan-Tikinti.az");
         QList<ChatMessage> list;
         qint64 id = 100;
-        for (const QString &spec : messages.split(u' ')) {
+        for (const QString &code : messages.split(u' ')) {
             ChatMessage::Fields f;
-            f.id = spec[0] == u'-' ? -id : id;
+            f.id = code[0] == u'-' ? -id : id;
             ++id;
-            f.from = spec[0] == u'm' ? kNurlan : kRashad;
-            if (spec[1] != u'_')
-                f.createdAt = QDateTime(QDate(2024, 3, 4 + spec[1].digitValue()), QTime(10, int(id % 60)));
+            f.from = code[0] == u'm' ? kNurlan : kRashad;
+            if (code[1] != u'_')
+                f.createdAt = QDateTime(QDate(2024, 3, 4 + code[1].digitValue()), QTime(10, int(id % 60)));
             list << ChatMessage(std::move(f));
         }
         const QList<ChatRow> rows = chatRows(list, me);
