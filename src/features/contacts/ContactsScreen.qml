@@ -1,0 +1,7 @@
+import QtQuick
+import Sovra
+
+// The address book.
+Item {
+    objectName: "contactsScreen"
+}
