@@ -54,12 +54,4 @@ const state::FutureProvider<qint64> chatUnreadProvider(
         co_return 0;
     });
 
-const state::FutureProvider<QList<StaffMember>> staffProvider(
-    QStringLiteral("staffProvider"), [](state::Ref ref) -> QCoro::Task<QList<StaffMember>> {
-        const std::shared_ptr<SovraApi> api = clientFor(ref);
-        if (!api)
-            co_return QList<StaffMember>{};
-        co_return co_await api->staff();
-    });
-
 } // namespace sovra

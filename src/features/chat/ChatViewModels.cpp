@@ -171,41 +171,4 @@ QCoro::Task<void> ChatPeersViewModel::settled()
     co_await state::settledValue(*m_container, chatPeersProvider);
 }
 
-// ---------------------------------------------------------------------------------------
-
-StaffDirectoryViewModel::StaffDirectoryViewModel(state::Container *container, QObject *parent)
-    : PeopleListViewModel(container, parent),
-      m_rows(new KeyedListModel<StaffMember>([](const StaffMember &p) { return mailboxKey(p.email()); }, this))
-{
-    followSession();
-    follow(staffProvider, [this] { sync(); });
-    sync();
-}
-
-PeopleListViewModel::Snapshot StaffDirectoryViewModel::snapshot()
-{
-    const state::AsyncValue<QList<StaffMember>> &staff = m_container->read(staffProvider);
-    return {staff.isLoading, staff.hasValue(), staff.error};
-}
-
-void StaffDirectoryViewModel::showRows(bool show)
-{
-    if (!show) {
-        m_rows->setItems({});
-        return;
-    }
-    const state::AsyncValue<QList<StaffMember>> &staff = m_container->read(staffProvider);
-    m_rows->setItems(staff.value ? *staff.value : QList<StaffMember>{});
-}
-
-void StaffDirectoryViewModel::invalidate()
-{
-    m_container->invalidate(staffProvider);
-}
-
-QCoro::Task<void> StaffDirectoryViewModel::settled()
-{
-    co_await state::settledValue(*m_container, staffProvider);
-}
-
 } // namespace sovra

@@ -1,5 +1,5 @@
-// The chat list's and the directory's view models (QML `ChatPeers`, `StaffDirectory`):
-// which view shows (loading, failure, empty, the list) and the rows as a keyed list.
+// The chat list's view model (QML `ChatPeers`): which view shows (loading, failure, empty,
+// the list) and the rows as a keyed list.
 //
 // A refresh or an invalidation keeps the rows on screen until the new list arrives; a change
 // of the session (its key, its state or the client) empties the list and shows the loading
@@ -128,27 +128,6 @@ protected:
 private:
     ChatPeersViewModel(state::Container *container, QObject *parent);
     KeyedListModel<ChatListRow> *m_rows;
-};
-
-class StaffDirectoryViewModel : public PeopleListViewModel {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(StaffDirectory)
-    /// StaffMember rows keyed by the address in lower case.
-public:
-    explicit StaffDirectoryViewModel(QObject *parent = nullptr) : StaffDirectoryViewModel(state::Container::app(), parent) {}
-    explicit StaffDirectoryViewModel(state::Container &container, QObject *parent = nullptr)
-        : StaffDirectoryViewModel(&container, parent) {}
-    KeyedListModelBase *rows() const override { return m_rows; }
-
-protected:
-    Snapshot snapshot() override;
-    void showRows(bool show) override;
-    void invalidate() override;
-    QCoro::Task<void> settled() override;
-
-private:
-    StaffDirectoryViewModel(state::Container *container, QObject *parent);
-    KeyedListModel<StaffMember> *m_rows;
 };
 
 } // namespace sovra

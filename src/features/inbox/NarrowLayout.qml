@@ -90,7 +90,8 @@ Item {
             anchors.fill: parent
             visible: narrow.section === InboxNavigation.Contacts
             active: narrow.nav.visited & InboxNavigation.Contacts
-            source: "qrc:/Sovra/Chat/DirectoryScreen.qml"
+            source: "qrc:/Sovra/Contacts/DirectoryScreen.qml"
+            onLoaded: item.stack = narrow.stack
         }
         Loader {
             objectName: "todosPage"
