@@ -11,7 +11,7 @@ import Sovra.Contacts
 // compose page, a person's mails, the messages opened from them) go onto `stack`; a
 // reader opened there shows the sheet again for the people it names.
 Item {
-    id: host
+    id: sheetHost
     objectName: "personSheetHost"
 
     /// The page stack (a StackView) the sheet's pages go on.
@@ -27,7 +27,7 @@ Item {
             return
         if (panel.isOpen)
             panel.close()
-        host.address = person
+        sheetHost.address = person
         panel.open()
     }
     function close() {
@@ -35,13 +35,13 @@ Item {
     }
     /// A text on the snack bar over the window (over the sheet while it shows).
     function showMessage(text) {
-        if (!host._bar) {
+        if (!sheetHost._bar) {
             const overlay = T.Overlay.overlay
             if (!overlay)
                 return
-            host._bar = barComponent.createObject(overlay, { objectName: "personSheetSnack", z: 2000 })
+            sheetHost._bar = barComponent.createObject(overlay, { objectName: "personSheetSnack", z: 2000 })
         }
-        host._bar.show(text)
+        sheetHost._bar.show(text)
     }
 
     property Item _bar: null
@@ -49,19 +49,19 @@ Item {
 
     function _write(email) {
         panel.close()
-        ComposeNavigator.openCompose("fresh", undefined, email, "", { stack: host.stack })
+        ComposeNavigator.openCompose("fresh", undefined, email, "", { stack: sheetHost.stack })
     }
     function _openMails(query, scope, title) {
         panel.close()
-        if (!host.stack)
+        if (!sheetHost.stack)
             return
-        const page = host.stack.push(mailsPage, { query: query, scope: scope, title: title })
+        const page = sheetHost.stack.push(mailsPage, { query: query, scope: scope, title: title })
         if (page)
-            page.openRequested.connect(host._openMessage)
+            page.openRequested.connect(sheetHost._openMessage)
     }
     function _openMessage(ref) {
-        if (host.stack)
-            host.stack.push(messagePage, { ref: ref })
+        if (sheetHost.stack)
+            sheetHost.stack.push(messagePage, { ref: ref })
     }
 
     AdaptivePanel {
@@ -72,17 +72,17 @@ Item {
         sheetRadius: 18
         content: Component {
             PersonSheet {
-                address: host.address
+                address: sheetHost.address
                 dialog: panel.shownAs === "dialog"
                 shown: panel.isOpen
                 onCloseRequested: panel.close()
-                onWriteRequested: (email) => host._write(email)
-                onMailsRequested: (query, scope, title) => host._openMails(query, scope, title)
-                onMessage: (text) => host.showMessage(text)
+                onWriteRequested: (email) => sheetHost._write(email)
+                onMailsRequested: (query, scope, title) => sheetHost._openMails(query, scope, title)
+                onMessage: (text) => sheetHost.showMessage(text)
             }
         }
-        onClosedWith: host.sheetClosed()
-        onDismissed: host.sheetClosed()
+        onClosedWith: sheetHost.sheetClosed()
+        onDismissed: sheetHost.sheetClosed()
     }
 
     Component {
@@ -93,8 +93,8 @@ Item {
         id: messagePage
         MessageScreen {
             onComposeRequested: (mode, message, recipient, ownAddress) =>
-                ComposeNavigator.openCompose(mode, message, recipient, ownAddress, { stack: host.stack })
-            onPersonRequested: (address) => host.showPersonSheet(address)
+                ComposeNavigator.openCompose(mode, message, recipient, ownAddress, { stack: sheetHost.stack })
+            onPersonRequested: (address) => sheetHost.showPersonSheet(address)
         }
     }
 }

@@ -519,5 +519,27 @@ Item {
             compose.close(false)
             tryCompare(shell.stack, "depth", 1)
         }
+
+        // The reading pane's reader and a pushed one open the person sheet for a tapped
+        // sender (its form follows the window, which is wide here).
+        function test_senderTapOpensThePersonSheet_data() {
+            return [{ tag: "reading pane", width: 1400 }, { tag: "pushed reader", width: 700 }]
+        }
+        function test_senderTapOpensThePersonSheet(data) {
+            var shell = make(data.width)
+            var message = firstMessage(shell)
+            openRow(shell, message.uid, message.folderId)
+            var reader = readerOf(shell)
+            mouseClick(findChild(reader, "senderAvatar"))
+            var host = null
+            tryVerify(function () {
+                host = findChild(shell, "personSheetHost")
+                return host && host.panel.contentItem !== null
+            }, 5000, "the sheet is shown")
+            compare(host.panel.shownAs, "dialog")
+            compare(host.address.email, reader.reader.senderEmail)
+            host.close()
+            tryCompare(host.panel, "shownAs", "")
+        }
     }
 }
