@@ -151,7 +151,9 @@ Item {
                 Accessible.name: I18n.l.personCopyAddress + ": " + vm.email
                 trailing: Component {
                     Item {
-                        implicitWidth: Math.max(copyIcon.width, copiedRow.implicitWidth)
+                        // The confirmation's room only while it shows, so that the address
+                        // keeps the rest.
+                        implicitWidth: vm.copied ? copiedRow.implicitWidth : copyIcon.width
                         implicitHeight: 20
                         AppIcon {
                             id: copyIcon
