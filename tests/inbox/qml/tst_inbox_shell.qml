@@ -541,5 +541,33 @@ Item {
             host.close()
             tryCompare(host.panel, "shownAs", "")
         }
+
+        // The narrow directory's chat button opens the conversation over the shell, and its
+        // manager row the manager dashboard.
+        function test_directoryRequestsReachTheShell() {
+            verify(Inbox.signInCompany())
+            var shell = make(700)
+            shell.nav.go(InboxNavigation.Contacts)
+            var dir = null
+            tryVerify(function () {
+                dir = findChild(shell, "directoryScreen")
+                return dir !== null && dir.model.rows.count > 0
+            }, 8000, "the staff is listed")
+            var peer = null
+            for (var i = 0; i < dir.model.rows.count && peer === null; ++i) {
+                var row = dir.model.rows.get(i)
+                if (!row.heading && !row.isMe)
+                    peer = row.peer
+            }
+            verify(peer !== null)
+            dir.threadRequested(peer)
+            tryCompare(shell.stack, "depth", 2)
+            compare(shell.stack.currentItem.peer.email, peer.email)
+            shell.stack.pop()
+            tryCompare(shell.stack, "depth", 1)
+            dir.managerPanelRequested()
+            tryCompare(shell.stack, "depth", 2)
+            compare(shell.stack.currentItem.objectName, "managerDashboard")
+        }
     }
 }
