@@ -327,12 +327,15 @@ private slots:
             PersonSheetModel sheet(f.c());
             sheet.setAddress(person(QStringLiteral("orxan@memar-demo.az")));
             QVERIFY(f.contactsSettled());
+            const int loads = f.contactLoads();
             auto task = sheet.addContactNow();
             sheet.setShown(false);
             f.held.finish(HeldAdd::Success);
             const ActionResult result = await(std::move(task));
             QVERIFY(!result.ok && !result.error); // nothing to show
             QVERIFY(sheet.adding());               // the closed sheet was not touched
+            // The list did change for this identity: it loads again all the same.
+            QVERIFY(QTest::qWaitFor([&] { return f.contactLoads() == loads + 1; }, 5000));
         }
         QVERIFY(f.contactsSettled());
         {

@@ -3,9 +3,11 @@
 // the address: add it to the contacts, copy it, write to it, list the person's mails.
 //
 // The sheet belongs to the identity that was active when it opened. Everything that ends
-// later (an add request, the copy confirmation's timer) checks that the sheet is still
-// shown and that this identity is still the current one before it changes the sheet or
-// reloads the contacts; a change of identity asks the view to close (`identityGone`).
+// later (an add request, the copy confirmation's timer) changes the sheet only while it is
+// still shown and this identity is still the current one; an add that went through reloads
+// the contacts only while its identity is current (whether or not the sheet is still
+// shown, since the list did change). A change of identity asks the view to close
+// (`identityGone`).
 #pragma once
 
 #include "core/api/models/MailRecords.h"
