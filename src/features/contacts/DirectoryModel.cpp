@@ -77,13 +77,13 @@ void DirectoryModel::onSession()
     }
     const qint64 key = m_container->read(sessionKeyProvider);
     const DirectoryAccess access = directoryAccessOf(auth);
-    if (key != m_key || access != m_access) {
-        // The list is asked again for the new session: nothing of the previous one shows
-        // until it has settled.
-        m_key = key;
-        m_access = access;
-        m_fresh = true;
-    }
+    if (key == m_key && access == m_access)
+        return; // busy flags, notices and the like: nothing the list depends on
+    // The list is asked again for the new session: nothing of the previous one shows until
+    // it has settled.
+    m_key = key;
+    m_access = access;
+    m_fresh = true;
     sync();
 }
 

@@ -52,7 +52,7 @@ Item {
             return child
         }
         function settled(screen, view) {
-            tryVerify(function () { return screen.model.view === view }, 8000, "the view settled")
+            tryVerify(function () { return screen.model.view === view }, 8000, "view " + view + " settled (now " + screen.model.view + ")")
         }
         // The delegates of the list's rows, in order (the list is tall enough for all).
         function rows(screen) {
@@ -67,12 +67,13 @@ Item {
             }
             return out
         }
-        function pull(list, dy) {
+        // A mouse pull of `dy` pixels from `from` down the list, in steps, then released.
+        function pull(list, from, dy) {
             var x = list.width / 2
-            mousePress(list, x, 40)
-            for (var y = 40; y <= 40 + dy; y += 10)
+            mousePress(list, x, from)
+            for (var y = from; y <= from + dy; y += 10)
                 mouseMove(list, x, y, 16)
-            mouseRelease(list, x, 40 + dy)
+            mouseRelease(list, x, from + dy)
         }
 
         function cleanup() {
@@ -148,7 +149,8 @@ Item {
             // Pulling the list down asks again and shows the list.
             Directory.answerStaff(0)
             var before = Directory.staffRequests()
-            pull(screen.list, 160)
+            // From the manager row, which lets the list take the drag.
+            pull(screen.list, 30, 300)
             settled(screen, DirectoryModel.List)
             verify(Directory.staffRequests() > before)
             verify(!banner.visible)

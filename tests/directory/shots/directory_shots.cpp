@@ -46,14 +46,16 @@ int main(int argc, char *argv[])
 
     const QList<Scene> scenes = {
         {"manager", {authtest::kNurlan}, true},
-        {"colleague", {authtest::kLeyla}, false},
+        {"colleague", {authtest::kAysel}, false},
         {"failed", {authtest::kNurlan}, true, 503, QStringLiteral(R"({"message":"The directory is not available now."})")},
         {"empty", {authtest::kNurlan}, false, 200, QStringLiteral(R"({"data":[]})")},
     };
     int written = 0;
     for (const Scene &scene : scenes) {
-        if (!harness.start(scene.mailboxes, scene.company))
+        if (!harness.start(scene.mailboxes, scene.company)) {
+            std::fprintf(stderr, "%s: could not sign in\n", scene.name);
             return 1;
+        }
         harness.answerStaff(scene.status, scene.body);
         for (const char *mode : {"light", "dark"}) {
             for (const int width : sovra::testing::shotWidths(argc, argv, {392, 1100})) {
@@ -65,7 +67,8 @@ int main(int argc, char *argv[])
                 auto *model = screen ? screen->property("model").value<QObject *>() : nullptr;
                 if (!model)
                     return 1;
-                QTest::qWaitFor([&] { return model->property("view").toInt() != 0; }, 8000);
+                if (!QTest::qWaitFor([&] { return model->property("view").toInt() != 0; }, 8000))
+                    std::fprintf(stderr, "%s: the list did not settle\n", scene.name);
                 QTest::qWait(500);
                 const QImage image = window->grabWindow();
                 const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),

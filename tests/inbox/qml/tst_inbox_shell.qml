@@ -437,6 +437,21 @@ Item {
             compare(find(shell, "phoneBar").title, "Sent")
         }
 
+        // The Contacts tab's directory puts the user's contacts on the shell's page stack.
+        function test_contactsTabOpensMyContacts() {
+            var shell = make(600)
+            mouseClick(find(shell, "navContacts"))
+            var directory = null
+            tryVerify(function () { directory = findChild(shell, "directoryScreen"); return directory !== null })
+            compare(directory.pageStack, shell.stack)
+            var row = null
+            tryVerify(function () { row = findChild(directory, "contactsRow"); return row !== null && row.visible })
+            directory.list.positionViewAtEnd()
+            mouseClick(row)
+            tryCompare(shell.stack, "depth", 2)
+            compare(shell.stack.currentItem.objectName, "contactsScreen")
+        }
+
         function test_notificationTapSwitchesAfterTheSwitch() {
             verify(Inbox.start([nurlan, aysel]))
             var shell = make()
