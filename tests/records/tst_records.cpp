@@ -514,7 +514,6 @@ void TestRecords::formatFailures_data()
 {
     QTest::addColumn<QString>("record");
     QTest::addColumn<QByteArray>("json");
-    QTest::newRow("contact role") << "Contact" << QByteArray(R"({"role": 1})");
     QTest::newRow("staff name") << "StaffMember" << QByteArray(R"({"name": []})");
     QTest::newRow("peer last_message") << "ChatPeer" << QByteArray(R"({"last_message": 5})");
     QTest::newRow("message audio_url") << "ChatMessage" << QByteArray(R"({"audio_url": true})");

@@ -113,6 +113,8 @@ struct Contact {
     QString role;
     QString group;
     bool shared = false;
+    // Served exactly as given (the probe "contacts/raw"), in place of the fields above.
+    QJsonObject raw;
 };
 
 struct ScheduledEntry {

@@ -480,6 +480,41 @@ bool matches(const MailMessage &m, const QString &term)
     return false;
 }
 
+/// The words of a search text, split at blanks, except that a quoted sender
+/// (`from:"…"`, where a backslash makes the next `"` or `\` part of it) is one word of its
+/// own whatever it holds. The quoted sender is returned apart, unquoted, and the words
+/// keep the rest; a quote left open runs to the end of the text.
+QStringList searchWords(const QString &text, std::optional<QString> *quotedFrom)
+{
+    static const QString kQuotedFrom = QStringLiteral("from:\"");
+    QStringList words;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        if (text.at(i) == u' ') {
+            ++i;
+            continue;
+        }
+        if (text.mid(i, kQuotedFrom.size()).compare(kQuotedFrom, Qt::CaseInsensitive) == 0) {
+            QString value;
+            i += kQuotedFrom.size();
+            while (i < n && text.at(i) != u'"') {
+                if (text.at(i) == u'\\' && i + 1 < n && (text.at(i + 1) == u'"' || text.at(i + 1) == u'\\'))
+                    ++i;
+                value += text.at(i++);
+            }
+            ++i; // the closing quote
+            *quotedFrom = value;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && text.at(i) != u' ')
+            ++i;
+        words << text.mid(start, i - start);
+    }
+    return words;
+}
+
 } // namespace
 
 void registerMailRoutes(Router &r, DemoState &st)
@@ -847,7 +882,9 @@ void registerMailRoutes(Router &r, DemoState &st)
         QString text = q.queryValue(QStringLiteral("q")).trimmed();
         QString from, to, subject;
         bool withFiles = q.queryValue(QStringLiteral("attachments")) == QLatin1String("1");
-        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+        // A quoted sender is one exact address (letter case aside), not a part of one.
+        std::optional<QString> quotedFrom;
+        const QStringList words = searchWords(text, &quotedFrom);
         QStringList rest;
         for (const QString &w : words) {
             if (w.startsWith(QLatin1String("from:"), Qt::CaseInsensitive))
@@ -881,6 +918,8 @@ void registerMailRoutes(Router &r, DemoState &st)
             if (q.queryValue(QStringLiteral("starred")) == QLatin1String("1") && !m.starred)
                 continue;
             if (!from.isEmpty() && !m.from.email.contains(from, Qt::CaseInsensitive) && !m.from.name.contains(from, Qt::CaseInsensitive))
+                continue;
+            if (quotedFrom && m.from.email.compare(*quotedFrom, Qt::CaseInsensitive) != 0)
                 continue;
             if (!to.isEmpty()) {
                 bool any = false;

@@ -11,6 +11,8 @@ namespace {
 
 QJsonObject contactJson(const Contact &c)
 {
+    if (!c.raw.isEmpty())
+        return c.raw;
     return QJsonObject{{QStringLiteral("id"), c.id},
                        {QStringLiteral("name"), c.name},
                        {QStringLiteral("email"), c.email},
@@ -158,6 +160,7 @@ void registerPeopleRoutes(Router &r, DemoState &st)
             }
             return envelope::error(404, QStringLiteral("Contact not found."));
         }
+        c->raw = QJsonObject(); // an edited contact is served from its fields again
         const QJsonObject body = ctx.body();
         if (body.contains(QStringLiteral("email"))) {
             const QString email = body.value(QStringLiteral("email")).toString().trimmed();

@@ -177,6 +177,31 @@ void registerProbeRoutes(Router &r, DemoState &st)
         return envelope::noContent();
     });
 
+    // A contact as the service might hold it after another client wrote it: {"email": the
+    // mailbox, "contact": an object kept and served by GET "/contacts" exactly as given (a
+    // number as "phone" or "role", say). It gets a fresh "id" only when it has none; the
+    // answer is {"id": n}.
+    r.post(kMail + "/_probe/contacts/raw", [&st](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        Mailbox *box = st.mailbox(body.value(QStringLiteral("email")).toString());
+        if (!box)
+            return noMailbox();
+        const QJsonValue given = body.value(QStringLiteral("contact"));
+        if (!given.isObject() || given.toObject().isEmpty())
+            return envelope::validation(QStringLiteral("contact"), QStringLiteral("Give the contact as an object."));
+        Contact c;
+        c.raw = given.toObject();
+        if (!c.raw.contains(QStringLiteral("id")))
+            c.raw.insert(QStringLiteral("id"), st.nextId("contact"));
+        c.id = c.raw.value(QStringLiteral("id")).toInt();
+        c.name = c.raw.value(QStringLiteral("name")).toString();
+        c.email = c.raw.value(QStringLiteral("email")).toString();
+        c.phone = c.raw.value(QStringLiteral("phone")).toVariant().toString();
+        c.role = c.raw.value(QStringLiteral("role")).toVariant().toString();
+        box->contacts << c;
+        return envelope::ok(QJsonObject{{QStringLiteral("id"), c.raw.value(QStringLiteral("id"))}}, {}, 201);
+    });
+
     // Every session of a mailbox ends, as a sign-out from another device or an administrator
     // would end them; the client finds out at its next request.
     r.post(kMail + "/_probe/sessions/revoke", [&st](const RouteContext &ctx) {

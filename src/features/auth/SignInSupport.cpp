@@ -1,6 +1,7 @@
 #include "SignInSupport.h"
 
 #include "BuildConfig.h"
+#include "core/api/models/MailRecords.h"
 #include "core/errors/ApiError.h"
 #include "core/platform/UrlOpener.h"
 #include "core/storage/SecureStore.h"
@@ -13,7 +14,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRadialGradient>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <cmath>
@@ -71,11 +71,9 @@ const AuthPalette &AuthPalette::lightPalette()
 
 EmailProblem emailProblem(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[^\\s@]+@[^\\s@]+\\.[^\\s@]{2,}$"));
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return EmailProblem::required;
-    return pattern.match(t).hasMatch() ? EmailProblem::none : EmailProblem::invalid;
+    return isMail(text) ? EmailProblem::none : EmailProblem::invalid;
 }
 
 QString twoStepClock(qint64 remainingMs)

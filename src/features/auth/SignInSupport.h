@@ -66,8 +66,8 @@ private:
 
 /// Result of checking an address typed into a sign-in or registration form.
 enum class EmailProblem { none, required, invalid };
-/// Trims the text; empty gives `required`; otherwise the whole text must match
-/// ^[^\s@]+@[^\s@]+\.[^\s@]{2,}$, else `invalid`.
+/// Trims the text; empty gives `required`; otherwise the address test (`isMail`) decides
+/// between `none` and `invalid`.
 EmailProblem emailProblem(const QString &text);
 
 /// A remaining time as "MM:SS": whole minutes (at least two digits, no upper bound) and

@@ -1,7 +1,6 @@
 #include "ComposeState.h"
 
 #include <QJsonValue>
-#include <QRegularExpression>
 
 namespace sovra {
 
@@ -153,12 +152,6 @@ const QList<MailAddress> &ComposeState::listOf(const FieldKey &key) const
     if (key == u"bcc")
         return bcc;
     return to;
-}
-
-bool isMail(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^[^\\s@]+@[^\\s@]+\\.[^\\s@]{2,}$"));
-    return re.match(text.trimmed()).hasMatch();
 }
 
 std::optional<MailAddress> pendingAddress(const QString &text)

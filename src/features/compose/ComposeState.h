@@ -135,9 +135,6 @@ public:
     const QList<MailAddress> &listOf(const FieldKey &key) const;
 };
 
-/// The trimmed text has no white space, one "@", and a dot followed by two characters
-/// after it.
-bool isMail(const QString &text);
 /// The typed text as an address when it is a valid one, else none.
 std::optional<MailAddress> pendingAddress(const QString &text);
 /// &, <, >, " escaped (in that order); the apostrophe stays.

@@ -180,6 +180,19 @@ FocusScope {
     function openManagerPanel() {
         stack.push(dashboardPage)
     }
+    // The person sheet of a tapped sender or recipient. Its host is named by its address
+    // and made at the first tap, so that reading the shell does not read the people views.
+    function showPersonSheet(address) {
+        personSheets.active = true
+        if (personSheets.item)
+            personSheets.item.showPersonSheet(address)
+    }
+    Loader {
+        id: personSheets
+        active: false
+        source: "qrc:/Sovra/Contacts/PersonSheetHost.qml"
+        onLoaded: item.stack = stack
+    }
     function currentList() {
         return mailLists.count > 0 ? mailLists.itemAt(0) : null
     }
@@ -315,6 +328,8 @@ FocusScope {
                     onFilterRequested: shell.showFilterSheet()
                     onSearchRequested: shell.openSearch()
                     onComposeRequested: shell.compose()
+                    onThreadRequested: (peer) => shell.openChat(peer)
+                    onManagerPanelRequested: shell.openManagerPanel()
                 }
             }
         }
@@ -347,10 +362,12 @@ FocusScope {
 
     // --- readers and pages ------------------------------------------------------------
 
-    // A reader of one message reference, its compose requests going to the shell.
+    // A reader of one message reference, its compose requests and the people it names
+    // going to the shell.
     component RefReader: MessageScreen {
         onComposeRequested: (mode, message, recipient, ownAddress) =>
             shell.composeFrom(mode, message, recipient, ownAddress)
+        onPersonRequested: (address) => shell.showPersonSheet(address)
     }
     // The reading pane's reader: one per message.
     Component {

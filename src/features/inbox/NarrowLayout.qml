@@ -24,6 +24,10 @@ Item {
     signal filterRequested()
     signal searchRequested()
     signal composeRequested()
+    /// The directory's chat button: a conversation with this ChatPeer.
+    signal threadRequested(var peer)
+    /// The directory's manager row.
+    signal managerPanelRequested()
 
     readonly property int section: nav.narrowSection
     readonly property bool mailShown: section === InboxNavigation.Mail
@@ -86,6 +90,7 @@ Item {
             visible: narrow.section === InboxNavigation.Chat
         }
         Loader {
+            id: contactsPage
             objectName: "contactsPage"
             anchors.fill: parent
             visible: narrow.section === InboxNavigation.Contacts
@@ -126,5 +131,12 @@ Item {
         width: parent.width
         nav: narrow.nav
         model: narrow.model
+    }
+
+    // The directory's requests that lead off the layout.
+    Connections {
+        target: contactsPage.item
+        function onThreadRequested(peer) { narrow.threadRequested(peer) }
+        function onManagerPanelRequested() { narrow.managerPanelRequested() }
     }
 }

@@ -534,5 +534,55 @@ Item {
             compose.close(false)
             tryCompare(shell.stack, "depth", 1)
         }
+
+        // The reading pane's reader and a pushed one open the person sheet for a tapped
+        // sender (its form follows the window, which is wide here).
+        function test_senderTapOpensThePersonSheet_data() {
+            return [{ tag: "reading pane", width: 1400 }, { tag: "pushed reader", width: 700 }]
+        }
+        function test_senderTapOpensThePersonSheet(data) {
+            var shell = make(data.width)
+            var message = firstMessage(shell)
+            openRow(shell, message.uid, message.folderId)
+            var reader = readerOf(shell)
+            mouseClick(findChild(reader, "senderAvatar"))
+            var host = null
+            tryVerify(function () {
+                host = findChild(shell, "personSheetHost")
+                return host && host.panel.contentItem !== null
+            }, 5000, "the sheet is shown")
+            compare(host.panel.shownAs, "dialog")
+            compare(host.address.email, reader.reader.senderEmail)
+            host.close()
+            tryCompare(host.panel, "shownAs", "")
+        }
+
+        // The narrow directory's chat button opens the conversation over the shell, and its
+        // manager row the manager dashboard.
+        function test_directoryRequestsReachTheShell() {
+            verify(Inbox.signInCompany())
+            var shell = make(700)
+            shell.nav.go(InboxNavigation.Contacts)
+            var dir = null
+            tryVerify(function () {
+                dir = findChild(shell, "directoryScreen")
+                return dir !== null && dir.model.rows.count > 0
+            }, 8000, "the staff is listed")
+            var peer = null
+            for (var i = 0; i < dir.model.rows.count && peer === null; ++i) {
+                var row = dir.model.rows.get(i)
+                if (!row.heading && !row.isMe)
+                    peer = row.peer
+            }
+            verify(peer !== null)
+            dir.threadRequested(peer)
+            tryCompare(shell.stack, "depth", 2)
+            compare(shell.stack.currentItem.peer.email, peer.email)
+            shell.stack.pop()
+            tryCompare(shell.stack, "depth", 1)
+            dir.managerPanelRequested()
+            tryCompare(shell.stack, "depth", 2)
+            compare(shell.stack.currentItem.objectName, "managerDashboard")
+        }
     }
 }

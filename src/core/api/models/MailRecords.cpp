@@ -1,5 +1,7 @@
 #include "core/api/models/MailRecords.h"
 
+#include <QRegularExpression>
+
 namespace sovra {
 
 namespace {
@@ -96,6 +98,12 @@ QString MailAddress::display() const
             return n;
     }
     return m.email;
+}
+
+bool isMail(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^[^\\s@]+@[^\\s@]+\\.[^\\s@]{2,}$"));
+    return re.match(text.trimmed()).hasMatch();
 }
 
 // ---- Attachment ------------------------------------------------------------

@@ -51,6 +51,10 @@ private:
     Fields m;
 };
 
+// The one address test of every address field (compose, sign-in, contacts): the trimmed
+// text has no white space, one "@", and a dot with at least two characters after it.
+bool isMail(const QString &text);
+
 // One attachment or inline part of a message or draft.
 class Attachment
 {

@@ -25,6 +25,15 @@ QString nameOrLocalPart(const std::optional<QString> &name, const QString &email
     return at < 0 ? email : email.left(at);
 }
 
+// A contact's optional text: a text as sent, a number as its decimal text; none for null,
+// a missing key and any other kind, so that one odd contact never breaks the list.
+std::optional<QString> looseText(const QJsonValue &v)
+{
+    if (v.isString() || v.isDouble())
+        return json::textForm(v);
+    return std::nullopt;
+}
+
 } // namespace
 
 Contact Contact::parse(const QJsonObject &json)
@@ -33,8 +42,8 @@ Contact Contact::parse(const QJsonObject &json)
     f.id = json::integer(json, "id", 0);
     f.name = json::text(json, "name");
     f.email = json::text(json, "email");
-    f.role = json::textOrNone(json, "role");
-    f.phone = json::textOrNone(json, "phone");
+    f.role = looseText(json::at(json, "role"));
+    f.phone = looseText(json::at(json, "phone"));
     f.isShared = json::flag(json, "is_shared");
     return Contact(std::move(f));
 }

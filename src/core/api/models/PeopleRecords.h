@@ -16,7 +16,8 @@
 
 namespace sovra {
 
-// One entry of the user's address book.
+// One entry of the user's address book. Its optional texts ("role", "phone") take a number
+// as its decimal text and pass over any other kind; "group_name" and "dept" are not read.
 class Contact
 {
     Q_GADGET

@@ -10,6 +10,9 @@ import Sovra
 //   AdaptivePanel {
 //       id: panel
 //       maxWidth: 400                                  // 440 unless given
+//       maxHeight: 640                                 // the dialog's; the window's room unless given
+//       sheetHeightRatio: 0.92                         // a sheet of that share of the window's
+//                                                      // height; its content's height unless given
 //       content: Component { Choice { onChosen: (v) => panel.closeWith(v) } }
 //       onClosedWith: (value) => use(value)            // closed with a value
 //       onDismissed: cancel()                          // barrier, Escape, drag or close()
@@ -26,6 +29,12 @@ Item {
     id: panel
     property Component content: null
     property real maxWidth: 440
+    /// The dialog's greatest height (within the window's room).
+    property real maxHeight: Infinity
+    /// The sheet's height as a share of the window's height; 0: its content's height.
+    property real sheetHeightRatio: 0
+    /// The radius of the sheet's top corners.
+    property real sheetRadius: Theme.sheetRadius
     readonly property real wideFrom: 1000
     /// "dialog" or "sheet" while shown, else "".
     readonly property string shownAs: _shownAs
@@ -103,7 +112,7 @@ Item {
         focus: true
         padding: 0
         width: Math.min(panel.maxWidth, parent ? parent.width - 48 : panel.maxWidth)
-        height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
+        height: Math.min(implicitHeight, panel.maxHeight, parent ? parent.height - 48 : implicitHeight)
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
         onAboutToHide: panel._open = false
         onClosed: panel._closed()
@@ -155,7 +164,8 @@ Item {
                 width: parent ? Math.min(parent.width, 640) : 400
                 x: parent ? (parent.width - width) / 2 : 0
                 // The room between the window's edges is the safe area on the desktop.
-                height: Math.min(implicitHeight, parent ? parent.height : implicitHeight)
+                height: panel.sheetHeightRatio > 0 && parent ? Math.round(parent.height * panel.sheetHeightRatio)
+                        : Math.min(implicitHeight, parent ? parent.height : implicitHeight)
                 implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
                 topPadding: 28
                 bottomPadding: 8
@@ -168,8 +178,8 @@ Item {
                 background: Item {
                     Rectangle {
                         anchors.fill: parent
-                        anchors.bottomMargin: -Theme.sheetRadius
-                        radius: Theme.sheetRadius
+                        anchors.bottomMargin: -panel.sheetRadius
+                        radius: panel.sheetRadius
                         color: AppColors.background
                     }
                     Rectangle {

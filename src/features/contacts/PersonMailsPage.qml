@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Templates as T
+import Sovra
+import Sovra.Mail
+import Sovra.Search
+import Sovra.Contacts
+
+// A person's mails (or only those with attachments) as a page: a title bar with a way
+// back, and the search screen on a search of the page's own, started with the person's
+// query and scope, so that the application's search keeps what it holds.
+Rectangle {
+    id: page
+    objectName: "personMailsPage"
+
+    property string title: ""
+    property string query: ""
+    /// "attachments" or "all".
+    property string scope: "all"
+
+    /// A result was chosen: the reference its reader opens with.
+    signal openRequested(messageRef ref)
+
+    readonly property alias search: screen.search
+
+    color: AppColors.background
+
+    PersonMails {
+        id: mails
+        onIdentityGone: page.leave()
+    }
+    /// The identity changed while this page was covered: it closes once it is shown again.
+    property bool leavePending: false
+    function leave() {
+        const view = page.T.StackView.view
+        if (!view)
+            return
+        if (view.currentItem === page) {
+            page.leavePending = false
+            view.pop()
+        } else {
+            page.leavePending = true
+        }
+    }
+    T.StackView.onActivated: if (page.leavePending) Qt.callLater(page.leave)
+    AttachmentOpener { id: opener }
+
+    SovraAppBar {
+        id: bar
+        objectName: "personMailsBar"
+        width: parent.width
+        title: page.title
+        leadingIcon: "arrow_back_rounded"
+        leadingTooltip: I18n.l.commonBack
+        onLeadingClicked: if (page.T.StackView.view) page.T.StackView.view.pop()
+    }
+    SearchScreen {
+        id: screen
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        focus: true
+        instance: mails.instance
+        initialQuery: page.query
+        initialScope: page.scope
+        openingKeys: opener.busyKeys
+        onOpenRequested: (ref) => page.openRequested(mails.openRef(ref))
+        onAttachmentOpenRequested: (folderId, uid, attachment) => {
+            opener.open(attachment, folderId, uid).then(function (result) {
+                if (result.hasError)
+                    snack.show(result.error.message)
+            })
+        }
+    }
+    LazySnackBar {
+        id: snack
+        host: page
+        barName: "personMailsSnack"
+        barZ: 100
+    }
+}
