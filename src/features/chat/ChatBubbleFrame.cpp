@@ -289,6 +289,9 @@ void ChatBubbleFrame::_applyColors()
 
 void ChatBubbleFrame::_applyMeta()
 {
+    // Laid out once, when the bubble is complete and knows its message, font and texts.
+    if (!isComponentComplete())
+        return;
     m_meta->setVisible(!m_voice);
     m_meta->setContent(m_voice ? QVariant() : m_message, m_mine,
                        m_styles ? ChatBubbleStyles::of(m_styles).metaFont : QFont(), m_texts);
@@ -353,6 +356,7 @@ void ChatBubbleFrame::componentComplete()
 {
     QQuickItem::componentComplete();
     _applyColors();
+    _applyMeta();
     _syncParts();
     _layout();
 }
