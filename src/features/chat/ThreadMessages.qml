@@ -20,9 +20,9 @@ ListView {
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    // Rows are made as they come into view: a thread opens at its end, and rows made ahead
-    // of the first screen (above it, and at the list's start before it is put at its end)
-    // were most of its cost.
+    // Rows are made as they come into view: a thread opens at its end, and the rows a
+    // cache buffer makes (at the list's start before it is put at its end, and above the
+    // first screen) were paid for at every opening.
     cacheBuffer: 0
     header: Item { width: 1; height: 8 }
     footer: Item { width: 1; height: 8 }
