@@ -68,6 +68,27 @@ void MessageMetaItem::setTexts(LObject *texts)
     refresh();
 }
 
+void MessageMetaItem::setContent(const QVariant &message, bool mine, const QFont &font, LObject *texts)
+{
+    m_message = message;
+    const bool mineChanged = mine != m_mine;
+    const bool fontChanged = font != m_font;
+    const bool textsChanged = texts != m_texts;
+    m_mine = mine;
+    m_font = font;
+    m_texts = texts;
+    emit messageChanged();
+    if (mineChanged)
+        emit this->mineChanged();
+    if (fontChanged)
+        emit this->fontChanged();
+    if (textsChanged)
+        emit this->textsChanged();
+    // refresh() tells of a new time or mark; a new side alone changes the colours.
+    if (!refresh() && mineChanged)
+        emit contentChanged();
+}
+
 QString MessageMetaItem::markName() const
 {
     switch (m_delivery) {
@@ -112,10 +133,10 @@ void MessageMetaItem::componentComplete()
     refresh();
 }
 
-void MessageMetaItem::refresh()
+bool MessageMetaItem::refresh()
 {
     if (!isComponentComplete())
-        return;
+        return false;
     const auto *message = m_message.isValid() ? static_cast<const ChatMessage *>(
                               m_message.metaType() == QMetaType::fromType<ChatMessage>()
                                   ? m_message.constData() : nullptr)
@@ -133,6 +154,7 @@ void MessageMetaItem::refresh()
     relayout();
     if (changed)
         emit contentChanged();
+    return changed;
 }
 
 void MessageMetaItem::relayout()

@@ -56,6 +56,9 @@ public:
     void setFont(const QFont &font);
     LObject *texts() const { return m_texts; }
     void setTexts(LObject *texts);
+    /// Sets the message, the side, the font and the texts at once, laying out once (a
+    /// bubble that owns the item gives them all together).
+    void setContent(const QVariant &message, bool mine, const QFont &font, LObject *texts);
 
     QString timeText() const { return m_time; }
     ChatViews::Delivery delivery() const { return m_delivery; }
@@ -77,8 +80,9 @@ protected:
     void componentComplete() override;
 
 private:
-    /// Works out the time and delivery again, then the size.
-    void refresh();
+    /// Works out the time and delivery again, then the size; true when the time or the
+    /// delivery changed (contentChanged was emitted).
+    bool refresh();
     void relayout();
 
     QVariant m_message;

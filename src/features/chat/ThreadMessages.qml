@@ -2,9 +2,9 @@ import QtQuick
 import Sovra
 import Sovra.Chat
 
-// The messages of a thread, oldest first: each row a day pill when it opens a day, and
-// its bubble. The rows (ChatRow) say whose message it is, whether a pill comes first and
-// whether the bubble ends a run.
+// The messages of a thread, oldest first: each row a bubble, with the day pill above it
+// when it opens a day. The rows (ChatRow) say whose message it is, whether a pill comes
+// first and whether the bubble ends a run.
 ListView {
     id: list
     objectName: "threadMessages"
@@ -20,41 +20,23 @@ ListView {
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
+    // Rows are made as they come into view: a thread opens at its end, and the rows a
+    // cache buffer makes (at the list's start before it is put at its end, and above the
+    // first screen) were paid for at every opening.
+    cacheBuffer: 0
     header: Item { width: 1; height: 8 }
     footer: Item { width: 1; height: 8 }
 
-    delegate: Item {
+    delegate: ChatBubble {
         id: row
-        required property var message
-        required property bool mine
-        required property bool showDay
-        required property bool tail
+        required message
+        required mine
+        required showDay
+        required tail
 
         x: 12
-        width: ListView.view.width - 24
-        height: bubble.y + bubble.height
-
-        Loader {
-            id: pill
-            // A Loader that was once active keeps its item's height: count it only while on.
-            width: parent.width
-            height: active && item ? item.implicitHeight : 0
-            active: row.showDay
-            visible: active
-            sourceComponent: DayPill {
-                time: row.message.createdAt
-            }
-        }
-        ChatBubble {
-            id: bubble
-            y: pill.height
-            width: parent.width
-            height: implicitHeight
-            message: row.message
-            mine: row.mine
-            tail: row.tail
-            token: list.token
-            onRetry: list.retryRequested(row.message.id)
-        }
+        width: list.width - 24
+        token: list.token
+        onRetry: list.retryRequested(row.message.id)
     }
 }

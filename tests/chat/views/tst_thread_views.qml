@@ -175,6 +175,120 @@ Item {
     }
 
     TestCase {
+        name: "ChatBubbleParts"
+        when: windowShown
+
+        function bubble(fields) {
+            var b = createTemporaryObject(bubbleComp, page, { message: Chat.message(fields), mine: fields.mine, tail: true })
+            waitForRendering(b)
+            return b
+        }
+        /// The part is there and shown.
+        function shown(b, name) {
+            var part = findChild(b, name)
+            return part !== null && part.visible
+        }
+
+        function test_partsFollowTheMessage_data() {
+            return [
+                { tag: "text", fields: { id: 7, mine: false, body: "Salam", state: "sent" }, voice: false, retry: false },
+                { tag: "voice", fields: { id: 7, mine: true, voice: true, state: "sent" }, voice: true, retry: false },
+                { tag: "failed", fields: { id: 7, mine: true, body: "Salam", state: "failed" }, voice: false, retry: true },
+            ]
+        }
+        function test_partsFollowTheMessage(data) {
+            var b = bubble(data.fields)
+            var painter = findChild(b, "bubblePainter")
+            compare(b.voice, data.voice)
+            compare(b.failed, data.retry)
+            compare(shown(b, "bubbleText"), !data.voice)
+            compare(shown(b, "messageMeta"), !data.voice)
+            compare(shown(b, "voicePlayButton"), data.voice)
+            compare(shown(b, "retryArea"), data.retry)
+            if (data.voice) {
+                // The voice bubble is the content: 6 px in from the body, 6 px above and below.
+                var voice = findChild(b, "voicePlayButton").parent
+                compare(voice.mapToItem(painter, 0, 0).x, 6)
+                compare(painter.width, voice.implicitWidth + 6 + 12 + 7)
+                compare(painter.height, voice.implicitHeight + 12)
+            }
+            if (data.retry) {
+                // The whole row, beside the bubble too, takes the tap.
+                var area = findChild(b, "retryArea")
+                compare(area.width, b.width)
+                compare(area.height, b.height)
+            }
+
+            // The same row shows another message (sent again, then stored): the parts follow.
+            b.message = Chat.message({ id: 7, mine: data.fields.mine, body: "Oldu", state: "sent" })
+            verify(!b.voice && !b.failed)
+            verify(shown(b, "bubbleText") && shown(b, "messageMeta"))
+            compare(findChild(b, "bubbleText").text, "Oldu")
+            verify(!shown(b, "voicePlayButton"))
+            verify(!shown(b, "retryArea"))
+            verify(b.sameLine)
+            compare(b.height, painter.height + 6)
+        }
+
+        function test_aWiderRowTakesTheTimeOntoTheTextsLine() {
+            var b = bubble({ mine: false, state: "sent",
+                             body: "Sabah saat doqquzda obyektdə görüşək, beton qəbulunu birlikdə yoxlayaq." })
+            var text = findChild(b, "bubbleText")
+            var meta = findChild(b, "messageMeta")
+            var painter = findChild(b, "bubblePainter")
+            b.width = 300
+            verify(text.lineCount > 1)
+            verify(!b.sameLine)
+            compare(painter.width, 300 - 48)
+            var narrow = b.height
+            b.width = 1200
+            compare(text.lineCount, 1)
+            verify(b.sameLine)
+            verify(b.height < narrow)
+            // The text, 8 px, the time; 12 px in from the body and the tail room on the left.
+            compare(painter.width, text.implicitWidth + 8 + meta.implicitWidth + 12 + 7 + 12)
+            compare(meta.mapToItem(painter, meta.width, 0).x, painter.width - 12)
+        }
+
+        function test_theDayPillComesFirst() {
+            var b = bubble({ mine: true, body: "Salam", state: "sent" })
+            var painter = findChild(b, "bubblePainter")
+            compare(findChild(b, "dayPill"), null)
+            var plain = b.height
+            b.showDay = true
+            var pill = findChild(b, "dayPill")
+            verify(pill !== null)
+            compare(findChild(pill, "dayPillText").text, I18n.l.chatToday)
+            verify(pill.height > 24)
+            compare(pill.width, b.width)
+            compare(painter.y, pill.height)
+            compare(b.height, plain + pill.height)
+            b.showDay = false
+            compare(painter.y, 0)
+            compare(b.height, plain)
+            tryVerify(function () { return findChild(b, "dayPill") === null })
+        }
+
+        function test_theBubbleFollowsThePalette() {
+            var b = bubble({ mine: false, body: "Salam", state: "sent" })
+            var painter = findChild(b, "bubblePainter")
+            var text = findChild(b, "bubbleText")
+            var before = AppColors.current
+            for (var palette of [AppColors.light, AppColors.dark]) {
+                AppColors.current = palette
+                verify(Qt.colorEqual(painter.color, palette.bubbleOther))
+                verify(Qt.colorEqual(text.color, palette.text))
+                // A peer bubble of the background's own colour gets a hairline.
+                compare(painter.outline.a > 0, Qt.colorEqual(palette.bubbleOther, palette.background))
+            }
+            b.mine = true
+            verify(Qt.colorEqual(painter.color, AppColors.dark.bubbleMine))
+            verify(Qt.colorEqual(text.color, AppColors.dark.onBubbleMine))
+            AppColors.current = before
+        }
+    }
+
+    TestCase {
         name: "ChatThreadScreen"
         when: windowShown
 
@@ -203,8 +317,11 @@ Item {
             tryVerify(function () { return l.itemAtIndex(i) !== null })
             return l.itemAtIndex(i)
         }
+        /// The bubble of row i: the row is the bubble.
         function bubbleOf(i) {
-            return findChild(row(i), "chatBubble")
+            var r = row(i)
+            compare(r.objectName, "chatBubble")
+            return r
         }
 
         function test_runsGetOneTailAndDaysAPill() {

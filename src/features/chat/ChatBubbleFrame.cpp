@@ -1,0 +1,427 @@
+#include "ChatBubbleFrame.h"
+
+#include "BubblePainter.h"
+#include "MessageMetaItem.h"
+
+#include "core/api/models/PeopleRecords.h"
+#include "core/theme/AppColors.h"
+
+#include <QHash>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace sovra {
+
+namespace {
+
+/// The component of this module's QML file `file` for `engine`, compiled once per engine.
+QQmlComponent *chatPart(QQmlEngine *engine, const QString &file)
+{
+    // One engine makes the bubbles; another one (a test's) replaces the cache.
+    static QPointer<QQmlEngine> cachedFor;
+    static QHash<QString, QPointer<QQmlComponent>> components;
+    if (!engine)
+        return nullptr;
+    if (engine != cachedFor) {
+        cachedFor = engine;
+        components.clear();
+    }
+    QPointer<QQmlComponent> &component = components[file];
+    if (!component) {
+        component = new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Sovra/Chat/") + file),
+                                      QQmlComponent::PreferSynchronous, engine);
+        if (component->isError())
+            qWarning("%s", qPrintable(component->errorString()));
+    }
+    return component;
+}
+
+/// Makes the item of `file` with its `initial` properties, owned by `owner` and shown in
+/// `parent`; null when it cannot be made.
+QQuickItem *makePart(QQuickItem *owner, const QString &file, QQuickItem *parent, const QVariantMap &initial)
+{
+    QQmlComponent *component = chatPart(qmlEngine(owner), file);
+    if (!component || !component->isReady())
+        return nullptr;
+    QQmlContext *context = qmlContext(owner);
+    QObject *object = component->beginCreate(context ? context : component->engine()->rootContext());
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParent(owner);
+    component->setInitialProperties(item, initial);
+    item->setParentItem(parent);
+    component->completeCreate();
+    return item;
+}
+
+/// Hides a part the bubble no longer shows; it stays for the next message that shows it.
+void hidePart(QQuickItem *part)
+{
+    if (part)
+        part->setVisible(false);
+}
+
+/// The text item's properties that the bubble sets, looked up once per type.
+struct TextProperties {
+    const QMetaObject *type = nullptr;
+    QMetaProperty font, color, lineHeight, text, lineCount;
+
+    static const TextProperties &of(const QObject *text)
+    {
+        static TextProperties p;
+        const QMetaObject *mo = text->metaObject();
+        if (mo != p.type) {
+            p.type = mo;
+            p.font = mo->property(mo->indexOfProperty("font"));
+            p.color = mo->property(mo->indexOfProperty("color"));
+            p.lineHeight = mo->property(mo->indexOfProperty("lineHeight"));
+            p.text = mo->property(mo->indexOfProperty("text"));
+            p.lineCount = mo->property(mo->indexOfProperty("lineCount"));
+        }
+        return p;
+    }
+};
+
+} // namespace
+
+// --- Styles ---------------------------------------------------------------------------
+
+ChatBubbleStyles &ChatBubbleStyles::of(QObject *source)
+{
+    static ChatBubbleStyles *styles = new ChatBubbleStyles();
+    if (source != styles->m_source) {
+        if (styles->m_source)
+            styles->m_source->disconnect(styles);
+        styles->m_source = source;
+        styles->m_stale = true;
+        if (source) {
+            // Every value of the source tells its change; any of them makes the bubbles look again.
+            const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("_sourceChanged()"));
+            const QMetaObject *mo = source->metaObject();
+            for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+                const QMetaProperty property = mo->property(i);
+                if (property.hasNotifySignal())
+                    connect(source, property.notifySignal(), styles, slot);
+            }
+        }
+    }
+    if (styles->m_stale)
+        styles->_read();
+    return *styles;
+}
+
+void ChatBubbleStyles::_sourceChanged()
+{
+    m_stale = true;
+    emit changed();
+}
+
+void ChatBubbleStyles::_read()
+{
+    m_stale = false;
+    QObject *s = m_source;
+    if (!s)
+        return;
+    bodyFont = s->property("bodyFont").value<QFont>();
+    metaFont = s->property("metaFont").value<QFont>();
+    bodyLine = s->property("bodyLine").toInt();
+}
+
+// --- Bubble ---------------------------------------------------------------------------
+
+ChatBubbleFrame::ChatBubbleFrame(QQuickItem *parent)
+    : QQuickItem(parent), m_painter(new BubblePainter(this)), m_meta(new MessageMetaItem(m_painter))
+{
+    m_painter->setObjectName(QStringLiteral("bubblePainter"));
+    m_meta->setObjectName(QStringLiteral("messageMeta"));
+    setImplicitWidth(360);
+    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &ChatBubbleFrame::_applyColors);
+}
+
+ChatBubbleFrame::~ChatBubbleFrame() = default;
+
+const ChatMessage *ChatBubbleFrame::_message() const
+{
+    static const QMetaType type = QMetaType::fromType<ChatMessage>();
+    return m_message.metaType() == type ? static_cast<const ChatMessage *>(m_message.constData()) : nullptr;
+}
+
+void ChatBubbleFrame::setMessage(const QVariant &message)
+{
+    m_message = message;
+    const ChatMessage *m = _message();
+    const bool voice = m && m->isVoice();
+    const bool failed = m && m->sendState() == ChatSendState::failed;
+    const bool changed = voice != m_voice || failed != m_failed;
+    m_voice = voice;
+    m_failed = failed;
+    emit messageChanged();
+    if (changed)
+        emit contentChanged();
+    _applyText();
+    _applyMeta();
+    _syncParts();
+    _layout();
+}
+
+void ChatBubbleFrame::setMine(bool mine)
+{
+    if (mine == m_mine)
+        return;
+    m_mine = mine;
+    emit mineChanged();
+    _applyColors();
+    _applyMeta();
+    _syncParts();
+    _layout();
+}
+
+void ChatBubbleFrame::setTail(bool tail)
+{
+    if (tail == m_tail)
+        return;
+    m_tail = tail;
+    m_painter->setTail(tail);
+    emit tailChanged();
+    _layout();
+}
+
+void ChatBubbleFrame::setShowDay(bool showDay)
+{
+    if (showDay == m_showDay)
+        return;
+    m_showDay = showDay;
+    emit showDayChanged();
+    _syncParts();
+    _layout();
+}
+
+void ChatBubbleFrame::setToken(const QVariant &token)
+{
+    m_token = token;
+    emit tokenChanged();
+    if (m_voicePart && m_voice)
+        m_voicePart->setProperty("token", token);
+}
+
+void ChatBubbleFrame::setStyles(QObject *styles)
+{
+    if (styles == m_styles)
+        return;
+    m_styles = styles;
+    QObject::disconnect(m_stylesConnection);
+    if (styles)
+        m_stylesConnection = connect(&ChatBubbleStyles::of(styles), &ChatBubbleStyles::changed, this, [this] {
+            _applyText();
+            _applyMeta();
+            _layout();
+        });
+    emit stylesChanged();
+    _applyText();
+    _applyMeta();
+    _layout();
+}
+
+void ChatBubbleFrame::setTexts(LObject *texts)
+{
+    // Set again when the language changes: the time is formatted again.
+    const bool changed = texts != m_texts;
+    m_texts = texts;
+    if (changed)
+        emit textsChanged();
+    _applyMeta();
+    _layout();
+}
+
+void ChatBubbleFrame::setTextItem(QQuickItem *text)
+{
+    if (text == m_text)
+        return;
+    if (m_text)
+        m_text->disconnect(this);
+    m_text = text;
+    if (text) {
+        text->setParentItem(m_painter);
+        connect(text, &QQuickItem::implicitWidthChanged, this, &ChatBubbleFrame::_layout);
+        connect(text, &QQuickItem::implicitHeightChanged, this, &ChatBubbleFrame::_layout);
+    }
+    emit textItemChanged();
+    _applyText();
+    _applyColors();
+    _layout();
+}
+
+void ChatBubbleFrame::_applyText()
+{
+    if (!m_text)
+        return;
+    const TextProperties &p = TextProperties::of(m_text);
+    if (m_styles) {
+        const ChatBubbleStyles &st = ChatBubbleStyles::of(m_styles);
+        p.font.write(m_text, st.bodyFont);
+        p.lineHeight.write(m_text, qreal(st.bodyLine));
+    }
+    const ChatMessage *m = _message();
+    p.text.write(m_text, m && !m_voice ? m->body() : QString());
+    m_text->setVisible(!m_voice);
+}
+
+void ChatBubbleFrame::_applyColors()
+{
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    const QColor fill = m_mine ? c.bubbleMine : c.bubbleOther;
+    m_painter->setColor(fill);
+    // The light palette's peer bubble is the background's white: a hairline shows it.
+    m_painter->setOutline(fill.rgba() == c.background.rgba() ? c.border : QColor(Qt::transparent));
+    m_painter->setMine(m_mine);
+    if (m_text)
+        TextProperties::of(m_text).color.write(m_text, m_mine ? c.onBubbleMine : c.text);
+}
+
+void ChatBubbleFrame::_applyMeta()
+{
+    // Laid out once, when the bubble is complete and knows its message, font and texts.
+    if (!isComponentComplete())
+        return;
+    m_meta->setVisible(!m_voice);
+    m_meta->setContent(m_voice ? QVariant() : m_message, m_mine,
+                       m_styles ? ChatBubbleStyles::of(m_styles).metaFont : QFont(), m_texts);
+}
+
+void ChatBubbleFrame::_syncParts()
+{
+    // Made once the bubble is complete, so that a bubble whose properties are set one by
+    // one makes only the parts its final message needs.
+    if (!isComponentComplete())
+        return;
+    const ChatMessage *m = _message();
+
+    if (m_showDay) {
+        const QVariant time = m && m->createdAt() ? QVariant(*m->createdAt()) : QVariant();
+        if (!m_pill) {
+            m_pill = makePart(this, QStringLiteral("DayPill.qml"), this, {{QStringLiteral("time"), time}});
+            if (m_pill)
+                connect(m_pill, &QQuickItem::implicitHeightChanged, this, &ChatBubbleFrame::_layout);
+        } else {
+            m_pill->setProperty("time", time);
+            m_pill->setVisible(true);
+        }
+    } else if (m_pill) {
+        // A row that no longer opens a day has no pill at all (not a hidden one).
+        m_pill->setParentItem(nullptr);
+        m_pill->deleteLater();
+        m_pill = nullptr;
+    }
+
+    if (m_voice) {
+        const QVariantMap initial{{QStringLiteral("message"), m_message},
+                                  {QStringLiteral("mine"), m_mine},
+                                  {QStringLiteral("token"), m_token}};
+        if (!m_voicePart) {
+            m_voicePart = makePart(this, QStringLiteral("VoiceBubble.qml"), m_painter, initial);
+            if (m_voicePart) {
+                connect(m_voicePart, &QQuickItem::implicitWidthChanged, this, &ChatBubbleFrame::_layout);
+                connect(m_voicePart, &QQuickItem::implicitHeightChanged, this, &ChatBubbleFrame::_layout);
+            }
+        } else {
+            for (auto it = initial.begin(); it != initial.end(); ++it)
+                m_voicePart->setProperty(it.key().toLatin1().constData(), it.value());
+            m_voicePart->setVisible(true);
+        }
+    } else {
+        hidePart(m_voicePart);
+    }
+
+    if (m_failed) {
+        if (!m_retryPart)
+            m_retryPart = makePart(this, QStringLiteral("ChatRetryArea.qml"), this,
+                                   {{QStringLiteral("bubble"), QVariant::fromValue<QObject *>(this)}});
+        else
+            m_retryPart->setVisible(true);
+    } else {
+        hidePart(m_retryPart);
+    }
+}
+
+void ChatBubbleFrame::componentComplete()
+{
+    QQuickItem::componentComplete();
+    _applyColors();
+    _applyMeta();
+    _syncParts();
+    _layout();
+}
+
+void ChatBubbleFrame::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        _layout();
+    else if (newGeometry.height() != oldGeometry.height() && m_retryPart)
+        m_retryPart->setHeight(newGeometry.height() - m_painter->y());
+}
+
+void ChatBubbleFrame::_layout()
+{
+    if (!isComponentComplete() || m_layingOut)
+        return;
+    m_layingOut = true;
+    const double padL = padLeft();
+    const double padR = padRight();
+    const double padT = padTop();
+    // The widest the content may be.
+    const double maxContent = std::max(0.0, width() - kFarMargin - padL - padR);
+    double contentWidth = 0;
+    double contentHeight = 0;
+    bool sameLine = false;
+    if (m_voice) {
+        if (m_voicePart && m_voicePart->isVisible()) {
+            contentWidth = m_voicePart->implicitWidth();
+            contentHeight = m_voicePart->implicitHeight();
+            m_voicePart->setPosition(QPointF(padL, padT));
+        }
+    } else if (m_text) {
+        const double natural = m_text->implicitWidth();
+        m_text->setWidth(std::min(natural, maxContent));
+        const double textWidth = m_text->width();
+        const double textHeight = m_text->height();
+        const double metaWidth = m_meta->implicitWidth();
+        const double metaHeight = m_meta->implicitHeight();
+        // The time follows the text on its line when both fit, else it goes below, at the end.
+        sameLine = TextProperties::of(m_text).lineCount.read(m_text).toInt() == 1
+                   && natural + kTimeGap + metaWidth <= maxContent;
+        contentWidth = sameLine ? natural + kTimeGap + metaWidth : std::max(textWidth, metaWidth);
+        contentHeight = sameLine ? std::max(textHeight, metaHeight) : textHeight + metaHeight;
+        m_text->setPosition(QPointF(padL, padT + (sameLine ? contentHeight - textHeight : 0)));
+        m_meta->setPosition(QPointF(padL + contentWidth - metaWidth, padT + contentHeight - metaHeight));
+    }
+    const double pillHeight = m_pill ? m_pill->implicitHeight() : 0;
+    if (m_pill) {
+        m_pill->setPosition(QPointF(0, 0));
+        m_pill->setSize(QSizeF(width(), pillHeight));
+    }
+    const QSizeF shape(contentWidth + padL + padR, contentHeight + padT + padBottom());
+    m_painter->setSize(shape);
+    m_painter->setPosition(QPointF(m_mine ? width() - shape.width() : 0, pillHeight));
+    setImplicitHeight(pillHeight + shape.height() + (m_tail ? 6 : 2));
+    if (m_retryPart) {
+        m_retryPart->setPosition(QPointF(0, pillHeight));
+        m_retryPart->setSize(QSizeF(width(), height() - pillHeight));
+    }
+    m_layingOut = false;
+    if (sameLine != m_sameLine) {
+        m_sameLine = sameLine;
+        emit layoutChanged();
+    }
+}
+
+} // namespace sovra
