@@ -4,6 +4,7 @@
 #include "../auth/AuthFixture.h"
 
 #include "core/storage/PreferencesStore.h"
+#include "features/todos/TaskHolders.h"
 #include "features/todos/TaskUpdates.h"
 #include "features/todos/TasksController.h"
 
@@ -280,6 +281,36 @@ private slots:
         QVERIFY(!f.st().loose.contains(stranger->id()));
         QCOMPARE(*f.st().findList(TasksView::personalKey()), personal);
         QVERIFY(QTest::qWaitFor([&] { return f.count("GET", QStringLiteral("/boards")) == boardsLoads + 1; }, 5000));
+    }
+
+    // The assignee picker's colleagues: asked with the identity's token, asked again after
+    // a change of account, and gone with the picker.
+    void staffForThePicker()
+    {
+        Fixture f;
+        f.signIn();
+        auto picker = std::make_unique<state::Subscription>(f.c().listen(taskStaffProvider, [] {}));
+        const auto staff = [&f] { return f.c().read(taskStaffProvider); };
+        QVERIFY(QTest::qWaitFor([&] { return !staff().isLoading && staff().hasValue(); }, 5000));
+        const auto has = [&staff](const QString &email) {
+            return std::any_of(staff().value->cbegin(), staff().value->cend(),
+                               [&email](const StaffMember &m) { return m.email() == email; });
+        };
+        QVERIFY(has(kAysel));
+        QCOMPARE(f.count("GET", QStringLiteral("/staff")), 1);
+
+        f.signIn(kAysel);
+        QVERIFY(QTest::qWaitFor([&] { return f.count("GET", QStringLiteral("/staff")) == 2 && !staff().isLoading; }, 5000));
+        QVERIFY(has(kNurlan));
+        QByteArray bearer;
+        for (const standin::ReceivedRequest &r : f.server.requests())
+            if (r.path.endsWith(QLatin1String("/staff")))
+                bearer = r.header("Authorization");
+        QCOMPARE(bearer, "Bearer " + f.app->tokenOf(kAysel).toUtf8());
+
+        picker.reset();
+        f.c().flush();
+        QVERIFY(!f.c().exists(taskStaffProvider));
     }
 
     // ---- a task's updates ---------------------------------------------------------------
