@@ -49,8 +49,7 @@ Item {
             tryCompare(mine, "count", String(Tasks.myWorkOpen("nurlan@nurlan-tikinti.az")), 5000)
             verify(Number(mine.count) > 0)
             compare(mine.text, "My work")
-            tryVerify(function () { return findChild(view, "tasksPersonal").count !== "" }, 5000)
-            compare(findChild(view, "tasksPersonal").count, "5")
+            tryCompare(findChild(view, "tasksPersonal"), "count", "5", 5000) // nurlan@'s open personal tasks
             for (var id = 1; id <= 4; ++id) {
                 var row = null
                 tryVerify(function () { row = boardRow(view, id); return row !== null }, 5000)
