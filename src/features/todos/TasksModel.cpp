@@ -448,4 +448,43 @@ QCoro::QmlTask TasksModel::removeAttachment(qint64 taskId, qint64 attachmentId)
     });
 }
 
+QCoro::QmlTask TasksModel::addBoard(const QString &name, const QVariant &domain)
+{
+    const std::optional<QString> d = textOf(domain);
+    return actWithValue([name, d](std::shared_ptr<TasksController> c) -> QCoro::Task<QVariant> {
+        const TaskBoard board = co_await c->addBoard(name, d);
+        co_return QVariant::fromValue(board);
+    });
+}
+
+QCoro::QmlTask TasksModel::renameBoard(const TaskBoard &board, const QString &name)
+{
+    return act([board, name](std::shared_ptr<TasksController> c) { return c->renameBoard(board, name); });
+}
+
+QCoro::QmlTask TasksModel::deleteBoard(const TaskBoard &board)
+{
+    return act([board](std::shared_ptr<TasksController> c) { return c->deleteBoard(board); });
+}
+
+QCoro::QmlTask TasksModel::addGroup(const TaskBoard &board, const QString &name, const QString &color)
+{
+    return actWithValue([board, name, color](std::shared_ptr<TasksController> c) -> QCoro::Task<QVariant> {
+        const TaskGroup group = co_await c->addGroup(board, name, color);
+        co_return QVariant::fromValue(group);
+    });
+}
+
+QCoro::QmlTask TasksModel::updateGroup(const TaskGroup &group, const QVariant &name, const QVariant &color)
+{
+    const std::optional<QString> n = textOf(name);
+    const std::optional<QString> col = textOf(color);
+    return act([group, n, col](std::shared_ptr<TasksController> c) { return c->updateGroup(group, n, col); });
+}
+
+QCoro::QmlTask TasksModel::deleteGroup(const TaskGroup &group)
+{
+    return act([group](std::shared_ptr<TasksController> c) { return c->deleteGroup(group); });
+}
+
 } // namespace sovra

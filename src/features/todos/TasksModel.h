@@ -123,6 +123,16 @@ public:
     Q_INVOKABLE QCoro::QmlTask uploadAttachment(qint64 taskId, const QString &file, const QString &fileName);
     Q_INVOKABLE QCoro::QmlTask removeAttachment(qint64 taskId, qint64 attachmentId);
 
+    // ---- boards and groups ------------------------------------------------------------------
+    /// Value: the created board.
+    Q_INVOKABLE QCoro::QmlTask addBoard(const QString &name, const QVariant &domain);
+    Q_INVOKABLE QCoro::QmlTask renameBoard(const sovra::TaskBoard &board, const QString &name);
+    Q_INVOKABLE QCoro::QmlTask deleteBoard(const sovra::TaskBoard &board);
+    /// Value: the created group.
+    Q_INVOKABLE QCoro::QmlTask addGroup(const sovra::TaskBoard &board, const QString &name, const QString &color);
+    Q_INVOKABLE QCoro::QmlTask updateGroup(const sovra::TaskGroup &group, const QVariant &name, const QVariant &color);
+    Q_INVOKABLE QCoro::QmlTask deleteGroup(const sovra::TaskGroup &group);
+
     static TaskStatus toStatus(Status status);
     static std::optional<TaskPriority> toPriority(Priority priority);
 
