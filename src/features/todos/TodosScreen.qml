@@ -1,14 +1,13 @@
 import QtQuick
 import Sovra
 
-// The narrow tasks home as a content view: for now the empty view of a list without tasks.
+// The narrow tasks home as a content view: My work, the personal list and the boards with
+// their open tasks.
 Item {
     objectName: "todosScreen"
 
-    EmptyState {
-        objectName: "todosEmpty"
+    TaskListsColumn {
+        objectName: "todosLists"
         anchors.fill: parent
-        icon: "task_alt"
-        title: I18n.l.todosTasks
     }
 }

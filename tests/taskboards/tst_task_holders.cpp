@@ -1,8 +1,14 @@
-// My work's buckets at fixed moments in fixed zones: the week's end on Sunday, the exact
-// seven-day window of done tasks, local days from UTC times, and the order in each bucket.
+// My work's buckets at fixed moments in fixed zones (the week's end on Sunday, the exact
+// seven-day window of done tasks, local days from UTC times, the order in each bucket), and
+// the view holders: the stored board mode and the workspace's choice across identities.
 #include "features/todos/MyWork.h"
+#include "features/todos/TaskHolders.h"
+
+#include "core/auth/AuthController.h"
+#include "core/storage/PreferencesStore.h"
 
 #include "L.h"
+#include "TaskRunner.h"
 
 #include <QTest>
 
@@ -53,7 +59,7 @@ QString describe(const MyWorkBuckets &buckets)
 
 } // namespace
 
-class TstMyWork : public QObject {
+class TstTaskHolders : public QObject {
     Q_OBJECT
 private slots:
     void buckets_data()
@@ -153,7 +159,79 @@ private slots:
         QCOMPARE(texts, (QStringList{"Overdue", "Today", "This week", "Later", "No date", "Done · last 7 days"}));
         QCOMPARE(myWorkBucketLabel(LAz(), MyWorkBucket::today), QStringLiteral("Bu gün"));
     }
+
+    // The stored mode counts only when it is exactly "kanban"; a choice made before the
+    // store was read wins over it.
+    void boardMode_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("setTableFirst");
+        QTest::addColumn<TaskBoardMode>("expected");
+        QTest::newRow("kanban") << QVariant(QStringLiteral("kanban")) << false << TaskBoardMode::kanban;
+        QTest::newRow("Kanban") << QVariant(QStringLiteral("Kanban")) << false << TaskBoardMode::table;
+        QTest::newRow("table") << QVariant(QStringLiteral("table")) << false << TaskBoardMode::table;
+        QTest::newRow("other text") << QVariant(QStringLiteral(" kanban")) << false << TaskBoardMode::table;
+        QTest::newRow("nothing stored") << QVariant() << false << TaskBoardMode::table;
+        QTest::newRow("set(table) before the read") << QVariant(QStringLiteral("kanban")) << true << TaskBoardMode::table;
+    }
+
+    void boardMode()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, setTableFirst);
+        QFETCH(TaskBoardMode, expected);
+        auto prefs = std::make_shared<MemoryPreferencesStore>();
+        if (stored.isValid())
+            prefs->values.insert(TaskBoardModeController::preferenceKey, stored);
+        prefs->holding = true;
+        state::Container c;
+        c.overrideWithValue(preferencesStoreProvider, std::shared_ptr<PreferencesStore>(prefs));
+        const auto sub = c.listen(taskBoardModeProvider, [] {});
+        QCOMPARE(c.read(taskBoardModeProvider), TaskBoardMode::table);
+        QVERIFY(QTest::qWaitFor([&] { return prefs->heldCount() > 0; }, 2000)); // the read waits
+        if (setTableFirst)
+            c.notifier(taskBoardModeProvider)->set(TaskBoardMode::table);
+        prefs->holding = false;
+        prefs->release();
+        QVERIFY(QTest::qWaitFor([&] { return c.notifier(taskBoardModeProvider)->loaded() && prefs->heldCount() == 0; }, 2000));
+        QCoreApplication::processEvents();
+        QCOMPARE(c.read(taskBoardModeProvider), expected);
+        if (setTableFirst)
+            QCOMPARE(prefs->values.value(TaskBoardModeController::preferenceKey).toString(), QStringLiteral("table"));
+    }
+
+    void boardModeIsStored()
+    {
+        auto prefs = std::make_shared<MemoryPreferencesStore>();
+        state::Container c;
+        c.overrideWithValue(preferencesStoreProvider, std::shared_ptr<PreferencesStore>(prefs));
+        testing::await(c.notifier(taskBoardModeProvider)->set(TaskBoardMode::kanban));
+        QCOMPARE(c.read(taskBoardModeProvider), TaskBoardMode::kanban);
+        QCOMPARE(prefs->values.value(TaskBoardModeController::preferenceKey).toString(), QStringLiteral("kanban"));
+        // A failed write keeps the mode for this run.
+        prefs->failWrites = true;
+        testing::await(c.notifier(taskBoardModeProvider)->set(TaskBoardMode::table));
+        QCOMPARE(c.read(taskBoardModeProvider), TaskBoardMode::table);
+    }
+
+    // The workspace's choice is reset by every change of identity; the folded groups are not.
+    void holdersAcrossIdentities()
+    {
+        state::Container c;
+        const state::StateProvider<qint64> key(QStringLiteral("testSessionKey"), [](state::Ref) { return qint64(1); });
+        c.overrideWith(sessionKeyProvider, [&key](state::Ref ref) { return ref.watch(key); });
+        const auto a = c.listen(taskWorkspaceViewProvider, [] {});
+        const auto b = c.listen(collapsedGroupsProvider, [] {});
+        QCOMPARE(c.read(taskWorkspaceViewProvider), std::nullopt);
+        c.set(taskWorkspaceViewProvider, std::optional<TasksView>(TasksView::board(5)));
+        c.set(collapsedGroupsProvider, QSet<qint64>{12});
+        QCOMPARE(c.read(taskWorkspaceViewProvider), std::optional<TasksView>(TasksView::board(5)));
+        c.set(key, qint64(2));
+        c.flush();
+        QCOMPARE(c.read(taskWorkspaceViewProvider), std::nullopt);
+        QCOMPARE(c.read(collapsedGroupsProvider), QSet<qint64>{12});
+    }
 };
 
-QTEST_GUILESS_MAIN(TstMyWork)
-#include "tst_my_work.moc"
+QTEST_GUILESS_MAIN(TstTaskHolders)
+#include "tst_task_holders.moc"
