@@ -53,7 +53,7 @@ QJsonArray boardTasks()
                                           "elvin@nurlan-tikinti.az", "leyla@nurlan-tikinti.az"};
     static const char *const statuses[] = {"todo", "doing", "stuck", "done"};
     static const char *const priorities[] = {"low", "medium", "high", "urgent"};
-    const QDateTime day = QDateTime(QDate(2026, 3, 2), QTime(14, 0), QTimeZone::UTC);
+    const QDateTime day = QDateTime(QDate(2026, 3, 2), QTime(14, 0), Qt::UTC);
     QJsonArray out;
     for (int i = 0; i < kTasks; ++i) {
         QJsonArray assignees;
@@ -155,21 +155,25 @@ struct Never {
     void await_resume() const noexcept {}
 };
 
+/// The signals a model sends while it lives (the connections end with it).
 struct SignalCount {
+    QObject context;
     int changed = 0;
     int changedRows = 0;
     int other = 0;
     explicit SignalCount(QAbstractItemModel *model)
     {
-        QObject::connect(model, &QAbstractItemModel::dataChanged, [this](const QModelIndex &a, const QModelIndex &b) {
-            ++changed;
-            changedRows += b.row() - a.row() + 1;
-        });
-        for (auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged})
-            QObject::connect(model, signal, [this] { ++other; });
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, [this] { ++other; });
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [this] { ++other; });
-        QObject::connect(model, &QAbstractItemModel::rowsMoved, [this] { ++other; });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, &context,
+                         [this](const QModelIndex &a, const QModelIndex &b) {
+                             ++changed;
+                             changedRows += b.row() - a.row() + 1;
+                         });
+        auto other = [this] { ++this->other; };
+        QObject::connect(model, &QAbstractItemModel::modelReset, &context, other);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, &context, other);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &context, other);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &context, other);
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, &context, other);
     }
 };
 
@@ -262,6 +266,7 @@ void Paired_OptimisticEdit(benchmark::State &state)
                                               [&] { stage->plain->replace(kEditedRow, plainNext); });
         ratios.add(edit, plain);
         ++edits;
+
         if (stage->model->rows()->items().at(kEditedRow).status() != next) {
             state.SkipWithError("the edit did not show");
             return;

@@ -546,6 +546,8 @@ private slots:
         await(std::move(first));
         await(std::move(third));
         QCOMPARE(tempIds(), QList<qint64>{});
+        // The answers may arrive in any order (the last one shown decides until a reload).
+        await(f.tasks()->load(kBoard));
         const QList<ChecklistItem> list = f.tasks()->itemById(task.id())->checklist();
         QCOMPARE(list.size(), before + 3);
         f.server.setReplyHook({});

@@ -5,7 +5,10 @@
 
 #include "core/auth/AuthState.h"
 
+#include "core/state/KeyedListModel.h"
+
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace sovra;
@@ -205,6 +208,43 @@ private slots:
         moved["attachments"] = QJsonArray{QJsonObject{{"id", 3}, {"name", "a.pdf"}, {"size", 11}}};
         QVERIFY(!(TodoItem::parse(moved) == a));
         QVERIFY(TodoItem() == TodoItem());
+    }
+
+    void rowsShownAgainChangeOnlyWhereTheyDiffer()
+    {
+        KeyedListModel<TodoItem> rows([](const TodoItem &t) { return QString::number(t.id()); });
+        const QList<TodoItem> first{task(1, "a"), task(2, "b"), task(3, "c")};
+        rows.setItems(first);
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
+        auto titles = [&] {
+            QStringList out;
+            for (const TodoItem &t : rows.items())
+                out << t.title();
+            return out;
+        };
+
+        rows.setItems(first); // the same list: nothing
+        QCOMPARE(changed.size(), 0);
+        rows.setItems({first[0], first[1].copyWith({.updatesCount = 2}), first[2]});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.last().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.last().at(1).toModelIndex().row(), 1);
+        QCOMPARE(rows.items().at(1).updatesCount(), 2);
+
+        // The same length with keys moved, or one key replaced, is not an edit in place.
+        rows.setItems({task(1, "a"), task(3, "c"), task(2, "b")});
+        QCOMPARE(titles(), (QStringList{"a", "c", "b"}));
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(rows.indexOf(QStringLiteral("2")), 2);
+        rows.setItems({task(1, "a"), task(4, "d"), task(2, "b")});
+        QCOMPARE(titles(), (QStringList{"a", "d", "b"}));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(rows.indexOf(QStringLiteral("3")), -1);
+        QCOMPARE(rows.indexOf(QStringLiteral("4")), 1);
     }
 };
 
