@@ -190,6 +190,70 @@ static QByteArray makeWav(int durationMs, int seed)
     return out;
 }
 
+namespace {
+
+void put16(QByteArray &out, quint16 v)
+{
+    out += char(v & 0xFF);
+    out += char(v >> 8);
+}
+
+void put32(QByteArray &out, quint32 v)
+{
+    put16(out, quint16(v & 0xFFFF));
+    put16(out, quint16(v >> 16));
+}
+
+} // namespace
+
+QByteArray zip(const QList<QPair<QString, QByteArray>> &files)
+{
+    QByteArray out, directory;
+    for (const auto &file : files) {
+        const QByteArray fileName = file.first.toUtf8();
+        const QByteArray &data = file.second;
+        const quint32 crc = crc32(data);
+        const quint32 offset = quint32(out.size());
+        auto header = [&](QByteArray &to, bool central) {
+            put32(to, central ? 0x02014b50u : 0x04034b50u);
+            if (central)
+                put16(to, 20); // made by
+            put16(to, 20);     // needed to extract
+            put16(to, 0x0800); // names in UTF-8
+            put16(to, 0);      // stored
+            put16(to, 0);      // time
+            put16(to, 0x21);   // date: 1980-01-01
+            put32(to, crc);
+            put32(to, quint32(data.size()));
+            put32(to, quint32(data.size()));
+            put16(to, quint16(fileName.size()));
+            put16(to, 0); // extra
+            if (central) {
+                put16(to, 0); // comment
+                put16(to, 0); // disk
+                put16(to, 0); // internal attributes
+                put32(to, 0); // external attributes
+                put32(to, offset);
+            }
+            to += fileName;
+        };
+        header(out, false);
+        out += data;
+        header(directory, true);
+    }
+    const quint32 directoryOffset = quint32(out.size());
+    out += directory;
+    put32(out, 0x06054b50u);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, quint16(files.size()));
+    put16(out, quint16(files.size()));
+    put32(out, quint32(directory.size()));
+    put32(out, directoryOffset);
+    put16(out, 0);
+    return out;
+}
+
 QByteArray attachment(const QString &kind, const QString &name, int seed, QString *mime)
 {
     if (kind == QLatin1String("pdf")) {
@@ -214,6 +278,16 @@ QByteArray attachment(const QString &kind, const QString &name, int seed, QStrin
                        .toUtf8();
         }
         return out;
+    }
+    if (kind == QLatin1String("zip")) {
+        *mime = QStringLiteral("application/zip");
+        return zip({{QStringLiteral("oxu.txt"), QStringLiteral("Sovra demo arxivi (%1)\n").arg(name).toUtf8()},
+                    {QStringLiteral("plan.png"), png(32, colourFor(name), seed)}});
+    }
+    if (kind == QLatin1String("bat")) {
+        // A script as people mail it to each other: the client must never run it.
+        *mime = QStringLiteral("application/x-msdos-program");
+        return QByteArrayLiteral("@echo off\r\necho Sovra demo script: it does nothing.\r\npause\r\n");
     }
     *mime = QStringLiteral("text/plain");
     return QStringLiteral("Qeydlər (%1)\n\n- 4.2: cərimə faizi 0,1%-dən 0,2%-ə qaldırılıb.\n"

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,9 @@ QByteArray png(int size, quint32 rgb, int seed = 0);
 QByteArray pdf(const QString &title, const QStringList &lines);
 // A mono 8 kHz WAV of a soft tone.
 QByteArray wav(int durationMs, int seed = 0);
-// The bytes of a demo attachment by kind ("pdf", "png", "csv", "txt") and name.
+// A ZIP archive of the files (stored, not compressed).
+QByteArray zip(const QList<QPair<QString, QByteArray>> &files);
+// The bytes of a demo attachment by kind ("pdf", "png", "csv", "zip", "bat", "txt") and name.
 QByteArray attachment(const QString &kind, const QString &name, int seed, QString *mime);
 // A colour from a text, for avatars.
 quint32 colourFor(const QString &text);

@@ -627,7 +627,8 @@ void DemoState::loadTasks(const QJsonObject &doc)
         todo.priority = t.value(QStringLiteral("priority")).toString();
         const QDateTime day = QDateTime(startedAt.toLocalTime().date(), QTime(18, 0)).toUTC();
         if (t.contains(QStringLiteral("due_days")))
-            todo.dueAt = day.addDays(t.value(QStringLiteral("due_days")).toInt());
+            todo.dueAt = day.addDays(t.value(QStringLiteral("due_days")).toInt())
+                             .addSecs(3600 * (t.value(QStringLiteral("due_hour")).toInt(18) - 18));
         if (t.contains(QStringLiteral("start_days")))
             todo.startAt = day.addDays(t.value(QStringLiteral("start_days")).toInt()).addSecs(-9 * 3600);
         if (t.contains(QStringLiteral("done_days")))

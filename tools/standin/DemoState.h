@@ -421,6 +421,11 @@ public:
     // "file" of a recording), set by a probe in the same form as those of scheduled sending.
     QHash<QString, ScheduledFailure> chatFailures;
     std::optional<int> takeChatFailure(const QString &kind);
+    // Scripted failures of task requests, by action (see `taskActions`), in the same form,
+    // and the actions whose next answer is held until released (probes "tasks/fail",
+    // "tasks/hold", "tasks/release").
+    QHash<QString, ScheduledFailure> taskFailures;
+    QSet<QString> taskHolds;
     QDateTime startedAt;
 
 private:

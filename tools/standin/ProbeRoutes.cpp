@@ -3,6 +3,7 @@
 #include "Blobs.h"
 #include "Json.h"
 #include "Routes.h"
+#include "TaskJson.h"
 
 namespace sovra::standin {
 
@@ -176,6 +177,9 @@ void registerProbeRoutes(Router &r, DemoState &st)
             st.chatFailures.insert(action, {status, times});
         return envelope::noContent();
     });
+
+    // Tasks: scripted failures and held answers, a colleague's change, a seeded board.
+    registerTaskProbes(r, st);
 
     // Every session of a mailbox ends, as a sign-out from another device or an administrator
     // would end them; the client finds out at its next request.

@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 namespace sovra::standin {
 
@@ -330,8 +331,25 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     }
 
     deliver(socket, reply, closeAfter, received);
+    if (!reply.release.isEmpty())
+        releaseHeld(reply.release);
     emit requestReceived();
     return true;
+}
+
+void StandinServer::releaseHeld(const QStringList &keys)
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &h : held) {
+        if (!keys.contains(h.reply.hold)) {
+            m_held << h;
+            continue;
+        }
+        ScriptedReply reply = h.reply;
+        reply.hold.clear();
+        if (h.socket)
+            deliver(h.socket, reply, h.closeAfter, h.request);
+    }
 }
 
 bool StandinServer::isResendOfDropped(const ReceivedRequest &r, QTcpSocket *socket)
@@ -357,6 +375,10 @@ void StandinServer::deliver(QTcpSocket *socket, const ScriptedReply &reply, bool
 {
     if (reply.stall)
         return;
+    if (!reply.hold.isEmpty()) {
+        m_held << Held{socket, reply, closeAfter, request};
+        return;
+    }
     // Always answer from the event loop: the HTTP layer is still inside its read handler here,
     // and the connection may be gone by the time a delayed answer is due.
     QPointer<QTcpSocket> guard(socket);

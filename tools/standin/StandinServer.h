@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -39,6 +40,9 @@ struct ScriptedReply {
                             // recorded like every request, so a client that sends it twice shows.
     bool truncate = false;  // announce a longer Content-Length than the body, send the body, then close
     bool stall = false;     // never answer, keep the connection open
+    QString hold;           // non-empty: the answer waits until a reply naming this key in
+                            // `release` has been served
+    QStringList release;    // the held answers of these keys go out now
 };
 
 struct ReceivedRequest {
@@ -134,6 +138,15 @@ private:
         qint64 until = 0;
     };
     bool isResendOfDropped(const ReceivedRequest &r, QTcpSocket *socket);
+    void releaseHeld(const QStringList &keys);
+
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        ScriptedReply reply;
+        bool closeAfter = false;
+        ReceivedRequest request;
+    };
+    QList<Held> m_held;
 
     QTcpServer *m_tcp = nullptr;
     std::optional<DroppedSignature> m_lastDrop;

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace sovra::standin {
 
 namespace {
@@ -109,6 +111,32 @@ bool readAssignees(DemoState &st, const Session &s, const QJsonValue &v, QString
     return true;
 }
 
+// The failure scripted for the action (probe "tasks/fail"), using up one of its calls.
+std::optional<int> takeTaskFailure(DemoState &st, const QString &action)
+{
+    auto it = st.taskFailures.find(action);
+    if (it == st.taskFailures.end() || it->status == 0)
+        return std::nullopt;
+    const int status = it->status;
+    if (it->times > 0 && --it->times == 0)
+        st.taskFailures.erase(it);
+    return status;
+}
+
+// A task route under its action's scripted failure and hold: a failure answers in place of
+// the route (nothing changes); a hold keeps the answer, failure or not, until it is released.
+RouteHandler scripted(DemoState &st, const QString &action, RouteHandler handler)
+{
+    return [&st, action, handler = std::move(handler)](const RouteContext &ctx) {
+        const std::optional<int> status = takeTaskFailure(st, action);
+        ScriptedReply reply = status ? envelope::error(*status, QStringLiteral("Scripted failure (%1).").arg(action))
+                                     : handler(ctx);
+        if (st.taskHolds.remove(action))
+            reply.hold = heldKey(action);
+        return reply;
+    };
+}
+
 ScriptedReply taskNotFound()
 {
     return envelope::error(404, QStringLiteral("Task not found."));
@@ -135,6 +163,24 @@ Todo *touchable(DemoState &st, const RouteContext &ctx, const Session &s, Script
 }
 
 } // namespace
+
+const QStringList &taskActions()
+{
+    static const QStringList actions{
+        QStringLiteral("boards"),        QStringLiteral("list"),          QStringLiteral("create"),
+        QStringLiteral("edit"),          QStringLiteral("delete"),        QStringLiteral("checklist_add"),
+        QStringLiteral("checklist_toggle"), QStringLiteral("checklist_remove"), QStringLiteral("attach"),
+        QStringLiteral("download"),      QStringLiteral("detach"),        QStringLiteral("updates"),
+        QStringLiteral("update_add"),    QStringLiteral("update_remove"), QStringLiteral("board_add"),
+        QStringLiteral("board_rename"),  QStringLiteral("board_delete"),  QStringLiteral("group_add"),
+        QStringLiteral("group_update"),  QStringLiteral("group_delete")};
+    return actions;
+}
+
+QString heldKey(const QString &action)
+{
+    return QStringLiteral("tasks/") + action;
+}
 
 TaskBoard *findBoard(DemoState &st, int id)
 {
@@ -237,7 +283,7 @@ QList<Todo *> sortedTasks(QList<Todo *> list)
 
 void registerTaskRoutes(Router &r, DemoState &st)
 {
-    r.get(kMail + "/todos", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.get(kMail + "/todos", scripted(st, QStringLiteral("list"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         QList<Todo *> list;
         if (ctx.request.hasQuery(QStringLiteral("board"))) {
             const TaskBoard *b = findBoard(st, ctx.request.queryValue(QStringLiteral("board")).toInt());
@@ -262,9 +308,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
         for (const Todo *t : sortedTasks(list))
             out.append(todoJson(st, *t, s.email));
         return envelope::ok(out);
-    }));
+    })));
 
-    r.post(kMail + "/todos", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.post(kMail + "/todos", scripted(st, QStringLiteral("create"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         const QJsonObject body = ctx.body();
         Todo t;
         t.title = body.value(QStringLiteral("title")).toString().trimmed();
@@ -323,9 +369,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
         t.sort = sort + 1;
         st.todos << t;
         return envelope::ok(todoJson(st, st.todos.last(), s.email), {}, 201);
-    }));
+    })));
 
-    r.patch(kMail + "/todos/{id}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.patch(kMail + "/todos/{id}", scripted(st, QStringLiteral("edit"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *found = touchable(st, ctx, s, &failure);
         if (!found)
@@ -383,9 +429,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
         }
         *found = t;
         return envelope::ok(todoJson(st, *found, s.email));
-    }));
+    })));
 
-    r.del(kMail + "/todos/{id}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.del(kMail + "/todos/{id}", scripted(st, QStringLiteral("delete"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
@@ -395,10 +441,10 @@ void registerTaskRoutes(Router &r, DemoState &st)
         const int id = t->id;
         st.todos.removeIf([id](const Todo &x) { return x.id == id; });
         return envelope::noContent();
-    }));
+    })));
 
     // --- checklist -------------------------------------------------------------------------
-    r.post(kMail + "/todos/{id}/checklist", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.post(kMail + "/todos/{id}/checklist", scripted(st, QStringLiteral("checklist_add"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
@@ -411,9 +457,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
             sort = qMax(sort, c.sort);
         t->checklist << ChecklistItem{st.nextId("checklist"), title, false, sort + 1};
         return envelope::ok(todoJson(st, *t, s.email));
-    }));
+    })));
 
-    r.patch(kMail + "/todos/{id}/checklist/{item}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.patch(kMail + "/todos/{id}/checklist/{item}", scripted(st, QStringLiteral("checklist_toggle"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
@@ -428,9 +474,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
             }
         }
         return envelope::error(404, QStringLiteral("Checklist item not found."));
-    }));
+    })));
 
-    r.del(kMail + "/todos/{id}/checklist/{item}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.del(kMail + "/todos/{id}/checklist/{item}", scripted(st, QStringLiteral("checklist_remove"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
@@ -439,10 +485,10 @@ void registerTaskRoutes(Router &r, DemoState &st)
         if (t->checklist.removeIf([item](const ChecklistItem &c) { return c.id == item; }) == 0)
             return envelope::error(404, QStringLiteral("Checklist item not found."));
         return envelope::ok(todoJson(st, *t, s.email));
-    }));
+    })));
 
     // --- attachments -----------------------------------------------------------------------
-    r.post(kMail + "/todos/{id}/attachments", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.post(kMail + "/todos/{id}/attachments", scripted(st, QStringLiteral("attach"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
@@ -466,9 +512,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
         a.data = file->data;
         t->attachments << a;
         return envelope::ok(todoJson(st, *t, s.email));
-    }));
+    })));
 
-    r.get(kMail + "/todos/{id}/attachments/{att}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.get(kMail + "/todos/{id}/attachments/{att}", scripted(st, QStringLiteral("download"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
@@ -480,9 +526,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
                                                   "attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(a.name))});
         }
         return envelope::error(404, QStringLiteral("Attachment not found."));
-    }));
+    })));
 
-    r.del(kMail + "/todos/{id}/attachments/{att}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.del(kMail + "/todos/{id}/attachments/{att}", scripted(st, QStringLiteral("detach"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
@@ -491,7 +537,7 @@ void registerTaskRoutes(Router &r, DemoState &st)
         if (t->attachments.removeIf([att](const TaskAttachment &a) { return a.id == att; }) == 0)
             return envelope::error(404, QStringLiteral("Attachment not found."));
         return envelope::ok(todoJson(st, *t, s.email));
-    }));
+    })));
 
     // --- updates ---------------------------------------------------------------------------
     auto updateJson = [&st](const TaskUpdate &u, const QString &me) {
@@ -502,7 +548,7 @@ void registerTaskRoutes(Router &r, DemoState &st)
                            {QStringLiteral("created_at"), json::time(u.createdAt)}};
     };
 
-    r.get(kMail + "/todos/{id}/updates", authed(st, [&st, updateJson](const RouteContext &ctx, Session &s) {
+    r.get(kMail + "/todos/{id}/updates", scripted(st, QStringLiteral("updates"), authed(st, [&st, updateJson](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
@@ -511,9 +557,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
         for (const TaskUpdate &u : t->updates)
             out.append(updateJson(u, s.email));
         return envelope::ok(out);
-    }));
+    })));
 
-    r.post(kMail + "/todos/{id}/updates", authed(st, [&st, updateJson](const RouteContext &ctx, Session &s) {
+    r.post(kMail + "/todos/{id}/updates", scripted(st, QStringLiteral("update_add"), authed(st, [&st, updateJson](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
@@ -523,9 +569,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
             return envelope::validation(QStringLiteral("body"), QStringLiteral("The update is empty."));
         t->updates << TaskUpdate{st.nextId("taskupdate"), body, s.email, QDateTime::currentDateTimeUtc()};
         return envelope::ok(updateJson(t->updates.last(), s.email), {}, 201);
-    }));
+    })));
 
-    r.del(kMail + "/todos/{id}/updates/{update}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.del(kMail + "/todos/{id}/updates/{update}", scripted(st, QStringLiteral("update_remove"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         ScriptedReply failure;
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
@@ -541,10 +587,10 @@ void registerTaskRoutes(Router &r, DemoState &st)
             return envelope::noContent();
         }
         return envelope::error(404, QStringLiteral("Update not found."));
-    }));
+    })));
 
     // --- boards and groups -----------------------------------------------------------------
-    r.get(kMail + "/boards", authed(st, [&st](const RouteContext &, Session &s) {
+    r.get(kMail + "/boards", scripted(st, QStringLiteral("boards"), authed(st, [&st](const RouteContext &, Session &s) {
         QJsonArray out;
         QList<TaskBoard *> list;
         for (TaskBoard &b : st.boards) {
@@ -567,9 +613,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
             personalOpen += (t.boardId == 0 && t.author == s.email && t.status != QLatin1String("done")) ? 1 : 0;
         return envelope::ok(out, QJsonObject{{QStringLiteral("managed"), managed},
                                              {QStringLiteral("personal_open"), personalOpen}});
-    }));
+    })));
 
-    r.post(kMail + "/boards", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.post(kMail + "/boards", scripted(st, QStringLiteral("board_add"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         const QJsonObject body = ctx.body();
         const QString name = body.value(QStringLiteral("name")).toString().trimmed();
         if (name.isEmpty())
@@ -594,9 +640,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
         b.sort += 1;
         st.boards << b;
         return envelope::ok(boardJson(st, st.boards.last(), true), {}, 201);
-    }));
+    })));
 
-    r.patch(kMail + "/boards/{id}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.patch(kMail + "/boards/{id}", scripted(st, QStringLiteral("board_rename"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         TaskBoard *b = findBoard(st, ctx.param(QStringLiteral("id")).toInt());
         if (!b || !inCompany(st, s, b->domain))
             return envelope::error(404, QStringLiteral("Board not found."));
@@ -607,9 +653,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
             return envelope::validation(QStringLiteral("name"), QStringLiteral("The name is required."));
         b->name = name;
         return envelope::ok(boardJson(st, *b, true));
-    }));
+    })));
 
-    r.del(kMail + "/boards/{id}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.del(kMail + "/boards/{id}", scripted(st, QStringLiteral("board_delete"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         TaskBoard *b = findBoard(st, ctx.param(QStringLiteral("id")).toInt());
         if (!b || !inCompany(st, s, b->domain))
             return envelope::error(404, QStringLiteral("Board not found."));
@@ -619,9 +665,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
         st.todos.removeIf([id](const Todo &t) { return t.boardId == id; });
         st.boards.removeIf([id](const TaskBoard &x) { return x.id == id; });
         return envelope::noContent();
-    }));
+    })));
 
-    r.post(kMail + "/boards/{id}/groups", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.post(kMail + "/boards/{id}/groups", scripted(st, QStringLiteral("group_add"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         TaskBoard *b = findBoard(st, ctx.param(QStringLiteral("id")).toInt());
         if (!b || !inCompany(st, s, b->domain))
             return envelope::error(404, QStringLiteral("Board not found."));
@@ -640,9 +686,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
         g.sort += 1;
         b->groups << g;
         return envelope::ok(groupJson(g), {}, 201);
-    }));
+    })));
 
-    r.patch(kMail + "/groups/{id}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.patch(kMail + "/groups/{id}", scripted(st, QStringLiteral("group_update"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         TaskBoard *b = nullptr;
         TaskGroup *g = findGroup(st, ctx.param(QStringLiteral("id")).toInt(), &b);
         if (!g || !inCompany(st, s, b->domain))
@@ -659,9 +705,9 @@ void registerTaskRoutes(Router &r, DemoState &st)
         if (body.contains(QStringLiteral("color")))
             g->color = body.value(QStringLiteral("color")).toString().trimmed();
         return envelope::ok(groupJson(*g));
-    }));
+    })));
 
-    r.del(kMail + "/groups/{id}", authed(st, [&st](const RouteContext &ctx, Session &s) {
+    r.del(kMail + "/groups/{id}", scripted(st, QStringLiteral("group_delete"), authed(st, [&st](const RouteContext &ctx, Session &s) {
         TaskBoard *b = nullptr;
         TaskGroup *g = findGroup(st, ctx.param(QStringLiteral("id")).toInt(), &b);
         if (!g || !inCompany(st, s, b->domain))
@@ -671,13 +717,241 @@ void registerTaskRoutes(Router &r, DemoState &st)
         const int id = g->id;
         b->groups.removeIf([id](const TaskGroup &x) { return x.id == id; });
         // The group's tasks move to the first remaining group, or to none.
-        const int fallback = b->groups.isEmpty() ? 0 : b->groups.first().id;
+        // (the first in the board's order, as the boards are listed)
+        const auto first = std::min_element(b->groups.cbegin(), b->groups.cend(),
+                                            [](const TaskGroup &x, const TaskGroup &y) { return x.sort < y.sort; });
+        const int fallback = first == b->groups.cend() ? 0 : first->id;
         for (Todo &t : st.todos) {
             if (t.groupId == id)
                 t.groupId = fallback;
         }
         return envelope::noContent();
-    }));
+    })));
+}
+
+void registerTaskProbes(Router &r, DemoState &st)
+{
+    auto unknownAction = [] {
+        return envelope::validation(QStringLiteral("action"), QStringLiteral("Name one of: ") + taskActions().join(u", "));
+    };
+
+    // Task requests fail as scripted: {"action": see taskActions(), "status": 400 to 599 (0
+    // clears), "times": n (default 1; -1 until cleared)}. Nothing changes on a failed request.
+    r.post(kMail + "/_probe/tasks/fail", [&st, unknownAction](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        const QString action = body.value(QStringLiteral("action")).toString();
+        if (!taskActions().contains(action))
+            return unknownAction();
+        const QJsonValue statusValue = body.value(QStringLiteral("status"));
+        const int status = statusValue.toInt(-1);
+        if (!statusValue.isDouble() || (status != 0 && (status < 400 || status > 599)))
+            return envelope::validation(QStringLiteral("status"), QStringLiteral("The status must be 400 to 599, or 0."));
+        const int times = body.value(QStringLiteral("times")).toInt(1);
+        if (times == 0 || times < -1)
+            return envelope::validation(QStringLiteral("times"), QStringLiteral("Give a count above 0, or -1."));
+        if (status == 0)
+            st.taskFailures.remove(action);
+        else
+            st.taskFailures.insert(action, {status, times});
+        return envelope::noContent();
+    });
+
+    // The next request of the action is carried out at once, but its answer waits until
+    // "tasks/release": {"action": ...}.
+    r.post(kMail + "/_probe/tasks/hold", [&st, unknownAction](const RouteContext &ctx) {
+        const QString action = ctx.body().value(QStringLiteral("action")).toString();
+        if (!taskActions().contains(action))
+            return unknownAction();
+        st.taskHolds.insert(action);
+        return envelope::noContent();
+    });
+
+    // Held answers go out: {"action": ...} for one action's, {} for every action's. A hold
+    // not yet used is dropped as well.
+    r.post(kMail + "/_probe/tasks/release", [&st, unknownAction](const RouteContext &ctx) {
+        const QJsonValue value = ctx.body().value(QStringLiteral("action"));
+        QStringList actions = taskActions();
+        if (!value.isUndefined() && !value.isNull()) {
+            if (!taskActions().contains(value.toString()))
+                return unknownAction();
+            actions = {value.toString()};
+        }
+        ScriptedReply reply = envelope::noContent();
+        for (const QString &action : actions) {
+            st.taskHolds.remove(action);
+            reply.release << heldKey(action);
+        }
+        return reply;
+    });
+
+    // A colleague changes a task "elsewhere" (another device, another person):
+    // {"id": the task, "by": who (default the task's author), and any of "title", "status",
+    // "priority" (null clears), "due_at" (ISO time or null), "assignee_emails", "group_id",
+    // "update" (a new note written by "by"), "delete": true}. Without "id" a task is made:
+    // {"title", "by", "board_id" (none: a personal task of "by"), "group_id",
+    // "assignee_emails", "status", "priority", "due_at"}. The answer is the task as "by" sees it.
+    r.post(kMail + "/_probe/tasks/change", [&st](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        Todo made;
+        Todo *t = nullptr;
+        if (body.contains(QStringLiteral("id"))) {
+            t = findTodo(st, body.value(QStringLiteral("id")).toInt());
+            if (!t)
+                return taskNotFound();
+        } else {
+            made.title = body.value(QStringLiteral("title")).toString().trimmed();
+            if (made.title.isEmpty())
+                return envelope::validation(QStringLiteral("title"), QStringLiteral("Give the new task a title."));
+            made.boardId = body.value(QStringLiteral("board_id")).toInt();
+            const TaskBoard *b = made.boardId ? findBoard(st, made.boardId) : nullptr;
+            if (made.boardId && !b)
+                return envelope::validation(QStringLiteral("board_id"), QStringLiteral("The board does not exist."));
+            if (b && !b->groups.isEmpty())
+                made.groupId = std::min_element(b->groups.cbegin(), b->groups.cend(), [](const TaskGroup &x, const TaskGroup &y) {
+                                   return x.sort < y.sort;
+                               })->id;
+            t = &made;
+        }
+        const QString by = body.value(QStringLiteral("by")).toString(t->author).trimmed().toLower();
+        const Person *who = st.person(by);
+        if (!who)
+            return envelope::validation(QStringLiteral("by"), QStringLiteral("Name a person of the company."));
+        if (!body.contains(QStringLiteral("id")))
+            t->author = by;
+        if (t != &made && body.value(QStringLiteral("delete")).toBool()) {
+            const int id = t->id;
+            st.todos.removeIf([id](const Todo &x) { return x.id == id; });
+            return envelope::noContent();
+        }
+        Todo next = *t;
+        if (body.contains(QStringLiteral("title")) && !body.value(QStringLiteral("title")).toString().trimmed().isEmpty())
+            next.title = body.value(QStringLiteral("title")).toString().trimmed();
+        if (body.contains(QStringLiteral("status"))) {
+            const QString status = body.value(QStringLiteral("status")).toString();
+            if (!kStatuses.contains(status))
+                return envelope::validation(QStringLiteral("status"), QStringLiteral("Unknown status."));
+            next.doneAt = status == QLatin1String("done") ? (next.doneAt.isValid() ? next.doneAt : QDateTime::currentDateTimeUtc())
+                                                         : QDateTime();
+            next.status = status;
+        }
+        if (body.contains(QStringLiteral("priority"))) {
+            const QJsonValue p = body.value(QStringLiteral("priority"));
+            if (!p.isNull() && !kPriorities.contains(p.toString()))
+                return envelope::validation(QStringLiteral("priority"), QStringLiteral("Unknown priority."));
+            next.priority = p.toString();
+        }
+        if (!readTime(body, "due_at", &next.dueAt))
+            return envelope::validation(QStringLiteral("due_at"), QStringLiteral("The due time is not a valid date."));
+        if (body.contains(QStringLiteral("group_id"))) {
+            TaskBoard *owner = nullptr;
+            if (!findGroup(st, body.value(QStringLiteral("group_id")).toInt(), &owner) || owner->id != next.boardId)
+                return envelope::validation(QStringLiteral("group_id"), QStringLiteral("The group does not belong to the task's board."));
+            next.groupId = body.value(QStringLiteral("group_id")).toInt();
+        }
+        if (body.contains(QStringLiteral("assignee_emails"))) {
+            next.assignees.clear();
+            for (const QJsonValue &e : body.value(QStringLiteral("assignee_emails")).toArray()) {
+                const QString email = e.toString().trimmed().toLower();
+                const Person *p = st.person(email);
+                if (!p || p->companyId != who->companyId)
+                    return envelope::validation(QStringLiteral("assignee_emails"), QStringLiteral("%1 is not a colleague.").arg(e.toString()));
+                if (!next.assignees.contains(email))
+                    next.assignees << email;
+            }
+        }
+        if (const QString note = body.value(QStringLiteral("update")).toString(); !note.trimmed().isEmpty())
+            next.updates << TaskUpdate{st.nextId("taskupdate"), note, by, QDateTime::currentDateTimeUtc()};
+        if (t == &made) {
+            next.id = st.nextId("todo");
+            next.createdAt = QDateTime::currentDateTimeUtc();
+            int sort = 0;
+            for (const Todo &o : st.todos) {
+                if (o.boardId == next.boardId && o.groupId == next.groupId)
+                    sort = qMax(sort, o.sort);
+            }
+            next.sort = sort + 1;
+            st.todos << next;
+            return envelope::ok(todoJson(st, st.todos.last(), by), {}, 201);
+        }
+        *t = next;
+        return envelope::ok(todoJson(st, *t, by));
+    });
+
+    // A board of many tasks: {"count": 1 to 5000, "name", "domain" (default
+    // "nurlan-tikinti.az"), "groups": 0 to 8 (default 4), "assignee": a colleague on every task
+    // (default none), "owner" (default the domain's first mailbox)}. Statuses, priorities and
+    // due days go round; the answer names the board, its groups and the tasks' ids in order.
+    r.post(kMail + "/_probe/tasks/seed", [&st](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        const int count = body.value(QStringLiteral("count")).toInt(-1);
+        if (count < 1 || count > 5000)
+            return envelope::validation(QStringLiteral("count"), QStringLiteral("Give 1 to 5000 tasks."));
+        const int groupCount = body.value(QStringLiteral("groups")).toInt(4);
+        if (groupCount < 0 || groupCount > 8)
+            return envelope::validation(QStringLiteral("groups"), QStringLiteral("Give 0 to 8 groups."));
+        const QString domain = body.value(QStringLiteral("domain")).toString(QStringLiteral("nurlan-tikinti.az")).trimmed().toLower();
+        if (!st.companyOfDomain(domain))
+            return envelope::validation(QStringLiteral("domain"), QStringLiteral("The domain belongs to no company."));
+        const QList<Person *> staff = st.peopleOfDomain(domain);
+        QString owner = body.value(QStringLiteral("owner")).toString().trimmed().toLower();
+        if (owner.isEmpty()) {
+            for (const Person *p : staff) {
+                if (p->hasMailbox) {
+                    owner = p->email;
+                    break;
+                }
+            }
+        }
+        const QString assignee = body.value(QStringLiteral("assignee")).toString().trimmed().toLower();
+        const Person *assigned = assignee.isEmpty() ? nullptr : st.person(assignee);
+        if (!assignee.isEmpty() && (!assigned || assigned->companyId != st.companyOfDomain(domain)->id))
+            return envelope::validation(QStringLiteral("assignee"), QStringLiteral("Name a colleague of the domain's company."));
+
+        TaskBoard b;
+        b.id = st.nextId("board");
+        b.name = body.value(QStringLiteral("name")).toString(QStringLiteral("Sınaq lövhəsi %1").arg(b.id));
+        b.domain = domain;
+        b.owner = owner;
+        b.color = QStringLiteral("#37474F");
+        for (const TaskBoard &o : st.boards)
+            b.sort = qMax(b.sort, o.domain == domain ? o.sort : 0);
+        b.sort += 1;
+        static const char *const names[] = {"Planlama", "İcra", "Yoxlama", "Təhvil", "Arxiv", "Təchizat", "Sənədlər", "Digər"};
+        static const char *const colours[] = {"#1565C0", "#EF6C00", "#2E7D32", "#6A1B9A", "#5D4037", "#00838F", "#AD1457", "#455A64"};
+        QJsonArray groupIds;
+        for (int g = 0; g < groupCount; ++g) {
+            b.groups << TaskGroup{st.nextId("group"), b.id, QString::fromUtf8(names[g]), QString::fromLatin1(colours[g]), g + 1};
+            groupIds.append(b.groups.last().id);
+        }
+        st.boards << b;
+        const QDateTime day = QDateTime(QDate::currentDate(), QTime(18, 0)).toUTC();
+        QJsonArray ids;
+        QHash<int, int> sortInGroup;
+        for (int i = 0; i < count; ++i) {
+            Todo t;
+            t.id = st.nextId("todo");
+            t.title = QStringLiteral("Tapşırıq %1").arg(i + 1);
+            t.boardId = b.id;
+            t.groupId = b.groups.isEmpty() ? 0 : b.groups.at(i % b.groups.size()).id;
+            t.sort = ++sortInGroup[t.groupId];
+            t.status = kStatuses.at(i % kStatuses.size());
+            t.priority = i % 5 == 4 ? QString() : kPriorities.at(i % kPriorities.size());
+            if (i % 6 != 5)
+                t.dueAt = day.addDays(i % 21 - 7);
+            if (t.status == QLatin1String("done"))
+                t.doneAt = day.addDays(-(i % 10));
+            if (assigned)
+                t.assignees << assigned->email;
+            t.author = owner;
+            t.createdAt = day.addDays(-30);
+            st.todos << t;
+            ids.append(t.id);
+        }
+        return envelope::ok(QJsonObject{{QStringLiteral("board_id"), b.id},
+                                        {QStringLiteral("group_ids"), groupIds},
+                                        {QStringLiteral("task_ids"), ids}},
+                            {}, 201);
+    });
 }
 
 } // namespace sovra::standin

@@ -124,11 +124,36 @@ public:
     /// row; the later ones are left out.
     void setItems(const QList<T> &next)
     {
+        if constexpr (std::equality_comparable<T>) {
+            if (!m_derive && replaceInPlace(next))
+                return;
+        }
         Plain policy{*this};
         applyDiff(m_items, m_keys, m_keySet, next, policy);
     }
 
 private:
+    /// The common case of a list shown again with its keys in the same places (a few rows
+    /// edited): equal items have equal keys, so only the rows that differ need their key
+    /// worked out. False, with nothing changed, when a key moved, came or went.
+    bool replaceInPlace(const QList<T> &next)
+    {
+        if (next.isEmpty() || next.size() != m_items.size())
+            return false;
+        QList<int> changed;
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            if (m_items[i] == next[i])
+                continue;
+            if (m_keyOf(next[i]) != m_keys[i])
+                return false;
+            changed.append(int(i));
+        }
+        for (int row : std::as_const(changed))
+            m_items[row] = next[row];
+        emitChanged(std::move(changed));
+        return true;
+    }
+
     struct Plain {
         const KeyedListModel &model;
         QString keyOf(const T &item) const { return model.m_keyOf(item); }

@@ -162,6 +162,12 @@ TaskBoard TaskBoard::copyWith(const Changes &c) const
 
 // ---- TodoItem --------------------------------------------------------------
 
+TodoItem::TodoItem()
+{
+    static const std::shared_ptr<const Fields> empty = std::make_shared<const Fields>();
+    m = empty;
+}
+
 TodoItem TodoItem::parse(const QJsonObject &json)
 {
     Fields f;
@@ -191,7 +197,7 @@ TodoItem TodoItem::parse(const QJsonObject &json)
 
 TodoItem TodoItem::copyWith(const Changes &c) const
 {
-    Fields f = m;
+    Fields f = *m;
     if (c.clearDue)
         f.dueAt.reset();
     else if (c.dueAt)
@@ -231,7 +237,7 @@ TodoItem TodoItem::copyWith(const Changes &c) const
 
 qint64 TodoItem::checklistDone() const
 {
-    return std::count_if(m.checklist.cbegin(), m.checklist.cend(), [](const ChecklistItem &i) { return i.isDone(); });
+    return std::count_if(m->checklist.cbegin(), m->checklist.cend(), [](const ChecklistItem &i) { return i.isDone(); });
 }
 
 } // namespace sovra

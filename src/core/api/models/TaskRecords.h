@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace sovra {
@@ -56,6 +57,8 @@ public:
     const QString &email() const { return m_email; }
     const QString &name() const { return m_name; }
 
+    bool operator==(const TaskAssignee &) const = default;
+
 private:
     QString m_email;
     QString m_name;
@@ -80,6 +83,8 @@ public:
     bool isDone() const { return m_isDone; }
     qint64 sort() const { return m_sort; }
 
+    bool operator==(const ChecklistItem &) const = default;
+
 private:
     qint64 m_id = 0;
     QString m_title;
@@ -102,6 +107,8 @@ public:
         QString name;
         std::optional<QString> mime;
         qint64 size = 0;
+
+        bool operator==(const Fields &) const = default;
     };
 
     TaskAttachment() = default;
@@ -113,6 +120,8 @@ public:
     const std::optional<QString> &mime() const { return m.mime; }
     qint64 size() const { return m.size; }
     const Fields &fields() const { return m; }
+
+    bool operator==(const TaskAttachment &) const = default;
 
 private:
     QVariant qmlMime() const { return toVariant(m.mime); }
@@ -136,6 +145,8 @@ public:
         std::optional<TaskAssignee> author;
         bool mine = false;
         std::optional<QDateTime> createdAt;
+
+        bool operator==(const Fields &) const = default;
     };
 
     TaskUpdate() = default;
@@ -149,6 +160,8 @@ public:
     bool mine() const { return m.mine; }
     const std::optional<QDateTime> &createdAt() const { return m.createdAt; }
     const Fields &fields() const { return m; }
+
+    bool operator==(const TaskUpdate &) const = default;
 
 private:
     QVariant qmlAuthor() const { return toVariant(m.author); }
@@ -177,6 +190,8 @@ public:
     // A colour text such as "#7F77DD", as the service keeps it.
     const std::optional<QString> &color() const { return m_color; }
     qint64 sort() const { return m_sort; }
+
+    bool operator==(const TaskGroup &) const = default;
 
 private:
     QVariant qmlColor() const { return toVariant(m_color); }
@@ -212,6 +227,8 @@ public:
         std::optional<qint64> doneCount;
         bool canManage = false;
         QList<TaskGroup> groups;
+
+        bool operator==(const Fields &) const = default;
     };
     struct Changes
     {
@@ -234,6 +251,8 @@ public:
     bool canManage() const { return m.canManage; }
     const QList<TaskGroup> &groups() const { return m.groups; }
     const Fields &fields() const { return m; }
+
+    bool operator==(const TaskBoard &) const = default;
 
 private:
     QVariant qmlColor() const { return toVariant(m.color); }
@@ -289,6 +308,8 @@ public:
         qint64 updatesCount = 0;
         QList<ChecklistItem> checklist;
         QList<TaskAttachment> attachments;
+
+        bool operator==(const Fields &) const = default;
     };
     // copyWith (members in alphabetical order, as designated initialisers need):
     // a given value replaces its field; a clear flag empties its field and wins
@@ -311,55 +332,60 @@ public:
         std::optional<qint64> updatesCount;
     };
 
-    TodoItem() = default;
-    explicit TodoItem(Fields f) : m(std::move(f)) {}
+    TodoItem();
+    explicit TodoItem(Fields f) : m(std::make_shared<const Fields>(std::move(f))) {}
     static TodoItem parse(const QJsonObject &json);
     TodoItem copyWith(const Changes &c) const;
 
-    qint64 id() const { return m.id; }
-    const QString &title() const { return m.title; }
-    const std::optional<QString> &note() const { return m.note; }
-    const std::optional<QDateTime> &dueAt() const { return m.dueAt; }
-    const std::optional<QDateTime> &startAt() const { return m.startAt; }
+    qint64 id() const { return m->id; }
+    const QString &title() const { return m->title; }
+    const std::optional<QString> &note() const { return m->note; }
+    const std::optional<QDateTime> &dueAt() const { return m->dueAt; }
+    const std::optional<QDateTime> &startAt() const { return m->startAt; }
     // A set done time marks a finished task.
-    const std::optional<QDateTime> &doneAt() const { return m.doneAt; }
+    const std::optional<QDateTime> &doneAt() const { return m->doneAt; }
     // Position within its group.
-    qint64 sort() const { return m.sort; }
+    qint64 sort() const { return m->sort; }
     // None for a personal task.
-    const std::optional<qint64> &boardId() const { return m.boardId; }
-    const std::optional<qint64> &groupId() const { return m.groupId; }
-    TaskStatus status() const { return m.status; }
-    const std::optional<TaskPriority> &priority() const { return m.priority; }
+    const std::optional<qint64> &boardId() const { return m->boardId; }
+    const std::optional<qint64> &groupId() const { return m->groupId; }
+    TaskStatus status() const { return m->status; }
+    const std::optional<TaskPriority> &priority() const { return m->priority; }
     // The first assignee, as the server summarises it.
-    const std::optional<QString> &assigneeEmail() const { return m.assigneeEmail; }
-    const std::optional<QString> &assigneeName() const { return m.assigneeName; }
-    bool assignedToMe() const { return m.assignedToMe; }
-    const QList<TaskAssignee> &assignees() const { return m.assignees; }
+    const std::optional<QString> &assigneeEmail() const { return m->assigneeEmail; }
+    const std::optional<QString> &assigneeName() const { return m->assigneeName; }
+    bool assignedToMe() const { return m->assignedToMe; }
+    const QList<TaskAssignee> &assignees() const { return m->assignees; }
     // Who created the task.
-    const std::optional<TaskAssignee> &author() const { return m.author; }
-    qint64 updatesCount() const { return m.updatesCount; }
-    const QList<ChecklistItem> &checklist() const { return m.checklist; }
-    const QList<TaskAttachment> &attachments() const { return m.attachments; }
+    const std::optional<TaskAssignee> &author() const { return m->author; }
+    qint64 updatesCount() const { return m->updatesCount; }
+    const QList<ChecklistItem> &checklist() const { return m->checklist; }
+    const QList<TaskAttachment> &attachments() const { return m->attachments; }
     // The number of checklist lines that are done.
     qint64 checklistDone() const;
-    const Fields &fields() const { return m; }
+    const Fields &fields() const { return *m; }
+
+    /// Every field equal. Copies share their fields, so a copy compares equal at once.
+    bool operator==(const TodoItem &other) const { return m == other.m || *m == *other.m; }
 
 private:
-    QVariant qmlNote() const { return toVariant(m.note); }
-    QVariant qmlDueAt() const { return toVariant(m.dueAt); }
-    QVariant qmlStartAt() const { return toVariant(m.startAt); }
-    QVariant qmlDoneAt() const { return toVariant(m.doneAt); }
-    QVariant qmlBoardId() const { return toVariant(m.boardId); }
-    QVariant qmlGroupId() const { return toVariant(m.groupId); }
-    QString qmlStatus() const { return wireName(m.status); }
-    QVariant qmlPriority() const { return m.priority ? QVariant(wireName(*m.priority)) : QVariant(); }
-    QVariant qmlAssigneeEmail() const { return toVariant(m.assigneeEmail); }
-    QVariant qmlAssigneeName() const { return toVariant(m.assigneeName); }
-    QVariantList qmlAssignees() const { return toVariantList(m.assignees); }
-    QVariant qmlAuthor() const { return toVariant(m.author); }
-    QVariantList qmlChecklist() const { return toVariantList(m.checklist); }
-    QVariantList qmlAttachments() const { return toVariantList(m.attachments); }
-    Fields m;
+    QVariant qmlNote() const { return toVariant(m->note); }
+    QVariant qmlDueAt() const { return toVariant(m->dueAt); }
+    QVariant qmlStartAt() const { return toVariant(m->startAt); }
+    QVariant qmlDoneAt() const { return toVariant(m->doneAt); }
+    QVariant qmlBoardId() const { return toVariant(m->boardId); }
+    QVariant qmlGroupId() const { return toVariant(m->groupId); }
+    QString qmlStatus() const { return wireName(m->status); }
+    QVariant qmlPriority() const { return m->priority ? QVariant(wireName(*m->priority)) : QVariant(); }
+    QVariant qmlAssigneeEmail() const { return toVariant(m->assigneeEmail); }
+    QVariant qmlAssigneeName() const { return toVariant(m->assigneeName); }
+    QVariantList qmlAssignees() const { return toVariantList(m->assignees); }
+    QVariant qmlAuthor() const { return toVariant(m->author); }
+    QVariantList qmlChecklist() const { return toVariantList(m->checklist); }
+    QVariantList qmlAttachments() const { return toVariantList(m->attachments); }
+    // Shared between copies: a task is copied into every list that shows it and into each
+    // new list an edit publishes, and is compared whole whenever a list is shown again.
+    std::shared_ptr<const Fields> m;
 };
 
 } // namespace sovra

@@ -1,0 +1,783 @@
+// The tasks controller: its build, the loads, the list upkeep and the task edits. The
+// board and group operations are in TasksBoards.cpp.
+#include "TasksController.h"
+
+#include "core/auth/AuthController.h"
+#include "core/auth/AuthState.h"
+#include "core/auth/SessionProviders.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/networking/RequestBody.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace sovra {
+
+namespace {
+
+QStringList emailsOf(const QList<TaskAssignee> &assignees)
+{
+    QStringList out;
+    out.reserve(assignees.size());
+    for (const TaskAssignee &a : assignees)
+        out.append(a.email());
+    return out;
+}
+
+qsizetype indexOfId(const QList<TodoItem> &list, qint64 id)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].id() == id)
+            return i;
+    return -1;
+}
+
+QList<TodoItem> withoutId(const QList<TodoItem> &list, qint64 id)
+{
+    QList<TodoItem> out;
+    out.reserve(list.size());
+    for (const TodoItem &task : list)
+        if (task.id() != id)
+            out.append(task);
+    return out;
+}
+
+QList<TaskList> withList(const QList<TaskList> &lists, const TasksView &key, QList<TodoItem> list)
+{
+    QList<TaskList> out = lists;
+    for (TaskList &entry : out)
+        if (entry.first == key) {
+            entry.second = std::move(list);
+            return out;
+        }
+    out.append({key, std::move(list)});
+    return out;
+}
+
+} // namespace
+
+const state::Provider<std::shared_ptr<TasksLife>> tasksLifeProvider(
+    QStringLiteral("tasksLifeProvider"), [](state::Ref) { return std::make_shared<TasksLife>(); });
+
+const state::NotifierProvider<TasksController> todosProvider(
+    QStringLiteral("todosProvider"), [](state::Ref ref) { return std::make_shared<TasksController>(ref); });
+
+TasksController::TasksController(state::Ref ref)
+    : Notifier(ref, TasksState{}), m_life(ref.read(tasksLifeProvider)), m_clock(ref.read(tasksClockProvider))
+{
+    ref.watch(sessionKeyProvider);
+    m_generation = ++m_life->generation;
+    // The client is chosen once per identity: with the company session's token of its own
+    // in the company view (a refusal never ends a session), else the active identity's.
+    const AuthState session = ref.read(authControllerProvider);
+    if (const std::optional<QString> token = tasksToken(session))
+        m_api = apiWithToken(ref.container(), *token);
+    else
+        m_api = ref.watch(identityApiProvider(activeIdentity(session)));
+    // The boards load starts once the holder has handed out the initial state.
+    std::weak_ptr<state::BuildScope> scope = ref.token();
+    QMetaObject::invokeMethod(
+        this,
+        [this, scope]() {
+            if (auto s = scope.lock(); s && s->alive)
+                loadBoards();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TasksController::_live(qint64 generation) const
+{
+    return ref().mounted() && m_life->generation == generation && m_generation == generation;
+}
+
+std::optional<QString> TasksController::_token() const
+{
+    return tasksToken(ref().container());
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+QCoro::Task<void> TasksController::loadBoards()
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    if (!_live(g))
+        co_return;
+    TasksStateChanges start;
+    start.loading = true;
+    start.clearError = true;
+    _publish(state().copyWith(start));
+    std::optional<BoardsOverview> answer;
+    std::optional<ApiError> failure;
+    try {
+        answer = co_await m_api->boards();
+    } catch (const ApiError &e) {
+        failure = e;
+    }
+    if (!_live(g))
+        co_return;
+    if (failure) {
+        TasksStateChanges failed;
+        failed.loading = false;
+        failed.error = *failure;
+        _publish(state().copyWith(failed));
+        co_return;
+    }
+    TasksStateChanges loaded;
+    loaded.boards = answer->boards;
+    loaded.managed = answer->managed;
+    loaded.personalOpen = answer->personalOpen;
+    loaded.loading = false;
+    _publish(state().copyWith(loaded));
+    if (!answer->boards.isEmpty() && !state().findList(TasksView::mineKey()))
+        load(TasksView::mineKey());
+}
+
+QCoro::Task<void> TasksController::load(TasksView key)
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    if (!_live(g))
+        co_return;
+    const bool cached = state().findList(key) != nullptr;
+    if (!cached) {
+        TasksStateChanges start;
+        QSet<TasksView> fetching = state().fetching;
+        fetching.insert(key);
+        QHash<TasksView, ApiError> errors = state().listErrors;
+        errors.remove(key);
+        start.fetching = std::move(fetching);
+        start.listErrors = std::move(errors);
+        _publish(state().copyWith(start));
+    }
+    std::optional<QList<TodoItem>> answer;
+    std::optional<ApiError> failure;
+    try {
+        answer = co_await _fetch(key);
+    } catch (const ApiError &e) {
+        failure = e;
+    }
+    if (!_live(g))
+        co_return;
+    TasksStateChanges done;
+    QSet<TasksView> fetching = state().fetching;
+    fetching.remove(key);
+    done.fetching = std::move(fetching);
+    if (failure) {
+        if (!cached) {
+            QHash<TasksView, ApiError> errors = state().listErrors;
+            errors.insert(key, *failure);
+            done.listErrors = std::move(errors);
+        }
+    } else {
+        done.lists = withList(state().lists, key, std::move(*answer));
+    }
+    _publish(state().copyWith(done));
+}
+
+QCoro::Task<QList<TodoItem>> TasksController::_fetch(TasksView key)
+{
+    auto self = shared_from_this();
+    const std::shared_ptr<SovraApi> api = m_api;
+    std::optional<QString> scope;
+    if (key.mine)
+        scope = QStringLiteral("assigned");
+    co_return co_await api->todos(key.boardId, scope);
+}
+
+QCoro::Task<void> TasksController::_refreshCounts()
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    if (!_live(g))
+        co_return;
+    std::optional<BoardsOverview> answer;
+    try {
+        answer = co_await m_api->boards();
+    } catch (const ApiError &) {
+        co_return; // the counts keep their values
+    }
+    if (!_live(g))
+        co_return;
+    TasksStateChanges counts;
+    counts.boards = answer->boards;
+    counts.managed = answer->managed;
+    counts.personalOpen = answer->personalOpen;
+    _publish(state().copyWith(counts));
+}
+
+// ---- list upkeep ---------------------------------------------------------------------------
+
+std::optional<TodoItem> TasksController::itemById(qint64 id) const
+{
+    return state().itemOf(id);
+}
+
+TodoItem TasksController::_liveCopy(const TodoItem &given) const
+{
+    return itemById(given.id()).value_or(given);
+}
+
+void TasksController::_put(const TodoItem &task)
+{
+    const TasksState &now = state();
+    const qint64 id = task.id();
+    QList<TaskList> lists = now.lists;
+    bool changed = false;
+    for (qsizetype k = 0; k < now.lists.size(); ++k) {
+        const QList<TodoItem> &list = now.lists[k].second;
+        qsizetype at = indexOfId(list, id);
+        if (at < 0)
+            continue;
+        QList<TodoItem> copy = list;
+        for (; at < copy.size(); ++at)
+            if (copy[at].id() == id)
+                copy[at] = task;
+        lists[k].second = std::move(copy);
+        changed = true;
+    }
+    const bool inLoose = now.loose.contains(id);
+    if (!changed && !inLoose)
+        return;
+    TasksStateChanges c;
+    if (changed)
+        c.lists = std::move(lists);
+    if (inLoose) {
+        QMap<qint64, TodoItem> loose = now.loose;
+        loose.insert(id, task);
+        c.loose = std::move(loose);
+    }
+    _publish(now.copyWith(c));
+}
+
+void TasksController::_drop(qint64 id)
+{
+    const TasksState &now = state();
+    QList<TaskList> lists = now.lists;
+    bool changed = false;
+    for (qsizetype k = 0; k < now.lists.size(); ++k) {
+        if (indexOfId(now.lists[k].second, id) < 0)
+            continue;
+        lists[k].second = withoutId(now.lists[k].second, id);
+        changed = true;
+    }
+    const bool inLoose = now.loose.contains(id);
+    if (!changed && !inLoose)
+        return;
+    TasksStateChanges c;
+    if (changed)
+        c.lists = std::move(lists);
+    if (inLoose) {
+        QMap<qint64, TodoItem> loose = now.loose;
+        loose.remove(id);
+        c.loose = std::move(loose);
+    }
+    _publish(now.copyWith(c));
+}
+
+void TasksController::_insert(const TodoItem &task)
+{
+    QList<TaskList> lists = state().lists;
+    bool changed = false;
+    auto insertInto = [&](const TasksView &key, bool front) {
+        for (TaskList &entry : lists) {
+            if (!(entry.first == key))
+                continue;
+            if (indexOfId(entry.second, task.id()) >= 0)
+                return;
+            if (front)
+                entry.second.prepend(task);
+            else
+                entry.second.append(task);
+            changed = true;
+            return;
+        }
+    };
+    if (!task.boardId())
+        insertInto(TasksView::personalKey(), true);
+    else
+        insertInto(TasksView::board(*task.boardId()), false);
+    if (task.assignedToMe())
+        insertInto(TasksView::mineKey(), true);
+    if (!changed)
+        return;
+    TasksStateChanges c;
+    c.lists = std::move(lists);
+    _publish(state().copyWith(c));
+}
+
+void TasksController::_syncMine(const TodoItem &task)
+{
+    const QList<TodoItem> *mine = state().findList(TasksView::mineKey());
+    if (!mine)
+        return;
+    const bool listed = indexOfId(*mine, task.id()) >= 0;
+    QList<TodoItem> next;
+    if (listed && !task.assignedToMe()) {
+        next = withoutId(*mine, task.id());
+    } else if (!listed && task.assignedToMe()) {
+        next = *mine;
+        next.prepend(task);
+    } else {
+        return;
+    }
+    TasksStateChanges c;
+    c.lists = withList(state().lists, TasksView::mineKey(), std::move(next));
+    _publish(state().copyWith(c));
+}
+
+void TasksController::adopt(const TodoItem &task)
+{
+    if (itemById(task.id())) {
+        _put(task);
+        return;
+    }
+    QMap<qint64, TodoItem> loose = state().loose;
+    loose.insert(task.id(), task);
+    TasksStateChanges c;
+    c.loose = std::move(loose);
+    _publish(state().copyWith(c));
+}
+
+void TasksController::bumpUpdates(qint64 taskId, qint64 delta)
+{
+    const std::optional<TodoItem> task = itemById(taskId);
+    if (!task)
+        return;
+    TodoItem::Changes c;
+    c.updatesCount = std::max<qint64>(0, task->updatesCount() + delta);
+    _put(task->copyWith(c));
+}
+
+void TasksController::_mutate(qint64 taskId, const std::function<TodoItem(const TodoItem &)> &change)
+{
+    if (const std::optional<TodoItem> task = itemById(taskId))
+        _put(change(*task));
+}
+
+// ---- the optimistic edit -------------------------------------------------------------------
+
+QCoro::Task<void> TasksController::_patch(TodoItem old, TodoItem next, std::function<QCoro::Task<TodoItem>()> call,
+                                          std::function<void(const TodoItem &)> after, bool counts)
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    if (_live(g))
+        _put(next);
+    std::optional<TodoItem> answer;
+    std::optional<ApiError> failure;
+    try {
+        answer = co_await call();
+    } catch (const ApiError &e) {
+        failure = e;
+    }
+    if (failure) {
+        if (_live(g))
+            _put(old);
+        throw *failure;
+    }
+    if (!_live(g))
+        co_return;
+    _put(*answer);
+    if (after)
+        after(*answer);
+    if (counts)
+        _refreshCounts();
+}
+
+QCoro::Task<void> TasksController::_patchField(TodoItem task, TodoItem next, TodoChanges changes,
+                                               std::function<void(const TodoItem &)> after, bool counts)
+{
+    auto self = shared_from_this();
+    const std::shared_ptr<SovraApi> api = m_api;
+    const qint64 id = task.id();
+    co_await _patch(
+        std::move(task), std::move(next), [api, id, changes]() { return api->updateTodo(id, changes); },
+        std::move(after), counts);
+}
+
+QCoro::Task<void> TasksController::setStatus(TodoItem task, TaskStatus status)
+{
+    auto self = shared_from_this();
+    const TodoItem live = _liveCopy(task);
+    if (status == taskStatusOf(live))
+        co_return;
+    TodoItem::Changes c;
+    c.status = status;
+    if (status == TaskStatus::done) {
+        const QDateTime now = m_clock.now();
+        c.doneAt = now.toOffsetFromUtc(m_clock.zone.offsetFromUtc(now));
+    } else {
+        c.clearDone = true;
+    }
+    TodoChanges changes;
+    changes.status = status;
+    co_await _patchField(live, live.copyWith(c), changes, {}, true);
+}
+
+QCoro::Task<void> TasksController::toggle(TodoItem task)
+{
+    auto self = shared_from_this();
+    co_await setStatus(task, task.doneAt() ? TaskStatus::todo : TaskStatus::done);
+}
+
+QCoro::Task<void> TasksController::setPriority(TodoItem task, std::optional<TaskPriority> priority)
+{
+    auto self = shared_from_this();
+    const TodoItem live = _liveCopy(task);
+    if (priority == live.priority())
+        co_return;
+    TodoItem::Changes c;
+    TodoChanges changes;
+    if (priority) {
+        c.priority = priority;
+        changes.priority = priority;
+    } else {
+        c.clearPriority = true;
+        changes.clearPriority = true;
+    }
+    co_await _patchField(live, live.copyWith(c), changes, {}, false);
+}
+
+QCoro::Task<void> TasksController::setDue(TodoItem task, std::optional<QDateTime> due)
+{
+    auto self = shared_from_this();
+    const TodoItem live = _liveCopy(task);
+    TodoItem::Changes c;
+    TodoChanges changes;
+    if (due) {
+        c.dueAt = due;
+        changes.dueAt = due;
+    } else {
+        c.clearDue = true;
+        changes.clearDue = true;
+    }
+    co_await _patchField(live, live.copyWith(c), changes, {}, false);
+}
+
+QCoro::Task<void> TasksController::setStart(TodoItem task, std::optional<QDateTime> start)
+{
+    auto self = shared_from_this();
+    const TodoItem live = _liveCopy(task);
+    TodoItem::Changes c;
+    TodoChanges changes;
+    if (start) {
+        c.startAt = start;
+        changes.startAt = start;
+    } else {
+        c.clearStart = true;
+        changes.clearStart = true;
+    }
+    co_await _patchField(live, live.copyWith(c), changes, {}, false);
+}
+
+QCoro::Task<void> TasksController::moveToGroup(TodoItem task, qint64 groupId)
+{
+    auto self = shared_from_this();
+    const TodoItem live = _liveCopy(task);
+    if (live.groupId() == groupId)
+        co_return;
+    TodoItem::Changes c;
+    c.groupId = groupId;
+    TodoChanges changes;
+    changes.groupId = groupId;
+    co_await _patchField(live, live.copyWith(c), changes, {}, false);
+}
+
+QCoro::Task<void> TasksController::setAssignees(TodoItem task, QList<TaskAssignee> assignees)
+{
+    auto self = shared_from_this();
+    const TodoItem live = _liveCopy(task);
+    TodoItem::Changes c;
+    c.assignees = assignees;
+    TodoChanges changes;
+    changes.assigneeEmails = emailsOf(assignees);
+    co_await _patchField(live, live.copyWith(c), changes, [this](const TodoItem &answer) { _syncMine(answer); },
+                         false);
+}
+
+QCoro::Task<void> TasksController::removeAssignee(TodoItem task, QString email)
+{
+    auto self = shared_from_this();
+    const QString gone = email.toLower();
+    QList<TaskAssignee> kept;
+    for (const TaskAssignee &a : _liveCopy(task).assignees())
+        if (a.email().toLower() != gone)
+            kept.append(a);
+    co_await setAssignees(std::move(task), std::move(kept));
+}
+
+bool TasksController::_sameEmails(const QStringList &next, const QStringList &present)
+{
+    QSet<QString> a;
+    QSet<QString> b;
+    for (const QString &e : next)
+        a.insert(e.toLower());
+    for (const QString &e : present)
+        b.insert(e.toLower());
+    return a == b;
+}
+
+// ---- creating, editing in the form, deleting -------------------------------------------------
+
+QCoro::Task<TodoItem> TasksController::add(NewTask task)
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    NewTodo body(task.title);
+    body.status = task.status;
+    body.note = task.note;
+    body.startAt = task.startAt;
+    body.dueAt = task.dueAt;
+    body.boardId = task.boardId;
+    body.groupId = task.groupId;
+    body.assigneeEmails = emailsOf(task.assignees);
+    body.priority = task.priority;
+    const TodoItem created = co_await api->createTodo(body);
+    if (_live(g)) {
+        _insert(created);
+        _refreshCounts();
+    }
+    co_return created;
+}
+
+QCoro::Task<void> TasksController::edit(TodoItem task, TaskEdit values)
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    TodoChanges changes;
+    changes.title = values.title;
+    changes.note = values.note;
+    if (values.status && *values.status != taskStatusOf(task))
+        changes.status = values.status;
+    if (values.priority) {
+        if (values.priority != task.priority())
+            changes.priority = values.priority;
+    } else if (task.priority()) {
+        changes.clearPriority = true;
+    }
+    if (values.startAt) {
+        if (!task.startAt() || *task.startAt() != *values.startAt)
+            changes.startAt = values.startAt;
+    } else if (task.startAt()) {
+        changes.clearStart = true;
+    }
+    if (values.dueAt) {
+        if (!task.dueAt() || *task.dueAt() != *values.dueAt)
+            changes.dueAt = values.dueAt;
+    } else if (task.dueAt()) {
+        changes.clearDue = true;
+    }
+    if (values.groupId && values.groupId != task.groupId())
+        changes.groupId = values.groupId;
+    if (values.assignees && !_sameEmails(emailsOf(*values.assignees), emailsOf(task.assignees())))
+        changes.assigneeEmails = emailsOf(*values.assignees);
+    const bool assigneesSent = changes.assigneeEmails.has_value();
+    const TodoItem answer = co_await api->updateTodo(task.id(), changes);
+    if (!_live(g))
+        co_return;
+    _put(answer);
+    if (assigneesSent)
+        _syncMine(answer);
+    _refreshCounts();
+}
+
+QCoro::Task<void> TasksController::remove(TodoItem task)
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    const qint64 id = task.id();
+    QList<std::pair<TasksView, qsizetype>> places;
+    for (const TaskList &entry : state().lists) {
+        const qsizetype at = indexOfId(entry.second, id);
+        if (at >= 0)
+            places.append({entry.first, at});
+    }
+    std::optional<TodoItem> looseCopy;
+    if (const auto it = state().loose.constFind(id); it != state().loose.cend())
+        looseCopy = *it;
+    const TodoItem live = _liveCopy(task);
+    _drop(id);
+    std::optional<ApiError> failure;
+    try {
+        co_await api->deleteTodo(id);
+    } catch (const ApiError &e) {
+        failure = e;
+    }
+    if (!failure) {
+        if (_live(g))
+            _refreshCounts();
+        co_return;
+    }
+    if (_live(g)) {
+        // Back into the lists that are still loaded and lack it by now (a reload may have
+        // brought it back already), at the remembered place within their present length.
+        QList<TaskList> lists = state().lists;
+        bool changed = false;
+        for (const auto &[key, at] : places)
+            for (TaskList &entry : lists) {
+                if (!(entry.first == key))
+                    continue;
+                if (indexOfId(entry.second, id) < 0) {
+                    entry.second.insert(std::clamp<qsizetype>(at, 0, entry.second.size()), live);
+                    changed = true;
+                }
+                break;
+            }
+        TasksStateChanges c;
+        if (changed)
+            c.lists = std::move(lists);
+        if (looseCopy && !state().loose.contains(id)) {
+            QMap<qint64, TodoItem> loose = state().loose;
+            loose.insert(id, *looseCopy);
+            c.loose = std::move(loose);
+            changed = true;
+        }
+        if (changed)
+            _publish(state().copyWith(c));
+    }
+    throw *failure;
+}
+
+// ---- checklist -----------------------------------------------------------------------------
+
+QCoro::Task<void> TasksController::addChecklistItem(qint64 taskId, QString title)
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    const qint64 tempId = m_life->nextTempId--;
+    const ChecklistItem temp(tempId, title, false, 0);
+    _mutate(taskId, [&temp](const TodoItem &t) {
+        TodoItem::Changes c;
+        c.checklist = t.checklist() + QList<ChecklistItem>{temp};
+        return t.copyWith(c);
+    });
+    std::optional<TodoItem> answer;
+    std::optional<ApiError> failure;
+    try {
+        answer = co_await api->addChecklistItem(taskId, title);
+    } catch (const ApiError &e) {
+        failure = e;
+    }
+    if (failure) {
+        if (_live(g))
+            _mutate(taskId, [tempId](const TodoItem &t) {
+                QList<ChecklistItem> list = t.checklist();
+                list.removeIf([tempId](const ChecklistItem &i) { return i.id() == tempId; });
+                TodoItem::Changes c;
+                c.checklist = std::move(list);
+                return t.copyWith(c);
+            });
+        throw *failure;
+    }
+    if (_live(g))
+        _put(*answer);
+}
+
+QCoro::Task<void> TasksController::toggleChecklistItem(qint64 taskId, ChecklistItem item)
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    const qint64 itemId = item.id();
+    _mutate(taskId, [itemId](const TodoItem &t) {
+        QList<ChecklistItem> list = t.checklist();
+        for (ChecklistItem &entry : list)
+            if (entry.id() == itemId)
+                entry = ChecklistItem(entry.id(), entry.title(), !entry.isDone(), entry.sort());
+        TodoItem::Changes c;
+        c.checklist = std::move(list);
+        return t.copyWith(c);
+    });
+    std::optional<TodoItem> answer;
+    std::optional<ApiError> failure;
+    try {
+        answer = co_await api->updateChecklistItem(taskId, itemId, !item.isDone());
+    } catch (const ApiError &e) {
+        failure = e;
+    }
+    if (failure) {
+        if (_live(g))
+            _mutate(taskId, [&item](const TodoItem &t) {
+                QList<ChecklistItem> list = t.checklist();
+                for (ChecklistItem &entry : list)
+                    if (entry.id() == item.id())
+                        entry = item;
+                TodoItem::Changes c;
+                c.checklist = std::move(list);
+                return t.copyWith(c);
+            });
+        throw *failure;
+    }
+    if (_live(g))
+        _put(*answer);
+}
+
+QCoro::Task<void> TasksController::removeChecklistItem(qint64 taskId, ChecklistItem item)
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    const qint64 itemId = item.id();
+    _mutate(taskId, [itemId](const TodoItem &t) {
+        QList<ChecklistItem> list = t.checklist();
+        list.removeIf([itemId](const ChecklistItem &i) { return i.id() == itemId; });
+        TodoItem::Changes c;
+        c.checklist = std::move(list);
+        return t.copyWith(c);
+    });
+    std::optional<TodoItem> answer;
+    std::optional<ApiError> failure;
+    try {
+        answer = co_await api->removeChecklistItem(taskId, itemId);
+    } catch (const ApiError &e) {
+        failure = e;
+    }
+    if (failure) {
+        // Back at the end of the checklist, unless it is there again by now.
+        if (_live(g))
+            _mutate(taskId, [&item](const TodoItem &t) {
+                for (const ChecklistItem &entry : t.checklist())
+                    if (entry.id() == item.id())
+                        return t;
+                TodoItem::Changes c;
+                c.checklist = t.checklist() + QList<ChecklistItem>{item};
+                return t.copyWith(c);
+            });
+        throw *failure;
+    }
+    if (_live(g))
+        _put(*answer);
+}
+
+// ---- attachments ---------------------------------------------------------------------------
+
+QCoro::Task<void> TasksController::uploadAttachment(qint64 taskId, QString path, QString fileName)
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    MultipartForm form;
+    if (!form.addFileFromPath(QStringLiteral("file"), fileName, path))
+        throw ApiError(ApiErrorKind::unknown, ref().read(lProvider)->taskAttachmentUnreadable());
+    const TodoItem answer = co_await api->uploadTaskAttachment(taskId, std::move(form));
+    if (_live(g))
+        _put(answer);
+}
+
+QCoro::Task<void> TasksController::removeAttachment(qint64 taskId, qint64 attachmentId)
+{
+    auto self = shared_from_this();
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    const TodoItem answer = co_await api->removeAttachment(taskId, attachmentId);
+    if (_live(g))
+        _put(answer);
+}
+
+} // namespace sovra
