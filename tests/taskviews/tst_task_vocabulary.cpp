@@ -69,9 +69,9 @@ private slots:
         QTest::newRow("a past year") << baku(2025, 3, 1) << baku(2024, 3, 1) << u"Mar 1, 2024"_s;
         // 22:30 UTC on the 4th is 02:30 on the 5th in Baku.
         QTest::newRow("UTC evening that is already the next local day")
-            << baku(2025, 3, 5, 10) << QDateTime(QDate(2025, 3, 4), QTime(22, 30), QTimeZone::UTC) << u"Today"_s;
+            << baku(2025, 3, 5, 10) << QDateTime(QDate(2025, 3, 4), QTime(22, 30), QTimeZone::utc()) << u"Today"_s;
         QTest::newRow("UTC evening of the local today is tomorrow")
-            << baku(2025, 3, 5, 10) << QDateTime(QDate(2025, 3, 5), QTime(22, 30), QTimeZone::UTC) << u"Tomorrow"_s;
+            << baku(2025, 3, 5, 10) << QDateTime(QDate(2025, 3, 5), QTime(22, 30), QTimeZone::utc()) << u"Tomorrow"_s;
     }
 
     void taskDate()
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(taskDateSpan(baku(2019, 3, 1), clock).start, QDate(2021, 1, 1));
         QCOMPARE(taskDateSpan(baku(2040, 3, 1), clock).start, QDate(2031, 12, 31));
         // A UTC evening is the next local day.
-        QCOMPARE(taskDateSpan(QDateTime(QDate(2026, 3, 4), QTime(22, 30), QTimeZone::UTC), clock).start,
+        QCOMPARE(taskDateSpan(QDateTime(QDate(2026, 3, 4), QTime(22, 30), QTimeZone::utc()), clock).start,
                  QDate(2026, 3, 5));
         QCOMPARE(taskPickedTime(QDate(2026, 3, 5), clock), baku(2026, 3, 5, 9));
     }

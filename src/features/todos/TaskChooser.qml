@@ -21,7 +21,7 @@ Item {
     property string title: ""
     /// "menu" or "sheet" while shown, else "".
     readonly property string shownAs: _shownAs
-    readonly property Item shownItem: _shownAs === "menu" ? menuLoader.item
+    readonly property var shownItem: _shownAs === "menu" ? menuLoader.item
                                       : _shownAs === "sheet" ? sheetLoader.item : null
 
     property string _shownAs: ""
@@ -211,7 +211,8 @@ Item {
                 ListView {
                     id: list
                     width: parent.width
-                    height: Math.min(contentHeight, sheet.height - sheet.topPadding - sheet.bottomPadding - 40)
+                    // The window's height bounds it, never the sheet's own (which follows it).
+                    height: Math.min(contentHeight, (sheet.parent ? sheet.parent.height : 600) - sheet.topPadding - sheet.bottomPadding - 48)
                     interactive: contentHeight > height
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds

@@ -29,8 +29,10 @@ Item {
     id: pickers
     /// The actions the editors run (the pickers' own list model unless given).
     property TasksModel tasks: ownTasks
-    /// The chooser in use (for tests).
+    /// The chooser, and the date picker and confirmation once made (for tests).
     readonly property alias chooser: chooser
+    readonly property var datePicker: dateLoader.item
+    readonly property var confirmDialog: confirmLoader.item
 
     TasksModel { id: ownTasks }
 

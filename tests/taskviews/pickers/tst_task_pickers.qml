@@ -72,6 +72,13 @@ Item {
             const shown = win.pickers.chooser.shownItem
             return shown ? findChild(shown.contentItem, "choice-" + value) : null
         }
+        /// The row of `value` once the menu or sheet is open.
+        function openedRow(win, value) {
+            tryVerify(() => win.pickers.chooser.shownItem && win.pickers.chooser.shownItem.opened)
+            const row = shownRow(win, value)
+            verify(row, "row " + value)
+            return row
+        }
 
         function test_status_menu_below_the_control_on_a_wide_window() {
             const win = makeWindow(1200)
@@ -108,16 +115,16 @@ Item {
         function test_priority_dash_is_a_pick_without_value() {
             const win = makeWindow(1200)
             win.pickers.pickTaskPriority(win.button, TasksModel.High, record)
-            tryVerify(() => shownRow(win, TasksModel.NoPriority) !== null)
-            verify(findChild(shownRow(win, TasksModel.High), "currentMark").visible)
-            mouseClick(shownRow(win, TasksModel.NoPriority))
+            verify(findChild(openedRow(win, TasksModel.High), "currentMark").visible)
+            mouseClick(openedRow(win, TasksModel.NoPriority))
             tryCompare(results, "length", 1)
             verify(results[0] !== undefined)
             verify(!results[0].hasValue)
             // Dismissed: no pick at all.
             win.pickers.pickTaskPriority(win.button, TasksModel.High, record)
             tryVerify(() => win.pickers.chooser.shownItem && win.pickers.chooser.shownItem.opened)
-            keyClick(Qt.Key_Escape)
+            // A tap beside the menu.
+            mouseClick(win.contentItem, 600, 600)
             tryCompare(results, "length", 2)
             compare(results[1], undefined)
         }
@@ -135,9 +142,9 @@ Item {
             verify(board !== undefined, "a board with groups")
             // No group yet: the first group carries the check.
             win.pickers.pickTaskGroup(win.button, board, undefined, record)
-            tryVerify(() => shownRow(win, board.groups[0].id) !== null)
-            verify(findChild(shownRow(win, board.groups[0].id), "currentMark").visible)
-            mouseClick(shownRow(win, board.groups[1].id))
+            verify(findChild(openedRow(win, board.groups[0].id), "currentMark").visible)
+            verify(!findChild(openedRow(win, board.groups[1].id), "currentMark").visible)
+            mouseClick(openedRow(win, board.groups[1].id))
             tryCompare(results, "length", 2)
             compare(results[1], board.groups[1].id)
         }
@@ -165,7 +172,7 @@ Item {
             // No initial date: no Clear, today selected.
             win.pickers.pickTaskDate(win.button, undefined, "Due date", record)
             let picker = null
-            tryVerify(() => (picker = findChild(win.contentItem, "taskDatePicker")) !== null && picker.opened)
+            tryVerify(() => (picker = win.pickers.datePicker) !== null && picker.opened)
             verify(!findChild(picker, "dateClear").visible)
             compare(findChild(picker, "dateTitle").text, "Due date")
             const today = new Date()
@@ -227,7 +234,7 @@ Item {
             const win = makeWindow(1200)
             win.pickers.confirmTaskAction(win.button, "Delete this task?", "Delete", record)
             let dialog = null
-            tryVerify(() => (dialog = findChild(win.contentItem, "confirmTaskAction")) !== null && dialog.opened)
+            tryVerify(() => (dialog = win.pickers.confirmDialog) !== null && dialog.opened)
             // A tap beside the dialog: false.
             mouseClick(win.contentItem, 10, 10)
             tryCompare(results, "length", 1)
@@ -246,11 +253,11 @@ Item {
             tryVerify(() => (list = findChild(win.contentItem, "assigneeList")) !== null && list.visible && list.count > 1,
                       5000)
             // The user is on the staff list, so nobody is put before it.
-            const first = findChild(list, "candidate-aysel@nurlan-tikinti.az")
-            verify(first)
+            let first = null
+            tryVerify(() => (first = findChild(list, "candidate-aysel@nurlan-tikinti.az")) !== null)
             mouseClick(first)
-            const second = findChild(list, "candidate-rashad@nurlan-tikinti.az")
-            verify(second)
+            let second = null
+            tryVerify(() => (second = findChild(list, "candidate-rashad@nurlan-tikinti.az")) !== null)
             mouseClick(second)
             tryVerify(() => findChild(findChild(list, "candidate-rashad@nurlan-tikinti.az"), "chosenMark") !== null)
             mouseClick(findChild(win.contentItem, "assigneesSave"))
@@ -265,8 +272,7 @@ Item {
             const task = Tasks.personalTask()
             const target = win.pickers.tasks.statusOf(task) === TasksModel.Stuck ? TasksModel.Doing : TasksModel.Stuck
             win.pickers.editTaskStatus(win.button, task, record)
-            tryVerify(() => shownRow(win, target) !== null)
-            mouseClick(shownRow(win, target))
+            mouseClick(openedRow(win, target))
             tryCompare(results, "length", 1, 5000)
             verify(results[0].ok)
             compare(Tasks.statusOnServer(task.id), target === TasksModel.Stuck ? "stuck" : "doing")
@@ -280,8 +286,7 @@ Item {
             const target = before === TasksModel.Urgent ? TasksModel.Low : TasksModel.Urgent
             Tasks.fail("edit", 500)
             win.pickers.editTaskPriority(win.button, task, record)
-            tryVerify(() => shownRow(win, target) !== null)
-            mouseClick(shownRow(win, target))
+            mouseClick(openedRow(win, target))
             tryCompare(results, "length", 1, 5000)
             verify(!results[0].ok)
             const messenger = win.holder.taskMessenger
@@ -297,7 +302,7 @@ Item {
             const task = Tasks.personalTask()
             win.pickers.editTaskDue(win.button, task, record)
             let picker = null
-            tryVerify(() => (picker = findChild(win.contentItem, "taskDatePicker")) !== null && picker.opened)
+            tryVerify(() => (picker = win.pickers.datePicker) !== null && picker.opened)
             compare(findChild(picker, "dateTitle").text, "Due date")
             mouseClick(findChild(picker, "dateCancel"))
             tryCompare(results, "length", 1)
