@@ -16,27 +16,46 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: summary
 
-    Rectangle {
+    // One rounded shape: the segments are filled inside it, so that only the bar's two ends
+    // are round and the borders between segments are straight.
+    Canvas {
         id: track
+        objectName: "distributionTrack"
         anchors.fill: parent
-        radius: bar.height
-        color: AppColors.surfaceSunken
-        // The rounded ends clip the outer segments; layer only while there are segments.
-        layer.enabled: bar.total > 0
-        clip: true
-        Row {
-            anchors.fill: parent
-            visible: bar.total > 0
-            Repeater {
-                model: 4
-                Rectangle {
-                    required property int index
-                    objectName: "segment" + index
-                    visible: bar.counts[index] > 0
-                    width: bar.total > 0 ? track.width * bar.counts[index] / bar.total : 0
-                    height: track.height
-                    color: TaskTexts.statusColor(index, AppColors.isDark)
-                }
+        readonly property var colours: [TaskTexts.statusColor(TasksModel.Todo, AppColors.isDark),
+                                        TaskTexts.statusColor(TasksModel.Doing, AppColors.isDark),
+                                        TaskTexts.statusColor(TasksModel.Stuck, AppColors.isDark),
+                                        TaskTexts.statusColor(TasksModel.Done, AppColors.isDark)]
+        readonly property color empty: AppColors.surfaceSunken
+        onColoursChanged: requestPaint()
+        onEmptyChanged: requestPaint()
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        Connections {
+            target: bar
+            function onCountsChanged() { track.requestPaint() }
+        }
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            const w = width, h = height, r = Math.min(bar.height, h / 2, w / 2)
+            ctx.beginPath()
+            ctx.roundedRect(0, 0, w, h, r, r)
+            ctx.closePath()
+            ctx.clip()
+            if (bar.total === 0) {
+                ctx.fillStyle = empty
+                ctx.fillRect(0, 0, w, h)
+                return
+            }
+            let x = 0
+            for (let i = 0; i < 4; ++i) {
+                const part = w * bar.counts[i] / bar.total
+                if (part <= 0)
+                    continue
+                ctx.fillStyle = colours[i]
+                ctx.fillRect(x, 0, part, h)
+                x += part
             }
         }
     }

@@ -270,7 +270,7 @@ QString TaskTexts::assigneesText(const QVariantList &assignees)
     return sovra::assigneesText(list);
 }
 
-QList<int> TaskTexts::statusCounts(const QVariantList &tasks)
+QVariantList TaskTexts::statusCounts(const QVariantList &tasks)
 {
     QList<TodoItem> list;
     for (const QVariant &v : tasks) {
@@ -281,11 +281,12 @@ QList<int> TaskTexts::statusCounts(const QVariantList &tasks)
     return {counts[0], counts[1], counts[2], counts[3]};
 }
 
-QString TaskTexts::statusCountsText(const QList<int> &counts, LObject *texts)
+QString TaskTexts::statusCountsText(const QVariantList &counts, LObject *texts)
 {
     if (!texts || counts.size() != 4)
         return {};
-    return taskStatusCountsText({counts[0], counts[1], counts[2], counts[3]}, texts->l());
+    return taskStatusCountsText({counts[0].toInt(), counts[1].toInt(), counts[2].toInt(), counts[3].toInt()},
+                                texts->l());
 }
 
 } // namespace sovra

@@ -123,8 +123,9 @@ public:
     /// `assignees`: TaskAssignee values.
     Q_INVOKABLE static QString assigneesText(const QVariantList &assignees);
     /// `tasks`: TodoItem values. The counts in the order todo, doing, stuck, done.
-    Q_INVOKABLE static QList<int> statusCounts(const QVariantList &tasks);
-    Q_INVOKABLE static QString statusCountsText(const QList<int> &counts, sovra::LObject *texts);
+    Q_INVOKABLE static QVariantList statusCounts(const QVariantList &tasks);
+    /// `counts`: as statusCounts gives them.
+    Q_INVOKABLE static QString statusCountsText(const QVariantList &counts, sovra::LObject *texts);
 };
 
 } // namespace sovra
