@@ -60,6 +60,26 @@ public:
     {
         server.state().taskFailures.insert(action, {status, times});
     }
+    /// `n` people (the first without a name).
+    Q_INVOKABLE QVariantList people(int n) const
+    {
+        QList<TaskAssignee> out;
+        for (int i = 0; i < n; ++i)
+            out << TaskAssignee(QStringLiteral("p%1@nurlan-tikinti.az").arg(i), i == 0 ? QString() : QStringLiteral("Person %1").arg(i));
+        return toVariantList(out);
+    }
+    /// A task with that many notes, checklist items (the first `done` checked) and files.
+    Q_INVOKABLE sovra::TodoItem taskWith(int notes, int steps, int done, int files) const
+    {
+        TodoItem::Fields f;
+        f.id = 9000;
+        f.updatesCount = notes;
+        for (int i = 0; i < steps; ++i)
+            f.checklist << ChecklistItem(i + 1, QStringLiteral("s%1").arg(i), i < done, i);
+        for (int i = 0; i < files; ++i)
+            f.attachments << TaskAttachment({.id = i + 1, .name = QStringLiteral("f%1.pdf").arg(i), .mime = std::nullopt, .size = 1});
+        return TodoItem(std::move(f));
+    }
     Q_INVOKABLE void reset() { server.state().taskFailures.clear(); }
     Q_INVOKABLE QString me() const { return authtest::kNurlan; }
 
