@@ -174,21 +174,4 @@ PickOutcome SendTimePickerLogic::outcome(const QVariant &result, LObject *texts)
     return pickOutcome(result, texts->l());
 }
 
-QString SendTimePickerLogic::dayTitle(const QDateTime &day, LObject *texts)
-{
-    if (!texts || !day.isValid())
-        return {};
-    const QDateTime local = day.toLocalTime();
-    const bool sameYear = local.date().year() == QDate::currentDate().year();
-    return formatDateSkeleton(local, sameYear ? QStringLiteral("MMMEd") : QStringLiteral("yMMMEd"),
-                              texts->l().localeName());
-}
-
-QString SendTimePickerLogic::monthTitle(int year, int month, LObject *texts)
-{
-    if (!texts)
-        return {};
-    return formatDateSkeleton(midnight(QDate(year, month, 1)), QStringLiteral("yMMMM"), texts->l().localeName());
-}
-
 } // namespace sovra

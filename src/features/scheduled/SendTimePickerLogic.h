@@ -83,10 +83,6 @@ public:
     Q_INVOKABLE static QDateTime customTime(const QDateTime &day, int hour, int minute);
     /// The panel's reading of a pick action's answer (`pickOutcome`).
     Q_INVOKABLE static sovra::PickOutcome outcome(const QVariant &result, sovra::LObject *texts);
-    /// A day's title in the date picker's header ("MMMEd", with the year when it is not
-    /// this year) and a month's ("yMMMM").
-    Q_INVOKABLE static QString dayTitle(const QDateTime &day, sovra::LObject *texts);
-    Q_INVOKABLE static QString monthTitle(int year, int month, sovra::LObject *texts);
 };
 
 /// How the picker takes a pick action's answer: a success closes it; an ApiError with a

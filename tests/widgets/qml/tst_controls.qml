@@ -55,7 +55,7 @@ Item {
     Component { id: searchComp; SearchField { width: 300; hint: "Search" } }
     Component {
         id: segmentComp
-        More.SegmentSwitch {
+        SegmentSwitch {
             width: 300
             values: ["a", "b", "c"]
             selected: "b"

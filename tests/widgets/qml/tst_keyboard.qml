@@ -81,7 +81,7 @@ Item {
         id: segmentComp
         Bench {
             id: bench
-            More.SegmentSwitch {
+            SegmentSwitch {
                 objectName: "view"
                 width: 300
                 values: ["a", "b", "c"]

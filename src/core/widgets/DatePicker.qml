@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Basic as C
 import Sovra
-import Sovra.Scheduled
 
 // A modal date picker, as the toolkit has none: the chosen day as title, the month with
 // arrows to the neighbouring months, the weekday names and the month's days. Days before
@@ -11,8 +10,10 @@ import Sovra.Scheduled
 //   picker.openAt(initial, first, last)     // JS Dates; only their local calendar days count
 //   onChosen: (day) => ...                   // the day at local midnight
 //   onCancelled: ...                         // Cancel, Escape or a tap beside the dialog
+//   onCleared: ...                           // Clear, shown only when `clearText` is given
 //
-// Exactly one of chosen and cancelled follows each openAt. Keys: Left and Right move the
+// `heading` replaces the chosen day as the title; `cancelText` and `chooseText` name the two
+// buttons. Exactly one of chosen, cleared and cancelled follows each openAt. Keys: Left and Right move the
 // day by one, Up and Down by a week, Page Up and Page Down by a month (always kept between
 // first and last, the shown month following), Enter or Return chooses, Escape cancels.
 T.Dialog {
@@ -20,6 +21,13 @@ T.Dialog {
     objectName: "datePicker"
     signal chosen(var day)
     signal cancelled()
+    signal cleared()
+
+    property string heading: ""
+    property string clearText: ""
+    property string cancelText: I18n.l.commonCancel
+    property string chooseText: I18n.l.pickerOk
+    property real maxWidth: -1
 
     property var first: new Date(1970, 0, 1)
     property var last: new Date(2100, 11, 31)
@@ -79,6 +87,13 @@ T.Dialog {
         close()
         chosen(day)
     }
+    function clear() {
+        if (!opened && !visible)
+            return
+        _chose = true
+        close()
+        cleared()
+    }
 
     function _day(y, m, d) { return new Date(y, m, d) }
     function _key(d) { return d.getFullYear() * 10000 + (d.getMonth() + 1) * 100 + d.getDate() }
@@ -89,6 +104,7 @@ T.Dialog {
     anchors.centerIn: parent
     modal: true
     focus: true
+    width: maxWidth > 0 ? Math.min(implicitWidth, maxWidth) : implicitWidth
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding,
                             implicitHeaderWidth, implicitFooterWidth)
@@ -134,8 +150,9 @@ T.Dialog {
         StyledText {
             objectName: "dateTitle"
             x: 4
-            textStyle: AppTypography.sectionTitle
-            text: SendTimePickerLogic.dayTitle(picker.selected, I18n.l)
+            bottomPadding: picker.heading !== "" ? 4 : 0
+            textStyle: picker.heading !== "" ? AppTypography.navTitle : AppTypography.sectionTitle
+            text: picker.heading !== "" ? picker.heading : DateTexts.dayTitle(picker.selected, I18n.l)
         }
         Item {
             width: grid.width
@@ -145,7 +162,7 @@ T.Dialog {
                 x: 4
                 anchors.verticalCenter: parent.verticalCenter
                 textStyle: AppTypography.rowTitle
-                text: SendTimePickerLogic.monthTitle(picker.shownYear, picker.shownMonth + 1, I18n.l)
+                text: DateTexts.monthTitle(picker.shownYear, picker.shownMonth + 1, I18n.l)
             }
             Row {
                 anchors.right: parent.right
@@ -242,8 +259,20 @@ T.Dialog {
     }
 
     footer: Item {
-        implicitWidth: buttons.implicitWidth + 24
+        implicitWidth: buttons.implicitWidth + 24 + (clearButton.visible ? clearButton.implicitWidth + 8 : 0)
         implicitHeight: buttons.implicitHeight + 16
+        SovraTextButton {
+            id: clearButton
+            objectName: "dateClear"
+            visible: picker.clearText !== ""
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.top: parent.top
+            focusPolicy: Qt.NoFocus
+            text: picker.clearText
+            labelColor: AppColors.danger
+            onClicked: picker.clear()
+        }
         Row {
             id: buttons
             anchors.right: parent.right
@@ -253,13 +282,13 @@ T.Dialog {
             SovraTextButton {
                 objectName: "dateCancel"
                 focusPolicy: Qt.NoFocus
-                text: I18n.l.commonCancel
+                text: picker.cancelText
                 onClicked: picker.close()
             }
             SovraTextButton {
                 objectName: "dateOk"
                 focusPolicy: Qt.NoFocus
-                text: I18n.l.pickerOk
+                text: picker.chooseText
                 onClicked: picker.choose()
             }
         }

@@ -1,0 +1,67 @@
+import QtQuick
+import Sovra
+import Sovra.Todos
+
+// How a list of tasks divides between the statuses: one bar, `height` high and rounded by
+// as much, with a segment per status that has tasks (todo, doing, stuck, done, left to
+// right), each as wide as its share. No tasks: one plain sunken bar.
+Item {
+    id: bar
+    property var tasks: [] // TodoItem values
+    readonly property var counts: TaskTexts.statusCounts(tasks)
+    readonly property int total: counts[0] + counts[1] + counts[2] + counts[3]
+    readonly property string summary: TaskTexts.statusCountsText(counts, I18n.l)
+
+    implicitHeight: 6
+    Accessible.role: Accessible.StaticText
+    Accessible.name: summary
+
+    // One rounded shape: the segments are filled inside it, so that only the bar's two ends
+    // are round and the borders between segments are straight.
+    Canvas {
+        id: track
+        objectName: "distributionTrack"
+        anchors.fill: parent
+        readonly property var colours: [TaskTexts.statusColor(TasksModel.Todo, AppColors.isDark),
+                                        TaskTexts.statusColor(TasksModel.Doing, AppColors.isDark),
+                                        TaskTexts.statusColor(TasksModel.Stuck, AppColors.isDark),
+                                        TaskTexts.statusColor(TasksModel.Done, AppColors.isDark)]
+        readonly property color empty: AppColors.surfaceSunken
+        onColoursChanged: requestPaint()
+        onEmptyChanged: requestPaint()
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        Connections {
+            target: bar
+            function onCountsChanged() { track.requestPaint() }
+        }
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            const w = width, h = height, r = Math.min(bar.height, h / 2, w / 2)
+            ctx.beginPath()
+            ctx.roundedRect(0, 0, w, h, r, r)
+            ctx.closePath()
+            ctx.clip()
+            if (bar.total === 0) {
+                ctx.fillStyle = empty
+                ctx.fillRect(0, 0, w, h)
+                return
+            }
+            let x = 0
+            for (let i = 0; i < 4; ++i) {
+                const part = w * bar.counts[i] / bar.total
+                if (part <= 0)
+                    continue
+                ctx.fillStyle = colours[i]
+                ctx.fillRect(x, 0, part, h)
+                x += part
+            }
+        }
+    }
+    HoverHandler { id: hover }
+    SovraToolTip {
+        visible: hover.hovered && bar.summary !== ""
+        text: bar.summary
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Sovra
+import Sovra.Todos
+
+// A task's status as a rounded box in the status colour (a fifth as strong in the dark
+// palette, a seventh in the light one) with its label centred; the width of the label
+// unless `width` is given. Taps run `tapped` when something listens to it.
+Item {
+    id: pill
+    required property int status // TasksModel.Status: pass the task's effective status
+    signal tapped()
+
+    readonly property color tint: TaskTexts.statusColor(status, AppColors.isDark)
+    readonly property string label: TaskTexts.statusLabel(status, I18n.l)
+    property bool _tappable: false
+    Component.onCompleted: _tappable = ViewLogic.hasHandler(pill, "tapped")
+
+    implicitWidth: text.implicitWidth + 16
+    implicitHeight: 30
+    Accessible.role: _tappable ? Accessible.Button : Accessible.StaticText
+    Accessible.name: label
+    Accessible.onPressAction: if (_tappable) pill.tapped()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: AppColors.withOpacity(pill.tint, AppColors.isDark ? 20 : 14)
+        clip: true
+        Ink {
+            visible: pill._tappable
+            radius: 6
+            hovered: mouse.containsMouse
+            pressed: mouse.pressed
+        }
+    }
+    StyledText {
+        id: text
+        objectName: "statusLabel"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, pill.width - 16)
+        horizontalAlignment: Text.AlignHCenter
+        textStyle: AppTypography.make(12.5, 600, null, 1.2, TaskTexts.statusTextColor(pill.status, AppColors.isDark))
+        text: pill.label
+        maximumLineCount: 1
+        elide: Text.ElideRight
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        enabled: pill._tappable
+        hoverEnabled: pill._tappable
+        cursorShape: pill._tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: pill.tapped()
+    }
+}

@@ -1,0 +1,386 @@
+import QtQuick
+import Sovra
+import Sovra.Scheduled
+import Sovra.Todos
+
+// How the task views ask for a new value and report a refused change. A view puts one
+// `TaskPickers` beside its content and calls its functions with the tapped control: on a
+// wide window the choosers open as a menu right below that control, else as bottom sheets.
+//
+// Every picker ends with exactly one call of its `done`; `undefined` means dismissed:
+//   pickTaskStatus(control, status, done)            done(TasksModel.Status)
+//   pickTaskPriority(control, priority, done)        done(Picked): no value for the dash row
+//   pickTaskDate(control, initial, title, done)      done(Picked): the day at 09:00, no value for Clear
+//   pickTaskGroup(control, board, groupId, done)     done(group id); at once for a board without groups
+//   pickGroupColor(control, colour, done)            done(colour text)
+//   pickTaskAssignees(control, people, domain, done) done(TaskAssignee list)
+//   askTaskName(control, hint, title, domains, initial, done)  done({ name, domain })
+//   confirmTaskAction(control, message, title, done) done(true) only for Delete
+//
+// runTaskAction(control, task) waits for a TasksModel action and shows a failure's message
+// on the snack bar nearest to the control: the one of the first item up its parents that
+// has a `taskMessenger` (an object with show(text) and hide()), else the application's.
+// The editors (editTaskStatus, editTaskPriority, editTaskDue, editTaskStart, editTaskGroup,
+// editTaskPeople) take that snack bar first, open their picker with the task's value and
+// run the matching change unless the picker was dismissed; their optional `done` follows
+// with the action's result, or undefined when nothing ran. closeAll() dismisses whatever is
+// open.
+Item {
+    id: pickers
+    /// The actions the editors run (the pickers' own list model unless given).
+    property TasksModel tasks: ownTasks
+    /// The chooser, and the date picker and confirmation once made (for tests).
+    readonly property alias chooser: chooser
+    readonly property var datePicker: dateLoader.item
+    readonly property var confirmDialog: confirmLoader.item
+
+    TasksModel { id: ownTasks }
+
+    readonly property QtObject appMessenger: QtObject {
+        function show(text) { Snacks.host.showText(text) }
+        function hide() { Snacks.host.hide() }
+    }
+
+    function isWideTasks(control) {
+        const window = control ? control.Window.window : null
+        return TaskPickerLogic.isWide(window ? window.width : 0)
+    }
+    function messengerOf(control) {
+        for (let item = control; item; item = item.parent) {
+            if (item.taskMessenger !== undefined && item.taskMessenger)
+                return item.taskMessenger
+        }
+        return appMessenger
+    }
+
+    // ---- choosers ------------------------------------------------------------------------
+
+    function pickTaskStatus(control, current, done) {
+        const rows = [TasksModel.Todo, TasksModel.Doing, TasksModel.Stuck, TasksModel.Done].map(s => ({
+            value: s, label: TaskTexts.statusLabel(s, I18n.l), dot: TaskTexts.statusColor(s, AppColors.isDark)
+        }))
+        chooser.choose(control, rows, current, I18n.l.taskUiStatus, function (picked) {
+            done(picked === undefined ? undefined : picked.value)
+        })
+    }
+    function pickTaskPriority(control, current, done) {
+        const rows = [{ value: TasksModel.NoPriority, label: TaskTexts.priorityLabel(TasksModel.NoPriority, I18n.l), dash: true }]
+        for (const p of [TasksModel.Low, TasksModel.Medium, TasksModel.High, TasksModel.Urgent])
+            rows.push({ value: p, label: TaskTexts.priorityLabel(p, I18n.l), flag: TaskTexts.priorityColor(p, AppColors.isDark) })
+        chooser.choose(control, rows, current, I18n.l.taskUiPriority, function (picked) {
+            if (picked === undefined)
+                done(undefined)
+            else
+                done(picked.value === TasksModel.NoPriority ? TaskPickerLogic.picked() : picked)
+        })
+    }
+    function pickTaskGroup(control, board, current, done) {
+        const groups = board ? board.groups : []
+        if (groups.length === 0) {
+            done(undefined)
+            return
+        }
+        const rows = groups.map(g => ({ value: g.id, label: g.name, dot: TaskTexts.groupColor(g, AppColors.isDark) }))
+        const shown = current !== undefined && current !== null ? current : groups[0].id
+        chooser.choose(control, rows, shown, I18n.l.taskUiGroup, function (picked) {
+            done(picked === undefined ? undefined : picked.value)
+        })
+    }
+
+    TaskChooser { id: chooser }
+
+    // ---- the date ------------------------------------------------------------------------
+
+    property var _dateDone: null
+    function pickTaskDate(control, initial, title, done) {
+        _finish("_dateDone", undefined)
+        const hasInitial = initial !== undefined && initial !== null
+        const span = TaskPickerLogic.dateSpan(hasInitial ? initial : undefined)
+        _dateDone = done
+        dateLoader.active = true
+        const picker = dateLoader.item
+        picker.heading = title
+        picker.clearText = hasInitial ? I18n.l.taskUiClear : ""
+        picker.openAt(span.start, span.first, span.last)
+    }
+    Loader {
+        id: dateLoader
+        active: false
+        sourceComponent: DatePicker {
+            objectName: "taskDatePicker"
+            maxWidth: 360
+            cancelText: I18n.l.taskUiCancel
+            chooseText: I18n.l.taskUiSelect
+            onChosen: (day) => pickers._finish("_dateDone", TaskPickerLogic.picked(TaskPickerLogic.pickedTime(day)))
+            onCleared: pickers._finish("_dateDone", TaskPickerLogic.picked())
+            onCancelled: pickers._finish("_dateDone", undefined)
+        }
+    }
+
+    // ---- a group's colour ------------------------------------------------------------------
+
+    property var _colorDone: null
+    property var _colorCurrent
+    property var _colorChosen
+    function pickGroupColor(control, current, done) {
+        _finish("_colorDone", undefined)
+        _colorCurrent = current
+        _colorChosen = undefined
+        _colorDone = done
+        colorLoader.active = true
+        colorLoader.item.open()
+    }
+    Loader {
+        id: colorLoader
+        active: false
+        sourceComponent: TaskAlert {
+            id: colorDialog
+            objectName: "groupColorDialog"
+            title: I18n.l.taskUiColor
+            onClosed: pickers._finish("_colorDone", pickers._colorChosen)
+            body: Flow {
+                width: 4 * 40 + 3 * 12
+                spacing: 12
+                Repeater {
+                    model: TaskPickerLogic.palette
+                    Rectangle {
+                        id: swatch
+                        required property string modelData
+                        readonly property bool isCurrent: TaskPickerLogic.isCurrentColor(modelData, pickers._colorCurrent)
+                        objectName: "swatch-" + modelData
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: TaskTexts.hexColor(modelData)
+                        border.width: isCurrent ? 2.5 : 0
+                        border.color: AppColors.text
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData
+                        Accessible.checked: isCurrent
+                        AppIcon {
+                            objectName: "swatchCheck"
+                            visible: swatch.isCurrent
+                            anchors.centerIn: parent
+                            name: "check"
+                            size: 20
+                            color: "#FFFFFF"
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: {
+                                pickers._colorChosen = swatch.modelData
+                                colorDialog.close()
+                            }
+                        }
+                    }
+                }
+            }
+            actions: SovraTextButton {
+                objectName: "colorCancel"
+                text: I18n.l.taskUiCancel
+                onClicked: colorDialog.close()
+            }
+        }
+    }
+
+    // ---- people ----------------------------------------------------------------------------
+
+    property var _peopleDone: null
+    property var _peopleCurrent: []
+    property var _peopleDomain
+    property real _peopleMaxHeight: 600
+    function pickTaskAssignees(control, current, domain, done) {
+        _finish("_peopleDone", undefined)
+        _peopleCurrent = current || []
+        _peopleDomain = domain
+        const window = control ? control.Window.window : null
+        // The window's height when the picker opens.
+        _peopleMaxHeight = window ? (isWideTasks(control) ? Math.min(0.85 * window.height, 600) : 0.8 * window.height) : 600
+        _peopleDone = done
+        peoplePanel.open()
+    }
+    AdaptivePanel {
+        id: peoplePanel
+        maxWidth: 420
+        content: Component {
+            TaskAssigneeList {
+                objectName: "assigneePicker"
+                current: pickers._peopleCurrent
+                domain: pickers._peopleDomain
+                inDialog: peoplePanel.shownAs === "dialog"
+                // Title, Save and their room around the list.
+                listMaxHeight: Math.max(120, pickers._peopleMaxHeight - 140)
+                onSaved: (people) => peoplePanel.closeWith(people)
+            }
+        }
+        onClosedWith: (people) => pickers._finish("_peopleDone", people)
+        onDismissed: pickers._finish("_peopleDone", undefined)
+    }
+
+    // ---- a name ----------------------------------------------------------------------------
+
+    property var _nameDone: null
+    property var _nameArgs: ({})
+    function askTaskName(control, hint, title, domains, initial, done) {
+        _finish("_nameDone", undefined)
+        _nameArgs = { hint: hint || "", title: title || "", domains: domains || [], initial: initial || "" }
+        _nameDone = done
+        namePanel.open()
+    }
+    AdaptivePanel {
+        id: namePanel
+        maxWidth: 420
+        content: Component {
+            Item {
+                implicitHeight: form.implicitHeight + (namePanel.shownAs === "dialog" ? 40 : 16 + Qt.inputMethod.keyboardRectangle.height)
+                TaskNameForm {
+                    id: form
+                    objectName: "nameForm"
+                    x: namePanel.shownAs === "dialog" ? 20 : 16
+                    y: namePanel.shownAs === "dialog" ? 20 : 0
+                    width: parent.width - 2 * x
+                    title: pickers._nameArgs.title
+                    hint: pickers._nameArgs.hint
+                    domains: pickers._nameArgs.domains
+                    initial: pickers._nameArgs.initial
+                    onDone: (name, domain) => namePanel.closeWith({ name: name, domain: domain })
+                }
+            }
+        }
+        onClosedWith: (value) => pickers._finish("_nameDone", value)
+        onDismissed: pickers._finish("_nameDone", undefined)
+    }
+
+    // ---- confirming ------------------------------------------------------------------------
+
+    property var _confirmDone: null
+    property bool _confirmed: false
+    function confirmTaskAction(control, message, title, done) {
+        _finish("_confirmDone", false)
+        _confirmed = false
+        _confirmDone = done
+        confirmLoader.active = true
+        confirmLoader.item.title = title
+        confirmLoader.item.message = message
+        confirmLoader.item.open()
+    }
+    Loader {
+        id: confirmLoader
+        active: false
+        sourceComponent: TaskAlert {
+            id: confirm
+            objectName: "confirmTaskAction"
+            onClosed: pickers._finish("_confirmDone", pickers._confirmed)
+            actions: [
+                SovraTextButton {
+                    objectName: "confirmCancel"
+                    text: I18n.l.taskUiCancel
+                    onClicked: confirm.close()
+                },
+                SovraTextButton {
+                    objectName: "confirmDelete"
+                    text: I18n.l.taskUiDelete
+                    labelColor: AppColors.danger
+                    onClicked: {
+                        pickers._confirmed = true
+                        confirm.close()
+                    }
+                }
+            ]
+        }
+    }
+
+    // ---- running -----------------------------------------------------------------------------
+
+    function runTaskAction(control, task, done) {
+        runTaskActionWith(messengerOf(control), task, done)
+    }
+    /// Waits for a TasksModel action; a refusal shows its message on `messenger` (nothing
+    /// without one). `done(result)` follows either way.
+    function runTaskActionWith(messenger, task, done) {
+        task.then(function (result) {
+            if (!result.ok && messenger) {
+                messenger.hide()
+                messenger.show(result.error.message)
+            }
+            if (done)
+                done(result)
+        })
+    }
+
+    // ---- editors -----------------------------------------------------------------------------
+
+    function editTaskStatus(control, task, done) {
+        const messenger = messengerOf(control)
+        pickTaskStatus(control, tasks.statusOf(task), function (status) {
+            if (status === undefined)
+                return _skip(done)
+            runTaskActionWith(messenger, pickers.tasks.setStatus(task, status), done)
+        })
+    }
+    function editTaskPriority(control, task, done) {
+        const messenger = messengerOf(control)
+        pickTaskPriority(control, tasks.priorityOf(task), function (picked) {
+            if (picked === undefined)
+                return _skip(done)
+            const priority = picked.hasValue ? picked.value : TasksModel.NoPriority
+            runTaskActionWith(messenger, pickers.tasks.setPriority(task, priority), done)
+        })
+    }
+    function editTaskDue(control, task, done) {
+        const messenger = messengerOf(control)
+        pickTaskDate(control, task.dueAt, I18n.l.taskUiDueDate, function (picked) {
+            if (picked === undefined)
+                return _skip(done)
+            runTaskActionWith(messenger, pickers.tasks.setDue(task, picked.hasValue ? picked.value : undefined), done)
+        })
+    }
+    function editTaskStart(control, task, done) {
+        const messenger = messengerOf(control)
+        pickTaskDate(control, task.startAt, I18n.l.taskUiStartDate, function (picked) {
+            if (picked === undefined)
+                return _skip(done)
+            runTaskActionWith(messenger, pickers.tasks.setStart(task, picked.hasValue ? picked.value : undefined), done)
+        })
+    }
+    function editTaskGroup(control, task, board, done) {
+        const messenger = messengerOf(control)
+        pickTaskGroup(control, board, task.groupId, function (groupId) {
+            if (groupId === undefined)
+                return _skip(done)
+            runTaskActionWith(messenger, pickers.tasks.moveToGroup(task, groupId), done)
+        })
+    }
+    function editTaskPeople(control, task, board, done) {
+        const messenger = messengerOf(control)
+        pickTaskAssignees(control, task.assignees, board ? board.domain : undefined, function (people) {
+            if (people === undefined)
+                return _skip(done)
+            runTaskActionWith(messenger, pickers.tasks.setAssignees(task, people), done)
+        })
+    }
+
+    /// Closes whatever picker is open, as a dismissal.
+    function closeAll() {
+        chooser.dismiss()
+        for (const loader of [dateLoader, colorLoader, confirmLoader]) {
+            if (loader.item && loader.item.visible)
+                loader.item.close()
+        }
+        peoplePanel.close()
+        namePanel.close()
+    }
+
+    function _skip(done) {
+        if (done)
+            done(undefined)
+    }
+    /// Ends the pending call of one picker with `value`, once.
+    function _finish(slot, value) {
+        const done = pickers[slot]
+        pickers[slot] = null
+        if (done)
+            done(value)
+    }
+}

@@ -1,0 +1,119 @@
+// Qt Quick tests of the task pickers and editors (pickers/tst_*.qml) against the stand-in,
+// signed in as nurlan@. `Tasks` loads the lists the tests edit, scripts the stand-in's
+// refusals and reads what the stand-in holds.
+#include "../auth/AuthFixture.h"
+
+#include "core/theme/Fonts.h"
+#include "features/todos/TaskHolders.h"
+#include "features/todos/TasksController.h"
+
+#include "DemoState.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+using namespace sovra;
+
+class TasksHarness : public QObject {
+    Q_OBJECT
+public:
+    TasksHarness()
+    {
+        server.listenLoopback(0);
+        app = std::make_unique<authtest::App>(server, keychain);
+    }
+
+    std::shared_ptr<TasksController> controller() { return app->c.notifier(todosProvider); }
+
+    /// The user's first personal task, loaded through the controller (the live copy).
+    Q_INVOKABLE sovra::TodoItem personalTask()
+    {
+        auto c = controller();
+        sovra::testing::await(c->load(TasksView::personalKey()));
+        const auto list = c->state().listOf(TasksView::personalKey());
+        return list && !list->isEmpty() ? list->first() : TodoItem();
+    }
+    /// The live copy of a task.
+    Q_INVOKABLE QVariant live(qint64 id) { return toVariant(controller()->itemById(id)); }
+    /// The first board whose groups number `groups` or more (0: any), with its groups.
+    Q_INVOKABLE QVariant board(int groups)
+    {
+        auto c = controller();
+        sovra::testing::await(c->loadBoards());
+        for (const TaskBoard &b : c->state().boards) {
+            if (b.groups().size() >= groups && (groups > 0 || b.groups().isEmpty()))
+                return QVariant::fromValue(b);
+        }
+        return {};
+    }
+    /// The stand-in's status of a task.
+    Q_INVOKABLE QString statusOnServer(int id)
+    {
+        for (const auto &t : server.state().todos)
+            if (t.id == id)
+                return t.status;
+        return {};
+    }
+    /// The next `times` requests of the task action fail with `status`.
+    Q_INVOKABLE void fail(const QString &action, int status, int times = 1)
+    {
+        server.state().taskFailures.insert(action, {status, times});
+    }
+    /// `n` people (the first without a name).
+    Q_INVOKABLE QVariantList people(int n) const
+    {
+        QList<TaskAssignee> out;
+        for (int i = 0; i < n; ++i)
+            out << TaskAssignee(QStringLiteral("p%1@nurlan-tikinti.az").arg(i), i == 0 ? QString() : QStringLiteral("Person %1").arg(i));
+        return toVariantList(out);
+    }
+    /// A task with that many notes, checklist items (the first `done` checked) and files.
+    Q_INVOKABLE sovra::TodoItem taskWith(int notes, int steps, int done, int files) const
+    {
+        TodoItem::Fields f;
+        f.id = 9000;
+        f.updatesCount = notes;
+        for (int i = 0; i < steps; ++i)
+            f.checklist << ChecklistItem(i + 1, QStringLiteral("s%1").arg(i), i < done, i);
+        for (int i = 0; i < files; ++i)
+            f.attachments << TaskAttachment({.id = i + 1, .name = QStringLiteral("f%1.pdf").arg(i), .mime = std::nullopt, .size = 1});
+        return TodoItem(std::move(f));
+    }
+    Q_INVOKABLE void reset() { server.state().taskFailures.clear(); }
+    Q_INVOKABLE QString me() const { return authtest::kNurlan; }
+
+    standin::StandinServer server;
+    std::shared_ptr<MemoryProtectedStore> keychain = std::make_shared<MemoryProtectedStore>();
+    std::unique_ptr<authtest::App> app;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable()
+    {
+        m_harness = std::make_unique<TasksHarness>();
+        state::Container::setApp(&m_harness->app->c);
+        registerBundledFonts();
+        if (!m_harness->app->restored())
+            qWarning("the session did not restore");
+        m_harness->app->signIn(authtest::kNurlan);
+    }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->rootContext()->setContextProperty(QStringLiteral("Tasks"), m_harness.get());
+    }
+    void cleanupTestCase()
+    {
+        state::Container::setApp(nullptr);
+        m_harness.reset();
+    }
+
+private:
+    std::unique_ptr<TasksHarness> m_harness;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(taskpickers, Setup)
+#include "tst_task_pickers_qml.moc"
