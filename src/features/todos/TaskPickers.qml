@@ -1,6 +1,5 @@
 import QtQuick
 import Sovra
-import Sovra.Scheduled
 import Sovra.Todos
 
 // How the task views ask for a new value and report a refused change. A view puts one
