@@ -181,6 +181,43 @@ private slots:
 
     // ---- against the stand-in -------------------------------------------------------------
 
+    // Whose token asks for the list: the active mailbox's (also beside a company session),
+    // else the company session's mail-service token, and that session stays; with neither
+    // nothing is asked.
+    void tokenRule_data()
+    {
+        QTest::addColumn<bool>("mailbox");
+        QTest::addColumn<bool>("company");
+        QTest::newRow("mailbox") << true << false;
+        QTest::newRow("company only") << false << true;
+        QTest::newRow("mailbox and company") << true << true;
+        QTest::newRow("neither") << false << false;
+    }
+    void tokenRule()
+    {
+        QFETCH(bool, mailbox);
+        QFETCH(bool, company);
+        if (company)
+            QVERIFY(await(f->app->company()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
+        if (mailbox)
+            f->app->signIn(kNurlan);
+        f->server.clearRequests();
+
+        const QList<Contact> list = await(state::settledValue(c(), contactsProvider));
+        QStringList tokens;
+        for (const ReceivedRequest &r : contactRequests(f->server))
+            tokens << QString::fromLatin1(r.bearerToken());
+        if (!mailbox && !company) {
+            QVERIFY(list.isEmpty());
+            QCOMPARE(tokens, QStringList());
+            return;
+        }
+        QVERIFY(!list.isEmpty());
+        QCOMPARE(tokens, QStringList{mailbox ? f->app->tokenOf(kNurlan) : f->app->s().company->token()});
+        QTest::qWait(100);
+        QCOMPARE(f->app->s().company.has_value(), company); // the session is still there
+    }
+
     // A contact that another client stored with a number as its phone and odd kinds elsewhere
     // does not break the list: the whole list shows, that contact with its phone as text.
     void oddContactInTheList()

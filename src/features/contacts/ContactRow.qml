@@ -73,17 +73,52 @@ T.ItemDelegate {
                     color: AppColors.textMuted
                 }
                 HoverHandler { id: markHover }
-                SovraToolTip {
-                    visible: markHover.hovered
-                    text: I18n.l.contactsFromDirectory
+                // Made on the first hover only: a tooltip is a popup of its own.
+                Loader {
+                    anchors.fill: parent
+                    active: markHover.hovered
+                    sourceComponent: Item {
+                        SovraToolTip {
+                            visible: true
+                            text: I18n.l.contactsFromDirectory
+                        }
+                    }
                 }
             }
-            SovraIconButton {
+            // The icon button's look (44 by 44, radius 6, ink), with its tooltip made on the
+            // first hover only: a list makes and drops many rows while the filter is typed.
+            T.AbstractButton {
+                id: writeButton
                 objectName: "writeButton"
-                iconName: "edit_outlined"
-                iconSize: 19
-                tooltip: I18n.l.contactsWrite
+                implicitWidth: Theme.iconButtonMinSize
+                implicitHeight: Theme.iconButtonMinSize
+                hoverEnabled: true
+                Accessible.name: I18n.l.contactsWrite
                 onClicked: row.writeRequested()
+                contentItem: Item {
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: "edit_outlined"
+                        size: 19
+                        color: Theme.iconButtonForeground
+                    }
+                }
+                background: Ink {
+                    radius: Theme.iconButtonRadius
+                    hovered: writeButton.hovered
+                    focused: writeButton.visualFocus
+                    pressed: writeButton.down
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: writeButton.hovered
+                    sourceComponent: Item {
+                        SovraToolTip {
+                            visible: true
+                            text: I18n.l.contactsWrite
+                        }
+                    }
+                }
             }
         }
     }

@@ -201,6 +201,13 @@ QCoro::QmlTask ContactsModel::save(const QVariant &contact, const QString &name,
 
 QCoro::QmlTask ContactsModel::remove(const QVariant &contact)
 {
+    if (!contact.canConvert<Contact>() && m_container) {
+        // Nothing to delete: refused without a request.
+        auto refused = [](std::shared_ptr<const L> l) -> QCoro::Task<ActionResult> {
+            co_return ActionResult::failure(unexpectedError(*l));
+        };
+        return toQmlTask(refused(m_container->read(lProvider)), this);
+    }
     return toQmlTask(removeNow(contact.value<Contact>()), this);
 }
 
@@ -217,7 +224,9 @@ QCoro::Task<ActionResult> ContactsModel::saveNow(std::optional<Contact> contact,
     JsonBody body{{QStringLiteral("name"), name.trimmed()},
                   {QStringLiteral("email"), email.trimmed()},
                   {QStringLiteral("phone"), phone.trimmed()}};
-    const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
+    const std::shared_ptr<SovraApi> api = contactsClient(*m_container);
+    if (!api)
+        co_return ActionResult::failure(ApiError(ApiErrorKind::unauthorized, m_container->read(lProvider)->errSession()));
     if (contact)
         co_return co_await write(api->updateContact(contact->id(), std::move(body)), QStringLiteral("contactSaveFailed"));
     co_return co_await write(api->createContact(std::move(body)), QStringLiteral("contactSaveFailed"));
@@ -227,7 +236,9 @@ QCoro::Task<ActionResult> ContactsModel::removeNow(Contact contact)
 {
     if (!m_container)
         co_return ActionResult::success();
-    const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
+    const std::shared_ptr<SovraApi> api = contactsClient(*m_container);
+    if (!api)
+        co_return ActionResult::failure(ApiError(ApiErrorKind::unauthorized, m_container->read(lProvider)->errSession()));
     co_return co_await write(api->deleteContact(contact.id()), QStringLiteral("contactDeleteFailed"));
 }
 
