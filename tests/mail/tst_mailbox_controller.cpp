@@ -433,7 +433,8 @@ private slots:
         const QList<qint64> moving{before.at(5), before.at(1), before.at(9)};
         f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
             if (r.path.endsWith(QLatin1String("/messages/move"))) {
-                reply.delayMs = 400;
+                // Long enough for the refresh below to end first on a busy machine.
+                reply.delayMs = 2000;
                 reply.status = 422;
                 setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Folder is read-only.")}});
             }
