@@ -76,6 +76,7 @@ import Sovra.Contacts
 ListView {
     width: 392
     height: 900
+    cacheBuffer: 0
     delegate: ContactRow {
         required property var record
         width: ListView.view.width

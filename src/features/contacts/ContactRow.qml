@@ -7,6 +7,10 @@ import Sovra.People
 // empty) and the address with the role, both on one line; a building mark for a contact the
 // company shares, and a button that writes to the contact. A tap asks to edit the contact,
 // except for a shared one, whose row does nothing on a tap.
+//
+// A list makes and drops many rows while the filter is typed, so the row is kept to few
+// items and bindings: the texts are placed without a layout, the ink is the background's own
+// colour, the mark is an icon, and the one tooltip is made on the first hover only.
 T.ItemDelegate {
     id: row
     /// The row (a ContactListRow).
@@ -29,67 +33,68 @@ T.ItemDelegate {
     contentItem: Item {
         PersonAvatar {
             id: avatar
-            anchors.verticalCenter: parent.verticalCenter
+            y: (parent.height - 48) / 2
             size: 48
             width: 48
             height: 48
             name: row.info ? row.info.title : ""
             email: row.info ? row.info.email : ""
         }
-        Column {
-            x: avatar.width + 12
+        Text {
+            id: title
+            objectName: "title"
+            x: 48 + 12
+            // Centred as an anchor centres: on a whole pixel, rounded up.
+            y: Math.floor((parent.height - height - subtitle.height) / 2)
             width: trailing.x - x - 8
-            anchors.verticalCenter: parent.verticalCenter
-            StyledText {
-                objectName: "title"
-                width: parent.width
-                textStyle: AppTypography.rowTitle
-                text: row.info ? row.info.title : ""
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
-            StyledText {
-                objectName: "subtitle"
-                width: parent.width
-                textStyle: AppTypography.rowSubtitle
-                text: row.info ? row.info.subtitle : ""
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
+            textFormat: Text.PlainText
+            font: AppTypography.rowTitle.font
+            color: AppTypography.rowTitle.color
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.round(AppTypography.rowTitle.lineHeight * AppTypography.rowTitle.size)
+            text: row.info ? row.info.title : ""
+            elide: Text.ElideRight
+            maximumLineCount: 1
         }
-        Row {
+        Text {
+            id: subtitle
+            objectName: "subtitle"
+            x: title.x
+            y: title.y + title.height
+            width: title.width
+            textFormat: Text.PlainText
+            font: AppTypography.rowSubtitle.font
+            color: AppTypography.rowSubtitle.color
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.round(AppTypography.rowSubtitle.lineHeight * AppTypography.rowSubtitle.size)
+            text: row.info ? row.info.subtitle : ""
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Item {
             id: trailing
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            Item {
+            x: parent.width - width
+            y: (parent.height - 44) / 2
+            width: writeButton.x + writeButton.width
+            height: 44
+            AppIcon {
+                id: sharedMark
                 objectName: "sharedMark"
                 visible: row.shared
+                // The mark takes 16 + 4 beside the button, the icon in its first 16.
                 width: 16 + 4
                 height: 44
-                AppIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "business"
-                    size: 16
-                    color: AppColors.textMuted
-                }
+                rightPadding: 4
+                name: "business"
+                size: 16
+                color: AppColors.textMuted
                 HoverHandler { id: markHover }
-                // Made on the first hover only: a tooltip is a popup of its own.
-                Loader {
-                    anchors.fill: parent
-                    active: markHover.hovered
-                    sourceComponent: Item {
-                        SovraToolTip {
-                            visible: true
-                            text: I18n.l.contactsFromDirectory
-                        }
-                    }
-                }
             }
-            // The icon button's look (44 by 44, radius 6, ink), with its tooltip made on the
-            // first hover only: a list makes and drops many rows while the filter is typed.
+            // The icon button's look (44 by 44, radius 6, ink).
             T.AbstractButton {
                 id: writeButton
                 objectName: "writeButton"
+                x: row.shared ? 16 + 4 : 0
                 implicitWidth: Theme.iconButtonMinSize
                 implicitHeight: Theme.iconButtonMinSize
                 hoverEnabled: true
@@ -103,37 +108,37 @@ T.ItemDelegate {
                         color: Theme.iconButtonForeground
                     }
                 }
-                background: Ink {
+                background: Rectangle {
                     radius: Theme.iconButtonRadius
-                    hovered: writeButton.hovered
-                    focused: writeButton.visualFocus
-                    pressed: writeButton.down
+                    color: writeButton.down || writeButton.visualFocus ? AppColors.pressed
+                           : writeButton.hovered ? AppColors.hover : "transparent"
                 }
-                Loader {
-                    anchors.fill: parent
-                    active: writeButton.hovered
-                    sourceComponent: Item {
-                        SovraToolTip {
-                            visible: true
-                            text: I18n.l.contactsWrite
-                        }
+            }
+            // The tooltip of the hovered part, made on the first hover only: a tooltip is a
+            // popup of its own.
+            Loader {
+                parent: markHover.hovered ? sharedMark : writeButton
+                anchors.fill: parent
+                active: markHover.hovered || writeButton.hovered
+                sourceComponent: Item {
+                    SovraToolTip {
+                        visible: true
+                        text: markHover.hovered ? I18n.l.contactsFromDirectory : I18n.l.contactsWrite
                     }
                 }
             }
         }
     }
     background: Rectangle {
-        color: "transparent"
-        Ink {
-            enabled: !row.shared
-            hovered: row.hovered
-            focused: row.visualFocus
-            pressed: row.down && !row.shared
-        }
-        AppDivider {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            indent: 16 + 48 + 12
+        color: row.shared ? "transparent"
+               : row.down || row.visualFocus ? AppColors.pressed
+               : row.hovered ? AppColors.hover : "transparent"
+        Rectangle {
+            x: 16 + 48 + 12
+            y: parent.height - 0.5
+            width: parent.width - x
+            height: 0.5
+            color: AppColors.border
         }
     }
 }

@@ -112,6 +112,9 @@ Rectangle {
                     flickableDirection: Flickable.VerticalFlick
                     boundsBehavior: Flickable.DragOverBounds
                     model: contacts.rows
+                    // Rows are made only as they come into view: typing into the filter
+                    // moves many rows up, and every row made ahead would be made in vain.
+                    cacheBuffer: 0
                     delegate: ContactRow {
                         required property var record
                         width: ListView.view.width
