@@ -5,8 +5,8 @@
 
 #include "core/api/models/PeopleRecords.h"
 #include "core/theme/AppColors.h"
+#include "core/widgets/ViewParts.h"
 
-#include <QHash>
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -19,48 +19,12 @@ namespace sovra {
 
 namespace {
 
-/// The component of this module's QML file `file` for `engine`, compiled once per engine.
-QQmlComponent *chatPart(QQmlEngine *engine, const QString &file)
-{
-    // One engine makes the bubbles; another one (a test's) replaces the cache.
-    static QPointer<QQmlEngine> cachedFor;
-    static QHash<QString, QPointer<QQmlComponent>> components;
-    if (!engine)
-        return nullptr;
-    if (engine != cachedFor) {
-        cachedFor = engine;
-        components.clear();
-    }
-    QPointer<QQmlComponent> &component = components[file];
-    if (!component) {
-        component = new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Sovra/Chat/") + file),
-                                      QQmlComponent::PreferSynchronous, engine);
-        if (component->isError())
-            qWarning("%s", qPrintable(component->errorString()));
-    }
-    return component;
-}
-
-/// Makes the item of `file` with its `initial` properties, owned by `owner` and shown in
-/// `parent`; null when it cannot be made.
+/// Makes the item of this module's QML file `file` with its `initial` properties, owned by
+/// `owner` and shown in `parent`; null when it cannot be made.
 QQuickItem *makePart(QQuickItem *owner, const QString &file, QQuickItem *parent, const QVariantMap &initial)
 {
-    QQmlComponent *component = chatPart(qmlEngine(owner), file);
-    if (!component || !component->isReady())
-        return nullptr;
-    QQmlContext *context = qmlContext(owner);
-    QObject *object = component->beginCreate(context ? context : component->engine()->rootContext());
-    auto *item = qobject_cast<QQuickItem *>(object);
-    if (!item) {
-        delete object;
-        return nullptr;
-    }
-    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
-    item->setParent(owner);
-    component->setInitialProperties(item, initial);
-    item->setParentItem(parent);
-    component->completeCreate();
-    return item;
+    QQmlComponent *component = sharedViewPart(qmlEngine(owner), QUrl(QStringLiteral("qrc:/Sovra/Chat/") + file));
+    return makeViewPart(component, owner, parent, initial, qmlContext(owner));
 }
 
 /// Hides a part the bubble no longer shows; it stays for the next message that shows it.
