@@ -282,8 +282,12 @@ Item {
             settled(screen)
             var list = screen.listView
             // Every page of the demo inbox (about 300 rows).
+            // Each step waits for its page to arrive: on a busy machine the next page may not
+            // have started loading when the end is reached.
             for (var guard = 0; screen.mailList.hasMore && guard < 20; ++guard) {
+                var before = screen.mailList.count
                 list.positionViewAtEnd()
+                tryVerify(function () { return !screen.mailList.hasMore || screen.mailList.count > before }, 5000)
                 tryVerify(function () { return !screen.mailList.loadingMore }, 5000)
             }
             verify(screen.mailList.count > 250)
