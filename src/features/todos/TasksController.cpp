@@ -16,6 +16,17 @@ namespace sovra {
 
 namespace {
 
+/// A field of a local change or of a PATCH body: the value when one is given, else the
+/// flag that clears it.
+template <typename T>
+void setOrClear(const std::optional<T> &value, std::optional<T> &field, bool &clear)
+{
+    if (value)
+        field = value;
+    else
+        clear = true;
+}
+
 QStringList emailsOf(const QList<TaskAssignee> &assignees)
 {
     QStringList out;
@@ -430,13 +441,8 @@ QCoro::Task<void> TasksController::setPriority(TodoItem task, std::optional<Task
         co_return;
     TodoItem::Changes c;
     TodoChanges changes;
-    if (priority) {
-        c.priority = priority;
-        changes.priority = priority;
-    } else {
-        c.clearPriority = true;
-        changes.clearPriority = true;
-    }
+    setOrClear(priority, c.priority, c.clearPriority);
+    setOrClear(priority, changes.priority, changes.clearPriority);
     co_await _patchField(live, live.copyWith(c), changes, {}, false);
 }
 
@@ -446,13 +452,8 @@ QCoro::Task<void> TasksController::setDue(TodoItem task, std::optional<QDateTime
     const TodoItem live = _liveCopy(task);
     TodoItem::Changes c;
     TodoChanges changes;
-    if (due) {
-        c.dueAt = due;
-        changes.dueAt = due;
-    } else {
-        c.clearDue = true;
-        changes.clearDue = true;
-    }
+    setOrClear(due, c.dueAt, c.clearDue);
+    setOrClear(due, changes.dueAt, changes.clearDue);
     co_await _patchField(live, live.copyWith(c), changes, {}, false);
 }
 
@@ -462,13 +463,8 @@ QCoro::Task<void> TasksController::setStart(TodoItem task, std::optional<QDateTi
     const TodoItem live = _liveCopy(task);
     TodoItem::Changes c;
     TodoChanges changes;
-    if (start) {
-        c.startAt = start;
-        changes.startAt = start;
-    } else {
-        c.clearStart = true;
-        changes.clearStart = true;
-    }
+    setOrClear(start, c.startAt, c.clearStart);
+    setOrClear(start, changes.startAt, changes.clearStart);
     co_await _patchField(live, live.copyWith(c), changes, {}, false);
 }
 
