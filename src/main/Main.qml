@@ -8,6 +8,9 @@ import Sovra.Compose
 Window {
     id: window
 
+    /// The window draws the application's snack bar itself (pages need not).
+    readonly property bool drawsSnackBar: true
+
     /// The platform's text scale; the interface uses it clamped to 0.9–1.6.
     property real systemTextScale: 1.0
     /// Theme changes cross-fade over 200 ms once the stored mode has settled at start.
@@ -105,6 +108,23 @@ Window {
                 id: rootView
                 objectName: "root"
                 anchors.fill: parent
+            }
+        }
+
+        // The application's snack bar, over every view and page, made when the first bar
+        // opens so that a start that shows none does not pay for it.
+        Loader {
+            id: snackLayer
+            anchors.fill: parent
+            z: 1000
+            active: false
+            sourceComponent: SnackHostView {}
+            Connections {
+                target: Snacks.host
+                function onChanged() {
+                    if (Snacks.host.open)
+                        snackLayer.active = true
+                }
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "core/cache/MailStore.h"
 #include "core/startup/FirstContent.h"
 #include "core/startup/StartupSettled.h"
+#include "core/widgets/SnackHost.h"
 #include "features/mail/MailboxController.h"
 
 #include <QDateTime>
@@ -136,6 +137,19 @@ struct Start : frame::App {
     FirstContent::Kinds shown() const { return FirstContent::shownIn(window.get()); }
 };
 
+/// The snack bar views of the window that are shown (found by their type: every object is
+/// renamed on each frame here).
+int shownSnackBars(QQuickItem *item)
+{
+    int n = 0;
+    if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("SnackHostView"))
+        && item->isVisible())
+        ++n;
+    for (QQuickItem *child : item->childItems())
+        n += shownSnackBars(child);
+    return n;
+}
+
 } // namespace
 
 class TestFirstContent : public QObject {
@@ -184,6 +198,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(start.outcome.has_value(), 20000);
         QCOMPARE(*start.outcome, StartupProbe::Outcome::fallback);
         QCOMPARE(start.shown(), FirstContent::Kinds(FirstContent::Shell));
+    }
+
+    // A message of the application's snack bar shows on the inbox though no compose page
+    // was ever opened, and only once.
+    void theApplicationsSnackBarShowsWithoutAComposePage()
+    {
+        Start start;
+        start.signInWithCache(0);
+        start.open(300ms);
+        QTRY_VERIFY_WITH_TIMEOUT(start.outcome.has_value(), 20000);
+        QCOMPARE(shownSnackBars(start.window->contentItem()), 0);
+        start.c.read(snackHostProvider)->show({.text = QStringLiteral("Saved"), .persistent = true});
+        QTRY_COMPARE(shownSnackBars(start.window->contentItem()), 1);
     }
 
     void theFirstRowOpensToItsMessage()

@@ -3,7 +3,8 @@ import Sovra
 import Sovra.Compose
 
 // What outlives a compose page, over the page stack: the application's snack bar (the
-// undo bar of a held-back send among them) and the reopening of an undone send.
+// undo bar of a held-back send among them) where the window does not draw it, and the
+// reopening of an undone send.
 Item {
     id: host
     anchors.fill: parent
@@ -21,5 +22,11 @@ Item {
         }
     }
 
-    SnackHostView { id: snacks }
+    // The application's window draws the bar over everything; a window without one (a
+    // test's, say) gets it drawn here, over the page stack.
+    Loader {
+        anchors.fill: parent
+        active: !(host.Window.window && host.Window.window.drawsSnackBar === true)
+        sourceComponent: SnackHostView {}
+    }
 }
