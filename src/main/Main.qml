@@ -113,17 +113,17 @@ Window {
 
         // The application's snack bar, over every view and page, made when the first bar
         // opens so that a start that shows none does not pay for it.
-        Loader {
+        Item {
             id: snackLayer
             anchors.fill: parent
             z: 1000
-            active: false
-            sourceComponent: SnackHostView {}
+            property Item view: null
+            Component { id: snackViewComponent; SnackHostView {} }
             Connections {
                 target: Snacks.host
                 function onChanged() {
-                    if (Snacks.host.open)
-                        snackLayer.active = true
+                    if (Snacks.host.open && !snackLayer.view)
+                        snackLayer.view = snackViewComponent.createObject(snackLayer)
                 }
             }
         }

@@ -24,9 +24,9 @@ Item {
 
     // The application's window draws the bar over everything; a window without one (a
     // test's, say) gets it drawn here, over the page stack.
-    Loader {
+    Item {
         anchors.fill: parent
-        active: !(host.Window.window && host.Window.window.drawsSnackBar === true)
-        sourceComponent: SnackHostView {}
+        visible: !(host.Window.window && host.Window.window.drawsSnackBar === true)
+        SnackHostView { id: snacks }
     }
 }
