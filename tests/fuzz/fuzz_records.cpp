@@ -146,7 +146,8 @@ void parseValue(const QJsonValue &v)
     (void)json::toInt(v);
     (void)json::toDate(v);
     (void)json::valueText(v);
-    (void)json::amount(v);
+    if (const auto m = Money::fromJson(v))
+        (void)m->text();
     if (v.isString()) {
         const QString s = v.toString();
         (void)json::parseInt(s);

@@ -31,6 +31,9 @@ private slots:
     void analyticsContainers();
     void memberAndMembers();
     void invoice();
+    void money_data();
+    void money();
+    void moneySums();
     void paidDate_data();
     void paidDate();
     void package();
@@ -404,17 +407,73 @@ void TestRecords::invoice()
     const CorvanaInvoice i = CorvanaInvoice::parse(fixture("company.json", "invoice"));
     QCOMPARE(i.id(), 881);
     QVERIFY(i.isPaid() && !i.isUnpaid() && !i.isCancelled());
-    QCOMPARE(i.total(), 12.5);
+    QCOMPARE(i.total(), Money::fromUnits(125000));
     QCOMPARE(i.number(), std::optional<QString>(QStringLiteral("20240017")));
-    QCOMPARE(i.subtotal(), std::optional<double>(10));
+    QCOMPARE(i.subtotal(), std::optional<Money>(Money::fromUnits(100000)));
     QVERIFY(!i.tax()); // text is not a real number
     QCOMPARE(i.items().size(), 3);
-    QCOMPARE(i.items()[0].amount(), 10.0); // total_amount wins
+    QCOMPARE(i.items()[0].amount(), Money::fromUnits(100000)); // total_amount wins
     QCOMPARE(i.items()[1].description(), QStringLiteral("5"));
-    QCOMPARE(i.items()[1].amount(), 2.5); // falls back to amount
-    QCOMPARE(i.items()[2].amount(), 0.0); // total_amount present but unreadable
-    QCOMPARE(CorvanaInvoice::parse({}).total(), 0.0);
+    QCOMPARE(i.items()[1].amount(), Money::fromUnits(25000)); // falls back to amount
+    QCOMPARE(i.items()[2].amount(), Money()); // total_amount present but unreadable
+    QCOMPARE(CorvanaInvoice::parse({}).total(), Money());
     QVERIFY(!CorvanaInvoice::parse({}).number());
+}
+
+void TestRecords::money_data()
+{
+    QTest::addColumn<QJsonValue>("json");
+    QTest::addColumn<QString>("exact"); // empty: not an amount
+    QTest::addColumn<QString>("shown");
+    auto row = [](const char *name, QJsonValue v, const char *exact, const char *shown) {
+        QTest::newRow(name) << v << QString::fromUtf8(exact) << QString::fromUtf8(shown);
+    };
+    row("whole", 12, "12", "12");
+    row("half", 12.5, "12.5", "12.50");
+    row("rounds up to whole", 9.999, "9.999", "10.00");
+    row("1.005 by its decimal text", 1.005, "1.005", "1.01");
+    row("0.70", 0.7, "0.7", "0.70");
+    row("negative", -4.9, "-4.9", "-4.90");
+    row("numeric text", QStringLiteral(" 4.90 "), "4.9", "4.90");
+    row("text with exponent", QStringLiteral("2.5e-3"), "0.0025", "0.00");
+    row("fifth decimal rounds", QStringLiteral("0.00005"), "0.0001", "0.00");
+    row("tiny number", 1e-9, "0", "0");
+    row("large", 123456789012.0, "123456789012", "123456789012");
+    row("out of range", 1e300, "", "");
+    row("not a number text", QStringLiteral("n/a"), "", "");
+    row("empty text", QStringLiteral(""), "", "");
+    row("trailing junk", QStringLiteral("12abc"), "", "");
+    row("bare point", QStringLiteral("."), "", "");
+    row("boolean", true, "", "");
+    row("null", QJsonValue(), "", "");
+}
+
+void TestRecords::money()
+{
+    QFETCH(QJsonValue, json);
+    QFETCH(QString, exact);
+    QFETCH(QString, shown);
+    const std::optional<Money> m = Money::fromJson(json);
+    QCOMPARE(m.has_value(), !exact.isEmpty());
+    if (!m)
+        return;
+    QCOMPARE(m->exactText(), exact);
+    QCOMPARE(m->text(), shown);
+}
+
+void TestRecords::moneySums()
+{
+    // In binary fractions 0.20 + 0.70 + 0.10 is 0.9999999999999999 and shows as "1.00".
+    Money sum;
+    for (double d : {0.2, 0.7, 0.1})
+        sum += *Money::fromJson(d);
+    QCOMPARE(sum.text(), QStringLiteral("1"));
+    QVERIFY(sum.isWhole() && sum.isPositive());
+    QCOMPARE((sum - Money::fromUnits(10000)).isZero(), true);
+    // The ends of the range hold instead of wrapping.
+    const Money top = Money::fromUnits(std::numeric_limits<qint64>::max());
+    QCOMPARE(top + Money::fromUnits(1), top);
+    QVERIFY(Money::fromUnits(std::numeric_limits<qint64>::min()).text().startsWith(u'-'));
 }
 
 void TestRecords::paidDate_data()
@@ -446,7 +505,7 @@ void TestRecords::package()
     QVERIFY(p.popular());
     QVERIFY(p.monthly());
     QCOMPARE(p.monthly()->id(), 2); // the later monthly price of time 1
-    QCOMPARE(p.monthly()->amount(), 4.5);
+    QCOMPARE(p.monthly()->amount(), Money::fromUnits(45000));
     QCOMPARE(p.yearly()->id(), 4);
     QCOMPARE(p.diskLabel(), QStringLiteral("10"));
 

@@ -141,7 +141,7 @@ InvoiceItem InvoiceItem::parse(const QJsonObject &json)
     QJsonValue amount = json::at(json, "total_amount");
     if (json::isAbsent(amount))
         amount = json::at(json, "amount");
-    return InvoiceItem(json::text(json, "description"), json::amount(amount));
+    return InvoiceItem(json::text(json, "description"), Money::fromJson(amount).value_or(Money()));
 }
 
 CorvanaInvoice CorvanaInvoice::parse(const QJsonObject &json)
@@ -149,7 +149,7 @@ CorvanaInvoice CorvanaInvoice::parse(const QJsonObject &json)
     Fields f;
     f.id = json::integer(json, "id", 0);
     f.status = json::text(json, "status");
-    f.total = json::amount(json, "total");
+    f.total = Money::fromJson(json::at(json, "total")).value_or(Money());
     f.number = json::textForm(json::at(json, "number"));
     f.date = json::date(json, "date");
     f.paidDate = json::date(json, "paid_date");
@@ -158,8 +158,8 @@ CorvanaInvoice CorvanaInvoice::parse(const QJsonObject &json)
     f.summary = json::textOrNone(json, "summary");
     f.domain = json::textOrNone(json, "domain");
     f.paymentMethod = json::textOrNone(json, "payment_method");
-    f.subtotal = json::real(json, "subtotal");
-    f.tax = json::real(json, "tax");
+    f.subtotal = json::toReal(json::at(json, "subtotal")) ? Money::fromJson(json::at(json, "subtotal")) : std::nullopt;
+    f.tax = json::toReal(json::at(json, "tax")) ? Money::fromJson(json::at(json, "tax")) : std::nullopt;
     f.items = json::list<InvoiceItem>(json, "items");
     return CorvanaInvoice(std::move(f));
 }
@@ -168,7 +168,8 @@ CorvanaInvoice CorvanaInvoice::parse(const QJsonObject &json)
 
 PackagePrice PackagePrice::parse(const QJsonObject &json)
 {
-    return PackagePrice(json::integer(json, "id", 0), json::text(json, "period"), json::amount(json, "amount"));
+    return PackagePrice(json::integer(json, "id", 0), json::text(json, "period"),
+                        Money::fromJson(json::at(json, "amount")).value_or(Money()));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // hosting API (invoices, packages, mailboxes, disk use).
 
 #include "core/api/models/JsonRead.h"
+#include "core/api/models/Money.h"
 #include "core/api/models/QmlRecords.h"
 
 #include <QDateTime>
@@ -299,19 +300,19 @@ class InvoiceItem
 {
     Q_GADGET
     Q_PROPERTY(QString description READ description CONSTANT)
-    Q_PROPERTY(double amount READ amount CONSTANT)
+    Q_PROPERTY(sovra::Money amount READ amount CONSTANT)
 public:
     InvoiceItem() = default;
-    InvoiceItem(QString description, double amount) : m_description(std::move(description)), m_amount(amount) {}
+    InvoiceItem(QString description, Money amount) : m_description(std::move(description)), m_amount(amount) {}
     // "total_amount", else "amount", read as an amount.
     static InvoiceItem parse(const QJsonObject &json);
 
     const QString &description() const { return m_description; }
-    double amount() const { return m_amount; }
+    Money amount() const { return m_amount; }
 
 private:
     QString m_description;
-    double m_amount = 0;
+    Money m_amount;
 };
 
 // One invoice of the hosting account.
@@ -320,7 +321,7 @@ class CorvanaInvoice
     Q_GADGET
     Q_PROPERTY(qint64 id READ id CONSTANT)
     Q_PROPERTY(QString status READ status CONSTANT)
-    Q_PROPERTY(double total READ total CONSTANT)
+    Q_PROPERTY(sovra::Money total READ total CONSTANT)
     Q_PROPERTY(QVariant number READ qmlNumber CONSTANT)
     Q_PROPERTY(QVariant date READ qmlDate CONSTANT)
     Q_PROPERTY(QVariant paidDate READ qmlPaidDate CONSTANT)
@@ -338,15 +339,15 @@ public:
     {
         qint64 id = 0;
         QString status;
-        double total = 0;
+        Money total;
         std::optional<QString> number;
         std::optional<QDateTime> date;
         std::optional<QDateTime> paidDate;
         std::optional<QString> summary;
         std::optional<QString> domain;
         std::optional<QString> paymentMethod;
-        std::optional<double> subtotal;
-        std::optional<double> tax;
+        std::optional<Money> subtotal;
+        std::optional<Money> tax;
         QList<InvoiceItem> items;
     };
 
@@ -356,7 +357,7 @@ public:
 
     qint64 id() const { return m.id; }
     const QString &status() const { return m.status; }
-    double total() const { return m.total; }
+    Money total() const { return m.total; }
     const std::optional<QString> &number() const { return m.number; }
     const std::optional<QDateTime> &date() const { return m.date; }
     // None for a payment date before 1970 (the provider's "never paid").
@@ -364,8 +365,8 @@ public:
     const std::optional<QString> &summary() const { return m.summary; }
     const std::optional<QString> &domain() const { return m.domain; }
     const std::optional<QString> &paymentMethod() const { return m.paymentMethod; }
-    const std::optional<double> &subtotal() const { return m.subtotal; }
-    const std::optional<double> &tax() const { return m.tax; }
+    const std::optional<Money> &subtotal() const { return m.subtotal; }
+    const std::optional<Money> &tax() const { return m.tax; }
     const QList<InvoiceItem> &items() const { return m.items; }
     bool isPaid() const { return m.status == u"paid"; }
     bool isUnpaid() const { return m.status == u"unpaid"; }
@@ -391,20 +392,20 @@ class PackagePrice
     Q_GADGET
     Q_PROPERTY(qint64 id READ id CONSTANT)
     Q_PROPERTY(QString period READ period CONSTANT)
-    Q_PROPERTY(double amount READ amount CONSTANT)
+    Q_PROPERTY(sovra::Money amount READ amount CONSTANT)
 public:
     PackagePrice() = default;
-    PackagePrice(qint64 id, QString period, double amount) : m_id(id), m_period(std::move(period)), m_amount(amount) {}
+    PackagePrice(qint64 id, QString period, Money amount) : m_id(id), m_period(std::move(period)), m_amount(amount) {}
     static PackagePrice parse(const QJsonObject &json);
 
     qint64 id() const { return m_id; }
     const QString &period() const { return m_period; }
-    double amount() const { return m_amount; }
+    Money amount() const { return m_amount; }
 
 private:
     qint64 m_id = 0;
     QString m_period;
-    double m_amount = 0;
+    Money m_amount;
 };
 
 // One hosting package that the provider offers.

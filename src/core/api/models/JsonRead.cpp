@@ -450,20 +450,6 @@ QString valueText(const QJsonValue &v, const QString &fallback)
     return fallback;
 }
 
-double amount(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return v.toDouble();
-    const std::optional<QString> t = textForm(v);
-    if (!t)
-        return 0;
-    bool ok = false;
-    const double d = t->trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return 0;
-    return d;
-}
-
 std::optional<QString> textOrNone(const QJsonValue &v, Key k)
 {
     if (v.isString())

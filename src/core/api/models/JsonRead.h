@@ -83,8 +83,6 @@ inline std::optional<double> toReal(const QJsonValue &v)
         return v.toDouble();
     return std::nullopt;
 }
-// A JSON number, else the value's text form parsed as a finite real; 0 otherwise.
-double amount(const QJsonValue &v);
 
 // ---- objects ------------------------------------------------------------
 inline std::optional<QJsonObject> toObject(const QJsonValue &v)
@@ -105,7 +103,6 @@ inline QString text(const QJsonObject &o, Key k, const QString &fallback = {}) {
 inline bool flag(const QJsonObject &o, Key k) { return flag(at(o, k)); }
 inline bool flagOn(const QJsonObject &o, Key k) { return flagOn(at(o, k)); }
 inline std::optional<double> real(const QJsonObject &o, Key k) { return toReal(at(o, k)); }
-inline double amount(const QJsonObject &o, Key k) { return amount(at(o, k)); }
 inline QJsonObject object(const QJsonObject &o, Key k) { return objectOrEmpty(at(o, k)); }
 
 // Strict: a text used as sent; null or missing gives none; another kind throws.
