@@ -201,6 +201,46 @@ private slots:
         QCOMPARE(f.board(kSiteBoard).groups().size(), 5);
     }
 
+    // Boards reads that answer late never take the boards back: a read that began before a
+    // board or group change was shown is asked again, and an answer older than the one
+    // shown changes nothing. A colleague's new task on the site board tells the answers apart.
+    void lateBoardsAnswers()
+    {
+        Fixture f;
+        f.signIn();
+        const qint64 open = f.board(kSiteBoard).openCount().value_or(-1);
+        QVERIFY(open >= 0);
+        const auto colleagueAdds = [&f](const QString &title) {
+            f.probe(QStringLiteral("change"), {{"title", title}, {"by", "rashad@nurlan-tikinti.az"}, {"board_id", kSiteBoard}});
+        };
+        const auto reads = [&f] { return f.count("GET", QStringLiteral("/boards")); };
+        const int before = reads();
+
+        // Deleting a board reads the counts again; a group is added while that read is held.
+        f.probe(QStringLiteral("hold"), {{"action", "boards"}});
+        await(f.tasks()->deleteBoard(f.board(kOfficeBoard)));
+        QVERIFY(QTest::qWaitFor([&] { return reads() == before + 1; }, 5000));
+        const TaskGroup added = await(f.tasks()->addGroup(f.board(kSiteBoard), QStringLiteral("Əlavə"), QStringLiteral("#000000")));
+        colleagueAdds(QStringLiteral("Başqa yerdən: birinci"));
+        f.probe(QStringLiteral("release"), {{"action", "boards"}});
+        QVERIFY(QTest::qWaitFor([&] { return f.board(kSiteBoard).openCount() == open + 1; }, 5000));
+        QCOMPARE(idsOf(f.board(kSiteBoard).groups()), (QList<qint64>{11, 12, 14, 13, added.id()}));
+        QVERIFY(!f.st().boardById(kOfficeBoard));
+        QCOMPARE(reads(), before + 2);
+
+        // Two reads at once: the later one answers first.
+        f.probe(QStringLiteral("hold"), {{"action", "boards"}});
+        auto earlier = start(f.tasks()->_refreshCounts());
+        QVERIFY(QTest::qWaitFor([&] { return reads() == before + 3; }, 5000));
+        colleagueAdds(QStringLiteral("Başqa yerdən: ikinci"));
+        await(f.tasks()->_refreshCounts());
+        QCOMPARE(f.board(kSiteBoard).openCount(), std::optional<qint64>(open + 2));
+        f.probe(QStringLiteral("release"), {{"action", "boards"}});
+        QVERIFY(QTest::qWaitFor([&] { return earlier->done; }, 5000));
+        QCOMPARE(f.board(kSiteBoard).openCount(), std::optional<qint64>(open + 2));
+        QCOMPARE(f.board(kSiteBoard).groups().size(), 5);
+    }
+
     // The deleted group's loaded tasks show in the first remaining group at once, before the
     // board's reload answers; the reload then agrees.
     void deleteGroupMovesTasksBeforeReload()

@@ -1,6 +1,8 @@
 // The tasks controller's boards and groups. None of these is optimistic: each waits for the
 // service and only then changes the state; a failure passes on and changes nothing. Every
 // continuation touches the state only while the generation it started under is current.
+// Every change shown here is numbered (`_boardsChanged`), so that a boards read that began
+// before it is asked again instead of taking the change back.
 #include "TasksController.h"
 
 #include <algorithm>
@@ -40,6 +42,7 @@ void TasksController::_putBoard(const TaskBoard &board)
     }
     if (!found)
         return;
+    _boardsChanged();
     TasksStateChanges changes;
     changes.boards = std::move(boards);
     _publish(state().copyWith(changes));
@@ -54,6 +57,7 @@ QCoro::Task<TaskBoard> TasksController::addBoard(QString name, std::optional<QSt
     if (_live(g)) {
         QList<TaskBoard> boards = state().boards;
         boards.append(made);
+        _boardsChanged();
         TasksStateChanges changes;
         changes.boards = std::move(boards);
         _publish(state().copyWith(changes));
@@ -105,6 +109,7 @@ QCoro::Task<void> TasksController::deleteBoard(TaskBoard board)
     }
     QMap<qint64, TodoItem> loose = state().loose;
     loose.removeIf([&onBoard](const QMap<qint64, TodoItem>::iterator it) { return onBoard(it.value()); });
+    _boardsChanged();
     TasksStateChanges changes;
     changes.boards = withoutBoard(state().boards, board.id());
     changes.lists = std::move(lists);

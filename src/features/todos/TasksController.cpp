@@ -109,6 +109,32 @@ std::optional<QString> TasksController::_token() const
 
 // ---- loading -------------------------------------------------------------------------------
 
+QCoro::Task<std::optional<std::pair<quint64, BoardsOverview>>> TasksController::_readBoards(qint64 g)
+{
+    auto self = shared_from_this();
+    const std::shared_ptr<SovraApi> api = m_api;
+    for (;;) {
+        const quint64 read = ++m_boardsNumber;
+        BoardsOverview answer = co_await api->boards();
+        if (!_live(g))
+            co_return std::nullopt;
+        // A board or group shown since the read began is missing from its answer, or is
+        // there as it was before: ask again rather than take the change back.
+        if (read > m_boardsChangedAt)
+            co_return std::make_pair(read, std::move(answer));
+    }
+}
+
+void TasksController::_takeBoards(quint64 read, const BoardsOverview &answer, TasksStateChanges &changes)
+{
+    if (read < m_boardsShownRead)
+        return; // a later read is shown already
+    m_boardsShownRead = read;
+    changes.boards = answer.boards;
+    changes.managed = answer.managed;
+    changes.personalOpen = answer.personalOpen;
+}
+
 QCoro::Task<void> TasksController::loadBoards()
 {
     auto self = shared_from_this();
@@ -119,10 +145,10 @@ QCoro::Task<void> TasksController::loadBoards()
     start.loading = true;
     start.clearError = true;
     _publish(state().copyWith(start));
-    std::optional<BoardsOverview> answer;
+    std::optional<std::pair<quint64, BoardsOverview>> answer;
     std::optional<ApiError> failure;
     try {
-        answer = co_await m_api->boards();
+        answer = co_await _readBoards(g);
     } catch (const ApiError &e) {
         failure = e;
     }
@@ -136,12 +162,10 @@ QCoro::Task<void> TasksController::loadBoards()
         co_return;
     }
     TasksStateChanges loaded;
-    loaded.boards = answer->boards;
-    loaded.managed = answer->managed;
-    loaded.personalOpen = answer->personalOpen;
+    _takeBoards(answer->first, answer->second, loaded);
     loaded.loading = false;
     _publish(state().copyWith(loaded));
-    if (!answer->boards.isEmpty() && !state().findList(TasksView::mineKey()))
+    if (!state().boards.isEmpty() && !state().findList(TasksView::mineKey()))
         load(TasksView::mineKey());
 }
 
@@ -203,19 +227,18 @@ QCoro::Task<void> TasksController::_refreshCounts()
     const qint64 g = m_generation;
     if (!_live(g))
         co_return;
-    std::optional<BoardsOverview> answer;
+    std::optional<std::pair<quint64, BoardsOverview>> answer;
     try {
-        answer = co_await m_api->boards();
+        answer = co_await _readBoards(g);
     } catch (const ApiError &) {
         co_return; // the counts keep their values
     }
-    if (!_live(g))
+    if (!answer || !_live(g))
         co_return;
     TasksStateChanges counts;
-    counts.boards = answer->boards;
-    counts.managed = answer->managed;
-    counts.personalOpen = answer->personalOpen;
-    _publish(state().copyWith(counts));
+    _takeBoards(answer->first, answer->second, counts);
+    if (counts.boards)
+        _publish(state().copyWith(counts));
 }
 
 // ---- list upkeep ---------------------------------------------------------------------------

@@ -7,6 +7,10 @@
 // remembers the generation it started under and, after every wait (rollbacks included),
 // touches the state only while that generation is still current, so one identity's answer
 // never reaches another identity's lists.
+//
+// Boards reads: a read that began before a board or group change was shown is asked again
+// (its answer would bring back the older board), and an answer older than the one shown is
+// left out, so the boards never go back to an earlier copy.
 #pragma once
 
 #include "TasksState.h"
@@ -24,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace sovra {
 
@@ -135,7 +140,8 @@ public:
 
     // ---- the steps the operations are made of (the views' helpers and tests use them) ------
     QCoro::Task<QList<TodoItem>> _fetch(TasksView key);
-    /// Re-reads the boards and counts; an ApiError is ignored.
+    /// Re-reads the boards and counts; an ApiError is ignored, and so is an answer older
+    /// than the boards shown.
     QCoro::Task<void> _refreshCounts();
     /// Replaces the task by id in every list and in `loose`; adds it nowhere.
     void _put(const TodoItem &task);
@@ -173,11 +179,25 @@ private:
                                   std::function<void(const TodoItem &)> after, bool counts);
     /// The live copy of the task (`itemById`), else the copy given.
     TodoItem _liveCopy(const TodoItem &given) const;
+    /// Reads the boards and counts, and reads them again while a board or group change was
+    /// shown after the read began (its answer would take that change back). The number of
+    /// the read whose answer it gives, with the answer; none when `generation` has ended.
+    QCoro::Task<std::optional<std::pair<quint64, BoardsOverview>>> _readBoards(qint64 generation);
+    /// Puts a read's boards and counts into `changes` unless a later read is shown already.
+    void _takeBoards(quint64 read, const BoardsOverview &answer, TasksStateChanges &changes);
+    /// A board or group change is being shown: boards reads begun before it are out of date.
+    void _boardsChanged() { m_boardsChangedAt = ++m_boardsNumber; }
 
     std::shared_ptr<TasksLife> m_life;
     qint64 m_generation = 0;
     TasksClock m_clock;
     std::shared_ptr<SovraApi> m_api;
+    // Boards reads and board or group changes take their numbers from one counter, in the
+    // order they begin or are shown: the last number given, the last change's, and the
+    // number of the read whose boards are shown.
+    quint64 m_boardsNumber = 0;
+    quint64 m_boardsChangedAt = 0;
+    quint64 m_boardsShownRead = 0;
 };
 
 /// The application's tasks controller, rebuilt from the initial state on every change of
