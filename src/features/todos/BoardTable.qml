@@ -299,11 +299,12 @@ Item {
                     width: 148
                     height: parent.height
                     StatusPill {
+                        id: widePill
                         objectName: "statusPill"
                         anchors.fill: parent
                         anchors.margins: 5
                         status: row.entry.status
-                        onTapped: pickers.editTaskStatus(this, row.task)
+                        onTapped: pickers.editTaskStatus(widePill, row.task)
                     }
                 }
                 VLine {}
