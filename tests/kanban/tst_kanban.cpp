@@ -59,16 +59,19 @@ private slots:
         QTest::newRow("narrow 860: a row of 200") << 860.0 << false << true << 200.0 << 12.0;
         QTest::newRow("narrow 859: scrolls") << 859.0 << false << false << 300.0 << 12.0;
         QTest::newRow("narrow 300: 0.82 W") << 300.0 << false << false << 246.0 << 12.0;
-        QTest::newRow("narrow 390: 0.82 W") << 390.0 << false << false << 0.82 * 390 << 12.0;
+        QTest::newRow("narrow 360: 0.82 W") << 360.0 << false << false << 0.82 * 360 << 12.0;
     }
     void widths()
     {
         QFETCH(double, width);
         QFETCH(bool, wide);
+        QFETCH(bool, inRow);
+        QFETCH(double, column);
+        QFETCH(double, margin);
         const KanbanLayout l = kanbanLayout(width, wide);
-        QCOMPARE(l.inRow, QFETCH(bool, inRow) ? true : false);
-        QCOMPARE(l.columnWidth, QFETCH(double, column));
-        QCOMPARE(l.margin, QFETCH(double, margin));
+        QCOMPARE(l.inRow, inRow);
+        QCOMPARE(l.columnWidth, column);
+        QCOMPARE(l.margin, margin);
         QCOMPARE(l.gap, 12.0);
         QCOMPARE(l.top, 16.0);
         QCOMPARE(l.contentWidth, 2 * l.margin + 4 * l.columnWidth + 36);
@@ -106,11 +109,13 @@ private slots:
     void cardGroup()
     {
         QFETCH(std::optional<qint64>, group);
-        const TaskBoard b = QFETCH(bool, withGroups)
+        QFETCH(bool, withGroups);
+        QFETCH(QString, expected);
+        const TaskBoard b = withGroups
                                 ? board({TaskGroup(11, 7, u"Alpha"_s, u"#7F77DD"_s, 0), TaskGroup(12, 7, u"Beta"_s, {}, 1)})
                                 : board({});
         const auto found = kanbanGroupOf(task(1, TaskStatus::todo, false, group), b);
-        QCOMPARE(found ? found->name() : QString(), QFETCH(QString, expected));
+        QCOMPARE(found ? found->name() : QString(), expected);
         QVERIFY(!kanbanGroupOf(task(1, TaskStatus::todo, false, group), std::nullopt));
     }
 

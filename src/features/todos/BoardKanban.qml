@@ -136,7 +136,7 @@ Item {
                 KanbanColumn {
                     id: col
                     required property int modelData
-                    kanban: kanban
+                    host: kanban
                     status: modelData
                     wide: kanban.wide
                     width: kanban.layout.columnWidth

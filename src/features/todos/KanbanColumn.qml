@@ -9,7 +9,7 @@ import Sovra.Todos
 Rectangle {
     id: column
     /// The kanban this column belongs to (its model, pickers and drag).
-    required property Item kanban
+    required property Item host
     property int status: TasksModel.Todo // TasksModel.Status
     property bool wide: false
     /// The list of cards (the kanban's pull to refresh follows it).
@@ -71,11 +71,11 @@ Rectangle {
         height: parent.height - y
         spacing: 8
         cacheBuffer: 0
-        model: column.kanban.columnModel(column.status)
+        model: column.host.columnModel(column.status)
         delegate: Item {
             id: entry
             required property var record
-            readonly property bool held: column.kanban.draggedId === record.id
+            readonly property bool held: column.host.draggedId === record.id
             objectName: "kanbanEntry-" + record.id
             width: list.width
             height: card.height
@@ -84,7 +84,7 @@ Rectangle {
                 width: parent.width
                 height: implicitHeight
                 task: entry.record
-                board: column.kanban.board
+                board: column.host.board
                 dark: AppColors.isDark
                 texts: I18n.l
                 textScale: ThemeEnv.textScale
@@ -93,7 +93,7 @@ Rectangle {
                 Accessible.name: title
             }
             TapHandler {
-                onTapped: column.kanban.cardTapped(card, entry.record)
+                onTapped: column.host.cardTapped(card, entry.record)
             }
             DragHandler {
                 enabled: column.wide
@@ -101,13 +101,13 @@ Rectangle {
                 grabPermissions: PointerHandler.CanTakeOverFromAnything
                 onActiveChanged: {
                     if (active)
-                        column.kanban.beginDrag(card, entry.record, column, centroid.pressPosition, centroid.scenePosition)
+                        column.host.beginDrag(card, entry.record, column, centroid.pressPosition, centroid.scenePosition)
                     else
-                        column.kanban.endDrag()
+                        column.host.endDrag()
                 }
                 onCentroidChanged: {
                     if (active)
-                        column.kanban.moveDrag(centroid.scenePosition)
+                        column.host.moveDrag(centroid.scenePosition)
                 }
             }
         }
@@ -118,8 +118,8 @@ Rectangle {
                 id: add
                 y: 8
                 width: parent.width
-                board: column.kanban.board
-                groupId: column.kanban.firstGroupId
+                board: column.host.board
+                groupId: column.host.firstGroupId
                 status: column.status
                 stripColor: undefined
                 rowHeight: 44
@@ -133,12 +133,12 @@ Rectangle {
         anchors.fill: parent
         enabled: column.wide
         keys: ["application/x-sovra-task"]
-        onEntered: (drag) => { drag.accepted = column.kanban.accepts(column.status) }
+        onEntered: (drag) => { drag.accepted = column.host.accepts(column.status) }
         onDropped: (event) => {
-            if (!column.kanban.accepts(column.status))
+            if (!column.host.accepts(column.status))
                 return
             event.accept()
-            column.kanban.dropOn(column, column.status)
+            column.host.dropOn(column, column.status)
         }
     }
 }

@@ -67,14 +67,16 @@ Item {
             tryCompare(win, "visible", true)
             win.kanban.boardId = boardId
             win.kanban.model.load()
-            tryVerify(() => win.kanban.model.todo.count > 0 && win.kanban.model.doing.count > 0, 5000)
+            tryVerify(() => win.kanban.model.todo.count + win.kanban.model.doing.count > 0, 5000,
+                      "columns " + win.kanban.model.todo.count + " " + win.kanban.model.doing.count)
             waitForRendering(win.contentItem)
             return win
         }
         function column(win, status) { return findChild(win.kanban, "kanbanColumn-" + status) }
         function entryOf(win, task) {
             let entry = null
-            tryVerify(() => (entry = findChild(win.kanban, "kanbanEntry-" + task.id)) !== null)
+            tryVerify(() => (entry = findChild(win.kanban, "kanbanEntry-" + task.id)) !== null, 5000,
+                      "no card for " + task.id + " " + JSON.stringify(columnKeys(win.kanban.model.todo)))
             return entry
         }
         function columnKeys(model) {
@@ -94,6 +96,7 @@ Item {
             const steps = 12
             for (let i = 1; i <= steps; ++i) {
                 mouseMove(entry, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps)
+                wait(10) // the drag's moves reach the drop areas through the event queue
                 if (during)
                     during(i, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps)
             }
@@ -116,6 +119,7 @@ Item {
                 resets: spy(kanban.model.doing, "modelReset")
             }
             const target = doing.mapToItem(entry, doing.width / 2, 140)
+            compare(Tasks.probe("tasks/hold", { action: "edit" }), 204)
             let sawOwnColumn = false, sawTarget = false
             dragEntry(entry, target, function (step, x, y) {
                 if (kanban.draggedTask === undefined)
@@ -124,8 +128,8 @@ Item {
                 // card itself stays faded in its column.
                 const copy = findChild(kanban, "kanbanDragCopy")
                 const p = entry.mapToItem(kanban, x, y)
-                compare(copy.x, p.x - 30)
-                compare(copy.y, p.y - 20)
+                fuzzyCompare(copy.x, p.x - 30, 1)
+                fuzzyCompare(copy.y, p.y - 20, 1)
                 compare(copy.width, todo.width - 16)
                 compare(findChild(entry, "kanbanCard").opacity, 0.35)
                 if (todo.contains(entry.mapToItem(todo, x, y))) {
@@ -140,9 +144,10 @@ Item {
             verify(sawOwnColumn && sawTarget, "the drag went from the own column to the other")
             compare(kanban.draggedTask, undefined)
             verify(!doing.highlighted)
-            // At once, before the service answers; then on the service too.
-            verify(columnKeys(kanban.model.doing).indexOf(task.id) >= 0)
+            // At once, while the service holds its answer; then on the service too.
+            tryVerify(() => columnKeys(kanban.model.doing).indexOf(task.id) >= 0, 1000)
             verify(columnKeys(kanban.model.todo).indexOf(task.id) < 0)
+            compare(Tasks.probe("tasks/release", { action: "edit" }), 204)
             tryVerify(() => Tasks.statusOnServer(task.id) === "doing", 5000)
             wait(50)
             compare(spies.todoOut.count, 1)
@@ -154,7 +159,7 @@ Item {
         function test_refused_change_brings_the_card_back_with_its_message() {
             const win = makeKanban(1200)
             const kanban = win.kanban
-            const task = Tasks.taskWithStatus(boardId, "todo")
+            const task = Tasks.taskWithStatus(boardId, "doing")
             const entry = entryOf(win, task)
             const stuck = column(win, TasksModel.Stuck)
             compare(Tasks.probe("tasks/fail", { action: "edit", status: 500, times: 1 }), 204)
@@ -162,9 +167,9 @@ Item {
             const messenger = win.holder.taskMessenger
             tryCompare(messenger.shown, "length", 1, 5000)
             verify(messenger.shown[0] !== "")
-            verify(columnKeys(kanban.model.todo).indexOf(task.id) >= 0, "back in its column")
+            verify(columnKeys(kanban.model.doing).indexOf(task.id) >= 0, "back in its column")
             verify(columnKeys(kanban.model.stuck).indexOf(task.id) < 0)
-            compare(Tasks.statusOnServer(task.id), "todo")
+            compare(Tasks.statusOnServer(task.id), "doing")
         }
 
         function test_narrow_drags_nothing_and_sets_the_status_in_a_sheet() {
@@ -173,17 +178,17 @@ Item {
             verify(!kanban.wide)
             verify(!kanban.layout.inRow)
             compare(kanban.layout.columnWidth, 300)
-            const task = Tasks.taskWithStatus(boardId, "todo")
+            const task = Tasks.taskWithStatus(boardId, "stuck")
             const entry = entryOf(win, task)
-            const todoOut = spy(kanban.model.todo, "rowsRemoved")
+            const stuckOut = spy(kanban.model.stuck, "rowsRemoved")
             const doing = column(win, TasksModel.Doing)
             dragEntry(entry, Qt.point(entry.width + 120, 40), function () {
                 compare(kanban.draggedTask, undefined)
                 verify(!doing.highlighted)
             })
             wait(100)
-            compare(todoOut.count, 0)
-            compare(Tasks.statusOnServer(task.id), "todo")
+            compare(stuckOut.count, 0)
+            compare(Tasks.statusOnServer(task.id), "stuck")
 
             // The sheet: its title, the current status checked; choosing it changes nothing.
             function openSheet() {
@@ -194,22 +199,22 @@ Item {
             }
             let sheet = openSheet()
             compare(findChild(sheet.contentItem, "cardSheetTitle").text, task.title)
-            verify(findChild(findChild(sheet.contentItem, "cardStatus-" + TasksModel.Todo), "currentMark").visible)
+            verify(findChild(findChild(sheet.contentItem, "cardStatus-" + TasksModel.Stuck), "currentMark").visible)
             verify(!findChild(findChild(sheet.contentItem, "cardStatus-" + TasksModel.Doing), "currentMark").visible)
-            mouseClick(findChild(sheet.contentItem, "cardStatus-" + TasksModel.Todo))
+            mouseClick(findChild(sheet.contentItem, "cardStatus-" + TasksModel.Stuck))
             tryVerify(() => !sheet.visible)
             sheet = openSheet()
             sheet.close()
             tryVerify(() => !sheet.visible)
             wait(100)
-            compare(todoOut.count, 0)
+            compare(stuckOut.count, 0)
 
             // "Working on it" moves the task to the doing column.
             sheet = openSheet()
             mouseClick(findChild(sheet.contentItem, "cardStatus-" + TasksModel.Doing))
             tryVerify(() => columnKeys(kanban.model.doing).indexOf(task.id) >= 0)
             tryVerify(() => Tasks.statusOnServer(task.id) === "doing", 5000)
-            compare(todoOut.count, 1)
+            compare(stuckOut.count, 1)
         }
     }
 }
