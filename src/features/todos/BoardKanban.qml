@@ -84,6 +84,13 @@ Item {
         dragCopy.Drag.drop()
         draggedTask = undefined
     }
+    /// Puts the dragged card back without dropping it anywhere.
+    function cancelDrag() {
+        if (draggedTask === undefined)
+            return
+        dragCopy.Drag.cancel()
+        draggedTask = undefined
+    }
     function dropOn(column, status) {
         const task = draggedTask
         if (task === undefined)

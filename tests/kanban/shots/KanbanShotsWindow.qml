@@ -39,7 +39,7 @@ Window {
         kanban.moveDrag(doing.mapToItem(null, doing.width / 2, 200))
     }
     function reset() {
-        kanban.endDrag()
+        kanban.cancelDrag()
         if (kanban.cardSheet)
             kanban.cardSheet.close()
     }
