@@ -57,6 +57,14 @@ public:
                 return t.status;
         return {};
     }
+    /// The stand-in's task of that title: {status, groupId}, or empty.
+    Q_INVOKABLE QVariantMap serverTask(const QString &title)
+    {
+        for (const auto &t : server.state().todos)
+            if (t.title == title)
+                return {{QStringLiteral("status"), t.status}, {QStringLiteral("groupId"), t.groupId}};
+        return {};
+    }
     /// Posts `body` to the stand-in's probe "_probe/<path>"; the answer's status.
     Q_INVOKABLE int probe(const QString &path, const QVariantMap &body)
     {

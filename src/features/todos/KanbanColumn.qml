@@ -116,6 +116,7 @@ Rectangle {
             height: add.height + 8 + 12
             TaskAddField {
                 id: add
+                objectName: "kanbanAdd-" + column.status
                 y: 8
                 width: parent.width
                 board: column.host.board

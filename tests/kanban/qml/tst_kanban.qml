@@ -216,5 +216,25 @@ Item {
             tryVerify(() => Tasks.statusOnServer(task.id) === "doing", 5000)
             compare(stuckOut.count, 1)
         }
+
+        function test_a_task_typed_into_a_column_takes_its_status_and_the_first_group() {
+            const win = makeKanban(1200)
+            const kanban = win.kanban
+            const add = findChild(kanban, "kanbanAdd-" + TasksModel.Stuck)
+            verify(add)
+            compare(add.groupId, kanban.board.groups[0].id)
+            const title = "Kanban test " + Date.now()
+            add.input.text = title
+            add.submit()
+            tryVerify(() => Tasks.serverTask(title).status === "stuck", 5000)
+            compare(Tasks.serverTask(title).groupId, kanban.board.groups[0].id)
+            tryVerify(() => {
+                const model = kanban.model.stuck
+                for (let i = 0; i < model.count; ++i)
+                    if (model.get(i).title === title)
+                        return true
+                return false
+            })
+        }
     }
 }
