@@ -1,0 +1,166 @@
+// The kanban's decisions as tables: the columns' widths for a width and layout, which task
+// stands in which column and in what order, a card's group, and what a card lays out.
+#include "features/todos/TaskKanban.h"
+#include "features/todos/TaskKanbanCard.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace sovra;
+
+namespace {
+
+TodoItem task(qint64 id, TaskStatus status, bool doneTime = false, std::optional<qint64> group = {})
+{
+    TodoItem::Fields f;
+    f.id = id;
+    f.title = u"Task %1"_s.arg(id);
+    f.status = status;
+    if (doneTime)
+        f.doneAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+    f.groupId = group;
+    f.boardId = 7;
+    return TodoItem(std::move(f));
+}
+
+TaskBoard board(QList<TaskGroup> groups)
+{
+    TaskBoard::Fields f;
+    f.id = 7;
+    f.name = u"Board"_s;
+    f.groups = std::move(groups);
+    return TaskBoard(std::move(f));
+}
+
+QString ids(const QList<TodoItem> &tasks)
+{
+    QStringList out;
+    for (const TodoItem &t : tasks)
+        out << QString::number(t.id());
+    return out.join(u',');
+}
+
+} // namespace
+
+class TstKanban : public QObject {
+    Q_OBJECT
+private slots:
+    void widths_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("inRow");
+        QTest::addColumn<double>("column");
+        QTest::addColumn<double>("margin");
+        // c = W − 2m − 36: a row from c = 800, else min(0.82 W, 300) and scrolling.
+        QTest::newRow("wide 868: a row of 200") << 868.0 << true << true << 200.0 << 16.0;
+        QTest::newRow("wide 867: scrolls at 300") << 867.0 << true << false << 300.0 << 16.0;
+        QTest::newRow("wide 1400: a row") << 1400.0 << true << true << 333.0 << 16.0;
+        QTest::newRow("narrow 860: a row of 200") << 860.0 << false << true << 200.0 << 12.0;
+        QTest::newRow("narrow 859: scrolls") << 859.0 << false << false << 300.0 << 12.0;
+        QTest::newRow("narrow 300: 0.82 W") << 300.0 << false << false << 246.0 << 12.0;
+        QTest::newRow("narrow 360: 0.82 W") << 360.0 << false << false << 0.82 * 360 << 12.0;
+    }
+    void widths()
+    {
+        QFETCH(double, width);
+        QFETCH(bool, wide);
+        QFETCH(bool, inRow);
+        QFETCH(double, column);
+        QFETCH(double, margin);
+        const KanbanLayout l = kanbanLayout(width, wide);
+        QCOMPARE(l.inRow, inRow);
+        QCOMPARE(l.columnWidth, column);
+        QCOMPARE(l.margin, margin);
+        QCOMPARE(l.gap, 12.0);
+        QCOMPARE(l.top, 16.0);
+        QCOMPARE(l.contentWidth, 2 * l.margin + 4 * l.columnWidth + 36);
+        if (l.inRow)
+            QCOMPARE(l.contentWidth, width);
+    }
+
+    void columnsByEffectiveStatusInListOrder()
+    {
+        const QList<TodoItem> tasks{
+            task(1, TaskStatus::todo),          task(2, TaskStatus::done), // done without a done time
+            task(3, TaskStatus::doing, true), // a done time wins over the status
+            task(4, TaskStatus::stuck),         task(5, TaskStatus::todo), task(6, TaskStatus::doing),
+            task(7, TaskStatus::todo, true),
+        };
+        const auto columns = kanbanColumns(tasks);
+        QCOMPARE(ids(columns[0]), u"1,5"_s);
+        QCOMPARE(ids(columns[1]), u"6"_s);
+        QCOMPARE(ids(columns[2]), u"4"_s);
+        QCOMPARE(ids(columns[3]), u"2,3,7"_s);
+        for (const auto &c : kanbanColumns({}))
+            QVERIFY(c.isEmpty());
+    }
+
+    void cardGroup_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("group");
+        QTest::addColumn<bool>("withGroups");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the board's group") << std::optional<qint64>(12) << true << u"Beta"_s;
+        QTest::newRow("an id the board lacks") << std::optional<qint64>(99) << true << QString();
+        QTest::newRow("no group id") << std::optional<qint64>() << true << QString();
+        QTest::newRow("a board without groups") << std::optional<qint64>(12) << false << QString();
+    }
+    void cardGroup()
+    {
+        QFETCH(std::optional<qint64>, group);
+        QFETCH(bool, withGroups);
+        QFETCH(QString, expected);
+        const TaskBoard b = withGroups
+                                ? board({TaskGroup(11, 7, u"Alpha"_s, u"#7F77DD"_s, 0), TaskGroup(12, 7, u"Beta"_s, {}, 1)})
+                                : board({});
+        const auto found = kanbanGroupOf(task(1, TaskStatus::todo, false, group), b);
+        QCOMPARE(found ? found->name() : QString(), expected);
+        QVERIFY(!kanbanGroupOf(task(1, TaskStatus::todo, false, group), std::nullopt));
+    }
+
+    void dropTargets()
+    {
+        // A column takes a dragged task only of another effective status.
+        QVERIFY(!TaskKanbanModel::accepts(QVariant::fromValue(task(1, TaskStatus::todo)), TasksModel::Todo));
+        QVERIFY(TaskKanbanModel::accepts(QVariant::fromValue(task(1, TaskStatus::todo)), TasksModel::Done));
+        QVERIFY(!TaskKanbanModel::accepts(QVariant::fromValue(task(1, TaskStatus::doing, true)), TasksModel::Done));
+        QVERIFY(TaskKanbanModel::accepts(QVariant::fromValue(task(1, TaskStatus::done, true)), TasksModel::Doing));
+        QVERIFY(!TaskKanbanModel::accepts(QVariant(), TasksModel::Doing));
+    }
+
+    void cardLayout()
+    {
+        const TaskBoard b = board({TaskGroup(11, 7, u"Alpha"_s, u"#7F77DD"_s, 0)});
+        KanbanCard card;
+        card.setWidth(200);
+        TodoItem::Fields f;
+        f.id = 1;
+        f.title = u"Short"_s;
+        f.groupId = 11;
+        card.setBoard(QVariant::fromValue(b));
+        card.setTask(QVariant::fromValue(TodoItem(f)));
+        QVERIFY(card.showsGroup());
+        QCOMPARE(card.groupName(), u"Alpha"_s);
+        QCOMPARE(card.titleLines(), 1);
+        const double withGroup = card.implicitHeight();
+
+        f.groupId = 99;
+        card.setTask(QVariant::fromValue(TodoItem(f)));
+        QVERIFY(!card.showsGroup());
+        QCOMPARE(card.implicitHeight(), withGroup - 22);
+
+        // A long title stops at three lines.
+        f.title = u"Beton qəbulu və laboratoriya nümunələrinin götürülməsi, aktların imzalanması, "
+                  u"podratçı ilə görüş və hesabatın hazırlanması üçün sənədlər"_s;
+        card.setTask(QVariant::fromValue(TodoItem(f)));
+        QCOMPARE(card.titleLines(), 3);
+        const double threeLines = card.implicitHeight();
+        card.setWidth(2000);
+        QCOMPARE(card.titleLines(), 1);
+        QVERIFY(card.implicitHeight() < threeLines);
+    }
+};
+
+QTEST_MAIN(TstKanban)
+#include "tst_kanban.moc"
