@@ -128,8 +128,9 @@ private slots:
         QCOMPARE(boardSpy.size(), 0);
 
         // Its own edit is one change of the task, optimistic and confirmed alike.
-        await(f.tasks()->setPriority(mine, TaskPriority::urgent));
-        QCOMPARE(detail.priority(), TasksModel::Urgent);
+        const bool urgent = mine.priority() == TaskPriority::urgent;
+        await(f.tasks()->setPriority(mine, urgent ? TaskPriority::low : TaskPriority::urgent));
+        QCOMPARE(detail.priority(), urgent ? TasksModel::Low : TasksModel::Urgent);
         QVERIFY(detail.rebuilds() >= 1);
         QCOMPARE(boardSpy.size(), 0);
 

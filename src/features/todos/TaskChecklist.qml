@@ -83,21 +83,18 @@ Column {
         width: section.width
         height: 48
 
-        Rectangle {
+        AppIcon {
             id: circle
             x: 17
             anchors.verticalCenter: parent.verticalCenter
-            width: 20
-            height: 20
-            radius: 10
-            color: "transparent"
-            border.width: 2
-            border.color: AppColors.textMuted
+            name: "radio_button_unchecked"
+            size: 22
+            color: AppColors.textMuted
         }
         SovraTextField {
             id: field
             objectName: "stepField"
-            x: circle.x + 22 + 12
+            x: circle.x + circle.width + 12
             width: addButton.x - x - 4
             anchors.verticalCenter: parent.verticalCenter
             implicitHeight: 40

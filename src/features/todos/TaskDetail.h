@@ -16,6 +16,7 @@
 #include "core/state/ViewModel.h"
 
 #include <QCoroQmlTask>
+#include <QQuickItem>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -26,7 +27,7 @@
 
 class QQmlEngine;
 class QJSEngine;
-class QQuickItem;
+
 
 namespace sovra {
 
