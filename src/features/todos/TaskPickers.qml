@@ -24,6 +24,11 @@ import Sovra.Todos
 // run the matching change unless the picker was dismissed; their optional `done` follows
 // with the action's result, or undefined when nothing ran. closeAll() dismisses whatever is
 // open.
+//
+// openTaskDetail(control, task, adopt, done) shows a task's detail: on a wide window as a side
+// panel at the window's right edge, else as a page pushed on the stack of the first item up
+// the control's parents that has a `taskStack`. `adopt` first takes in a task that no loaded
+// list holds. `done()` follows when the panel or the page has closed.
 Item {
     id: pickers
     /// The actions the editors run (the pickers' own list model unless given).
@@ -52,6 +57,50 @@ Item {
         return appMessenger
     }
 
+    // ---- the detail ----------------------------------------------------------------------
+
+    function openTaskDetail(control, task, adopt, done) {
+        if (adopt)
+            tasks.adopt(task)
+        const onBoard = task.boardId !== undefined && task.boardId !== null
+        const args = { taskId: task.id, kind: onBoard ? TasksModel.Board : TasksModel.Personal, boardId: onBoard ? task.boardId : 0 }
+        const window = control ? control.Window.window : null
+        if (window && isWideTasks(control)) {
+            // Owned by the window, so that it outlives the view that opened it.
+            args.parent = window.contentItem
+            const panel = TaskDetailLogic.make(Qt.resolvedUrl("TaskDetailPanel.qml"), window.contentItem, args)
+            if (!panel) {
+                if (done)
+                    done()
+                return null
+            }
+            panel.closed.connect(function () {
+                TaskDetailLogic.release(panel)
+                if (done)
+                    done()
+            })
+            panel.show()
+            return panel
+        }
+        const stack = stackOf(control)
+        if (!stack) {
+            if (done)
+                done()
+            return null
+        }
+        args.asPanel = false
+        args.whenGone = done || null
+        // By address: the stack makes the page in its own context, which outlives this view.
+        return stack.push(Qt.resolvedUrl("TaskDetailScreen.qml"), args)
+    }
+    /// The `taskStack` of the first item up the control's parents that has one.
+    function stackOf(control) {
+        for (let item = control; item; item = item.parent) {
+            if (item.taskStack !== undefined && item.taskStack)
+                return item.taskStack
+        }
+        return null
+    }
     // ---- choosers ------------------------------------------------------------------------
 
     function pickTaskStatus(control, current, done) {
