@@ -14,6 +14,7 @@
 #include "QmlTaskResult.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -284,7 +285,7 @@ private slots:
         QBuffer buffer(const_cast<QByteArray *>(&jpeg.data));
         QImage back = QImageReader(&buffer, "jpeg").read();
         QCOMPARE(back.size(), QSize(40, 30));
-        QVERIFY(qWhite(back.pixel(20, 15)) > 240 || QColor(back.pixel(20, 15)).lightness() > 240);
+        QVERIFY(QColor(back.pixel(20, 15)).lightness() > 240);
         QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("sovra-picture-*")}), tempBefore);
         QCOMPARE(model.rows()->count(), before); // the view shows what the detail gives it
         model.setTask(QVariant::fromValue(f.c().notifier(todosProvider)->itemById(t->id).value()));

@@ -17,6 +17,7 @@ SovraBottomSheet {
         _answer = source
         close()
     }
+    onAboutToShow: _answer = undefined
     onClosed: sheet.chosen(_answer)
 
     Column {

@@ -99,7 +99,6 @@ Item {
             tryVerify(() => section.addSheet.opened)
             verify(findChild(section.addSheet.contentItem, "addFromCamera"))
             mouseClick(findChild(section.addSheet.contentItem, "addFromFile"))
-            tryCompare(Files.filesOnServer(id), "length", before + 1)
             tryVerify(() => Files.filesOnServer(id).length === before + 1)
             compare(Files.filesOnServer(id)[before], "bill.txt")
             tryCompare(section.model, "uploading", false)
