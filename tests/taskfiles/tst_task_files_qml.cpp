@@ -55,7 +55,7 @@ public:
     }
 
     /// The id of the stand-in's first task with a file whose name ends with `suffix`.
-    Q_INVOKABLE int taskWithFile(const QString &suffix) const
+    Q_INVOKABLE int taskWithFile(const QString &suffix)
     {
         for (const auto &t : server.state().todos)
             for (const auto &a : t.attachments)
@@ -64,7 +64,7 @@ public:
         return 0;
     }
     /// The id of the stand-in's first board task with a note of nurlan@'s.
-    Q_INVOKABLE int taskWithOwnNote() const
+    Q_INVOKABLE int taskWithOwnNote()
     {
         for (const auto &t : server.state().todos)
             for (const auto &u : t.updates)
@@ -81,7 +81,7 @@ public:
                 sovra::testing::await(tasks->load(t.boardId ? TasksView::board(t.boardId) : TasksView::personalKey()));
         return toVariant(tasks->itemById(id));
     }
-    Q_INVOKABLE QStringList filesOnServer(int id) const
+    Q_INVOKABLE QStringList filesOnServer(int id)
     {
         QStringList out;
         for (const auto &t : server.state().todos)
@@ -90,7 +90,7 @@ public:
                     out << a.name;
         return out;
     }
-    Q_INVOKABLE int notesOnServer(int id) const
+    Q_INVOKABLE int notesOnServer(int id)
     {
         for (const auto &t : server.state().todos)
             if (t.id == id)

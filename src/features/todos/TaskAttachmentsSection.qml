@@ -37,7 +37,7 @@ Item {
         files.open(id).then(_report)
     }
     function removeFile(control, id) {
-        pickers.runTaskAction(control, files.remove(id))
+        pickers.runTaskActionWith(pickers.messengerOf(section), files.remove(id))
     }
     function openAddSheet() {
         if (files.uploading)

@@ -35,8 +35,10 @@ Item {
     }
     function deleteNote(control, id, body) {
         pickers.confirmTaskAction(control, body, I18n.l.taskDetailDeleteUpdateQuestion, function (confirmed) {
+            // The note leaves the list (and its bin the window) as soon as it is asked
+            // for, so the snack bar is found from the section.
             if (confirmed)
-                pickers.runTaskAction(control, notes.remove(id))
+                pickers.runTaskActionWith(pickers.messengerOf(section), notes.remove(id))
         })
     }
 
