@@ -112,6 +112,18 @@ Item {
             compare(root.shown, [])
         }
 
+        function test_the_camera_opens_its_own_sheet() {
+            const section = makeSection(Files.taskWithFile(".pdf"))
+            Files.setCamera(true)
+            mouseClick(findChild(section, "addFileRow"))
+            tryVerify(() => section.addSheet && section.addSheet.opened)
+            mouseClick(findChild(section.addSheet.contentItem, "addFromCamera"))
+            tryVerify(() => section.cameraSheet !== null)
+            verify(section.cameraSheet.target.indexOf("sovra-camera-") >= 0)
+            section.cameraSheet.close()
+            tryVerify(() => !section.cameraSheet.visible)
+        }
+
         function test_a_refused_removal_says_why() {
             const id = Files.taskWithFile(".pdf")
             const section = makeSection(id)
