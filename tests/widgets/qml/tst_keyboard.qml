@@ -54,7 +54,7 @@ Item {
         id: sheetComp
         Bench {
             id: bench
-            Compose.SheetOption { objectName: "view"; icon: "photo_camera"; label: "Camera"; onTap: bench.taps++ }
+            SheetOption { objectName: "view"; icon: "photo_camera"; label: "Camera"; onTap: bench.taps++ }
         }
     }
     Component {

@@ -1,0 +1,137 @@
+import QtQuick
+import QtTest
+import Sovra
+import Sovra.Todos
+
+// The files section: a tap opens the file through the system's opener (a fake here), a
+// program is refused with its message and never opened, the add sheet offers the camera
+// only where there is one, a file from the dialog is uploaded, and the cross removes one.
+Item {
+    id: root
+    width: 420
+    height: 600
+
+    // The nearest snack bar of the section: what it was told to show.
+    property var shown: []
+    readonly property QtObject taskMessenger: QtObject {
+        function show(text) { root.shown = root.shown.concat([text]) }
+        function hide() {}
+    }
+
+    AppColorsScope { mode: "light" }
+    Component { id: sectionComp; TaskAttachmentsSection { width: root.width } }
+
+    TestCase {
+        name: "TaskAttachments"
+        when: windowShown
+
+        function initTestCase() { I18n.setLanguage("en") }
+        function init() {
+            Files.reset()
+            root.shown = []
+        }
+
+        function makeSection(id) {
+            const section = createTemporaryObject(sectionComp, root, { task: Files.live(id) })
+            verify(section)
+            return section
+        }
+        function rowNamed(section, name) {
+            const rows = findChildren(section, "fileName")
+            for (let i = 0; i < rows.length; ++i)
+                if (rows[i].text === name)
+                    return rows[i].parent.parent
+            return null
+        }
+        function findChildren(item, name) {
+            let out = []
+            for (let i = 0; i < item.children.length; ++i) {
+                const c = item.children[i]
+                if (c.objectName === name)
+                    out.push(c)
+                out = out.concat(findChildren(c, name))
+            }
+            return out
+        }
+
+        function test_a_tap_opens_the_file() {
+            const id = Files.taskWithFile(".pdf")
+            const section = makeSection(id)
+            const name = Files.filesOnServer(id).filter(n => n.endsWith(".pdf"))[0]
+            const row = rowNamed(section, name)
+            verify(row, name)
+            compare(findChild(row, "fileSize").text.length > 0, true)
+            compare(findChild(row, "fileIcon").name, "picture_as_pdf_outlined")
+            mouseClick(row, 60, row.height / 2)
+            tryVerify(() => Files.opened().length === 1)
+            const path = Files.opened()[0]
+            verify(path.endsWith("/task" + id + "_" + name), path)
+            compare(root.shown, [])
+            tryCompare(section.model, "openingIds", [])
+        }
+
+        function test_a_program_is_refused() {
+            const id = Files.taskWithFile(".bat")
+            const section = makeSection(id)
+            const name = Files.filesOnServer(id).filter(n => n.endsWith(".bat"))[0]
+            const row = rowNamed(section, name)
+            verify(row, name)
+            mouseClick(row, 60, row.height / 2)
+            tryCompare(root, "shown", ["This file type can't be opened here, because it could run a program."])
+            compare(Files.opened(), [])
+        }
+
+        function test_the_add_sheet_and_an_upload_from_the_dialog() {
+            const id = Files.taskWithFile(".pdf")
+            const section = makeSection(id)
+            const before = Files.filesOnServer(id).length
+
+            mouseClick(findChild(section, "addFileRow"))
+            tryVerify(() => section.addSheet && section.addSheet.opened)
+            verify(!findChild(section.addSheet.contentItem, "addFromCamera"))
+            verify(findChild(section.addSheet.contentItem, "addFromGallery"))
+            section.addSheet.close()
+            tryVerify(() => !section.addSheet.visible)
+
+            Files.setCamera(true)
+            Files.pickFile("bill.txt", "total 5")
+            mouseClick(findChild(section, "addFileRow"))
+            tryVerify(() => section.addSheet.opened)
+            verify(findChild(section.addSheet.contentItem, "addFromCamera"))
+            mouseClick(findChild(section.addSheet.contentItem, "addFromFile"))
+            tryVerify(() => Files.filesOnServer(id).length === before + 1)
+            compare(Files.filesOnServer(id)[before], "bill.txt")
+            tryCompare(section.model, "uploading", false)
+
+            // The detail gives the section the task the service answered with.
+            section.task = Files.live(id)
+            const row = rowNamed(section, "bill.txt")
+            verify(row)
+            mouseClick(findChild(row, "removeFile"))
+            tryVerify(() => Files.filesOnServer(id).length === before)
+            compare(root.shown, [])
+        }
+
+        function test_the_camera_opens_its_own_sheet() {
+            const section = makeSection(Files.taskWithFile(".pdf"))
+            Files.setCamera(true)
+            mouseClick(findChild(section, "addFileRow"))
+            tryVerify(() => section.addSheet && section.addSheet.opened)
+            mouseClick(findChild(section.addSheet.contentItem, "addFromCamera"))
+            tryVerify(() => section.cameraSheet !== null)
+            verify(section.cameraSheet.target.indexOf("sovra-camera-") >= 0)
+            section.cameraSheet.close()
+            tryVerify(() => !section.cameraSheet.visible)
+        }
+
+        function test_a_refused_removal_says_why() {
+            const id = Files.taskWithFile(".pdf")
+            const section = makeSection(id)
+            const name = Files.filesOnServer(id)[0]
+            Files.fail("detach", 500)
+            mouseClick(findChild(rowNamed(section, name), "removeFile"))
+            tryCompare(root, "shown", ["Scripted failure (detach)."])
+            compare(Files.filesOnServer(id)[0], name)
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Window
+import Sovra
+import Sovra.Todos
+
+// The window that task-files-shots photographs: a task's files and updates as the detail
+// places them, and the add sheet, in the palette `mode`.
+Window {
+    id: win
+    property string mode: "light"
+    property var task
+    property double taskId: 0
+
+    width: 440
+    height: 1100
+    visible: true
+    title: "Sovra task files"
+    color: AppColors.background
+
+    Component.onCompleted: ThemeEnv.animationsEnabled = false
+
+    AppColorsScope { mode: win.mode }
+
+    function show(scene) {
+        if (scene === "add")
+            files.openAddSheet()
+        else if (files.addSheet)
+            files.addSheet.close()
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.height + 48
+        Column {
+            id: column
+            y: 16
+            width: win.width
+            spacing: 8
+            SectionHeader { width: parent.width; title: I18n.l.taskDetailFiles }
+            TaskAttachmentsSection {
+                id: files
+                width: parent.width
+                task: win.task
+            }
+            SectionHeader { width: parent.width; title: I18n.l.taskDetailUpdates }
+            TaskUpdatesSection {
+                width: parent.width
+                taskId: win.taskId
+            }
+        }
+    }
+}

@@ -1,0 +1,97 @@
+// task-files-shots: renders a task's files and updates sections, and the add sheet, into PNG
+// files so that they can be looked at, against the stand-in, signed in as nurlan@.
+//
+//   task-files-shots [output folder [width ...]]
+//
+// For every scene, in the light and the dark palette, it writes <scene>-<palette>-<width>.png.
+#include "../../auth/AuthFixture.h"
+
+#include "features/todos/TaskFiles.h"
+#include "features/todos/TasksController.h"
+
+#include "DemoState.h"
+#include "ShotsProgram.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+using namespace sovra;
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TASK_FILES_SHOTS_OUT);
+    QDir().mkpath(out);
+
+    standin::StandinServer server;
+    server.listenLoopback(0);
+    auto keychain = std::make_shared<MemoryProtectedStore>();
+    authtest::App client(server, keychain, [](state::Container &c) {
+        c.overrideWith(taskCameraPresenceProvider, [](state::Ref) -> std::function<bool()> { return [] { return true; }; });
+    });
+    state::Container::setApp(&client.c);
+    if (!client.restored())
+        return 1;
+    client.signIn(authtest::kNurlan);
+
+    // The board task with the most files and notes, one file of each kind and one without a
+    // writer's name shown.
+    standin::Todo *shown = nullptr;
+    for (standin::Todo &t : server.state().todos)
+        if (t.boardId && (!shown || t.updates.size() + t.attachments.size() > shown->updates.size() + shown->attachments.size()))
+            shown = &t;
+    if (!shown)
+        return 1;
+    const QList<std::pair<QString, QString>> kinds = {
+        {QStringLiteral("Q1: plan?.pdf"), QStringLiteral("application/pdf")},
+        {QStringLiteral("sahə foto.jpg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("smeta-2026-final-versiya-uzun-ad-ilə.xlsx"), QString()},
+        {QStringLiteral("layihə.zip"), QString()},
+        {QStringLiteral("müqavilə.docx"), QString()},
+        {QStringLiteral("qeydlər.txt"), QStringLiteral("text/plain")},
+    };
+    shown->attachments.clear();
+    int n = 0;
+    for (const auto &[name, mime] : kinds)
+        shown->attachments << standin::TaskAttachment{9000 + n, name, mime, QByteArray(1000 * (++n) * n * n, 'x')};
+    auto tasks = client.c.notifier(todosProvider);
+    sovra::testing::await(tasks->load(TasksView::board(shown->boardId)));
+    const QVariant task = toVariant(tasks->itemById(shown->id));
+
+    QQmlApplicationEngine engine;
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/task-files-shots/TaskFilesShots.qml"));
+    if (!window)
+        return 1;
+    window->setProperty("task", task);
+    window->setProperty("taskId", double(shown->id));
+
+    int written = 0;
+    for (const QString &scene : {QStringLiteral("sections"), QStringLiteral("add")}) {
+        for (const char *mode : {"light", "dark"}) {
+            for (const int width : sovra::testing::shotWidths(argc, argv, {440, 720})) {
+                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setWidth(width);
+                window->setHeight(1100);
+                QTest::qWait(200);
+                QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, scene));
+                QTest::qWait(1200);
+                const QImage image = window->grabWindow();
+                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, scene, QString::fromLatin1(mode)).arg(width);
+                if (image.isNull() || !image.save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+                QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, QString()));
+                QTest::qWait(400);
+            }
+        }
+    }
+    std::printf("%d screenshots in %s\n", written, qPrintable(out));
+    return 0;
+}
