@@ -4,6 +4,8 @@
 // then the workspace's model against the stand-in across a boards reload and a deleted board.
 #include "../tasks/TasksFixture.h"
 
+#include "DemoState.h"
+
 #include "features/todos/MyWorkModel.h"
 #include "features/todos/TaskHolders.h"
 #include "features/todos/TasksWorkspace.h"

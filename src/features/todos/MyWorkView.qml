@@ -15,6 +15,8 @@ Item {
     readonly property alias list: list
     readonly property alias pickers: pickers
     readonly property real margin: work.wide ? 24 : 16
+    /// A wide row's height at the user's text scale.
+    readonly property real rowHeight: work.wideRowHeight(ThemeEnv.textScale)
 
     MyWorkModel {
         id: work
@@ -117,7 +119,7 @@ Item {
                             objectName: "bucketLabel"
                             textStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 15, weight: 700 })
                             color: view.bucketColor(entry.bucket)
-                            text: MyWorkModel.bucketLabel(entry.bucket, I18n.l)
+                            text: work.bucketLabel(entry.bucket, I18n.l)
                         }
                         StyledText {
                             objectName: "bucketCount"
@@ -177,6 +179,7 @@ Item {
                 id: wideRow
                 MyWorkWideRow {
                     objectName: "myWorkRow"
+                    height: view.rowHeight
                     task: entry.task
                     status: entry.status
                     priority: entry.priority

@@ -4,7 +4,8 @@ import Sovra.Todos
 
 // A task of My work in the wide form: the title with what it carries and where it comes
 // from (a tap opens the task), then the due date, the priority and the status in cells of
-// 112, 124 and 148 pixels, each edited where it is tapped.
+// 112, 124 and 148 pixels, each edited where it is tapped. Its height is the view's (54 at
+// the usual text scale).
 Item {
     id: row
     required property var task // TodoItem
@@ -15,7 +16,7 @@ Item {
     required property var group
     required property TaskPickers pickers
 
-    implicitHeight: MyWorkModel.wideRowHeight(ThemeEnv.textScale)
+    implicitHeight: 54
 
     component VLine: Rectangle {
         width: 0.5
