@@ -31,7 +31,10 @@ public:
     /// boards.
     Q_INVOKABLE bool signIn(const QString &email)
     {
+        const qint64 before = app->c.notifier(todosProvider)->generation();
         app->signIn(email);
+        // The tasks of the new session, with their boards.
+        (void)QTest::qWaitFor([&] { return app->c.notifier(todosProvider)->generation() > before; }, 3000);
         return QTest::qWaitFor([&] { return !app->c.read(todosProvider).loading; }, 5000);
     }
     /// Posts `body` to the stand-in's probe "_probe/tasks/<name>" and waits for its answer.

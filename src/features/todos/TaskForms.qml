@@ -71,7 +71,9 @@ Item {
         const stack = stackOf(control)
         if (!stack)
             return null
-        return stack.push(listPage, { kind: kind, boardId: boardId || 0, title: title, taskStack: stack })
+        // By address: the page has forms of its own.
+        return stack.push(Qt.resolvedUrl("TaskListScreen.qml"),
+                          { kind: kind, boardId: boardId || 0, title: title, taskStack: stack })
     }
 
     Component {
@@ -84,9 +86,5 @@ Item {
                 formSheet.destroy()
             }
         }
-    }
-    Component {
-        id: listPage
-        TaskListScreen {}
     }
 }

@@ -71,10 +71,14 @@ Item {
             }, 5000, name)
             return found
         }
-        function openForm(win, control) {
-            let sheet = null
-            tryVerify(() => (sheet = findChild(win.contentItem, "taskForm")) !== null && sheet.opened, 5000, "the form")
-            return sheet
+        /// The form that `forms` (a TaskForms) opened, once open.
+        function openForm(forms) {
+            tryVerify(() => forms.sheet !== null && forms.sheet.opened, 5000, "the form")
+            return forms.sheet
+        }
+        /// The form of `forms` has closed (and gone).
+        function formClosed(forms) {
+            tryVerify(() => forms.sheet === null, 5000, "the form closed")
         }
         function typeTitle(sheet, text) {
             sheet.titleField.forceActiveFocus()
@@ -82,6 +86,17 @@ Item {
             sheet.titleField.remove(0, sheet.titleField.length)
             sheet.titleField.insert(0, text)
             sheet.form.title = sheet.titleField.text
+        }
+        /// What the delegate at `index` of `list` shows, once made.
+        function listItem(list, index) {
+            let found = null
+            tryVerify(() => {
+                list.positionViewAtIndex(index, ListView.Contain)
+                const slot = list.itemAtIndex(index)
+                found = slot ? slot.item : null
+                return found !== null
+            }, 5000, "row " + index)
+            return found
         }
         function pushPage(win, name) {
             mouseClick(entry(win, name))
@@ -129,10 +144,10 @@ Item {
             tryCompare(personal.model, "shown", PersonalTasksModel.List, 5000)
             const list = personal.list
             tryVerify(() => list.count > 0)
-            const first = list.itemAtIndex(0).item
+            const first = listItem(list, 0)
             compare(first.objectName, "statusHeader")
             verify(first.title.indexOf(" · ") > 0)
-            const rowItem = list.itemAtIndex(1).item
+            const rowItem = listItem(list, 1)
             const task = rowItem.task
             const wasDone = task.doneAt !== undefined
             mouseClick(findChild(rowItem, "statusButton"))
@@ -149,14 +164,14 @@ Item {
             entry(win, "tasksPersonal")
             verify(!win.screen.model.canManage)
             mouseClick(findChild(win.screen, "newTaskButton"))
-            const sheet = openForm(win)
+            const sheet = openForm(win.screen.forms)
             verify(!win.screen.choiceSheet.opened, "no choice for a non-manager")
             compare(findChild(sheet.contentItem, "formHeading").text, "New task")
             verify(!findChild(sheet.contentItem, "groupRow").visible)
             verify(!findChild(sheet.contentItem, "assigneesRow").visible)
             typeTitle(sheet, "  Aysel-in yeni işi  ")
             mouseClick(findChild(sheet.contentItem, "saveButton"))
-            tryCompare(sheet, "opened", false, 5000)
+            formClosed(win.screen.forms)
             const made = Tasks.taskTitled("Aysel-in yeni işi")
             verify(made !== undefined, "created")
             compare(made.boardId, 0)
@@ -169,7 +184,7 @@ Item {
             mouseClick(findChild(win.screen, "newTaskButton"))
             tryCompare(win.screen.choiceSheet, "opened", true)
             mouseClick(findChild(win.screen.choiceSheet.contentItem, "choiceTask"))
-            const sheet = openForm(win)
+            const sheet = openForm(win.screen.forms)
             compare(sheet.kind, TasksModel.Personal)
             verify(!sheet.form.onBoard)
         }
@@ -179,7 +194,7 @@ Item {
             const boardId = Tasks.boardNamed("Nərimanov obyekti")
             const page = pushPage(win, "tasksBoard_" + boardId)
             mouseClick(findChild(page, "newTaskButton"))
-            const sheet = openForm(win)
+            const sheet = openForm(page.forms)
             const groupRow = findChild(sheet.contentItem, "groupRow")
             verify(groupRow.visible)
             compare(sheet.form.groupId, Tasks.firstGroup(boardId))
@@ -187,7 +202,7 @@ Item {
             compare(findChild(sheet.contentItem, "assigneesRow").valueText, "Unassigned")
             typeTitle(sheet, "Armatur sifarişi")
             mouseClick(findChild(sheet.contentItem, "saveButton"))
-            tryCompare(sheet, "opened", false, 5000)
+            formClosed(page.forms)
             const made = Tasks.taskTitled("Armatur sifarişi")
             compare(made.boardId, boardId)
             compare(made.groupId, Tasks.firstGroup(boardId))
@@ -199,7 +214,7 @@ Item {
             const win = makeWindow()
             const page = pushPage(win, "tasksPersonal")
             mouseClick(findChild(page, "newTaskButton"))
-            const sheet = openForm(win)
+            const sheet = openForm(page.forms)
             typeTitle(sheet, "Smeta yoxlanışı")
             sheet.noteField.area.text = "iki nüsxə"
             compare(Tasks.probe("fail", { action: "create", status: 500 }), 204)
@@ -218,7 +233,7 @@ Item {
             wait(100)
             verify(sheet.opened, "open while the service works")
             compare(Tasks.probe("release", { action: "create" }), 204)
-            tryCompare(sheet, "opened", false, 5000)
+            formClosed(page.forms)
             compare(Tasks.taskTitled("Smeta yoxlanışı").note, "iki nüsxə")
         }
 
@@ -226,16 +241,16 @@ Item {
             const win = makeWindow()
             const page = pushPage(win, "tasksPersonal")
             mouseClick(findChild(page, "newTaskButton"))
-            const sheet = openForm(win)
-            const long = "x".repeat(301)
-            typeTitle(sheet, long)
+            const sheet = openForm(page.forms)
+            const longTitle = "x".repeat(301)
+            typeTitle(sheet, longTitle)
             mouseClick(findChild(sheet.contentItem, "saveButton"))
             tryCompare(sheet.form, "titleError", "The title is too long.", 5000)
             compare(sheet.titleField.errorText, "The title is too long.")
             verify(sheet.form.errorInPlace)
             verify(!sheet.messenger.bar || !sheet.messenger.bar.open, "no snack bar besides")
             verify(sheet.opened)
-            compare(sheet.titleField.text, long)
+            compare(sheet.titleField.text, longTitle)
         }
 
         function test_refused_delete_keeps_the_sheet() {
@@ -243,7 +258,7 @@ Item {
             const page = pushPage(win, "tasksPersonal")
             const personal = page.body.content
             tryCompare(personal.model, "shown", PersonalTasksModel.List, 5000)
-            const task = personal.list.itemAtIndex(1).item.task
+            const task = listItem(personal.list, 1).task
             const sheet = page.forms.edit(page, task, TasksModel.Personal, 0)
             tryCompare(sheet, "opened", true)
             compare(findChild(sheet.contentItem, "formHeading").text, "Tasks")
@@ -253,7 +268,7 @@ Item {
             mouseClick(findChild(sheet.contentItem, "deleteButton"))
             let confirm = null
             tryVerify(() => (confirm = page.forms.pickers.confirmDialog) !== null && confirm.opened)
-            mouseClick(findChild(confirm.contentItem, "confirmDelete"))
+            mouseClick(findChild(confirm, "confirmDelete"))
             tryVerify(() => sheet.messenger.bar && sheet.messenger.bar.open, 5000)
             compare(sheet.messenger.bar.message, "Scripted failure (delete).")
             verify(sheet.opened)
