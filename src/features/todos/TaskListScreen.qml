@@ -21,17 +21,16 @@ Rectangle {
 
     readonly property bool isBoard: kind === TasksModel.Board
     /// The board as the state lists it, or undefined.
-    readonly property var board: lists.board
-    readonly property bool listed: board !== undefined && board !== null
+    readonly property var board: pageModel.board
+    readonly property bool listed: pageModel.listed
     readonly property alias body: body
     readonly property alias forms: forms
 
     color: AppColors.background
 
-    TasksModel {
-        id: lists
-        kind: page.kind
-        boardId: page.boardId
+    TaskListPageModel {
+        id: pageModel
+        boardId: page.isBoard ? page.boardId : 0
     }
     TaskForms { id: forms }
 
@@ -58,7 +57,7 @@ Rectangle {
         Loader {
             id: menuLoader
             objectName: "boardMenu"
-            active: page.isBoard && page.listed && lists.managesBoard(page.board)
+            active: page.isBoard && pageModel.manages
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             Component.onCompleted: setSource(Qt.resolvedUrl("TaskBoardMenuButton.qml"), { board: page.board })
             onLoaded: item.board = Qt.binding(() => page.board)

@@ -94,6 +94,40 @@ void TodosHomeModel::onState()
     m_entries->setItems(todosEntries(s));
 }
 
+// ---- a list page ----------------------------------------------------------------------------
+
+TaskListPageModel::TaskListPageModel(QObject *parent) : TaskListPageModel(state::Container::app(), parent) {}
+
+TaskListPageModel::TaskListPageModel(state::Container *container, QObject *parent)
+    : state::ViewModel(container, parent), m_container(container)
+{
+    if (!m_container)
+        return;
+    follow(todosProvider, [this] { onState(); });
+}
+
+void TaskListPageModel::setBoardId(qint64 id)
+{
+    if (id == m_boardId)
+        return;
+    m_boardId = id;
+    onState(true);
+}
+
+void TaskListPageModel::onState(bool force)
+{
+    if (!m_container)
+        return;
+    const TasksState &s = m_container->read(todosProvider);
+    const std::optional<TaskBoard> board = m_boardId ? s.boardById(m_boardId) : std::nullopt;
+    const bool manages = board && s.managesBoard(*board);
+    if (!force && board == m_board && manages == m_manages)
+        return;
+    m_board = board;
+    m_manages = manages;
+    emit boardChanged();
+}
+
 // ---- the personal list ------------------------------------------------------------------------
 
 TaskRowMeta taskRowMeta(const TodoItem &task, const L &l, const TasksClock &clock)

@@ -105,6 +105,39 @@ QList<TodosEntry> todosEntries(const TasksState &state);
 /// A count as an entry shows it: "" for none or 0.
 QString todosCountText(std::optional<qint64> count);
 
+/// A list page's board (QML `TaskListPageModel`): the board of `boardId` while the state
+/// lists it, and whether the user manages it.
+class TaskListPageModel : public sovra::state::ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    /// 0: no board.
+    Q_PROPERTY(qint64 boardId READ boardId WRITE setBoardId NOTIFY boardChanged)
+    /// The listed board (a TaskBoard), or undefined.
+    Q_PROPERTY(QVariant board READ board NOTIFY boardChanged)
+    Q_PROPERTY(bool listed READ listed NOTIFY boardChanged)
+    Q_PROPERTY(bool manages READ manages NOTIFY boardChanged)
+public:
+    explicit TaskListPageModel(QObject *parent = nullptr);
+    TaskListPageModel(state::Container *container, QObject *parent = nullptr);
+
+    qint64 boardId() const { return m_boardId; }
+    void setBoardId(qint64 id);
+    QVariant board() const { return m_board ? QVariant::fromValue(*m_board) : QVariant(); }
+    bool listed() const { return m_board.has_value(); }
+    bool manages() const { return m_manages; }
+
+signals:
+    void boardChanged();
+
+private:
+    void onState(bool force = false);
+
+    state::Container *m_container = nullptr;
+    qint64 m_boardId = 0;
+    std::optional<TaskBoard> m_board;
+    bool m_manages = false;
+};
+
 /// What the second line of a task row says: the due date (after "Overdue · " when overdue)
 /// and the trimmed note, joined by " · ".
 struct TaskRowMeta {

@@ -158,6 +158,17 @@ Item {
             tryVerify(() => Tasks.taskTitled(task.title).status === (wasDone ? "todo" : "done"), 5000)
         }
 
+        function test_page_of_an_unlisted_board_keeps_its_title() {
+            const win = makeWindow()
+            entry(win, "tasksPersonal")
+            const page = win.screen.openView(TasksModel.Board, 987654, "Köhnə lövhə")
+            tryCompare(win.stack, "depth", 2)
+            compare(findChild(page, "listAppBar").title, "Köhnə lövhə")
+            verify(!page.listed)
+            verify(!findChild(page, "boardMenu").active, "no menu")
+            verify(findChild(page, "newTaskButton").visible)
+        }
+
         function test_quick_add_without_managed_domains_opens_the_form() {
             verify(Tasks.signIn("aysel@nurlan-tikinti.az"))
             const win = makeWindow()

@@ -26,11 +26,15 @@ Window {
     function reset() {
         if (screen.forms.sheet)
             screen.forms.sheet.close()
-        while (stack.depth > 1)
+        while (stack.depth > 1) {
+            const forms = stack.currentItem.forms
+            if (forms && forms.sheet)
+                forms.sheet.close()
             stack.pop()
+        }
     }
     /// Shows the scene: "home", "personal", "board" (the board `boardId`), "form" (a new task
-    /// of that board), "edit" (the personal list's first task in the form).
+    /// of that board), "edit" (the personal page, for openEdit).
     function show(scene, boardId) {
         reset()
         if (scene === "home")
@@ -42,11 +46,13 @@ Window {
         const page = stack.currentItem
         if (scene === "form")
             page.newTask(page)
-        if (scene === "edit") {
-            const list = page.body.content.list
-            const task = list.itemAtIndex(1).item.task
-            page.forms.edit(page, task, TasksModel.Personal, 0)
-        }
+    }
+    /// The form of the personal list's first task, on the personal page shown.
+    function openEdit() {
+        const page = stack.currentItem
+        const slot = page.body.content.list.itemAtIndex(1)
+        if (slot && slot.item)
+            page.forms.edit(page, slot.item.task, TasksModel.Personal, 0)
     }
 
     T.StackView {

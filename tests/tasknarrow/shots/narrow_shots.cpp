@@ -59,6 +59,10 @@ int main(int argc, char *argv[])
                 QTest::qWait(300);
                 QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, scene), Q_ARG(QVariant, boardId));
                 QTest::qWait(1200);
+                if (scene == u"edit") {
+                    QMetaObject::invokeMethod(window, "openEdit");
+                    QTest::qWait(800);
+                }
                 const QImage image = window->grabWindow();
                 const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, scene, QString::fromLatin1(mode)).arg(width);
                 if (image.isNull() || !image.save(file)) {
