@@ -6,7 +6,8 @@ import Sovra.Company
 // The frame of a company manager's session without a mailbox: five tabs (manager panel,
 // chat, tasks, analytics, profile) in a 248-pixel rail on windows at least 1000 pixels
 // wide, else in a bottom navigation bar. Every tab stays alive while another is shown. The
-// chat tab is the chat list with a page stack of its own for the conversations.
+// chat tab is the chat list with a page stack of its own for the conversations; the tasks
+// tab is the tasks workspace on a wide window, else the narrow tasks screen.
 Rectangle {
     id: shell
     objectName: "companyShell"
@@ -98,7 +99,7 @@ Rectangle {
                 visible: shell.tab === index
 
                 EmptyState {
-                    visible: index !== 1
+                    visible: index !== 1 && index !== 2
                     anchors.fill: parent
                     title: shell.tabs[index].title
                     icon: shell.tabs[index].selectedIcon
@@ -108,6 +109,12 @@ Rectangle {
                     anchors.fill: parent
                     active: index === 1
                     sourceComponent: chatTab
+                }
+                Loader {
+                    objectName: "tasksTab"
+                    anchors.fill: parent
+                    active: index === 2 && shell.tasksSeen
+                    sourceComponent: shell.wide ? tasksWide : tasksNarrow
                 }
             }
         }
@@ -135,6 +142,31 @@ Rectangle {
                             })
                     }
                 }
+            }
+        }
+    }
+
+    // The tasks tab, made on its first visit: the workspace on a wide window, else the
+    // narrow tasks screen with a page stack of its own for its pages.
+    property bool tasksSeen: false
+    onTabChanged: if (tab === 2) tasksSeen = true
+    Component.onCompleted: if (tab === 2) tasksSeen = true
+    Component {
+        id: tasksWide
+        Loader {
+            objectName: "tasksWorkspaceLoader"
+            source: "qrc:/Sovra/Todos/TasksWorkspace.qml"
+        }
+    }
+    Component {
+        id: tasksNarrow
+        T.StackView {
+            id: taskStack
+            objectName: "tasksStack"
+            clip: true
+            initialItem: Loader {
+                source: "qrc:/Sovra/Todos/TodosScreen.qml"
+                onLoaded: item.stack = taskStack
             }
         }
     }

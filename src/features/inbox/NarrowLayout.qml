@@ -14,7 +14,7 @@ Item {
 
     required property InboxNavigation nav
     required property InboxShellModel model
-    /// The page stack the profile's pages go on.
+    /// The page stack the profile's and the tasks' pages go on.
     required property Item stack
 
     readonly property Item mailSlot: narrowMailSlot
@@ -104,6 +104,8 @@ Item {
             visible: narrow.section === InboxNavigation.Tasks
             active: narrow.nav.visited & InboxNavigation.Tasks
             source: "qrc:/Sovra/Todos/TodosScreen.qml"
+            // Its pages (a list, a task, the form) go on the shell's stack.
+            onLoaded: item.stack = narrow.stack
         }
         Loader {
             objectName: "profilePage"

@@ -2,40 +2,83 @@ import QtQuick
 import Sovra
 import Sovra.Todos
 
-// The wide tasks layout as a content view: the lists on the left (My work, personal, the
-// boards with their open tasks), the chosen list's title on the right.
-Item {
+// The tasks of a wide window: the navigation column (My work, the personal list, the
+// boards, New board) beside the shown list with its header. Which list shows is
+// `TasksWorkspaceModel`'s (the stored choice, resolved against the tasks state); the body of
+// a list is made anew whenever the shown list changes.
+Rectangle {
     id: root
     objectName: "tasksWorkspace"
+    color: AppColors.background
 
-    TasksHome { id: home }
-    TaskListsColumn {
-        id: lists
-        objectName: "tasksWorkspaceLists"
-        width: 300
-        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
-        highlightChoice: true
+    readonly property alias workspace: ws
+
+    TasksWorkspaceModel { id: ws }
+    TaskForms { id: forms }
+
+    TaskWorkspaceNav {
+        id: nav
+        width: 248
+        height: parent.height
+        workspace: ws
+        onNewBoardRequested: (control) => forms.newBoard(control, function (board) {
+            if (board)
+                ws.select(TasksModel.Board, board.id)
+        })
     }
-
     Rectangle {
-        id: divider
-        width: 1
-        anchors { left: lists.right; top: parent.top; bottom: parent.bottom }
+        x: nav.width
+        width: 0.5
+        height: parent.height
         color: AppColors.border
     }
 
-    readonly property string chosenTitle: !home.hasChoice ? ""
-        : home.chosenKind === TasksModel.Mine ? I18n.l.myWorkTitle
-        : home.chosenKind === TasksModel.Personal ? I18n.l.workspacePersonal
-        : home.chosenBoardName
-
     Item {
-        anchors { left: divider.right; right: parent.right; top: parent.top; bottom: parent.bottom }
-        EmptyState {
-            objectName: "tasksEmpty"
-            anchors.fill: parent
-            icon: "task_alt"
-            title: root.chosenTitle !== "" ? root.chosenTitle : I18n.l.todosTasks
+        id: content
+        x: nav.width + 0.5
+        width: parent.width - x
+        height: parent.height
+
+        RowsSkeleton {
+            objectName: "workspaceLoading"
+            visible: !ws.hasView
+            rows: 6
+        }
+
+        TaskWorkspaceHeader {
+            id: header
+            visible: ws.hasView
+            width: parent.width
+            workspace: ws
+            onNewTaskRequested: (control) => forms.edit(control, undefined, ws.kind, ws.boardId)
+        }
+        AppDivider {
+            id: divider
+            visible: ws.hasView
+            anchors.top: header.bottom
+            width: parent.width
+        }
+        Item {
+            id: bodySlot
+            anchors.top: divider.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            clip: true
+
+            // One body per shown list: the values are the delegate's own, so a body never
+            // turns into another list's before it goes.
+            Repeater {
+                id: bodies
+                model: ws.hasView ? [{ key: ws.viewKey, kind: ws.kind, boardId: ws.boardId }] : []
+                delegate: TaskViewBody {
+                    required property var modelData
+                    objectName: "workspaceBody"
+                    width: bodySlot.width
+                    height: bodySlot.height
+                    kind: modelData.kind
+                    boardId: modelData.boardId
+                }
+            }
         }
     }
 }

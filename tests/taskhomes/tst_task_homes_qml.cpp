@@ -1,12 +1,19 @@
-// Qt Quick tests of the tasks home views against the in-process stand-in, on the inbox
-// shell's test bed (`Inbox`), with `Tasks` to read what the stand-in holds.
+// Qt Quick tests of the tasks workspace, My work and the shells' tasks tabs against the
+// in-process stand-in, on the inbox shell's test bed (`Inbox`), with `Tasks` to read and
+// change what the stand-in holds and to hold its answers.
 #include "../inbox/InboxHarness.h"
 
 #include "DemoState.h"
+#include "StandinServer.h"
 #include "core/theme/Fonts.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QtQuickTest>
 
 #include <memory>
@@ -15,6 +22,7 @@ class TasksScript : public QObject {
     Q_OBJECT
 public:
     explicit TasksScript(inboxtest::InboxHarness *harness) : m_harness(harness) {}
+
     /// The open tasks assigned to `email`, as the service counts them.
     Q_INVOKABLE int myWorkOpen(const QString &email) const
     {
@@ -38,9 +46,38 @@ public:
                 return b.name;
         return {};
     }
+    /// With `false` the stand-in knows no boards (a company without boards) until called
+    /// with `true`, which brings the demo boards back.
+    Q_INVOKABLE void showBoards(bool shown)
+    {
+        QList<sovra::standin::TaskBoard> &boards = m_harness->server().state().boards;
+        if (!shown && !m_hidden) {
+            m_hidden = boards;
+            boards.clear();
+        } else if (shown && m_hidden) {
+            boards = *m_hidden;
+            m_hidden.reset();
+        }
+    }
+    /// The answer of the task action waits until released.
+    Q_INVOKABLE void hold(const QString &action) { probe(QStringLiteral("hold"), action); }
+    Q_INVOKABLE void release(const QString &action) { probe(QStringLiteral("release"), action); }
 
 private:
+    void probe(const QString &path, const QString &action)
+    {
+        QNetworkRequest request(QUrl(m_harness->server().baseUrl().toString() + QStringLiteral("/api/v1/_probe/tasks/") + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply *reply = m_nam.post(request, QJsonDocument(QJsonObject{{QStringLiteral("action"), action}}).toJson());
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            done.wait(5000);
+        reply->deleteLater();
+    }
+
     inboxtest::InboxHarness *m_harness;
+    std::optional<QList<sovra::standin::TaskBoard>> m_hidden;
+    QNetworkAccessManager m_nam;
 };
 
 class Setup : public QObject {
@@ -69,5 +106,5 @@ private:
     std::unique_ptr<TasksScript> m_script;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(taskhome, Setup)
-#include "tst_task_home_qml.moc"
+QUICK_TEST_MAIN_WITH_SETUP(taskhomes, Setup)
+#include "tst_task_homes_qml.moc"

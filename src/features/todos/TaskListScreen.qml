@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Templates as T
+import Sovra
+import Sovra.Todos
+
+// A full page with one task list: My work, the personal list or a board. A board's page
+// carries the board's current name while the state lists it (else the title it was opened
+// with), its menu for a user who manages it (the page goes back once the board is deleted
+// from there), and the table/kanban switch above its body. Every list but My work has a
+// button for a new task of that list.
+Rectangle {
+    id: page
+    objectName: "taskListScreen"
+
+    property int kind: TasksModel.Personal
+    property double boardId: 0
+    /// The title used while the list is no board the state lists.
+    property string title: ""
+    /// The stack this page is on, where the detail and further pages go.
+    property Item taskStack: T.StackView.view
+
+    readonly property bool isBoard: kind === TasksModel.Board
+    /// The board as the state lists it, or undefined.
+    readonly property var board: pageModel.board
+    readonly property bool listed: pageModel.listed
+    readonly property alias body: body
+    readonly property alias forms: forms
+
+    color: AppColors.background
+
+    TaskListPageModel {
+        id: pageModel
+        boardId: page.isBoard ? page.boardId : 0
+    }
+    TaskForms { id: forms }
+
+    function back() {
+        const view = page.T.StackView.view
+        if (view && view.currentItem === page)
+            view.pop()
+    }
+    function newTask(control) {
+        forms.edit(control, undefined, page.kind, page.boardId)
+    }
+
+    Keys.onEscapePressed: back()
+
+    SovraAppBar {
+        id: bar
+        objectName: "listAppBar"
+        width: parent.width
+        title: page.listed ? page.board.name : page.title
+        leadingIcon: page.T.StackView.view ? "arrow_back_rounded" : ""
+        leadingTooltip: I18n.l.commonBack
+        onLeadingClicked: page.back()
+
+        Loader {
+            id: menuLoader
+            objectName: "boardMenu"
+            active: page.isBoard && pageModel.manages
+            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            Component.onCompleted: setSource(Qt.resolvedUrl("TaskBoardMenuButton.qml"), { board: page.board })
+            onLoaded: item.board = Qt.binding(() => page.board)
+        }
+    }
+    Connections {
+        target: menuLoader.item
+        ignoreUnknownSignals: true
+        function onDeleted() { page.back() }
+    }
+
+    Loader {
+        id: modeSwitch
+        objectName: "modeSwitch"
+        active: page.isBoard
+        anchors.top: bar.bottom
+        width: parent.width
+        height: active && item ? item.implicitHeight : 0
+        Component.onCompleted: setSource(Qt.resolvedUrl("TaskBoardModeSwitch.qml"), { compact: true })
+    }
+
+    TaskViewBody {
+        id: body
+        objectName: "listBody"
+        anchors.top: modeSwitch.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        kind: page.kind
+        boardId: page.boardId
+    }
+
+    SovraFab {
+        id: fab
+        objectName: "newTaskButton"
+        visible: page.kind !== TasksModel.Mine
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        iconName: "add"
+        tooltip: I18n.l.workspaceNewTask
+        onClicked: page.newTask(fab)
+    }
+}

@@ -1,0 +1,70 @@
+// workspace-shots: renders the wide tasks workspace (My work, the personal list and a board)
+// into PNG files so that it can be looked at, against the stand-in, signed in as nurlan@.
+//
+//   workspace-shots [output folder [width ...]]
+//
+// For every scene, in the light and the dark palette and at each width (1400 and 1000 unless
+// given), it writes <scene>-<palette>-<width>.png.
+#include "../../auth/AuthFixture.h"
+
+#include "features/todos/TasksController.h"
+
+#include "ShotsProgram.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+using namespace sovra;
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(WORKSPACE_SHOTS_OUT);
+    QDir().mkpath(out);
+
+    standin::StandinServer server;
+    server.listenLoopback(0);
+    auto keychain = std::make_shared<MemoryProtectedStore>();
+    authtest::App client(server, keychain);
+    state::Container::setApp(&client.c);
+    if (!client.restored())
+        return 1;
+    client.signIn(authtest::kNurlan);
+    auto tasks = client.c.notifier(todosProvider);
+    sovra::testing::await(tasks->loadBoards());
+
+    QQmlApplicationEngine engine;
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/workspace-shots/WorkspaceShotsWindow.qml"));
+    if (!window)
+        return 1;
+
+    const QStringList scenes = {QStringLiteral("mywork"), QStringLiteral("board:1"), QStringLiteral("personal")};
+    int written = 0;
+    for (const QString &scene : scenes) {
+        for (const char *mode : {"light", "dark"}) {
+            for (const int width : sovra::testing::shotWidths(argc, argv, {1400, 1000})) {
+                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setWidth(width);
+                window->setHeight(900);
+                QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, scene));
+                QTest::qWait(1200);
+                const QImage image = window->grabWindow();
+                QString name = scene;
+                name.replace(u':', u'-');
+                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, name, QString::fromLatin1(mode)).arg(width);
+                if (image.isNull() || !image.save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+            }
+        }
+    }
+    std::printf("%d screenshots in %s\n", written, qPrintable(out));
+    return 0;
+}

@@ -1,0 +1,79 @@
+// narrow-task-shots: renders the narrow tasks screen, its list pages and the task form into
+// PNG files so that they can be looked at, against the stand-in, signed in as nurlan@.
+//
+//   narrow-task-shots [output folder [width ...]]
+//
+// For every scene, in the light and the dark palette, it writes <scene>-<palette>-<width>.png
+// (420 wide unless widths are given).
+#include "../../auth/AuthFixture.h"
+
+#include "features/todos/TasksController.h"
+
+#include "ShotsProgram.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+using namespace sovra;
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(NARROW_SHOTS_OUT);
+    QDir().mkpath(out);
+
+    standin::StandinServer server;
+    server.listenLoopback(0);
+    auto keychain = std::make_shared<MemoryProtectedStore>();
+    authtest::App client(server, keychain);
+    state::Container::setApp(&client.c);
+    if (!client.restored())
+        return 1;
+    client.signIn(authtest::kNurlan);
+    auto tasks = client.c.notifier(todosProvider);
+    sovra::testing::await(tasks->loadBoards());
+    qint64 boardId = 0;
+    for (const TaskBoard &b : tasks->state().boards)
+        if (b.groups().size() >= 4 && !boardId)
+            boardId = b.id();
+
+    QQmlApplicationEngine engine;
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/narrow-shots/NarrowShotsWindow.qml"));
+    if (!window)
+        return 1;
+
+    const QStringList scenes = {QStringLiteral("home"), QStringLiteral("personal"), QStringLiteral("board"),
+                                QStringLiteral("form"), QStringLiteral("edit")};
+    int written = 0;
+    for (const QString &scene : scenes) {
+        for (const char *mode : {"light", "dark"}) {
+            for (const int width : sovra::testing::shotWidths(argc, argv, {420})) {
+                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setWidth(width);
+                window->setHeight(860);
+                QTest::qWait(300);
+                QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, scene), Q_ARG(QVariant, boardId));
+                QTest::qWait(1200);
+                if (scene == u"edit") {
+                    QMetaObject::invokeMethod(window, "openEdit");
+                    QTest::qWait(800);
+                }
+                const QImage image = window->grabWindow();
+                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, scene, QString::fromLatin1(mode)).arg(width);
+                if (image.isNull() || !image.save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+            }
+        }
+    }
+    QMetaObject::invokeMethod(window, "reset");
+    std::printf("%d screenshots in %s\n", written, qPrintable(out));
+    return 0;
+}
