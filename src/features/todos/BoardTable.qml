@@ -1,0 +1,579 @@
+import QtQuick
+import Sovra
+import Sovra.Todos
+
+// A board as a table of its groups: one list of the groups' header lines, their cards (the
+// column labels when wide, a row per task, the add field) and status bars, and for a
+// manager the New group button under the last group. Under 720 px the rows turn compact.
+// Pulling the list down reloads the board.
+Item {
+    id: table
+    property double boardId: 0
+
+    readonly property alias model: tableModel
+    readonly property alias list: list
+    readonly property alias pickers: pickers
+    readonly property alias groupMenu: groupMenu
+    readonly property bool wide: tableModel.wide
+    readonly property real rowHeight: BoardTableModel.rowHeight(ThemeEnv.textScale)
+    readonly property real margin: wide ? 24 : 12
+    readonly property real cardWidth: Math.max(0, width - 2 * margin)
+    // The wide table's fixed columns; the task's column takes the rest.
+    readonly property real taskColumn: Math.max(80, cardWidth - 4 - 120 - 148 - 112 - 124 - 2)
+
+    BoardTableModel {
+        id: tableModel
+        boardId: table.boardId
+        wide: BoardTableModel.isWide(table.width)
+    }
+    TaskPickers { id: pickers }
+    TaskBoardActions { id: actions }
+    TaskBoardFlows { id: flows; pickers: pickers; actions: actions }
+
+    function groupColor(group, implicitGroup) {
+        return implicitGroup || group.id <= 0 ? AppColors.accent : TaskTexts.groupColor(group, AppColors.isDark)
+    }
+    function openTask(control, task) {
+        if (pickers.openTaskDetail)
+            pickers.openTaskDetail(control, task, false)
+    }
+
+    ListView {
+        id: list
+        objectName: "boardTableList"
+        anchors.fill: parent
+        model: tableModel.entries
+        topMargin: 16
+        bottomMargin: 96
+        // Always draggable, so that a short board can be pulled to refresh.
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragOverBounds
+        reuseItems: true
+        delegate: Loader {
+            id: entry
+            required property int index
+            required property int kind
+            required property var group
+            required property bool implicitGroup
+            required property int count
+            required property bool collapsed
+            required property bool manage
+            required property bool deletable
+            required property bool first
+            required property bool cardTop
+            required property var task
+            required property int status
+            required property int priority
+            required property bool overdue
+            required property var tasks
+            readonly property color tint: table.groupColor(group, implicitGroup)
+            width: ListView.view.width
+            sourceComponent: kind === BoardTableModel.TaskRow ? (table.wide ? wideRow : compactRow)
+                             : kind === BoardTableModel.GroupHeader ? header
+                             : kind === BoardTableModel.ColumnLabels ? labels
+                             : kind === BoardTableModel.AddField ? addField
+                             : kind === BoardTableModel.StatusBar ? statusBar
+                             : newGroup
+        }
+    }
+
+    PullToRefresh {
+        anchors.fill: list
+        target: list
+        action: function () { return tableModel.refresh() }
+    }
+
+    // ---- the card's pieces ------------------------------------------------------------------
+
+    // The card behind its entries: the surface with a hairline at both sides, the top rounded
+    // on its first entry and the bottom on its last (the add field).
+    component CardPiece: Item {
+        id: piece
+        property bool top: false
+        property bool bottom: false
+        x: table.margin
+        width: table.cardWidth
+        height: parent ? parent.height : 0
+        clip: top !== bottom
+        Rectangle {
+            y: piece.top || !piece.bottom ? 0 : -12
+            width: parent.width
+            height: parent.height + (piece.top && piece.bottom ? 0 : 12) + (!piece.top && !piece.bottom ? 12 : 0)
+            radius: piece.top || piece.bottom ? 10 : 0
+            color: AppColors.surface
+            border.width: 0.5
+            border.color: AppColors.border
+            visible: piece.top || piece.bottom
+        }
+        Rectangle {
+            visible: !piece.top && !piece.bottom
+            anchors.fill: parent
+            color: AppColors.surface
+            Rectangle { width: 0.5; height: parent.height; color: AppColors.border }
+            Rectangle { x: parent.width - 0.5; width: 0.5; height: parent.height; color: AppColors.border }
+        }
+    }
+    component Label: StyledText {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        textStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textSecondary })
+    }
+    component VLine: Rectangle {
+        width: 0.5
+        height: parent ? parent.height : 0
+        color: AppColors.border
+    }
+    component Cell: Item {
+        id: cell
+        signal tapped(Item cell)
+        height: parent ? parent.height : 0
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: cell.tapped(cell)
+        }
+    }
+
+    // ---- entries ------------------------------------------------------------------------------
+
+    Component {
+        id: header
+        Item {
+            id: head
+            readonly property Loader entry: parent
+            objectName: "groupHeader-" + entry.group.id
+            height: (entry.first ? 0 : 24) + 40
+            Item {
+                id: line
+                objectName: "groupToggle"
+                x: table.margin
+                y: parent.height - height
+                width: table.cardWidth
+                height: 40
+                Accessible.role: Accessible.Button
+                Accessible.name: head.entry.group.name
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: tableModel.toggleCollapsed(head.entry.group.id)
+                }
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - (menuButton.visible ? menuButton.width : 0)
+                    spacing: 8
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: head.entry.collapsed ? "chevron_right" : "expand_more"
+                        size: 20
+                        color: head.entry.tint
+                    }
+                    StyledText {
+                        objectName: "groupName"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.width - 28 - countText.implicitWidth - 8)
+                        textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 700, color: head.entry.tint })
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        text: head.entry.group.name
+                    }
+                    StyledText {
+                        id: countText
+                        objectName: "groupCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        textStyle: AppTypography.meta
+                        text: I18n.l.tasksGroupCount(head.entry.count)
+                    }
+                }
+                SovraIconButton {
+                    id: menuButton
+                    objectName: "groupMenuButton"
+                    visible: head.entry.manage
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "more_vert"
+                    iconColor: AppColors.textMuted
+                    tooltip: I18n.l.boardGroup
+                    onClicked: groupMenu.openFor(menuButton, head.entry.group, head.entry.deletable)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: labels
+        Item {
+            id: labelsRow
+            readonly property Loader entry: parent
+            height: 34
+            CardPiece { top: labelsRow.entry.cardTop }
+            Row {
+                x: table.margin
+                height: parent.height
+                Rectangle { width: 4; height: parent.height; color: labelsRow.entry.tint }
+                Label {
+                    width: table.taskColumn
+                    leftPadding: 12
+                    horizontalAlignment: Text.AlignLeft
+                    text: I18n.l.boardColTask
+                }
+                VLine {}
+                Label { width: 120; text: I18n.l.boardColOwner }
+                VLine {}
+                Label { width: 148; text: I18n.l.boardColStatus }
+                VLine {}
+                Label { width: 112; text: I18n.l.boardColDue }
+                VLine {}
+                Label { width: 124; text: I18n.l.boardColPriority }
+            }
+            Rectangle {
+                x: table.margin
+                y: parent.height - 0.5
+                width: table.cardWidth
+                height: 0.5
+                color: AppColors.border
+            }
+        }
+    }
+
+    Component {
+        id: wideRow
+        Item {
+            id: row
+            readonly property Loader entry: parent
+            readonly property var task: entry.task
+            objectName: "taskRow-" + task.id
+            height: table.rowHeight
+            CardPiece { top: row.entry.cardTop }
+            Row {
+                x: table.margin
+                height: parent.height
+                Rectangle { width: 4; height: parent.height; color: row.entry.tint }
+                Cell {
+                    objectName: "titleCell"
+                    width: table.taskColumn
+                    onTapped: (cell) => table.openTask(cell, row.task)
+                    Row {
+                        x: 12
+                        width: parent.width - 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        StyledText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width - meta.width)
+                            textStyle: AppTypography.adjust(AppTypography.rowTitle, {
+                                color: row.entry.status === TasksModel.Done ? AppColors.textSecondary : AppColors.text })
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            text: row.task.title
+                        }
+                        TaskMetaIcons {
+                            id: meta
+                            anchors.verticalCenter: parent.verticalCenter
+                            task: row.task
+                        }
+                    }
+                }
+                VLine {}
+                Cell {
+                    objectName: "ownerCell"
+                    width: 120
+                    onTapped: (cell) => pickers.editTaskPeople(cell, row.task, tableModel.board)
+                    AppIcon {
+                        visible: row.task.assignees.length === 0
+                        anchors.centerIn: parent
+                        name: "person_add_alt"
+                        size: 20
+                        color: AppColors.textMuted
+                    }
+                    AssigneeStack {
+                        visible: row.task.assignees.length > 0
+                        anchors.centerIn: parent
+                        assignees: row.task.assignees
+                        size: 28
+                        max: 3
+                    }
+                }
+                VLine {}
+                Item {
+                    width: 148
+                    height: parent.height
+                    StatusPill {
+                        id: widePill
+                        objectName: "statusPill"
+                        anchors.fill: parent
+                        anchors.margins: 5
+                        status: row.entry.status
+                        onTapped: pickers.editTaskStatus(widePill, row.task)
+                    }
+                }
+                VLine {}
+                Cell {
+                    objectName: "dueCell"
+                    width: 112
+                    onTapped: (cell) => pickers.editTaskDue(cell, row.task)
+                    AppIcon {
+                        visible: row.task.dueAt === undefined
+                        anchors.centerIn: parent
+                        name: "calendar_today"
+                        size: 18
+                        color: AppColors.textMuted
+                        opacity: 0.6
+                    }
+                    StyledText {
+                        visible: row.task.dueAt !== undefined
+                        anchors.centerIn: parent
+                        width: Math.min(implicitWidth, parent.width - 8)
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textStyle: row.entry.overdue ? AppTypography.adjust(AppTypography.meta, { size: 13.5, weight: 700, color: AppColors.danger })
+                                                     : AppTypography.adjust(AppTypography.meta, { size: 13.5, weight: 500, color: AppColors.textSecondary })
+                        text: visible ? TaskTexts.date(row.task.dueAt, I18n.l) : ""
+                    }
+                }
+                VLine {}
+                Cell {
+                    objectName: "priorityCell"
+                    width: 124
+                    onTapped: (cell) => pickers.editTaskPriority(cell, row.task)
+                    PriorityLabel {
+                        anchors.centerIn: parent
+                        priority: row.entry.priority
+                    }
+                }
+            }
+            Rectangle {
+                x: table.margin
+                y: parent.height - 0.5
+                width: table.cardWidth
+                height: 0.5
+                color: AppColors.border
+            }
+        }
+    }
+
+    Component {
+        id: compactRow
+        Item {
+            id: row
+            readonly property Loader entry: parent
+            readonly property var task: entry.task
+            readonly property bool hasSecondLine: task.dueAt !== undefined || entry.priority !== TasksModel.NoPriority
+                                                  || task.updatesCount > 0 || task.checklist.length > 0
+                                                  || task.attachments.length > 0
+            objectName: "compactRow-" + task.id
+            height: Math.max(table.rowHeight + 12, texts.implicitHeight + 16)
+            CardPiece { top: row.entry.cardTop }
+            MouseArea {
+                objectName: "compactTap"
+                x: table.margin
+                width: table.cardWidth
+                height: parent.height
+                cursorShape: Qt.PointingHandCursor
+                onClicked: table.openTask(row, row.task)
+            }
+            Rectangle {
+                x: table.margin - 2
+                width: 6
+                height: 34
+                radius: 2
+                anchors.verticalCenter: parent.verticalCenter
+                color: row.entry.tint
+            }
+            Column {
+                id: texts
+                x: table.margin + 14
+                width: table.cardWidth - 14 - 10 - pill.width - 8 - (people.visible ? people.width + 8 : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                StyledText {
+                    width: parent.width
+                    textStyle: AppTypography.adjust(AppTypography.rowTitle, {
+                        color: row.entry.status === TasksModel.Done ? AppColors.textSecondary : AppColors.text })
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                    maximumLineCount: 2
+                    text: row.task.title
+                }
+                Row {
+                    visible: row.hasSecondLine
+                    spacing: 6
+                    PriorityLabel {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: row.entry.priority !== TasksModel.NoPriority
+                        priority: row.entry.priority
+                        iconOnly: true
+                    }
+                    Row {
+                        visible: row.task.dueAt !== undefined
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 3
+                        readonly property color tint: row.entry.overdue ? AppColors.danger : AppColors.textMuted
+                        AppIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "calendar_today"
+                            size: 13
+                            color: parent.tint
+                        }
+                        StyledText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            textStyle: AppTypography.adjust(AppTypography.meta, { weight: row.entry.overdue ? 700 : 600, color: parent.tint })
+                            text: parent.visible ? TaskTexts.date(row.task.dueAt, I18n.l) : ""
+                        }
+                    }
+                    TaskMetaIcons {
+                        anchors.verticalCenter: parent.verticalCenter
+                        task: row.task
+                    }
+                }
+            }
+            AssigneeStack {
+                id: people
+                visible: row.task.assignees.length > 0
+                x: pill.x - 8 - width
+                anchors.verticalCenter: parent.verticalCenter
+                assignees: row.task.assignees
+                size: 26
+                max: 2
+            }
+            StatusPill {
+                id: pill
+                objectName: "statusPill"
+                x: table.margin + table.cardWidth - 10 - width
+                width: 100
+                height: 30
+                anchors.verticalCenter: parent.verticalCenter
+                status: row.entry.status
+                onTapped: pickers.editTaskStatus(pill, row.task)
+            }
+            Rectangle {
+                x: table.margin
+                y: parent.height - 0.5
+                width: table.cardWidth
+                height: 0.5
+                color: AppColors.border
+            }
+        }
+    }
+
+    Component {
+        id: addField
+        Item {
+            id: adder
+            readonly property Loader entry: parent
+            height: table.rowHeight
+            CardPiece { top: adder.entry.cardTop; bottom: true }
+            TaskAddField {
+                objectName: "addField-" + adder.entry.group.id
+                x: table.margin
+                width: table.cardWidth
+                height: parent.height
+                board: tableModel.board
+                groupId: adder.entry.group.id > 0 ? adder.entry.group.id : undefined
+                status: TasksModel.Todo
+                stripColor: adder.entry.tint
+                rowHeight: table.rowHeight
+                textIndent: table.wide ? 16 : 14
+            }
+        }
+    }
+
+    Component {
+        id: statusBar
+        Item {
+            id: bar
+            readonly property Loader entry: parent
+            height: 20
+            StatusDistributionBar {
+                objectName: "groupStatusBar"
+                x: table.wide ? table.margin + table.cardWidth - 238 - 148 + 8 : table.margin
+                y: 8
+                width: table.wide ? 148 - 16 : table.cardWidth
+                height: table.wide ? 6 : 5
+                tasks: bar.entry.tasks
+            }
+        }
+    }
+
+    Component {
+        id: newGroup
+        Item {
+            height: 56
+            Item {
+                id: newGroupButton
+                objectName: "newGroupButton"
+                x: table.margin - 8
+                y: parent.height - height
+                width: newGroupLabel.implicitWidth + 16
+                height: 40
+                Accessible.role: Accessible.Button
+                Accessible.name: I18n.l.boardNewGroup
+                Ink {
+                    radius: 8
+                    hovered: newGroupTap.containsMouse
+                    pressed: newGroupTap.pressed
+                }
+                Row {
+                    id: newGroupLabel
+                    x: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "add"
+                        size: 20
+                        color: AppColors.accent
+                    }
+                    StyledText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        textStyle: AppTypography.adjust(AppTypography.buttonLabel, { color: AppColors.accent })
+                        text: I18n.l.boardNewGroup
+                    }
+                }
+                MouseArea {
+                    id: newGroupTap
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: flows.newTaskGroup(newGroupButton, tableModel.board)
+                }
+            }
+        }
+    }
+
+    // ---- the group menu -------------------------------------------------------------------
+
+    SovraMenu {
+        id: groupMenu
+        objectName: "groupMenu"
+        property var group
+        property Item control
+        property bool deletable: false
+        function openFor(control, group, deletable) {
+            groupMenu.control = control
+            groupMenu.group = group
+            groupMenu.deletable = deletable
+            popup(control, 0, control.height)
+        }
+        SovraMenuItem {
+            objectName: "groupMenuRename"
+            text: I18n.l.boardRename
+            contentItem: MenuRow { iconName: "edit"; text: I18n.l.boardRename }
+            onTriggered: flows.renameGroup(groupMenu.control, groupMenu.group)
+        }
+        SovraMenuItem {
+            objectName: "groupMenuColor"
+            text: I18n.l.boardColor
+            contentItem: MenuRow { iconName: "palette"; text: I18n.l.boardColor }
+            onTriggered: flows.recolorGroup(groupMenu.control, groupMenu.group)
+        }
+        SovraMenuItem {
+            objectName: "groupMenuDelete"
+            visible: groupMenu.deletable
+            height: visible ? implicitHeight : 0
+            text: I18n.l.boardDeleteGroup
+            contentItem: MenuRow { iconName: "delete_outline"; text: I18n.l.boardDeleteGroup; danger: true }
+            onTriggered: flows.deleteGroup(groupMenu.control, groupMenu.group)
+        }
+    }
+}
