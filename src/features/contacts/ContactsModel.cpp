@@ -152,6 +152,7 @@ void ContactsModel::applyFilter()
         return;
     }
     QList<ContactListRow> shown;
+    shown.reserve(m_all.size());
     for (const ContactListRow &row : std::as_const(m_all)) {
         if (row.matches(q))
             shown.append(row);

@@ -58,6 +58,14 @@ public:
     static ContactListRow of(const Contact &contact);
 };
 
+} // namespace sovra
+
+// A filter's keystroke removes rows from all over the list: the rows after each removed run
+// then move by their bytes rather than field by field.
+Q_DECLARE_TYPEINFO(sovra::ContactListRow, Q_RELOCATABLE_TYPE);
+
+namespace sovra {
+
 class ContactsModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT

@@ -122,6 +122,56 @@ Item {
             tryCompare(screen, "sheet", null)
         }
 
+        // The row takes input as a control: a press released on it asks to edit, a press
+        // dragged off it does not; the Tab key's focus shows and the space bar asks too; a
+        // shared row takes neither focus nor the pointer's ink; the write button and the
+        // shared mark show their tooltips while hovered, and only then.
+        function test_rowInputAndTooltips() {
+            var screen = openScreen()
+            var own = rowIndex(screen, function (r) { return !r.shared })
+            var row = rowAt(screen, own)
+
+            mousePress(row, 100, row.height / 2)
+            verify(row.pressed)
+            mouseMove(row, 100, -row.height)
+            mouseRelease(row, 100, -row.height)
+            verify(!row.pressed)
+            wait(50)
+            compare(screen.sheet, null)
+
+            row.forceActiveFocus(Qt.TabFocusReason)
+            verify(row.visualFocus)
+            keyClick(Qt.Key_Space)
+            var sheet = openedSheet(screen)
+            sheet.close()
+            tryCompare(screen, "sheet", null)
+            row.forceActiveFocus(Qt.MouseFocusReason)
+            verify(!row.visualFocus, "a click's focus shows no ink")
+
+            var button = findChild(row, "writeButton")
+            compare(findChild(row, "rowTip"), null)
+            mouseMove(button, button.width / 2, button.height / 2)
+            verify(button.hovered)
+            tryVerify(function () { return findChild(row, "rowTip") !== null })
+            var tip = findChild(row, "rowTip")
+            compare(tip.mark, false)
+            compare(tip.width, button.width)
+            mouseMove(row, 100, row.height / 2)
+            verify(row.hovered)
+            compare(findChild(row, "rowTip"), null)
+
+            var shared = rowAt(screen, rowIndex(screen, function (r) { return r.shared }))
+            verify(!shared.activeFocusOnTab)
+            mouseMove(shared, 100, shared.height / 2)
+            verify(!shared.hovered)
+            var mark = findChild(shared, "sharedMark")
+            mouseMove(mark, mark.width / 2, mark.height / 2)
+            tryVerify(function () { return findChild(shared, "rowTip") !== null })
+            verify(findChild(shared, "rowTip").mark)
+            mouseMove(shared, 100, shared.height / 2)
+            compare(findChild(shared, "rowTip"), null)
+        }
+
         // The e-mail is checked on Save only; a refused address keeps the sheet open and
         // sends nothing; a good one sends the three trimmed keys and the row shows.
         function test_newContactValidatedOnSave() {
