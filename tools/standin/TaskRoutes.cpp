@@ -553,9 +553,10 @@ void registerTaskRoutes(Router &r, DemoState &st)
         Todo *t = touchable(st, ctx, s, &failure);
         if (!t)
             return failure;
+        // Newest first, as the service gives them.
         QJsonArray out;
-        for (const TaskUpdate &u : t->updates)
-            out.append(updateJson(u, s.email));
+        for (auto it = t->updates.crbegin(); it != t->updates.crend(); ++it)
+            out.append(updateJson(*it, s.email));
         return envelope::ok(out);
     })));
 
