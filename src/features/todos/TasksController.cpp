@@ -261,13 +261,11 @@ void TasksController::_put(const TodoItem &task)
     bool changed = false;
     for (qsizetype k = 0; k < now.lists.size(); ++k) {
         const QList<TodoItem> &list = now.lists[k].second;
-        qsizetype at = indexOfId(list, id);
+        const qsizetype at = indexOfId(list, id);
         if (at < 0)
             continue;
-        QList<TodoItem> copy = list;
-        for (; at < copy.size(); ++at)
-            if (copy[at].id() == id)
-                copy[at] = task;
+        QList<TodoItem> copy = list; // an id is at most once in a list
+        copy[at] = task;
         lists[k].second = std::move(copy);
         changed = true;
     }
@@ -391,18 +389,46 @@ void TasksController::_mutate(qint64 taskId, const std::function<TodoItem(const 
 }
 
 // ---- the optimistic edit -------------------------------------------------------------------
+//
+// The setters are plain functions that work out the new copy and hand it to one coroutine,
+// which shows it before its first wait: an edit shows at once and keeps one frame alive
+// while the service answers.
+
+namespace {
+QCoro::Task<void> unchanged()
+{
+    co_return;
+}
+} // namespace
 
 QCoro::Task<void> TasksController::_patch(TodoItem old, TodoItem next, std::function<QCoro::Task<TodoItem>()> call,
                                           std::function<void(const TodoItem &)> after, bool counts)
 {
+    return _patchWith(std::move(old), std::move(next), std::nullopt, std::move(call), std::move(after), counts);
+}
+
+QCoro::Task<void> TasksController::_patchField(TodoItem task, TodoItem next, TodoChanges changes,
+                                               std::function<void(const TodoItem &)> after, bool counts)
+{
+    return _patchWith(std::move(task), std::move(next), std::move(changes), {}, std::move(after), counts);
+}
+
+QCoro::Task<void> TasksController::_patchWith(TodoItem old, TodoItem next, std::optional<TodoChanges> changes,
+                                              std::function<QCoro::Task<TodoItem>()> call,
+                                              std::function<void(const TodoItem &)> after, bool counts)
+{
     auto self = shared_from_this();
     const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
     if (_live(g))
         _put(next);
     std::optional<TodoItem> answer;
     std::optional<ApiError> failure;
     try {
-        answer = co_await call();
+        if (changes)
+            answer = co_await api->updateTodo(old.id(), std::move(*changes));
+        else
+            answer = co_await call();
     } catch (const ApiError &e) {
         failure = e;
     }
@@ -420,23 +446,11 @@ QCoro::Task<void> TasksController::_patch(TodoItem old, TodoItem next, std::func
         _refreshCounts();
 }
 
-QCoro::Task<void> TasksController::_patchField(TodoItem task, TodoItem next, TodoChanges changes,
-                                               std::function<void(const TodoItem &)> after, bool counts)
-{
-    auto self = shared_from_this();
-    const std::shared_ptr<SovraApi> api = m_api;
-    const qint64 id = task.id();
-    co_await _patch(
-        std::move(task), std::move(next), [api, id, changes]() { return api->updateTodo(id, changes); },
-        std::move(after), counts);
-}
-
 QCoro::Task<void> TasksController::setStatus(TodoItem task, TaskStatus status)
 {
-    auto self = shared_from_this();
     const TodoItem live = _liveCopy(task);
     if (status == taskStatusOf(live))
-        co_return;
+        return unchanged();
     TodoItem::Changes c;
     c.status = status;
     if (status == TaskStatus::done) {
@@ -447,84 +461,77 @@ QCoro::Task<void> TasksController::setStatus(TodoItem task, TaskStatus status)
     }
     TodoChanges changes;
     changes.status = status;
-    co_await _patchField(live, live.copyWith(c), changes, {}, true);
+    return _patchField(live, live.copyWith(c), std::move(changes), {}, true);
 }
 
 QCoro::Task<void> TasksController::toggle(TodoItem task)
 {
-    auto self = shared_from_this();
-    co_await setStatus(task, task.doneAt() ? TaskStatus::todo : TaskStatus::done);
+    return setStatus(task, task.doneAt() ? TaskStatus::todo : TaskStatus::done);
 }
 
 QCoro::Task<void> TasksController::setPriority(TodoItem task, std::optional<TaskPriority> priority)
 {
-    auto self = shared_from_this();
     const TodoItem live = _liveCopy(task);
     if (priority == live.priority())
-        co_return;
+        return unchanged();
     TodoItem::Changes c;
     TodoChanges changes;
     setOrClear(priority, c.priority, c.clearPriority);
     setOrClear(priority, changes.priority, changes.clearPriority);
-    co_await _patchField(live, live.copyWith(c), changes, {}, false);
+    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
 }
 
 QCoro::Task<void> TasksController::setDue(TodoItem task, std::optional<QDateTime> due)
 {
-    auto self = shared_from_this();
     const TodoItem live = _liveCopy(task);
     TodoItem::Changes c;
     TodoChanges changes;
     setOrClear(due, c.dueAt, c.clearDue);
     setOrClear(due, changes.dueAt, changes.clearDue);
-    co_await _patchField(live, live.copyWith(c), changes, {}, false);
+    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
 }
 
 QCoro::Task<void> TasksController::setStart(TodoItem task, std::optional<QDateTime> start)
 {
-    auto self = shared_from_this();
     const TodoItem live = _liveCopy(task);
     TodoItem::Changes c;
     TodoChanges changes;
     setOrClear(start, c.startAt, c.clearStart);
     setOrClear(start, changes.startAt, changes.clearStart);
-    co_await _patchField(live, live.copyWith(c), changes, {}, false);
+    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
 }
 
 QCoro::Task<void> TasksController::moveToGroup(TodoItem task, qint64 groupId)
 {
-    auto self = shared_from_this();
     const TodoItem live = _liveCopy(task);
     if (live.groupId() == groupId)
-        co_return;
+        return unchanged();
     TodoItem::Changes c;
     c.groupId = groupId;
     TodoChanges changes;
     changes.groupId = groupId;
-    co_await _patchField(live, live.copyWith(c), changes, {}, false);
+    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
 }
 
 QCoro::Task<void> TasksController::setAssignees(TodoItem task, QList<TaskAssignee> assignees)
 {
-    auto self = shared_from_this();
     const TodoItem live = _liveCopy(task);
     TodoItem::Changes c;
     c.assignees = assignees;
     TodoChanges changes;
     changes.assigneeEmails = emailsOf(assignees);
-    co_await _patchField(live, live.copyWith(c), changes, [this](const TodoItem &answer) { _syncMine(answer); },
-                         false);
+    return _patchField(live, live.copyWith(c), std::move(changes), [this](const TodoItem &answer) { _syncMine(answer); },
+                       false);
 }
 
 QCoro::Task<void> TasksController::removeAssignee(TodoItem task, QString email)
 {
-    auto self = shared_from_this();
     const QString gone = email.toLower();
     QList<TaskAssignee> kept;
     for (const TaskAssignee &a : _liveCopy(task).assignees())
         if (a.email().toLower() != gone)
             kept.append(a);
-    co_await setAssignees(std::move(task), std::move(kept));
+    return setAssignees(std::move(task), std::move(kept));
 }
 
 bool TasksController::_sameEmails(const QStringList &next, const QStringList &present)

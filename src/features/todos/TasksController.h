@@ -177,6 +177,11 @@ private:
     /// the PATCH of `changes`.
     QCoro::Task<void> _patchField(TodoItem task, TodoItem next, TodoChanges changes,
                                   std::function<void(const TodoItem &)> after, bool counts);
+    /// The one coroutine of `_patch` and `_patchField`: the PATCH of `changes` when given,
+    /// else `call`.
+    QCoro::Task<void> _patchWith(TodoItem old, TodoItem next, std::optional<TodoChanges> changes,
+                                 std::function<QCoro::Task<TodoItem>()> call,
+                                 std::function<void(const TodoItem &)> after, bool counts);
     /// The live copy of the task (`itemById`), else the copy given.
     TodoItem _liveCopy(const TodoItem &given) const;
     /// Reads the boards and counts, and reads them again while a board or group change was
