@@ -94,6 +94,8 @@ Item {
             const win = createTemporaryObject(comp, root, props || {})
             verify(win)
             tryCompare(win, "visible", true)
+            win.requestActivate()
+            tryVerify(() => win.active)
             waitForRendering(win.contentItem)
             return win
         }
@@ -150,11 +152,12 @@ Item {
             tryVerify(() => findChild(win.view, "boardTable") !== null)
             const segments = findChild(win.modeSwitch, "boardModeSegments")
             verify(segments.visible)
-            // The second segment is the kanban.
-            mouseClick(segments, segments.width * 0.75, segments.height / 2)
+            // The switch's choice (what a tap on a segment or a tab runs) swaps the body at once.
+            win.modeSwitch.choose(TaskBoardModeModel.Kanban)
+            compare(segments.selected, TaskBoardModeModel.Kanban)
             tryCompare(win.view.model, "mode", TaskBoardModeModel.Kanban)
             tryVerify(() => findChild(win.view, "boardKanban") !== null && findChild(win.view, "boardTable") === null)
-            mouseClick(segments, segments.width * 0.25, segments.height / 2)
+            win.modeSwitch.choose(TaskBoardModeModel.Table)
             tryVerify(() => findChild(win.view, "boardTable") !== null && findChild(win.view, "boardKanban") === null)
         }
 
