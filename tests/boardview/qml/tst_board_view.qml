@@ -173,7 +173,8 @@ Item {
             const before = table.model.entries.count
             mouseClick(findChild(header, "groupToggle"))
             tryVerify(() => table.model.entries.count < before)
-            verify(findChild(table.list, "addField-" + first.id) === null)
+            compare(table.model.entries.indexOf("a" + first.id), -1)
+            compare(table.model.entries.indexOf("h" + first.id), 0)
             mouseClick(findChild(header, "groupToggle"))
             tryCompare(table.model.entries, "count", before)
             // 719 px: compact rows, no column labels.
