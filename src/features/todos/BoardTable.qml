@@ -49,6 +49,8 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
         reuseItems: true
+        // Rows are made as they scroll in; none ahead of time (the first screen is what counts).
+        cacheBuffer: 0
         delegate: Loader {
             id: entry
             required property int index
