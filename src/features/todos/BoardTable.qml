@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Sovra
 import Sovra.Todos
 
@@ -17,6 +18,9 @@ Item {
     readonly property bool wide: tableModel.wide
     readonly property real rowHeight: tableModel.rowHeight(ThemeEnv.textScale)
     readonly property real margin: wide ? 24 : 12
+    // The table's hairlines: half a pixel, but never thinner than one device pixel, so that a
+    // line between two pixels of a plain display is not lost.
+    readonly property real hairline: Math.max(0.5, 1 / Screen.devicePixelRatio)
     readonly property real cardWidth: Math.max(0, width - 2 * margin)
     // The wide table's fixed columns; the task's column takes the rest.
     readonly property real taskColumn: Math.max(80, cardWidth - 4 - 120 - 148 - 112 - 124 - 2)
@@ -123,7 +127,7 @@ Item {
         textStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textSecondary })
     }
     component VLine: Rectangle {
-        width: 0.5
+        width: table.hairline
         height: parent ? parent.height : 0
         color: AppColors.border
     }
@@ -231,9 +235,9 @@ Item {
             }
             Rectangle {
                 x: table.margin
-                y: parent.height - 0.5
+                y: parent.height - height
                 width: table.cardWidth
-                height: 0.5
+                height: table.hairline
                 color: AppColors.border
             }
         }
@@ -346,9 +350,9 @@ Item {
             }
             Rectangle {
                 x: table.margin
-                y: parent.height - 0.5
+                y: parent.height - height
                 width: table.cardWidth
-                height: 0.5
+                height: table.hairline
                 color: AppColors.border
             }
         }
@@ -450,9 +454,9 @@ Item {
             }
             Rectangle {
                 x: table.margin
-                y: parent.height - 0.5
+                y: parent.height - height
                 width: table.cardWidth
-                height: 0.5
+                height: table.hairline
                 color: AppColors.border
             }
         }
