@@ -110,7 +110,8 @@ struct Never {
     void await_resume() const noexcept {}
 };
 
-/// Every ListView under `item` laid out now; the delegates they made.
+/// Every ListView under `item` laid out now; the delegates they made. (A document's root has
+/// a class name of its own, so this finds the lists inside a view, not a list at the root.)
 int layOut(QQuickItem *item)
 {
     int delegates = 0;
@@ -221,7 +222,7 @@ void firstScreen(benchmark::State &state, TaskBoardMode mode)
                 plain = stage->show(stage->plainList, strings.get());
             });
         ratios.add(b, p);
-        plainDelegates = layOut(plain);
+        plainDelegates = int(plain->property("contentItem").value<QQuickItem *>()->childItems().size());
         if (boardDelegates == 0)
             state.SkipWithError("the board shows no rows");
         delete board;
