@@ -232,6 +232,9 @@ Item {
             tryVerify(() => findChild(detail, "step-Order concrete") !== null && panel.snack.bar.open)
             tryCompare(detail.model.checklist, "count", before + 1)
             step = findChild(detail, "step-Order concrete")
+            // The entry came back as a new row: laid out before it is tapped.
+            waitForItemPolished(findChild(detail, "checklist"))
+            waitForRendering(detail)
             mouseClick(findChild(step, "stepRemove"))
             tryCompare(detail.model.checklist, "count", before)
             verify(findChild(detail, "step-Order concrete") === null)
