@@ -239,7 +239,8 @@ Item {
             tryCompare(detail.model.checklist, "count", before)
             verify(findChild(detail, "step-Order concrete") === null)
 
-            panel.close()
+            // A tap beside the panel closes it.
+            mouseClick(win.contentItem, 200, 400)
             tryCompare(testCase, "closings", 1)
         }
 
