@@ -56,6 +56,16 @@ public:
                 return true;
         return false;
     }
+    /// The stand-in's done mark of a checklist entry; undefined when it has no such entry.
+    Q_INVOKABLE QVariant stepDoneOnServer(int taskId, int stepId)
+    {
+        for (const auto &t : server.state().todos)
+            if (t.id == taskId)
+                for (const auto &c : t.checklist)
+                    if (c.id == stepId)
+                        return c.done;
+        return {};
+    }
     /// The next `times` requests of the task action fail with `status`.
     Q_INVOKABLE void fail(const QString &action, int status, int times = 1)
     {

@@ -55,7 +55,11 @@ Flow {
                     iconSize: 16
                     iconColor: AppColors.textMuted
                     tooltip: I18n.l.taskUiDelete
-                    onClicked: wrap.pickers.runTaskAction(drop, wrap.pickers.tasks.removeAssignee(wrap.detail.task, chip.email))
+                    // The chip goes at once: the snack bar is taken before it does.
+                    onClicked: {
+                        const messenger = wrap.pickers.messengerOf(drop)
+                        wrap.pickers.runTaskActionWith(messenger, wrap.pickers.tasks.removeAssignee(wrap.detail.task, chip.email))
+                    }
                 }
             }
         }

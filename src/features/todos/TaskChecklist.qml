@@ -27,8 +27,8 @@ Column {
             required property var model
             readonly property string title: model.title
             readonly property bool isDone: model.isDone
-            readonly property var record: model.record
-            readonly property bool pending: model.id < 0
+            readonly property double stepId: model.id
+            readonly property bool pending: stepId < 0
             objectName: "step-" + title
             width: section.width
             height: Math.max(44, label.implicitHeight + 12)
@@ -47,7 +47,7 @@ Column {
                 Accessible.role: Accessible.CheckBox
                 Accessible.checked: entry.isDone
                 Accessible.name: entry.title
-                onClicked: section.pickers.runTaskAction(toggle, section.pickers.tasks.toggleChecklistItem(section.detail.taskId, entry.record))
+                onClicked: section.pickers.runTaskAction(toggle, section.pickers.tasks.toggleChecklistItem(section.detail.taskId, section.detail.checklistEntry(entry.stepId)))
             }
             StyledText {
                 id: label
@@ -72,7 +72,11 @@ Column {
                 iconSize: 18
                 iconColor: AppColors.textMuted
                 tooltip: I18n.l.taskUiDelete
-                onClicked: section.pickers.runTaskAction(remove, section.pickers.tasks.removeChecklistItem(section.detail.taskId, entry.record))
+                // The row goes at once: the snack bar is taken before it does.
+                onClicked: {
+                    const messenger = section.pickers.messengerOf(remove)
+                    section.pickers.runTaskActionWith(messenger, section.pickers.tasks.removeChecklistItem(section.detail.taskId, section.detail.checklistEntry(entry.stepId)))
+                }
             }
         }
     }

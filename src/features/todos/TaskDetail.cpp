@@ -205,6 +205,15 @@ QVariant TaskDetailModel::group() const
     return m_place.group ? QVariant::fromValue(*m_place.group) : QVariant();
 }
 
+QVariant TaskDetailModel::checklistEntry(qint64 id) const
+{
+    if (m_task)
+        for (const ChecklistItem &c : m_task->checklist())
+            if (c.id() == id)
+                return QVariant::fromValue(c);
+    return {};
+}
+
 QCoro::QmlTask TaskDetailModel::remove()
 {
     std::shared_ptr<TasksController> tasks = m_container ? m_container->notifier(todosProvider) : nullptr;

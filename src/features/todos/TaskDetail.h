@@ -135,6 +135,9 @@ public:
     bool moderates() const { return m_moderates; }
     int rebuilds() const { return m_rebuilds; }
 
+    /// The live checklist entry of that id (a ChecklistItem), or undefined.
+    Q_INVOKABLE QVariant checklistEntry(qint64 id) const;
+
     /// Deletes the task. The task leaves the lists at once and the detail closes, so a
     /// refusal is shown on the application's snack bar, which outlives it; the action still
     /// resolves after the view has gone.

@@ -43,7 +43,10 @@ Item {
 
     Component.onCompleted: if (!vm.present) Qt.callLater(detail.leave)
     T.StackView.onActivated: if (leavePending) Qt.callLater(detail.leave)
-    T.StackView.onRemoved: {
+    // Popped by someone else (the shell's back, say).
+    T.StackView.onRemoved: _gone()
+    Component.onDestruction: _gone()
+    function _gone() {
         const done = whenGone
         whenGone = null
         if (done)
@@ -69,8 +72,10 @@ Item {
             return
         }
         leavePending = false
-        if (view.depth > 1)
+        if (view.depth > 1) {
             view.pop()
+            _gone()
+        }
     }
     function back() {
         if (asPanel) {
@@ -78,9 +83,10 @@ Item {
             return
         }
         const view = T.StackView.view
-        if (view && view.currentItem === detail && view.depth > 1)
+        if (view && view.currentItem === detail && view.depth > 1) {
             view.pop()
-        else if (!view)
+            _gone()
+        } else if (!view)
             closeRequested()
     }
     function confirmDelete() {

@@ -118,7 +118,7 @@ Item {
             tryCompare(win.stack, "depth", 1)
             compare(win.stack.currentItem, win.base)
             compare(pickerClosed.count, 1)
-            compare(closings, 1)
+            tryCompare(testCase, "closings", 1)
         }
 
         function test_covered_page_waits_and_never_pops_the_page_over_it() {
@@ -140,7 +140,7 @@ Item {
             win.stack.pop()
             tryCompare(win.stack, "depth", 1)
             compare(win.stack.currentItem, win.base)
-            compare(closings, 1)
+            tryCompare(testCase, "closings", 1)
         }
 
         function test_panel_shows_a_refused_delete_on_the_application_snack_bar() {
@@ -207,15 +207,16 @@ Item {
             compare(field.text, "")
             verify(field.activeFocus || field.focus)
             compare(detail.model.checklist.count, before + 1)
+            // Shown at once, then confirmed by the service: a real id and a remove button.
+            verify(findChild(detail, "step-Order concrete") !== null)
             let step = null
-            tryVerify(() => (step = findChild(detail, "step-Order concrete")) !== null)
-            // Confirmed by the service: a real id and a remove button.
-            tryVerify(() => step.model.id > 0)
+            tryVerify(() => (step = findChild(detail, "step-Order concrete")) !== null && step.stepId > 0)
             tryVerify(() => findChild(step, "stepRemove").visible)
             compare(header.title, "Checklist · " + detail.model.checklistTally)
 
             mouseClick(findChild(step, "stepToggle"))
             tryCompare(step, "isDone", true)
+            tryVerify(() => Tasks.stepDoneOnServer(task.id, step.stepId) === true)
 
             // A refused toggle comes back, with its message on the panel's snack bar.
             Tasks.fail("checklist_toggle", 422)
@@ -231,11 +232,15 @@ Item {
             tryVerify(() => findChild(detail, "step-Order concrete") !== null && panel.snack.bar.open)
             tryCompare(detail.model.checklist, "count", before + 1)
             step = findChild(detail, "step-Order concrete")
+            // The entry came back as a new row: laid out before it is tapped.
+            waitForItemPolished(findChild(detail, "checklist"))
+            waitForRendering(detail)
             mouseClick(findChild(step, "stepRemove"))
             tryCompare(detail.model.checklist, "count", before)
             verify(findChild(detail, "step-Order concrete") === null)
 
-            panel.close()
+            // A tap beside the panel closes it.
+            mouseClick(win.contentItem, 200, 400)
             tryCompare(testCase, "closings", 1)
         }
 
