@@ -195,8 +195,9 @@ Item {
             run(actions.deleteBoard(board))
             tryCompare(view.workspace, "viewKey", data.shown, 5000)
             compare(find(view, "headerTitle").text, data.title)
-            verify(findChild(view, "navBoard_" + board.id) === null)
             verify(!find(view, "headerBoardMenu").active)
+            // The row goes once the list has let its delegate go.
+            tryVerify(function () { return findChild(view, "navBoard_" + board.id) === null }, 5000)
         }
 
         // Each bucket with tasks under its title and count, in display order; the column
