@@ -100,9 +100,9 @@ Item {
             Rectangle {
                 visible: entry.kind !== MyWorkModel.Title && !entry.cardBottom
                 x: content.x
-                y: parent.height - 0.5
+                y: parent.height - 1
                 width: content.width
-                height: 0.5
+                height: 1
                 color: AppColors.border
             }
 
