@@ -68,7 +68,8 @@ Item {
             required property bool cardBottom
 
             width: ListView.view.width
-            height: content.height
+            // Whole pixels, so that no entry's card covers the line above it.
+            height: Math.ceil(content.height)
 
             // This entry's share of its bucket's card: the card's rounded ends only where the
             // card begins and ends, its sides everywhere.
@@ -96,13 +97,13 @@ Item {
                                : entry.kind === MyWorkModel.Columns ? columns
                                : work.wide ? wideRow : compactRow
             }
-            // Rows are parted by a hairline; the card's border ends the last.
+            // Rows are parted by a line at the top of each but the card's first, drawn by the
+            // lower entry so that it lies above the one before.
             Rectangle {
-                visible: entry.kind !== MyWorkModel.Title && !entry.cardBottom
+                visible: entry.kind !== MyWorkModel.Title && !entry.cardTop
                 x: content.x
-                y: parent.height - 0.5
                 width: content.width
-                height: 0.5
+                height: 1
                 color: AppColors.border
             }
 

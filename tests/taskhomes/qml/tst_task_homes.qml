@@ -61,9 +61,15 @@ Item {
             var item = findChild(root, name)
             return item !== null && item.visible
         }
+        /// A navigation row, once the list has made the rows of the last state.
+        function navRow(view, name) {
+            find(view, "workspaceNav").forceLayout()
+            return find(view, name)
+        }
         /// The navigation rows by object name, top to bottom.
         function navNames(view) {
             var list = find(view, "workspaceNav")
+            list.forceLayout() // rows that came with the last state are made now
             var out = []
             for (var i = 0; i < list.count; ++i) {
                 var entry = list.itemAtIndex(i)
@@ -98,7 +104,7 @@ Item {
             Tasks.release("boards")
             tryCompare(view.workspace, "viewKey", "mine", 5000)
             verify(!shown(view, "workspaceLoading"))
-            var mine = find(view, "navMyWork")
+            var mine = navRow(view, "navMyWork")
             verify(mine.selected)
             tryCompare(mine, "value", String(Tasks.myWorkOpen(nurlan)), 5000)
             verify(Number(mine.value) > 0)
@@ -107,7 +113,7 @@ Item {
             compare(names.slice(0, 3), ["navMyWork", "navPersonal", "navCaption"])
             compare(names[names.length - 1], "navNewBoard")
             for (var id = 1; id <= 4; ++id) {
-                var board = find(view, "navBoard_" + id)
+                var board = navRow(view, "navBoard_" + id)
                 compare(board.title, Tasks.boardName(id))
                 compare(board.value, String(Tasks.boardOpen(id)))
                 verify(!board.selected)
@@ -120,15 +126,15 @@ Item {
             Tasks.hold("boards")
             verify(Inbox.start([nurlan]))
             var view = createTemporaryObject(workspaceComp, page)
-            mouseClick(find(view, "navPersonal"))
+            mouseClick(navRow(view, "navPersonal"))
             compare(view.workspace.viewKey, "personal")
             verify(!shown(view, "workspaceLoading"))
             compare(find(view, "headerTitle").text, "Personal")
             Tasks.release("boards")
             tryVerify(function () { return findChild(view, "navMyWork") !== null }, 5000)
             compare(view.workspace.viewKey, "personal")
-            verify(find(view, "navPersonal").selected)
-            verify(!find(view, "navMyWork").selected)
+            verify(navRow(view, "navPersonal").selected)
+            verify(!navRow(view, "navMyWork").selected)
         }
 
         function test_withoutBoards_data() {
@@ -142,7 +148,7 @@ Item {
             var view = workspaceOf(data.user)
             compare(view.workspace.viewKey, "personal")
             compare(navNames(view), data.rows)
-            verify(find(view, "navPersonal").selected)
+            verify(navRow(view, "navPersonal").selected)
             compare(find(view, "headerTitle").text, "Personal")
             verify(shown(view, "headerNewTask"))
         }
@@ -162,7 +168,7 @@ Item {
         function test_headerButtonsPerView(data) {
             var view = workspaceOf(data.user)
             if (data.kind === TasksModel.Board)
-                mouseClick(find(view, "navBoard_" + data.board))
+                mouseClick(navRow(view, "navBoard_" + data.board))
             else
                 mouseClick(find(view, data.kind === TasksModel.Mine ? "navMyWork" : "navPersonal"))
             compare(view.workspace.kind, data.kind)
@@ -195,8 +201,9 @@ Item {
             run(actions.deleteBoard(board))
             tryCompare(view.workspace, "viewKey", data.shown, 5000)
             compare(find(view, "headerTitle").text, data.title)
-            verify(findChild(view, "navBoard_" + board.id) === null)
             verify(!find(view, "headerBoardMenu").active)
+            // The row goes once the list has let its delegate go.
+            tryVerify(function () { return findChild(view, "navBoard_" + board.id) === null }, 5000)
         }
 
         // Each bucket with tasks under its title and count, in display order; the column
