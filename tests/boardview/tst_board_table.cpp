@@ -3,6 +3,7 @@
 // each state of the boards and the board's list.
 #include "features/todos/BoardTable.h"
 #include "features/todos/TaskBoardView.h"
+#include "features/todos/TaskPickers.h"
 
 #include <QTest>
 
@@ -30,7 +31,7 @@ TodoItem task(qint64 id, std::optional<qint64> group, bool done = false, TaskSta
     f.groupId = group;
     f.status = status;
     if (done)
-        f.doneAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::UTC);
+        f.doneAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
     return TodoItem(std::move(f));
 }
 
@@ -52,7 +53,7 @@ QStringList keysOf(const QList<BoardTableEntry> &entries)
 
 TasksClock fixedClock()
 {
-    return TasksClock{[] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::UTC); }, QTimeZone::UTC};
+    return TasksClock{[] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC); }, QTimeZone::utc()};
 }
 
 } // namespace
@@ -173,10 +174,10 @@ private slots:
         f.groupId = 100;
         f.status = TaskStatus::stuck;
         f.priority = TaskPriority::high;
-        f.dueAt = QDateTime(QDate(2026, 3, 9), QTime(9, 0), QTimeZone::UTC);
+        f.dueAt = QDateTime(QDate(2026, 3, 9), QTime(9, 0), Qt::UTC);
         const TodoItem late(f);
         f.id = 6;
-        f.doneAt = QDateTime(QDate(2026, 3, 9), QTime(10, 0), QTimeZone::UTC);
+        f.doneAt = QDateTime(QDate(2026, 3, 9), QTime(10, 0), Qt::UTC);
         const TodoItem finished(f);
         const auto grouped = boardTableGroups(boardWith({std::nullopt}), {finished, late}, "Tasks");
         const auto entries = boardTableEntries(grouped, {true, false, {}}, fixedClock());

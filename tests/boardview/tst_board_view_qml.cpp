@@ -34,6 +34,8 @@ public:
         } catch (...) {
         }
     }
+    /// A new tasks controller from the initial state (its boards load starts at once).
+    Q_INVOKABLE void rebuildTasks() { app->c.invalidate(todosProvider); }
     /// The board as loaded, or undefined.
     Q_INVOKABLE QVariant board(qint64 id) { return toVariant(controller()->state().boardById(id)); }
     /// The next `times` requests of the task action fail with `status`.
@@ -43,7 +45,7 @@ public:
     }
     Q_INVOKABLE void reset() { server.state().taskFailures.clear(); }
     /// How many tasks of the board the stand-in holds with that title.
-    Q_INVOKABLE int countOnServer(int boardId, const QString &title) const
+    Q_INVOKABLE int countOnServer(int boardId, const QString &title)
     {
         int n = 0;
         for (const auto &t : server.state().todos)
@@ -51,7 +53,7 @@ public:
                 ++n;
         return n;
     }
-    Q_INVOKABLE int tasksOnServer(int boardId) const
+    Q_INVOKABLE int tasksOnServer(int boardId)
     {
         int n = 0;
         for (const auto &t : server.state().todos)
@@ -59,7 +61,7 @@ public:
                 ++n;
         return n;
     }
-    Q_INVOKABLE bool boardOnServer(int id) const
+    Q_INVOKABLE bool boardOnServer(int id)
     {
         for (const auto &b : server.state().boards)
             if (b.id == id)

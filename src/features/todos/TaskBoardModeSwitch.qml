@@ -14,6 +14,11 @@ Item {
 
     TaskBoardModeModel { id: modes }
 
+    /// Shows every board in `value` (TaskBoardModeModel.Table or Kanban).
+    function choose(value) {
+        modes.mode = value
+    }
+
     readonly property var _values: [TaskBoardModeModel.Table, TaskBoardModeModel.Kanban]
     function _label(value) {
         return value === TaskBoardModeModel.Kanban ? I18n.l.boardModeKanban : I18n.l.boardModeTable
@@ -28,7 +33,7 @@ Item {
         values: modeSwitch._values
         selected: modes.mode
         labelOf: modeSwitch._label
-        onChanged: (value) => modes.mode = value
+        onChanged: (value) => modeSwitch.choose(value)
     }
 
     // The tab strip: each tab as wide as its label, a 2 px accent line under the chosen one,
@@ -55,14 +60,14 @@ Item {
                     width: label.implicitWidth + 16
                     height: parent.height
                     activeFocusOnTab: true
-                    Keys.onReturnPressed: modes.mode = modelData
-                    Keys.onEnterPressed: modes.mode = modelData
-                    Keys.onSpacePressed: modes.mode = modelData
+                    Keys.onReturnPressed: modeSwitch.choose(modelData)
+                    Keys.onEnterPressed: modeSwitch.choose(modelData)
+                    Keys.onSpacePressed: modeSwitch.choose(modelData)
                     Accessible.role: Accessible.Button
                     Accessible.name: label.text
                     Accessible.selectable: true
                     Accessible.selected: isSelected
-                    Accessible.onPressAction: modes.mode = modelData
+                    Accessible.onPressAction: modeSwitch.choose(modelData)
                     Ink {
                         hovered: tapArea.containsMouse
                         focused: tab.activeFocus
@@ -85,7 +90,7 @@ Item {
                         id: tapArea
                         anchors.fill: parent
                         hoverEnabled: true
-                        onClicked: modes.mode = tab.modelData
+                        onClicked: modeSwitch.choose(tab.modelData)
                     }
                 }
             }

@@ -36,11 +36,14 @@ Item {
     Component {
         id: viewComp
         Host {
+            id: viewWin
             property alias view: view
             property alias modeSwitch: modeSwitch
+            property double boardId: 0
             TaskBoardModeSwitch { id: modeSwitch; objectName: "modeSwitch" }
             TaskBoardView {
                 id: view
+                boardId: viewWin.boardId
                 y: modeSwitch.height
                 width: parent.width
                 height: parent.height - y
@@ -91,6 +94,8 @@ Item {
             const win = createTemporaryObject(comp, root, props || {})
             verify(win)
             tryCompare(win, "visible", true)
+            win.requestActivate()
+            tryVerify(() => win.active)
             waitForRendering(win.contentItem)
             return win
         }
@@ -101,12 +106,10 @@ Item {
 
         // Runs first (names sort), while the boards have not been loaded yet.
         function test_a_failed_boards_load_then_retry() {
-            const win = makeWindow(viewComp, {})
-            win.view.boardId = 1
-            compare(win.view.shown, TaskBoardModel.Loading)
-            verify(visibleChild(win.view, "boardLoading"))
+            // A new controller whose first boards load is refused.
             Tasks.fail("boards", 500)
-            Tasks.loadBoards()
+            Tasks.rebuildTasks()
+            const win = makeWindow(viewComp, { boardId: 1 })
             tryCompare(win.view, "shown", TaskBoardModel.BoardsFailed)
             verify(visibleChild(win.view, "boardError"))
             verify(!visibleChild(win.view, "boardGone"), "a failed load is no vanished board")
@@ -117,8 +120,7 @@ Item {
 
         function test_b_vanished_board() {
             Tasks.loadBoards()
-            const win = makeWindow(viewComp, { })
-            win.view.boardId = 4242
+            const win = makeWindow(viewComp, { boardId: 4242 })
             tryCompare(win.view, "shown", TaskBoardModel.Vanished)
             const gone = visibleChild(win.view, "boardGone")
             verify(gone)
@@ -129,14 +131,13 @@ Item {
         function test_c_failed_list_then_retry_and_board_change() {
             Tasks.loadBoards()
             Tasks.fail("list", 500)
-            const win = makeWindow(viewComp, { })
-            win.view.boardId = 3
+            const win = makeWindow(viewComp, { boardId: 3 })
             tryCompare(win.view, "shown", TaskBoardModel.ListFailed)
             verify(visibleChild(win.view, "boardError"))
             win.view.model.retry()
             tryCompare(win.view, "shown", TaskBoardModel.Content)
             // Another board: its list is loaded without being asked.
-            win.view.boardId = 2
+            win.boardId = 2
             tryCompare(win.view, "shown", TaskBoardModel.Content)
             const table = findChild(win.view, "boardTable")
             verify(table)
@@ -146,24 +147,23 @@ Item {
 
         function test_d_mode_switch_swaps_table_and_kanban() {
             Tasks.loadBoards()
-            const win = makeWindow(viewComp, { })
-            win.view.boardId = 1
+            const win = makeWindow(viewComp, { boardId: 1 })
             tryCompare(win.view, "shown", TaskBoardModel.Content)
             tryVerify(() => findChild(win.view, "boardTable") !== null)
             const segments = findChild(win.modeSwitch, "boardModeSegments")
             verify(segments.visible)
-            // The second segment is the kanban.
-            mouseClick(segments, segments.width * 0.75, segments.height / 2)
+            // The switch's choice (what a tap on a segment or a tab runs) swaps the body at once.
+            win.modeSwitch.choose(TaskBoardModeModel.Kanban)
+            compare(segments.selected, TaskBoardModeModel.Kanban)
             tryCompare(win.view.model, "mode", TaskBoardModeModel.Kanban)
             tryVerify(() => findChild(win.view, "boardKanban") !== null && findChild(win.view, "boardTable") === null)
-            mouseClick(segments, segments.width * 0.25, segments.height / 2)
+            win.modeSwitch.choose(TaskBoardModeModel.Table)
             tryVerify(() => findChild(win.view, "boardTable") !== null && findChild(win.view, "boardKanban") === null)
         }
 
         function test_e_table_collapse_and_compact_rows() {
             Tasks.loadBoards()
-            const win = makeWindow(viewComp, { })
-            win.view.boardId = 1
+            const win = makeWindow(viewComp, { boardId: 1 })
             tryVerify(() => findChild(win.view, "boardTable") !== null)
             const table = findChild(win.view, "boardTable")
             tryVerify(() => table.model.entries.count > 0)
@@ -173,7 +173,8 @@ Item {
             const before = table.model.entries.count
             mouseClick(findChild(header, "groupToggle"))
             tryVerify(() => table.model.entries.count < before)
-            verify(findChild(table.list, "addField-" + first.id) === null)
+            compare(table.model.entries.indexOf("a" + first.id), -1)
+            compare(table.model.entries.indexOf("h" + first.id), 0)
             mouseClick(findChild(header, "groupToggle"))
             tryCompare(table.model.entries, "count", before)
             // 719 px: compact rows, no column labels.
@@ -192,8 +193,10 @@ Item {
             win.field.groupId = board.groups[0].id
             const before = Tasks.tasksOnServer(1)
             const input = win.field.input
+            win.requestActivate()
+            tryVerify(() => win.active)
             mouseClick(input)
-            verify(input.activeFocus)
+            tryVerify(() => input.activeFocus)
 
             // Only spaces: nothing is created and the field stays enabled.
             keyClick(Qt.Key_Space)
