@@ -31,7 +31,12 @@ Rectangle {
     TaskListPageModel {
         id: pageModel
         boardId: page.isBoard ? page.boardId : 0
+        onBoardChanged: if (manages) page._menuMade = true
     }
+    // The menu, once made, stays until the page goes: a deletion it runs ends after the board
+    // has left the state, and its answer must still reach this page.
+    property bool _menuMade: false
+    Component.onCompleted: if (pageModel.manages) _menuMade = true
     TaskForms { id: forms }
 
     function back() {
@@ -55,28 +60,28 @@ Rectangle {
         onLeadingClicked: page.back()
 
         Loader {
-            id: menuLoader
-            objectName: "boardMenu"
-            active: page.isBoard && pageModel.manages
+            id: menuSlot
+            objectName: "boardMenuSlot"
+            active: page._menuMade
+            visible: pageModel.manages
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-            Component.onCompleted: setSource(Qt.resolvedUrl("TaskBoardMenuButton.qml"), { board: page.board })
-            onLoaded: item.board = Qt.binding(() => page.board)
+            sourceComponent: Component {
+                TaskBoardMenuButton {
+                    board: page.board
+                    onDeleted: page.back()
+                }
+            }
         }
     }
-    Connections {
-        target: menuLoader.item
-        ignoreUnknownSignals: true
-        function onDeleted() { page.back() }
-    }
 
-    Loader {
+    TaskBoardModeSwitch {
         id: modeSwitch
         objectName: "modeSwitch"
-        active: page.isBoard
+        visible: page.isBoard
+        compact: true
         anchors.top: bar.bottom
         width: parent.width
-        height: active && item ? item.implicitHeight : 0
-        Component.onCompleted: setSource(Qt.resolvedUrl("TaskBoardModeSwitch.qml"), { compact: true })
+        height: visible ? implicitHeight : 0
     }
 
     TaskViewBody {

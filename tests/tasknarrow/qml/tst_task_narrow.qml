@@ -165,8 +165,24 @@ Item {
             tryCompare(win.stack, "depth", 2)
             compare(findChild(page, "listAppBar").title, "Köhnə lövhə")
             verify(!page.listed)
-            verify(!findChild(page, "boardMenu").active, "no menu")
+            verify(!findChild(page, "boardMenuSlot").visible, "no menu")
             verify(findChild(page, "newTaskButton").visible)
+        }
+
+        function test_deleting_the_board_from_its_page_leaves_it() {
+            const win = makeWindow()
+            const boardId = Tasks.boardNamed("Tender sənədləri")
+            const page = pushPage(win, "tasksBoard_" + boardId)
+            const slot = findChild(page, "boardMenuSlot")
+            tryVerify(() => slot.item !== null && slot.visible, 5000, "the manager's menu")
+            const button = slot.item
+            mouseClick(findChild(button, "boardMenuButton"))
+            tryVerify(() => button.menu.opened)
+            mouseClick(findChild(button.menu.contentItem, "boardMenuDelete"))
+            tryVerify(() => button.pickers.confirmDialog && button.pickers.confirmDialog.opened)
+            mouseClick(findChild(button.pickers.confirmDialog, "confirmDelete"))
+            tryCompare(win.stack, "depth", 1, 5000)
+            compare(Tasks.boardNamed("Tender sənədləri"), 0)
         }
 
         function test_quick_add_without_managed_domains_opens_the_form() {
