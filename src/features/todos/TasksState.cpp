@@ -129,4 +129,17 @@ std::shared_ptr<SovraApi> tasksApi(state::Container &container)
     return container.read(identityApiProvider(activeIdentity(session)));
 }
 
+std::optional<qint64> myWorkOpenCount(const TasksState &state)
+{
+    const QList<TodoItem> *mine = state.findList(TasksView::mineKey());
+    if (!mine)
+        return std::nullopt;
+    return qint64(std::count_if(mine->cbegin(), mine->cend(), [](const TodoItem &t) { return !t.doneAt(); }));
+}
+
+QString taskCountText(std::optional<qint64> count)
+{
+    return count && *count > 0 ? QString::number(*count) : QString();
+}
+
 } // namespace sovra

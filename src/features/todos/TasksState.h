@@ -133,6 +133,11 @@ extern const state::Provider<TasksClock> tasksClockProvider;
 bool isTaskOverdue(const TodoItem &task, const QDateTime &now, const QTimeZone &zone);
 bool isTaskOverdue(const TodoItem &task, const TasksClock &clock);
 
+/// The open tasks (no done time) of the loaded My work list; none while it is not loaded.
+std::optional<qint64> myWorkOpenCount(const TasksState &state);
+/// A list's count as its row shows it: the number when above 0, else nothing.
+QString taskCountText(std::optional<qint64> count);
+
 /// The token every task call passes as its own: the company session's mail-service token
 /// when no mailbox is active and a company session is open, else none (the request then
 /// carries the active mailbox's token).

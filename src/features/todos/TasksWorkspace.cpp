@@ -1,20 +1,10 @@
 #include "TasksWorkspace.h"
 
 #include "TaskHolders.h"
-#include "TasksHome.h"
 
 #include "core/auth/AuthController.h"
 
 namespace sovra {
-
-namespace {
-
-QString countText(std::optional<qint64> n)
-{
-    return n && *n > 0 ? QString::number(*n) : QString();
-}
-
-} // namespace
 
 TasksWorkspaceModel::TasksWorkspaceModel(QObject *parent) : TasksWorkspaceModel(state::Container::app(), parent) {}
 
@@ -50,18 +40,17 @@ QList<TaskNavRow> TasksWorkspaceModel::navRowsOf(const TasksState &state, const 
     QList<TaskNavRow> rows;
     const bool boards = !state.boards.isEmpty();
     if (boards) {
-        const QList<TodoItem> *mine = state.findList(TasksView::mineKey());
         rows.append({.kind = MyWork,
-                     .count = countText(mine ? std::optional<qint64>(openTaskCount(*mine)) : std::nullopt),
+                     .count = taskCountText(myWorkOpenCount(state)),
                      .selected = shown == TasksView::mineKey()});
     }
-    rows.append({.kind = Personal, .count = countText(state.personalOpen), .selected = shown == TasksView::personalKey()});
+    rows.append({.kind = Personal, .count = taskCountText(state.personalOpen), .selected = shown == TasksView::personalKey()});
     if (boards)
         rows.append({.kind = Caption});
     for (const TaskBoard &b : state.boards) {
         rows.append({.kind = Board,
                      .title = b.name(),
-                     .count = countText(b.openCount()),
+                     .count = taskCountText(b.openCount()),
                      .boardId = b.id(),
                      .selected = shown && shown->boardId == b.id()});
     }

@@ -30,29 +30,18 @@ QString TodosEntry::key() const
     return {};
 }
 
-QString todosCountText(std::optional<qint64> count)
-{
-    return count && *count >= 1 ? QString::number(*count) : QString();
-}
-
 QList<TodosEntry> todosEntries(const TasksState &state)
 {
     QList<TodosEntry> out;
     const bool boards = !state.boards.isEmpty();
     if (boards) {
-        std::optional<qint64> open;
-        if (const QList<TodoItem> *mine = state.findList(TasksView::mineKey())) {
-            open = 0;
-            for (const TodoItem &t : *mine)
-                *open += t.doneAt() ? 0 : 1;
-        }
-        out.append(TodosEntry(TodosEntry::MyWork, todosCountText(open)));
+        out.append(TodosEntry(TodosEntry::MyWork, taskCountText(myWorkOpenCount(state))));
     }
-    out.append(TodosEntry(TodosEntry::Personal, todosCountText(state.personalOpen)));
+    out.append(TodosEntry(TodosEntry::Personal, taskCountText(state.personalOpen)));
     if (boards) {
         out.append(TodosEntry(TodosEntry::BoardsHeader));
         for (const TaskBoard &b : state.boards)
-            out.append(TodosEntry(TodosEntry::Board, todosCountText(b.openCount()), b.id(), b.name()));
+            out.append(TodosEntry(TodosEntry::Board, taskCountText(b.openCount()), b.id(), b.name()));
     }
     if (state.canManage())
         out.append(TodosEntry(TodosEntry::NewBoard));

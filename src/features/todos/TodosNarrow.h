@@ -102,8 +102,6 @@ private:
 /// one entry per board with its open count (only with boards), New board for a user who
 /// manages a domain.
 QList<TodosEntry> todosEntries(const TasksState &state);
-/// A count as an entry shows it: "" for none or 0.
-QString todosCountText(std::optional<qint64> count);
 
 /// A list page's board (QML `TaskListPageModel`): the board of `boardId` while the state
 /// lists it, and whether the user manages it.
