@@ -488,6 +488,7 @@ void ContactRowFrame::_syncTip()
     m_tipTarget = target;
     if (m_tip) {
         m_tip->setParentItem(nullptr);
+        m_tip->setParent(nullptr);
         m_tip->deleteLater();
         m_tip = nullptr;
     }
@@ -517,7 +518,9 @@ void ContactRowFrame::geometryChange(const QRectF &newGeometry, const QRectF &ol
 
 void ContactRowFrame::_layout()
 {
-    if (!isComponentComplete() || m_layingOut)
+    // Also while the row is being made: the texts get their widths before they are first
+    // laid out, and their places again once they know their heights.
+    if (m_layingOut)
         return;
     m_layingOut = true;
     const double w = width();

@@ -139,13 +139,17 @@ Item {
             wait(50)
             compare(screen.sheet, null)
 
+            findChild(screen, "contactsFilter").forceActiveFocus()
+            verify(!row.activeFocus)
             row.forceActiveFocus(Qt.TabFocusReason)
             verify(row.visualFocus)
             keyClick(Qt.Key_Space)
             var sheet = openedSheet(screen)
             sheet.close()
             tryCompare(screen, "sheet", null)
+            findChild(screen, "contactsFilter").forceActiveFocus()
             row.forceActiveFocus(Qt.MouseFocusReason)
+            verify(row.activeFocus)
             verify(!row.visualFocus, "a click's focus shows no ink")
 
             var button = findChild(row, "writeButton")
