@@ -15,7 +15,7 @@ Item {
     readonly property alias pickers: pickers
     readonly property alias groupMenu: groupMenu
     readonly property bool wide: tableModel.wide
-    readonly property real rowHeight: BoardTableModel.rowHeight(ThemeEnv.textScale)
+    readonly property real rowHeight: tableModel.rowHeight(ThemeEnv.textScale)
     readonly property real margin: wide ? 24 : 12
     readonly property real cardWidth: Math.max(0, width - 2 * margin)
     // The wide table's fixed columns; the task's column takes the rest.
@@ -24,7 +24,7 @@ Item {
     BoardTableModel {
         id: tableModel
         boardId: table.boardId
-        wide: BoardTableModel.isWide(table.width)
+        wide: isWide(table.width)
     }
     TaskPickers { id: pickers }
     TaskBoardActions { id: actions }
@@ -89,24 +89,24 @@ Item {
     // on its first entry and the bottom on its last (the add field).
     component CardPiece: Item {
         id: piece
-        property bool top: false
-        property bool bottom: false
+        property bool roundTop: false
+        property bool roundBottom: false
         x: table.margin
         width: table.cardWidth
         height: parent ? parent.height : 0
         clip: top !== bottom
         Rectangle {
-            y: piece.top || !piece.bottom ? 0 : -12
+            y: piece.roundTop || !piece.roundBottom ? 0 : -12
             width: parent.width
-            height: parent.height + (piece.top && piece.bottom ? 0 : 12) + (!piece.top && !piece.bottom ? 12 : 0)
-            radius: piece.top || piece.bottom ? 10 : 0
+            height: parent.height + (piece.roundTop && piece.roundBottom ? 0 : 12) + (!piece.roundTop && !piece.roundBottom ? 12 : 0)
+            radius: piece.roundTop || piece.roundBottom ? 10 : 0
             color: AppColors.surface
             border.width: 0.5
             border.color: AppColors.border
-            visible: piece.top || piece.bottom
+            visible: piece.roundTop || piece.roundBottom
         }
         Rectangle {
-            visible: !piece.top && !piece.bottom
+            visible: !piece.roundTop && !piece.roundBottom
             anchors.fill: parent
             color: AppColors.surface
             Rectangle { width: 0.5; height: parent.height; color: AppColors.border }
@@ -207,7 +207,7 @@ Item {
             id: labelsRow
             readonly property Loader entry: parent
             height: 34
-            CardPiece { top: labelsRow.entry.cardTop }
+            CardPiece { roundTop: labelsRow.entry.cardTop }
             Row {
                 x: table.margin
                 height: parent.height
@@ -245,7 +245,7 @@ Item {
             readonly property var task: entry.task
             objectName: "taskRow-" + task.id
             height: table.rowHeight
-            CardPiece { top: row.entry.cardTop }
+            CardPiece { roundTop: row.entry.cardTop }
             Row {
                 x: table.margin
                 height: parent.height
@@ -299,11 +299,12 @@ Item {
                     width: 148
                     height: parent.height
                     StatusPill {
+                        id: widePill
                         objectName: "statusPill"
                         anchors.fill: parent
                         anchors.margins: 5
                         status: row.entry.status
-                        onTapped: pickers.editTaskStatus(this, row.task)
+                        onTapped: pickers.editTaskStatus(widePill, row.task)
                     }
                 }
                 VLine {}
@@ -362,7 +363,7 @@ Item {
                                                   || task.attachments.length > 0
             objectName: "compactRow-" + task.id
             height: Math.max(table.rowHeight + 12, texts.implicitHeight + 16)
-            CardPiece { top: row.entry.cardTop }
+            CardPiece { roundTop: row.entry.cardTop }
             MouseArea {
                 objectName: "compactTap"
                 x: table.margin
@@ -461,7 +462,7 @@ Item {
             id: adder
             readonly property Loader entry: parent
             height: table.rowHeight
-            CardPiece { top: adder.entry.cardTop; bottom: true }
+            CardPiece { roundTop: adder.entry.cardTop; roundBottom: true }
             TaskAddField {
                 objectName: "addField-" + adder.entry.group.id
                 x: table.margin

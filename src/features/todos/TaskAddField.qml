@@ -40,7 +40,7 @@ Item {
 
     /// Creates the typed task, as Enter does.
     function submit() {
-        if (actions.adding || TaskBoardActions.titleOf(input.text) === "" || !field.board)
+        if (actions.adding || actions.titleOf(input.text) === "" || !field.board)
             return
         const messenger = _messenger()
         actions.addTask(input.text, field.board.id, field.groupId, field.status).then(function (result) {

@@ -158,6 +158,8 @@ void TaskBoardModel::componentComplete()
 
 void TaskBoardModel::scheduleLoad()
 {
+    if (m_boardId <= 0)
+        return;
     // After the build that asked for it, never inside it; a board changed again before then
     // loads only the board it ends on.
     QMetaObject::invokeMethod(
@@ -236,8 +238,14 @@ QCoro::QmlTask TaskBoardModel::load()
 
 QCoro::QmlTask TaskBoardModel::retry()
 {
-    if (m_shown == BoardsFailed)
-        return run([](std::shared_ptr<TasksController> c) { return c->loadBoards(); });
+    if (m_shown == BoardsFailed) {
+        // The boards, then this board's list, which nothing else asks for once they are back.
+        const TasksView key = TasksView::board(m_boardId);
+        return run([key](std::shared_ptr<TasksController> c) -> QCoro::Task<void> {
+            co_await c->loadBoards();
+            co_await c->load(key);
+        });
+    }
     return load();
 }
 

@@ -1,0 +1,70 @@
+// board-shots: renders a board's table into PNG files so that it can be looked at, against
+// the stand-in, signed in as nurlan@: the board with four groups, one of them holding a
+// finished task and tasks of every kind, wide (1200) and under 720 px (700), light and dark.
+//
+//   board-shots [output folder [width ...]]
+#include "../../auth/AuthFixture.h"
+
+#include "features/todos/TasksController.h"
+
+#include "ShotsProgram.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+using namespace sovra;
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(BOARD_SHOTS_OUT);
+    QDir().mkpath(out);
+
+    standin::StandinServer server;
+    server.listenLoopback(0);
+    auto keychain = std::make_shared<MemoryProtectedStore>();
+    authtest::App client(server, keychain);
+    state::Container::setApp(&client.c);
+    if (!client.restored())
+        return 1;
+    client.signIn(authtest::kNurlan);
+    auto tasks = client.c.notifier(todosProvider);
+    sovra::testing::await(tasks->loadBoards());
+    QVariant board;
+    for (const TaskBoard &b : tasks->state().boards)
+        if (b.groups().size() >= 4 && !board.isValid())
+            board = QVariant::fromValue(b);
+    if (!board.isValid())
+        return 1;
+
+    QQmlApplicationEngine engine;
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/board-shots/BoardShotsWindow.qml"));
+    if (!window)
+        return 1;
+    window->setProperty("board", board);
+    window->setProperty("boardId", double(board.value<TaskBoard>().id()));
+
+    int written = 0;
+    for (const char *mode : {"light", "dark"}) {
+        for (const int width : sovra::testing::shotWidths(argc, argv, {1200, 700})) {
+            window->setProperty("mode", QString::fromLatin1(mode));
+            window->setWidth(width);
+            window->setHeight(900);
+            QTest::qWait(1000);
+            const QImage image = window->grabWindow();
+            const QString file = QStringLiteral("%1/table-%2-%3.png").arg(out, QString::fromLatin1(mode)).arg(width);
+            if (image.isNull() || !image.save(file)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                return 1;
+            }
+            ++written;
+        }
+    }
+    std::printf("%d screenshots in %s\n", written, qPrintable(out));
+    return 0;
+}
