@@ -62,7 +62,7 @@ QString invoicesText(const QList<CorvanaInvoice> &list)
 {
     QStringList parts;
     for (const CorvanaInvoice &i : list)
-        parts << QStringLiteral("%1:%2:%3").arg(i.id()).arg(i.status()).arg(i.total());
+        parts << QStringLiteral("%1:%2:%3").arg(i.id()).arg(i.status()).arg(i.total().exactText());
     return parts.join(QLatin1Char(','));
 }
 
