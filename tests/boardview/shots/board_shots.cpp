@@ -8,6 +8,7 @@
 #include "features/todos/TasksController.h"
 
 #include "ShotsProgram.h"
+#include "TaskShotsSession.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -25,22 +26,13 @@ int main(int argc, char *argv[])
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(BOARD_SHOTS_OUT);
     QDir().mkpath(out);
 
-    standin::StandinServer server;
-    server.listenLoopback(0);
-    auto keychain = std::make_shared<MemoryProtectedStore>();
-    authtest::App client(server, keychain);
-    state::Container::setApp(&client.c);
-    if (!client.restored())
+    sovra::testing::TaskShotsSession session;
+    if (!session.start())
         return 1;
-    client.signIn(authtest::kNurlan);
-    auto tasks = client.c.notifier(todosProvider);
-    sovra::testing::await(tasks->loadBoards());
-    QVariant board;
-    for (const TaskBoard &b : tasks->state().boards)
-        if (b.groups().size() >= 4 && !board.isValid())
-            board = QVariant::fromValue(b);
-    if (!board.isValid())
+    const std::optional<TaskBoard> found = session.boardWithGroups();
+    if (!found)
         return 1;
+    const QVariant board = QVariant::fromValue(*found);
 
     QQmlApplicationEngine engine;
     auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/board-shots/BoardShotsWindow.qml"));

@@ -10,6 +10,7 @@
 #include "features/todos/TasksController.h"
 
 #include "ShotsProgram.h"
+#include "TaskShotsSession.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -27,16 +28,9 @@ int main(int argc, char *argv[])
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(WORKSPACE_SHOTS_OUT);
     QDir().mkpath(out);
 
-    standin::StandinServer server;
-    server.listenLoopback(0);
-    auto keychain = std::make_shared<MemoryProtectedStore>();
-    authtest::App client(server, keychain);
-    state::Container::setApp(&client.c);
-    if (!client.restored())
+    sovra::testing::TaskShotsSession session;
+    if (!session.start())
         return 1;
-    client.signIn(authtest::kNurlan);
-    auto tasks = client.c.notifier(todosProvider);
-    sovra::testing::await(tasks->loadBoards());
 
     QQmlApplicationEngine engine;
     auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/workspace-shots/WorkspaceShotsWindow.qml"));

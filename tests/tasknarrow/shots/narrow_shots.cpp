@@ -10,6 +10,7 @@
 #include "features/todos/TasksController.h"
 
 #include "ShotsProgram.h"
+#include "TaskShotsSession.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -27,20 +28,10 @@ int main(int argc, char *argv[])
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(NARROW_SHOTS_OUT);
     QDir().mkpath(out);
 
-    standin::StandinServer server;
-    server.listenLoopback(0);
-    auto keychain = std::make_shared<MemoryProtectedStore>();
-    authtest::App client(server, keychain);
-    state::Container::setApp(&client.c);
-    if (!client.restored())
+    sovra::testing::TaskShotsSession session;
+    if (!session.start())
         return 1;
-    client.signIn(authtest::kNurlan);
-    auto tasks = client.c.notifier(todosProvider);
-    sovra::testing::await(tasks->loadBoards());
-    qint64 boardId = 0;
-    for (const TaskBoard &b : tasks->state().boards)
-        if (b.groups().size() >= 4 && !boardId)
-            boardId = b.id();
+    const qint64 boardId = session.boardWithGroups() ? session.boardWithGroups()->id() : 0;
 
     QQmlApplicationEngine engine;
     auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/narrow-shots/NarrowShotsWindow.qml"));

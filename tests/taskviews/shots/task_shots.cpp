@@ -10,6 +10,7 @@
 #include "features/todos/TasksController.h"
 
 #include "ShotsProgram.h"
+#include "TaskShotsSession.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -50,20 +51,11 @@ int main(int argc, char *argv[])
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TASK_SHOTS_OUT);
     QDir().mkpath(out);
 
-    standin::StandinServer server;
-    server.listenLoopback(0);
-    auto keychain = std::make_shared<MemoryProtectedStore>();
-    authtest::App client(server, keychain);
-    state::Container::setApp(&client.c);
-    if (!client.restored())
+    sovra::testing::TaskShotsSession session;
+    if (!session.start())
         return 1;
-    client.signIn(authtest::kNurlan);
-    auto tasks = client.c.notifier(todosProvider);
-    sovra::testing::await(tasks->loadBoards());
-    QVariant board;
-    for (const TaskBoard &b : tasks->state().boards)
-        if (b.groups().size() >= 4 && !board.isValid())
-            board = QVariant::fromValue(b);
+    const std::optional<TaskBoard> found = session.boardWithGroups();
+    const QVariant board = found ? QVariant::fromValue(*found) : QVariant();
 
     QQmlApplicationEngine engine;
     auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/task-shots/TaskShotsWindow.qml"));
