@@ -1,6 +1,7 @@
 // The shared JSON readers of the service records.
 
 #include "core/api/models/JsonRead.h"
+#include "core/api/models/Money.h"
 
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -289,14 +290,12 @@ void TestJsonRead::flagsRealsAmounts()
     QCOMPARE(json::toReal(val("3")), std::optional<double>(3));
     QVERIFY(!json::toReal(val("\"2.5\"")));
 
-    QCOMPARE(json::amount(val("\"12.50\"")), 12.5);
-    QCOMPARE(json::amount(val("\" 7 \"")), 7.0);
-    QCOMPARE(json::amount(val("12")), 12.0);
-    QCOMPARE(json::amount(val("")), 0.0);
-    QCOMPARE(json::amount(val("\"abc\"")), 0.0);
-    QCOMPARE(json::amount(val("true")), 0.0);
-    QCOMPARE(json::amount(val("\"inf\"")), 0.0); // never a non-finite amount
-    QCOMPARE(json::amount(val("\"nan\"")), 0.0);
+    // Amounts: a number or a numeric text, exact; anything else is none.
+    QCOMPARE(Money::fromJson(val("\"12.50\"")), std::optional<Money>(Money::fromUnits(125000)));
+    QCOMPARE(Money::fromJson(val("\" 7 \"")), std::optional<Money>(Money::fromUnits(70000)));
+    QCOMPARE(Money::fromJson(val("12")), std::optional<Money>(Money::fromUnits(120000)));
+    for (const char *v : {"", "\"abc\"", "true", "\"inf\"", "\"nan\""}) // never a non-finite amount
+        QVERIFY2(!Money::fromJson(val(v)), v);
 }
 
 void TestJsonRead::strictTextOrNone_data()
