@@ -50,7 +50,7 @@ TasksState demoState()
 
 const TaskAssignee kRashad(u"rashad@nurlan-tikinti.az"_s, u"Rəşad"_s);
 
-struct TaskSpec {
+struct TaskShape {
     std::optional<qint64> boardId;
     std::optional<qint64> groupId;
     QString note;
@@ -63,22 +63,22 @@ struct TaskSpec {
     qint64 id = 5;
 };
 
-TodoItem task(const TaskSpec &spec)
+TodoItem task(const TaskShape &shape)
 {
     TodoItem::Fields f;
-    f.id = spec.id;
+    f.id = shape.id;
     f.title = u"  Beton  "_s;
-    f.note = spec.note.isNull() ? std::nullopt : std::optional<QString>(spec.note);
-    f.boardId = spec.boardId;
-    f.groupId = spec.groupId;
-    f.status = spec.status;
-    if (spec.done)
+    f.note = shape.note.isNull() ? std::nullopt : std::optional<QString>(shape.note);
+    f.boardId = shape.boardId;
+    f.groupId = shape.groupId;
+    f.status = shape.status;
+    if (shape.done)
         f.doneAt = baku(2025, 3, 1);
-    f.priority = spec.priority;
-    f.dueAt = spec.due;
+    f.priority = shape.priority;
+    f.dueAt = shape.due;
     f.assignees = {kRashad};
-    f.updatesCount = spec.updates;
-    for (int i = 0; i < spec.steps; ++i)
+    f.updatesCount = shape.updates;
+    for (int i = 0; i < shape.steps; ++i)
         f.checklist << ChecklistItem(i + 1, u"s"_s, false, i);
     return TodoItem(std::move(f));
 }
