@@ -14,6 +14,9 @@ public:
     virtual ~Clipboard() = default;
     /// Puts a text on the clipboard, replacing what it held.
     virtual void setText(const QString &text) = 0;
+    /// Puts a secret (a password) on the clipboard, marked so that clipboard histories and
+    /// monitors leave it out.
+    virtual void setSecretText(const QString &text) { setText(text); }
     virtual QString text() const = 0;
 };
 

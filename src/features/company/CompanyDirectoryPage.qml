@@ -1,0 +1,6 @@
+import QtQuick
+import Sovra
+
+// Stub: replaced by its owner.
+Item {
+}

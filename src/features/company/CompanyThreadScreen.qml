@@ -1,0 +1,8 @@
+import QtQuick
+import Sovra
+
+// Stub: replaced by its owner.
+Item {
+    property var pair
+    property string domain
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Stub: replaced by its owner.
+namespace sovra {
+} // namespace sovra

@@ -1,0 +1,7 @@
+import QtQuick
+import Sovra
+
+// Stub: replaced by its owner.
+Item {
+    property string domain
+}
