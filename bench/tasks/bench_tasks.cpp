@@ -5,7 +5,9 @@
 //              sees it at once: the live copy looked up, the new copy put into every list that
 //              shows it, the state published, and the board's `TasksModel` showing it in a
 //              laid-out ListView (392 × 900) with the rows' delegate. The service call is made
-//              but held at its start (its token never arrives), so no network work is timed.
+//              but held at its start (its token waits), so no network work is timed. Every 64
+//              edits, untimed, the held calls end (refused, so each puts its task back), so
+//              that they do not pile up in memory over the run as no real call does.
 //              Baseline: a plain QAbstractListModel of the same 1,000 records in the same
 //              ListView with the same delegate, replacing that row and telling the view with
 //              one dataChanged. The edited row is on screen; the status alternates between
@@ -33,8 +35,10 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <coroutine>
 #include <memory>
+#include <vector>
 
 using namespace sovra;
 
@@ -148,11 +152,23 @@ private:
     QHash<int, QByteArray> m_roles;
 };
 
-/// An awaitable that never resumes: the service call's token never arrives.
-struct Never {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const noexcept {}
-    void await_resume() const noexcept {}
+/// Where the service calls wait for their token until the benchmark ends them.
+struct TokenGate {
+    QList<std::coroutine_handle<>> waiting;
+
+    struct Wait {
+        TokenGate *gate;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) const { gate->waiting.append(h); }
+        void await_resume() const { throw ApiError(ApiErrorKind::network, QStringLiteral("held by the benchmark")); }
+    };
+    /// Ends every waiting call with a network failure.
+    void refuse()
+    {
+        const QList<std::coroutine_handle<>> now = std::exchange(waiting, {});
+        for (std::coroutine_handle<> h : now)
+            h.resume();
+    }
 };
 
 /// The signals a model sends while it lives (the connections end with it).
@@ -183,6 +199,7 @@ struct SignalCount {
 struct Stage : benchcommon::ListStage {
     standin::StandinServer server;
     std::shared_ptr<bool> holding = std::make_shared<bool>(false);
+    std::shared_ptr<TokenGate> gate = std::make_shared<TokenGate>();
     std::shared_ptr<TasksController> tasks;
     std::unique_ptr<TasksModel> model;
     std::unique_ptr<PlainTasks> plain;
@@ -196,13 +213,14 @@ struct Stage : benchcommon::ListStage {
         const QString base = server.baseUrl().toString() + QStringLiteral("/api/v1");
         const SessionIdentity identity = activeIdentity(container.read(authControllerProvider));
         std::shared_ptr<bool> hold = holding;
+        std::shared_ptr<TokenGate> g = gate;
         state::Container *c = &container;
-        container.overrideWith(identityApiProvider(identity), [hold, base, c](state::Ref) {
+        container.overrideWith(identityApiProvider(identity), [hold, g, base, c](state::Ref) {
             auto client = std::make_shared<ApiClient>(
                 ApiClient::SessionExpired(),
-                [hold]() -> QCoro::Task<std::optional<QString>> {
+                [hold, g]() -> QCoro::Task<std::optional<QString>> {
                     if (*hold)
-                        co_await Never{};
+                        co_await TokenGate::Wait{g.get()};
                     co_return QStringLiteral("bench-token");
                 },
                 [c] { return c->read(lProvider); }, base);
@@ -258,27 +276,43 @@ void Paired_OptimisticEdit(benchmark::State &state)
     bench::Alternating turns;
     bench::PairedRatios ratios;
     int edits = 0;
+    int changed = 0; // of the edits themselves, not of the answers that follow them
+    int changedRows = 0;
+    int other = 0;
+    std::vector<QCoro::Task<void>> calls;
     for (auto _ : state) {
         const TodoItem live = *stage->tasks->itemById(id);
         const TaskStatus next = flipped(taskStatusOf(live));
         const TodoItem plainNext = stage->plain->at(kEditedRow).copyWith({.status = next});
-        const auto [edit, plain] = turns.time([&] { stage->tasks->setStatus(live, next); },
+        const int changedBefore = own.changed, rowsBefore = own.changedRows, otherBefore = own.other;
+        const auto [edit, plain] = turns.time([&] { calls.push_back(stage->tasks->setStatus(live, next)); },
                                               [&] { stage->plain->replace(kEditedRow, plainNext); });
         ratios.add(edit, plain);
         ++edits;
+        changed += own.changed - changedBefore;
+        changedRows += own.changedRows - rowsBefore;
+        other += own.other - otherBefore;
 
         if (stage->model->rows()->items().at(kEditedRow).status() != next) {
             state.SkipWithError("the edit did not show");
             return;
         }
+        if (calls.size() == 64) {
+            stage->gate->refuse();
+            if (!std::all_of(calls.cbegin(), calls.cend(), [](const QCoro::Task<void> &c) { return c.isReady(); })) {
+                state.SkipWithError("a held service call did not end");
+                return;
+            }
+            calls.clear();
+        }
     }
-    if (own.changed != edits || own.changedRows != edits || own.other != 0) {
+    if (changed != edits || changedRows != edits || other != 0) {
         state.SkipWithError("an edit was not exactly one changed row");
         return;
     }
     ratios.report(state, "edit", "plain");
-    state.counters["rows_changed"] = double(own.changedRows) / std::max(edits, 1);
-    state.counters["other_signals"] = own.other;
+    state.counters["rows_changed"] = double(changedRows) / std::max(edits, 1);
+    state.counters["other_signals"] = other;
 }
 BENCHMARK(Paired_OptimisticEdit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -266,7 +266,7 @@ private slots:
         QFETCH(int, shown);
         const QDateTime now = QDateTime::currentDateTime();
         std::optional<MyWorkBuckets> buckets;
-        if (const QList<TodoItem> *list = state.findList(TasksView::mineKey()))
+        if (const TaskRows *list = state.findList(TasksView::mineKey()))
             buckets = bucketMyWork(*list, now, kBaku);
         QCOMPARE(int(MyWorkModel::shownOf(state, buckets ? &*buckets : nullptr)), shown);
     }

@@ -246,6 +246,66 @@ private slots:
         QCOMPARE(rows.indexOf(QStringLiteral("3")), -1);
         QCOMPARE(rows.indexOf(QStringLiteral("4")), 1);
     }
+
+    // A task list over several chunks: reading it, and the copies an edit makes.
+    void taskRowsShareWhatAnEditLeaves()
+    {
+        QList<TodoItem> plain;
+        for (int i = 0; i < 150; ++i) // two full chunks and a part of a third
+            plain.append(task(i + 1, QString::number(i)));
+        const TaskRows rows(plain);
+        QCOMPARE(rows.size(), 150);
+        QCOMPARE(rows.at(0).id(), 1);
+        QCOMPARE(rows.at(TaskRows::kChunk).id(), TaskRows::kChunk + 1);
+        QCOMPARE(rows.last().id(), 150);
+        QCOMPARE(rows.toList(), plain);
+        QVERIFY(rows == plain);
+        qint64 sum = 0;
+        for (const TodoItem &t : rows)
+            sum += t.id();
+        QCOMPARE(sum, 150 * 151 / 2);
+        QCOMPARE(std::count_if(rows.begin(), rows.end(), [](const TodoItem &t) { return t.id() % 2 == 0; }), 75);
+        QCOMPARE(rows.indexOfId(150), 149);
+        QCOMPARE(rows.indexOfId(151), -1);
+
+        // One row replaced: the new list differs there only, and shares every other chunk.
+        const qsizetype edited = TaskRows::kChunk + 3;
+        const TodoItem renamed = rows.at(edited).copyWith({.updatesCount = 5});
+        const TaskRows next = rows.replaced(edited, renamed);
+        QCOMPARE(rows.at(edited).updatesCount(), 0); // the old list is untouched
+        QCOMPARE(next.at(edited).updatesCount(), 5);
+        QVERIFY(!next.isSharedWith(rows));
+        QVERIFY(next.sharesChunk(rows, 0));
+        QVERIFY(!next.sharesChunk(rows, 1));
+        QVERIFY(next.sharesChunk(rows, 2));
+        const auto changed = next.changedFrom(rows);
+        QVERIFY(changed);
+        QCOMPARE(changed->size(), 1);
+        QCOMPARE(changed->first().first, int(edited));
+        QCOMPARE(changed->first().second, renamed);
+        QVERIFY(next != rows);
+        QVERIFY(next.replaced(edited, rows.at(edited)) == rows); // equal by value again
+        QVERIFY(rows.changedFrom(TaskRows(plain))->isEmpty());   // equal, stored apart
+
+        // Edits that move rows keep the order and every chunk full but the last.
+        TaskRows moved = rows;
+        moved.prepend(task(0, "first"));
+        moved.insert(100, task(1000, "middle"));
+        moved.append(task(2000, "last"));
+        QCOMPARE(moved.size(), 153);
+        QCOMPARE(moved.first().id(), 0);
+        QCOMPARE(moved.at(100).id(), 1000);
+        QCOMPARE(moved.at(TaskRows::kChunk).id(), TaskRows::kChunk); // shifted by one
+        QCOMPARE(moved.last().id(), 2000);
+        QCOMPARE(rows.size(), 150);
+        QVERIFY(!moved.changedFrom(rows)); // another length: no edit in place
+        QCOMPARE(moved.chunkCount(), (153 + TaskRows::kChunk - 1) / TaskRows::kChunk);
+
+        const TaskRows none;
+        QVERIFY(none.isEmpty());
+        QVERIFY(none.begin() == none.end());
+        QVERIFY(none.changedFrom(TaskRows())->isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TasksStateTest)

@@ -132,6 +132,27 @@ public:
         applyDiff(m_items, m_keys, m_keySet, next, policy);
     }
 
+    /// Replaces the given rows in place, each by an item of the same key (the caller found
+    /// the few rows an edit changed). False, with nothing changed, when a row is out of
+    /// range, a key differs or rows are derived: the caller then shows the list with setItems.
+    bool replaceRows(const QList<std::pair<int, T>> &rows)
+    {
+        if (m_derive)
+            return false;
+        for (const auto &[row, item] : rows)
+            if (row < 0 || row >= count() || m_keyOf(item) != m_keys[row])
+                return false;
+        QList<int> changed;
+        changed.reserve(rows.size());
+        for (const auto &[row, item] : rows) {
+            m_items[row] = item;
+            changed.append(row);
+        }
+        if (!changed.isEmpty())
+            emitChanged(std::move(changed));
+        return true;
+    }
+
 private:
     /// The common case of a list shown again with its keys in the same places (a few rows
     /// edited): equal items have equal keys, so only the rows that differ need their key

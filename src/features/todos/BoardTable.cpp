@@ -20,7 +20,7 @@ double boardTableRowHeight(double textScale)
     return std::clamp(44.0 * textScale, 44.0, 76.0);
 }
 
-QList<BoardTableGroup> boardTableGroups(const TaskBoard &board, const QList<TodoItem> &tasks,
+QList<BoardTableGroup> boardTableGroups(const TaskBoard &board, const TaskRows &tasks,
                                         const QString &implicitName)
 {
     QList<BoardTableGroup> groups;
@@ -160,9 +160,9 @@ void BoardTableModel::rebuild(bool force)
         return;
     const TasksState &s = m_container->read(todosProvider);
     const std::optional<TaskBoard> board = s.boardById(m_boardId);
-    const QList<TodoItem> *list = s.findList(TasksView::board(m_boardId));
-    static const QList<TodoItem> none;
-    const QList<TodoItem> &tasks = list ? *list : none;
+    const TaskRows *list = s.findList(TasksView::board(m_boardId));
+    static const TaskRows none;
+    const TaskRows &tasks = list ? *list : none;
     const QSet<qint64> &collapsed = m_container->read(collapsedGroupsProvider);
     const QString implicitName = m_container->read(lProvider)->boardTasksGroup();
     const bool manage = board && s.managesBoard(*board);

@@ -39,7 +39,7 @@ struct BoardTableGroup {
 /// its id, tasks without a group id or with an id of no group going to the first group;
 /// within a group the open tasks (no done time) come first, then the finished ones, each
 /// keeping the order of `tasks`.
-QList<BoardTableGroup> boardTableGroups(const TaskBoard &board, const QList<TodoItem> &tasks,
+QList<BoardTableGroup> boardTableGroups(const TaskBoard &board, const TaskRows &tasks,
                                         const QString &implicitName);
 
 /// One entry of the table's list.
@@ -156,7 +156,7 @@ private:
     bool m_wide = true;
     bool m_manage = false;
     std::optional<TaskBoard> m_board;
-    QList<TodoItem> m_tasks;
+    TaskRows m_tasks;
     QSet<qint64> m_collapsed;
     QString m_implicitName;
     KeyedListModel<BoardTableEntry> *m_entries = nullptr;

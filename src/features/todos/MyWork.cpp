@@ -6,7 +6,7 @@
 
 namespace sovra {
 
-MyWorkBuckets bucketMyWork(const QList<TodoItem> &tasks, const QDateTime &now, const QTimeZone &zone)
+MyWorkBuckets bucketMyWork(const TaskRows &tasks, const QDateTime &now, const QTimeZone &zone)
 {
     MyWorkBuckets buckets;
     for (const MyWorkBucket b : allMyWorkBuckets)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/api/models/TaskRecords.h"
+#include "TaskRows.h"
 
 #include <QDateTime>
 #include <QList>
@@ -37,7 +38,7 @@ inline constexpr qint64 myWorkDoneWindowSecs = 604800;
 ///   `today`, `thisWeek` (up to and including this week's Sunday; empty on a Sunday) or
 ///   `later`; each sorted by the due moment, earliest first.
 /// `done` is sorted by done time, newest first, a missing one counting as `now`.
-MyWorkBuckets bucketMyWork(const QList<TodoItem> &tasks, const QDateTime &now, const QTimeZone &zone);
+MyWorkBuckets bucketMyWork(const TaskRows &tasks, const QDateTime &now, const QTimeZone &zone);
 
 /// The bucket's title ("Overdue", "Done · last 7 days", ...).
 QString myWorkBucketLabel(const L &l, MyWorkBucket bucket);

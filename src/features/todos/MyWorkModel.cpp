@@ -135,7 +135,7 @@ void MyWorkModel::update()
     const TasksView mine = TasksView::mineKey();
     std::optional<MyWorkBuckets> buckets;
     const TasksClock &clock = read(tasksClockProvider);
-    if (const QList<TodoItem> *list = s.findList(mine))
+    if (const TaskRows *list = s.findList(mine))
         buckets = bucketMyWork(*list, clock.now(), clock.zone);
     const Shown shown = shownOf(s, buckets ? &*buckets : nullptr);
     std::optional<ApiError> error;

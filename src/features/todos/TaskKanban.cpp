@@ -22,7 +22,7 @@ KanbanLayout kanbanLayout(double width, bool wide)
     return out;
 }
 
-std::array<QList<TodoItem>, 4> kanbanColumns(const QList<TodoItem> &tasks)
+std::array<QList<TodoItem>, 4> kanbanColumns(const TaskRows &tasks)
 {
     std::array<QList<TodoItem>, 4> out;
     for (const TodoItem &task : tasks) {
@@ -84,9 +84,9 @@ void TaskKanbanModel::onState()
     const TasksState &s = m_container->read(todosProvider);
 
     // A change of another list leaves this one shared with what is shown: nothing to do.
-    static const QList<TodoItem> none;
-    const QList<TodoItem> *list = s.findList(TasksView::board(m_boardId));
-    const QList<TodoItem> &items = list ? *list : none;
+    static const TaskRows none;
+    const TaskRows *list = s.findList(TasksView::board(m_boardId));
+    const TaskRows &items = list ? *list : none;
     if (!m_hasShown || !items.isSharedWith(m_shown) || items.size() != m_shown.size()) {
         m_shown = items;
         m_hasShown = true;

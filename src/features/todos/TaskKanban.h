@@ -56,7 +56,7 @@ inline constexpr std::array<TaskStatus, 4> kKanbanStatuses{TaskStatus::todo, Tas
                                                            TaskStatus::done};
 /// The tasks of each column, in list order; a task stands in the column of its effective
 /// status (done whenever it has a done time).
-std::array<QList<TodoItem>, 4> kanbanColumns(const QList<TodoItem> &tasks);
+std::array<QList<TodoItem>, 4> kanbanColumns(const TaskRows &tasks);
 
 /// The board's group of the task, or none (no group id, or one the board lacks).
 std::optional<TaskGroup> kanbanGroupOf(const TodoItem &task, const std::optional<TaskBoard> &board);
@@ -108,7 +108,7 @@ private:
     state::Container *m_container = nullptr;
     qint64 m_boardId = 0;
     std::array<KeyedListModel<TodoItem> *, 4> m_columns{};
-    QList<TodoItem> m_shown;
+    TaskRows m_shown;
     bool m_hasShown = false;
     std::optional<TaskBoard> m_board;
 };

@@ -176,18 +176,20 @@ QCoro::Task<void> TasksController::deleteGroup(TaskGroup group)
 
     // The service moves the group's tasks to the first remaining group: show that at once.
     const TasksView key = TasksView::board(board->id());
-    if (const QList<TodoItem> *list = state().findList(key); list && fallback) {
+    if (const TaskRows *list = state().findList(key); list && fallback) {
         QList<TaskList> lists = state().lists;
         for (TaskList &entry : lists) {
             if (entry.first != key)
                 continue;
-            for (TodoItem &t : entry.second) {
+            QList<TodoItem> tasks = entry.second.toList();
+            for (TodoItem &t : tasks) {
                 if (t.groupId() == group.id()) {
                     TodoItem::Changes moved;
                     moved.groupId = *fallback;
                     t = t.copyWith(moved);
                 }
             }
+            entry.second = tasks;
         }
         TasksStateChanges changes;
         changes.lists = std::move(lists);

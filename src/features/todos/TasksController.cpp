@@ -36,15 +36,12 @@ QStringList emailsOf(const QList<TaskAssignee> &assignees)
     return out;
 }
 
-qsizetype indexOfId(const QList<TodoItem> &list, qint64 id)
+qsizetype indexOfId(const TaskRows &list, qint64 id)
 {
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].id() == id)
-            return i;
-    return -1;
+    return list.indexOfId(id);
 }
 
-QList<TodoItem> withoutId(const QList<TodoItem> &list, qint64 id)
+QList<TodoItem> withoutId(const TaskRows &list, qint64 id)
 {
     QList<TodoItem> out;
     out.reserve(list.size());
@@ -54,7 +51,7 @@ QList<TodoItem> withoutId(const QList<TodoItem> &list, qint64 id)
     return out;
 }
 
-QList<TaskList> withList(const QList<TaskList> &lists, const TasksView &key, QList<TodoItem> list)
+QList<TaskList> withList(const QList<TaskList> &lists, const TasksView &key, TaskRows list)
 {
     QList<TaskList> out = lists;
     for (TaskList &entry : out)
@@ -260,13 +257,12 @@ void TasksController::_put(const TodoItem &task)
     QList<TaskList> lists = now.lists;
     bool changed = false;
     for (qsizetype k = 0; k < now.lists.size(); ++k) {
-        const QList<TodoItem> &list = now.lists[k].second;
+        const TaskRows &list = now.lists[k].second;
         const qsizetype at = indexOfId(list, id);
         if (at < 0)
             continue;
-        QList<TodoItem> copy = list; // an id is at most once in a list
-        copy[at] = task;
-        lists[k].second = std::move(copy);
+        // An id is at most once in a list; the copy shares every other chunk of rows.
+        lists[k].second = list.replaced(at, task);
         changed = true;
     }
     const bool inLoose = now.loose.contains(id);
@@ -341,7 +337,7 @@ void TasksController::_insert(const TodoItem &task)
 
 void TasksController::_syncMine(const TodoItem &task)
 {
-    const QList<TodoItem> *mine = state().findList(TasksView::mineKey());
+    const TaskRows *mine = state().findList(TasksView::mineKey());
     if (!mine)
         return;
     const bool listed = indexOfId(*mine, task.id()) >= 0;
@@ -349,7 +345,7 @@ void TasksController::_syncMine(const TodoItem &task)
     if (listed && !task.assignedToMe()) {
         next = withoutId(*mine, task.id());
     } else if (!listed && task.assignedToMe()) {
-        next = *mine;
+        next = mine->toList();
         next.prepend(task);
     } else {
         return;

@@ -132,12 +132,15 @@ void TasksModel::onState()
     const TasksView key = view();
 
     // The rows: a list the change did not touch is the same list as before.
-    static const QList<TodoItem> none;
-    const QList<TodoItem> *list = s.findList(key);
-    const QList<TodoItem> &items = list ? *list : none;
-    if (!items.isSharedWith(m_shown) || items.size() != m_shown.size()) {
+    // An edit of a few tasks: only the rows in the chunks it copied are compared and told.
+    static const TaskRows none;
+    const TaskRows *list = s.findList(key);
+    const TaskRows &items = list ? *list : none;
+    if (!items.isSharedWith(m_shown)) {
+        const auto changed = items.changedFrom(m_shown);
+        if (!changed || !m_rows->replaceRows(*changed))
+            m_rows->setItems(items.toList());
         m_shown = items;
-        m_rows->setItems(items);
     }
 
     const bool loaded = list != nullptr;

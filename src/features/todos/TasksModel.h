@@ -152,7 +152,7 @@ private:
     Kind m_kind = Mine;
     qint64 m_boardId = 0;
     KeyedListModel<TodoItem> *m_rows = nullptr;
-    QList<TodoItem> m_shown;
+    TaskRows m_shown;
     bool m_loaded = false;
     bool m_fetching = false;
     std::optional<ApiError> m_error;

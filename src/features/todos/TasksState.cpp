@@ -37,7 +37,7 @@ TasksState TasksState::copyWith(const TasksStateChanges &c) const
     return next;
 }
 
-const QList<TodoItem> *TasksState::findList(const TasksView &key) const
+const TaskRows *TasksState::findList(const TasksView &key) const
 {
     for (const TaskList &entry : lists)
         if (entry.first == key)
@@ -47,17 +47,16 @@ const QList<TodoItem> *TasksState::findList(const TasksView &key) const
 
 std::optional<QList<TodoItem>> TasksState::listOf(const TasksView &key) const
 {
-    if (const QList<TodoItem> *list = findList(key))
-        return *list;
+    if (const TaskRows *list = findList(key))
+        return list->toList();
     return std::nullopt;
 }
 
 std::optional<TodoItem> TasksState::itemOf(qint64 id) const
 {
     for (const TaskList &entry : lists)
-        for (const TodoItem &task : entry.second)
-            if (task.id() == id)
-                return task;
+        if (const qsizetype at = entry.second.indexOfId(id); at >= 0)
+            return entry.second.at(at);
     const auto it = loose.constFind(id);
     if (it != loose.cend())
         return *it;
@@ -131,7 +130,7 @@ std::shared_ptr<SovraApi> tasksApi(state::Container &container)
 
 std::optional<qint64> myWorkOpenCount(const TasksState &state)
 {
-    const QList<TodoItem> *mine = state.findList(TasksView::mineKey());
+    const TaskRows *mine = state.findList(TasksView::mineKey());
     if (!mine)
         return std::nullopt;
     return qint64(std::count_if(mine->cbegin(), mine->cend(), [](const TodoItem &t) { return !t.doneAt(); }));

@@ -6,6 +6,7 @@
 
 #include "core/api/SovraApi.h"
 #include "core/api/models/TaskRecords.h"
+#include "TaskRows.h"
 #include "core/errors/ApiError.h"
 #include "core/state/Container.h"
 
@@ -47,7 +48,7 @@ struct TasksView {
 size_t qHash(const TasksView &key, size_t seed = 0) noexcept;
 
 /// A loaded list under its key.
-using TaskList = std::pair<TasksView, QList<TodoItem>>;
+using TaskList = std::pair<TasksView, TaskRows>;
 
 /// Changes for `TasksState::copyWith` (members in alphabetical order): a value not given
 /// keeps the old one; `clearError` sets `error` to none whatever `error` says.
@@ -93,7 +94,7 @@ public:
     /// The loaded list of the key, or none when it is not loaded.
     std::optional<QList<TodoItem>> listOf(const TasksView &key) const;
     /// The loaded list of the key without copying it, or null.
-    const QList<TodoItem> *findList(const TasksView &key) const;
+    const TaskRows *findList(const TasksView &key) const;
     /// The first task with that id in the loaded lists (in their order, each from its
     /// start), else the loose copy, else none.
     std::optional<TodoItem> itemOf(qint64 id) const;

@@ -165,7 +165,7 @@ bool PersonalEntry::operator==(const PersonalEntry &o) const
            m_meta.secondLine == o.m_meta.secondLine;
 }
 
-QList<PersonalEntry> personalEntries(const QList<TodoItem> &tasks, const L &l, const TasksClock &clock)
+QList<PersonalEntry> personalEntries(const TaskRows &tasks, const L &l, const TasksClock &clock)
 {
     static const TasksModel::Status order[] = {TasksModel::Todo, TasksModel::Doing, TasksModel::Stuck,
                                                TasksModel::Done};
@@ -210,7 +210,7 @@ void PersonalTasksModel::onState()
 {
     const TasksState &s = m_container->read(todosProvider);
     const TasksView key = TasksView::personalKey();
-    const QList<TodoItem> *list = s.findList(key);
+    const TaskRows *list = s.findList(key);
     std::optional<ApiError> error;
     if (const auto it = s.listErrors.constFind(key); it != s.listErrors.cend())
         error = *it;
@@ -230,8 +230,8 @@ void PersonalTasksModel::onState()
 
     // Rebuilt only when the list or the language changed.
     const std::shared_ptr<const L> texts = m_container->read(lProvider);
-    static const QList<TodoItem> none;
-    const QList<TodoItem> &items = list ? *list : none;
+    static const TaskRows none;
+    const TaskRows &items = list ? *list : none;
     if (items.isSharedWith(m_list) && items.size() == m_list.size() && texts == m_texts)
         return;
     m_list = items;

@@ -188,7 +188,7 @@ private:
 
 /// For each status in the order todo, doing, stuck, done that a task of the list has, its
 /// header and then its tasks in list order.
-QList<PersonalEntry> personalEntries(const QList<TodoItem> &tasks, const L &l, const TasksClock &clock);
+QList<PersonalEntry> personalEntries(const TaskRows &tasks, const L &l, const TasksClock &clock);
 
 class PersonalTasksModel : public sovra::state::ViewModel {
     Q_OBJECT
@@ -219,7 +219,7 @@ private:
     state::Container *m_container = nullptr;
     Shown m_shown = Loading;
     std::optional<ApiError> m_error;
-    QList<TodoItem> m_list;
+    TaskRows m_list;
     std::shared_ptr<const L> m_texts;
     KeyedListModel<PersonalEntry> *m_entries = nullptr;
 };
