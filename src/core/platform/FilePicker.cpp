@@ -41,37 +41,49 @@ class SystemFilePicker final : public FilePicker {
 public:
     QCoro::Task<std::optional<QStringList>> pickFiles(QObject *context) override
     {
-        QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-        if (!engine)
-            throw std::runtime_error("no QML engine to show a file dialog in");
-        QQmlComponent component(engine);
-        component.setData("import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.OpenFiles }", QUrl());
-        QObject *parent = context;
-        if (auto *item = qobject_cast<QQuickItem *>(context); item && item->window())
-            parent = item->window();
-        QPointer<QObject> dialog = component.create(qmlContext(context));
-        if (!dialog)
-            throw std::runtime_error("the file dialog could not be made");
-        dialog->setParent(parent);
-        auto waiter = std::make_shared<DialogWaiter>();
-        QObject::connect(dialog, SIGNAL(accepted()), waiter.get(), SLOT(onAccepted()));
-        QObject::connect(dialog, SIGNAL(rejected()), waiter.get(), SLOT(onRejected()));
-        QMetaObject::invokeMethod(dialog, "open");
-        co_await qCoro(waiter.get(), &DialogWaiter::finished);
-        std::optional<QStringList> out;
-        if (waiter->accepted && dialog) {
-            QStringList paths;
-            for (const QUrl &url : dialog->property("selectedFiles").value<QList<QUrl>>())
-                paths << url.toLocalFile();
-            out = paths;
-        }
-        if (dialog)
-            dialog->deleteLater();
-        co_return out;
+        co_return co_await showOpenDialog(context, {});
     }
 };
 
 } // namespace
+
+QCoro::Task<std::optional<QStringList>> showOpenDialog(QObject *context, OpenDialogOptions options)
+{
+    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
+    if (!engine)
+        throw std::runtime_error("no QML engine to show a file dialog in");
+    QQmlComponent component(engine);
+    component.setData(options.several ? "import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.OpenFiles }"
+                                      : "import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.OpenFile }",
+                      QUrl());
+    QObject *parent = context;
+    if (auto *item = qobject_cast<QQuickItem *>(context); item && item->window())
+        parent = item->window();
+    QPointer<QObject> dialog = component.create(qmlContext(context));
+    if (!dialog)
+        throw std::runtime_error("the file dialog could not be made");
+    dialog->setParent(parent);
+    if (!options.nameFilters.isEmpty())
+        dialog->setProperty("nameFilters", options.nameFilters);
+    if (options.folder.isValid())
+        dialog->setProperty("currentFolder", options.folder);
+    auto waiter = std::make_shared<DialogWaiter>();
+    QObject::connect(dialog, SIGNAL(accepted()), waiter.get(), SLOT(onAccepted()));
+    QObject::connect(dialog, SIGNAL(rejected()), waiter.get(), SLOT(onRejected()));
+    QMetaObject::invokeMethod(dialog, "open");
+    co_await qCoro(waiter.get(), &DialogWaiter::finished);
+    std::optional<QStringList> out;
+    if (waiter->accepted && dialog) {
+        QStringList paths;
+        for (const QUrl &url : dialog->property("selectedFiles").value<QList<QUrl>>())
+            if (!url.toLocalFile().isEmpty())
+                paths << url.toLocalFile();
+        out = paths;
+    }
+    if (dialog)
+        dialog->deleteLater();
+    co_return out;
+}
 
 std::shared_ptr<FilePicker> makeSystemFilePicker()
 {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroQmlTask>
@@ -29,6 +30,20 @@ public:
 
 /// Qt's FileDialog in OpenFiles mode, shown over the asking view's window.
 std::shared_ptr<FilePicker> makeSystemFilePicker();
+
+/// What the platform's file-open dialog offers.
+struct OpenDialogOptions {
+    /// Several files may be chosen, else one.
+    bool several = true;
+    /// The dialog's name filters ("Pictures (*.png *.jpg)"); none shows every file.
+    QStringList nameFilters;
+    /// The folder the dialog starts in; none leaves it to the platform.
+    QUrl folder;
+};
+
+/// Shows Qt's FileDialog over the window of `context` (a view) and gives the chosen files'
+/// local paths, none when the user cancelled. Throws when no dialog can be shown.
+QCoro::Task<std::optional<QStringList>> showOpenDialog(QObject *context, OpenDialogOptions options);
 
 extern const state::Provider<std::shared_ptr<FilePicker>> filePickerProvider;
 

@@ -24,17 +24,11 @@
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPainter>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 
-#include <QCoroSignal>
 
 #include <stdexcept>
 
@@ -144,22 +138,6 @@ const state::Provider<std::function<bool()>> taskCameraPresenceProvider(
 
 namespace {
 
-// Turns the dialog's QML signals into one C++ signal with the outcome.
-class ImageDialogWaiter : public QObject {
-    Q_OBJECT
-public:
-    bool accepted = false;
-public slots:
-    void onAccepted()
-    {
-        accepted = true;
-        emit finished();
-    }
-    void onRejected() { emit finished(); }
-signals:
-    void finished();
-};
-
 QStringList imageNameFilters()
 {
     QStringList patterns;
@@ -173,36 +151,16 @@ class SystemImagePicker final : public TaskImagePicker {
 public:
     QCoro::Task<std::optional<QString>> pickImage(QObject *context) override
     {
-        QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-        if (!engine)
-            throw std::runtime_error("no QML engine to show a picture dialog in");
-        QQmlComponent component(engine);
-        component.setData("import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.OpenFile }", QUrl());
-        QObject *parent = context;
-        if (auto *item = qobject_cast<QQuickItem *>(context); item && item->window())
-            parent = item->window();
-        QPointer<QObject> dialog = component.create(qmlContext(context));
-        if (!dialog)
-            throw std::runtime_error("the picture dialog could not be made");
-        dialog->setParent(parent);
-        dialog->setProperty("nameFilters", imageNameFilters());
+        OpenDialogOptions options;
+        options.several = false;
+        options.nameFilters = imageNameFilters();
         const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
         if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
-            dialog->setProperty("currentFolder", QUrl::fromLocalFile(pictures));
-        auto waiter = std::make_shared<ImageDialogWaiter>();
-        QObject::connect(dialog, SIGNAL(accepted()), waiter.get(), SLOT(onAccepted()));
-        QObject::connect(dialog, SIGNAL(rejected()), waiter.get(), SLOT(onRejected()));
-        QMetaObject::invokeMethod(dialog, "open");
-        co_await qCoro(waiter.get(), &ImageDialogWaiter::finished);
-        std::optional<QString> out;
-        if (waiter->accepted && dialog) {
-            const QString path = dialog->property("selectedFile").toUrl().toLocalFile();
-            if (!path.isEmpty())
-                out = path;
-        }
-        if (dialog)
-            dialog->deleteLater();
-        co_return out;
+            options.folder = QUrl::fromLocalFile(pictures);
+        const std::optional<QStringList> paths = co_await showOpenDialog(context, std::move(options));
+        if (!paths || paths->isEmpty())
+            co_return std::nullopt;
+        co_return paths->first();
     }
 };
 
@@ -667,4 +625,3 @@ void TaskUpdatesModel::retry()
 
 } // namespace sovra
 
-#include "TaskFiles.moc"

@@ -5,7 +5,7 @@ import Sovra.Todos
 
 // The header of the workspace's shown list: its title; for a board the mode switch; always
 // Refresh; the board menu where the user manages the board; New task for every list but My
-// work. The board controls are the board view's, made by their address.
+// work. The board controls are the board view's, made only while a board is shown.
 Item {
     id: header
     required property TasksWorkspaceModel workspace
@@ -30,8 +30,9 @@ Item {
             active: header.isBoard
             visible: active
             anchors.verticalCenter: parent.verticalCenter
-            source: "TaskBoardModeSwitch.qml"
-            onLoaded: item.compact = false
+            sourceComponent: Component {
+                TaskBoardModeSwitch { compact: false }
+            }
         }
         Item {
             visible: modeSwitch.active
@@ -51,14 +52,13 @@ Item {
             active: header.isBoard && header.workspace.managesBoard
             visible: active
             anchors.verticalCenter: parent.verticalCenter
-            source: "TaskBoardMenuButton.qml"
-            onLoaded: item.board = Qt.binding(function () { return header.workspace.board })
-        }
-        Connections {
-            target: boardMenu.item
-            ignoreUnknownSignals: true
-            // Only after a successful delete: the default list shows instead.
-            function onDeleted() { header.workspace.clearSelection() }
+            sourceComponent: Component {
+                TaskBoardMenuButton {
+                    board: header.workspace.board
+                    // Only after a successful delete: the default list shows instead.
+                    onDeleted: header.workspace.clearSelection()
+                }
+            }
         }
         Item {
             visible: newTask.visible
