@@ -88,7 +88,7 @@ CompanyPageFrame {
                 visible: !company.hasDomains
                 x: 16
                 width: parent.width - 32
-                height: visible ? implicitHeight + 12 : 0
+                bottomPadding: 12
                 textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { color: AppColors.textSecondary })
                 text: I18n.l.companyNoHosting
                 wrapMode: Text.Wrap
@@ -107,14 +107,13 @@ CompanyPageFrame {
             SectionHeader {
                 visible: company.hasDomains
                 width: parent.width
-                height: visible ? implicitHeight : 0
                 topSpace: 24
                 title: I18n.l.companyMailboxes
             }
         }
         footer: Column {
             width: ListView.view ? ListView.view.width : 0
-            Item { width: 1; height: buyRow.visible ? 12 : 0 }
+            Item { visible: buyRow.visible; width: 1; height: 12 }
             LinkRow {
                 id: buyRow
                 objectName: "buyRow"
@@ -131,7 +130,6 @@ CompanyPageFrame {
                 objectName: "signInHint"
                 visible: company.signInHint
                 width: parent.width
-                height: visible ? implicitHeight : 0
                 topPadding: 24
                 spacing: 12
                 StyledText {
@@ -167,7 +165,8 @@ CompanyPageFrame {
     }
 
     // A row that leads elsewhere: an icon, a title, a subtitle and a chevron; a row that
-    // is not `tappable` shows the same and does not react.
+    // is not `tappable` shows the same and does not react. (The columns above leave hidden
+    // rows out of their layout.)
     component LinkRow: T.ItemDelegate {
         id: row
         property string iconName
@@ -178,7 +177,6 @@ CompanyPageFrame {
         property bool tappable: true
 
         implicitWidth: 360
-        height: visible ? implicitHeight : 0
         implicitHeight: Math.max(60, texts.implicitHeight + 20)
         hoverEnabled: tappable
         enabled: tappable

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Sovra
 import Sovra.Company
+import Sovra.Inbox
 
 // The company shell at the layout's threshold, its tabs kept alive across switches and a
 // resize, company pages opened from a tab over the whole shell and closed again, the
@@ -14,6 +15,11 @@ Item {
     Component {
         id: shellComp
         CompanyShell { height: page.height }
+    }
+
+    Component {
+        id: inboxComp
+        InboxShell { height: page.height }
     }
 
     TestCase {
@@ -171,8 +177,11 @@ Item {
                                   + '{"domain":"bare.az","is_entitled":false}]')
             var screen = CompanyNav.open(shell.tabView(0), CompanyNav.Page.Company, {})
             var list = find(screen, "companyList")
-            tryCompare(list, "count", 2)
-            list.forceLayout()
+            // The session's stored domains show until the synchronised ones are in.
+            tryVerify(function () {
+                list.forceLayout()
+                return list.count === 2 && list.itemAtIndex(0).title === "one.az"
+            }, 5000)
             var first = list.itemAtIndex(0)
             var second = list.itemAtIndex(1)
             compare(first.title, "one.az")
@@ -229,6 +238,23 @@ Item {
             compare(find(host.panel.contentItem, "invoiceAmount").text, "0.70 ₼")
             compare(find(host.panel.contentItem, "invoiceStatus").text, I18n.l.invStatusOther)
             host.panel.close()
+        }
+
+        // The manager panel as a page of the inbox shell: its company pages go onto that
+        // shell's stack, and back comes to the dashboard.
+        function test_pagesFromTheInboxDashboard() {
+            verify(Company.start(["nurlan@nurlan-tikinti.az"], true))
+            var shell = createTemporaryObject(inboxComp, page, { width: 1200 })
+            shell.openManagerPanel()
+            compare(shell.stack.depth, 2)
+            var dashboard = shell.stack.currentItem
+            compare(dashboard.embedded, false)
+            var opened = CompanyNav.open(dashboard, CompanyNav.Page.Company, {})
+            compare(shell.stack.depth, 3)
+            compare(shell.stack.currentItem, opened)
+            mouseClick(find(opened, "pageBar"), 28, 28)
+            compare(shell.stack.depth, 2)
+            compare(shell.stack.currentItem, dashboard)
         }
     }
 }
