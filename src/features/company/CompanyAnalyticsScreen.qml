@@ -1,8 +1,20 @@
 import QtQuick
 import Sovra
+import Sovra.Company
 
-// Stub: replaced by its owner.
-Item {
+// The company's mail analytics: the company shell's Analytics tab (embedded, without a bar
+// of its own) or a page. Until the report itself is here it shows an empty state.
+CompanyPageFrame {
+    objectName: "companyAnalyticsScreen"
+    /// The domain shown; "" for the company's first.
     property string domain
-    property bool embedded: false
+
+    title: I18n.l.statsTitle
+
+    EmptyState {
+        objectName: "analyticsEmpty"
+        anchors.fill: parent
+        icon: "insights_outlined"
+        title: I18n.l.statsTitle
+    }
 }

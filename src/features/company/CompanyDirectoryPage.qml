@@ -1,6 +1,36 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
+import Sovra.Company
+import Sovra.Contacts
 
-// Stub: replaced by its owner.
-Item {
+// The company's staff directory as a page titled "Company directory". Its manager row
+// opens the manager dashboard as a page, a colleague's chat button the conversation, and
+// its contacts and compose pages go onto the same stack as this page.
+CompanyPageFrame {
+    id: page
+    objectName: "companyDirectoryPage"
+
+    title: I18n.l.dashDirectory
+
+    DirectoryScreen {
+        id: directory
+        anchors.fill: parent
+        stack: page.T.StackView.view
+        onManagerPanelRequested: CompanyNav.open(page, CompanyNav.Page.Dashboard, {})
+        onThreadRequested: (peer) => page.openChat(peer)
+    }
+
+    // The conversation leaves when its identity has gone, once it is on top.
+    function openChat(peer) {
+        const stack = page.T.StackView.view
+        if (!stack)
+            return
+        const thread = stack.push("qrc:/Sovra/Chat/ChatThreadScreen.qml", { peer: peer })
+        if (thread)
+            thread.closed.connect(function () {
+                if (stack.currentItem === thread)
+                    stack.pop()
+            })
+    }
 }

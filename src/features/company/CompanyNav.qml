@@ -16,7 +16,9 @@ QtObject {
         Analytics,      // CompanyAnalyticsScreen: { domain: string (may be empty), embedded: false }
         Chats,          // CompanyChatsScreen: { }
         Thread,         // CompanyThreadScreen: { pair: ChatPair, domain: string }
-        Directory       // the staff directory as a page titled "Company directory": { }
+        Directory,      // the staff directory as a page titled "Company directory": { }
+        TaskViews       // the task views as a page titled "Tasks": { } (wide or narrow by the
+                        // width of the stack it opens on, which fills the window)
     }
 
     readonly property var files: [
@@ -29,7 +31,8 @@ QtObject {
         "qrc:/Sovra/Company/CompanyAnalyticsScreen.qml",
         "qrc:/Sovra/Company/CompanyChatsScreen.qml",
         "qrc:/Sovra/Company/CompanyThreadScreen.qml",
-        "qrc:/Sovra/Company/CompanyDirectoryPage.qml"
+        "qrc:/Sovra/Company/CompanyDirectoryPage.qml",
+        "qrc:/Sovra/Company/TaskViewsPage.qml"
     ]
 
     /// The stack that holds `control`'s page, or null.
@@ -49,6 +52,8 @@ QtObject {
             return null
         if (page === CompanyNav.Page.Dashboard)
             props = Object.assign({ embedded: false }, props || {})
+        else if (page === CompanyNav.Page.TaskViews)
+            props = Object.assign({ wide: stack.width >= 1000 }, props || {})
         return stack.push(files[page], props || {})
     }
 
@@ -65,5 +70,21 @@ QtObject {
                 return
             }
         }
+    }
+
+    /// Shows `invoice` (a CorvanaInvoice) in a sheet over the window that holds `from`;
+    /// returns the sheet's host, or null when `from` is in no window.
+    function invoiceSheet(from, invoice) {
+        const window = from ? from.Window.window : null
+        if (!window || !invoice)
+            return null
+        const component = Qt.createComponent("qrc:/Sovra/Company/InvoiceSheet.qml")
+        const sheet = component.createObject(window.contentItem, { invoice: invoice })
+        if (!sheet) {
+            console.warn("[sovra-company] the invoice sheet could not be made:", component.errorString())
+            return null
+        }
+        sheet.open()
+        return sheet
     }
 }

@@ -277,12 +277,12 @@ Item {
             }
         }
 
-        // The company shell's Tasks tab: made on its first visit; the workspace from 1000
+        // The company shell's Tasks tab: made with the shell; the workspace from 1000
         // pixels, else the narrow screen on a page stack of the tab's own.
         function test_companyShellTasks() {
             verify(Inbox.start([nurlan]))
             var shell = createTemporaryObject(companyComp, page, { width: 1000 })
-            verify(!find(shell, "tasksTab").active)
+            verify(!find(shell, "page2").visible)
             mouseClick(find(shell, "railRow2"))
             compare(shell.tab, 2)
             tryVerify(function () { return findChild(shell, "tasksWorkspace") !== null }, 5000)

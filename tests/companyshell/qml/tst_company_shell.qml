@@ -1,0 +1,260 @@
+import QtQuick
+import QtTest
+import Sovra
+import Sovra.Company
+import Sovra.Inbox
+
+// The company shell at the layout's threshold, its tabs kept alive across switches and a
+// resize, company pages opened from a tab over the whole shell and closed again, the
+// company page's rows and what they open, and the invoice sheet.
+Item {
+    id: page
+    width: 1400
+    height: 860
+
+    Component {
+        id: shellComp
+        CompanyShell { height: page.height }
+    }
+
+    Component {
+        id: inboxComp
+        InboxShell { height: page.height }
+    }
+
+    TestCase {
+        name: "CompanyShell"
+        when: windowShown
+
+        function find(root, name) {
+            var item = findChild(root, name)
+            verify(item, "no " + name)
+            return item
+        }
+        function makeShell(width) {
+            verify(Company.start([], true))
+            return createTemporaryObject(shellComp, page, { width: width })
+        }
+
+        function test_layout_data() {
+            return [
+                { tag: "999", width: 999, wide: false },
+                { tag: "1000", width: 1000, wide: true }
+            ]
+        }
+        // 1000 pixels is wide: the rail and the tasks workspace; 999 the bottom bar and the
+        // narrow tasks screen on a stack of the tab's own.
+        function test_layout(data) {
+            var shell = makeShell(data.width)
+            compare(shell.wide, data.wide)
+            compare(find(shell, "rail").visible, data.wide)
+            compare(find(shell, "bottomBar").active, !data.wide)
+            if (data.wide)
+                compare(find(shell, "rail").width, 248)
+            var tasks = shell.tabView(2)
+            verify(tasks)
+            if (data.wide) {
+                tryVerify(function () { return findChild(tasks, "tasksWorkspace") !== null }, 5000)
+                compare(findChild(shell, "todosScreen"), null)
+            } else {
+                compare(tasks.objectName, "tasksStack")
+                var screen = null
+                tryVerify(function () { screen = findChild(tasks, "todosScreen"); return screen !== null }, 5000)
+                compare(screen.stack, tasks)
+                compare(findChild(shell, "tasksWorkspace"), null)
+            }
+        }
+
+        // Every tab view is made with the shell and is the same object after switches and a
+        // resize; the selected tab and its title survive the resize; only the tasks view
+        // follows the width.
+        function test_tabsStayAlive() {
+            var shell = makeShell(1200)
+            var views = []
+            for (var i = 0; i < 5; ++i) {
+                views.push(shell.tabView(i))
+                verify(views[i], "tab " + i + " made at once")
+                compare(find(shell, "page" + i).visible, i === 0)
+            }
+            compare(views[0].embedded, true)
+            compare(views[3].embedded, true)
+            mouseClick(find(shell, "railRow3"))
+            mouseClick(find(shell, "railRow1"))
+            mouseClick(find(shell, "railRow4"))
+            compare(shell.tab, 4)
+            compare(find(shell, "appBar").title, I18n.l.navProfile)
+            for (i = 0; i < 5; ++i)
+                compare(shell.tabView(i), views[i], "tab " + i + " kept across switches")
+
+            shell.width = 999
+            waitForRendering(shell)
+            compare(shell.tab, 4)
+            compare(find(shell, "appBar").title, I18n.l.navProfile)
+            verify(find(shell, "navItem4").selected)
+            compare(find(shell, "page4").visible, true)
+            for (i = 0; i < 5; ++i) {
+                if (i !== 2)
+                    compare(shell.tabView(i), views[i], "tab " + i + " kept across the resize")
+            }
+            verify(shell.tabView(2) !== views[2])
+            mouseClick(find(shell, "navItem0"))
+            compare(shell.tab, 0)
+            compare(find(shell, "appBar").title, I18n.l.profileManagerPanel)
+        }
+
+        // The Russian bar calls the first tab "Панель".
+        function test_panelLabel() {
+            var shell = makeShell(999)
+            Company.setLanguage("ru")
+            compare(find(shell, "navItem0").label, "Панель")
+            Company.setLanguage("en")
+            compare(find(shell, "navItem0").label, "Panel")
+        }
+
+        // A page opened from the embedded dashboard goes over the whole shell; its back button
+        // and Escape pop it, and the tab underneath is as it was.
+        function test_pagesFromTheDashboard() {
+            var shell = makeShell(1200)
+            var dashboard = shell.tabView(0)
+            var opened = CompanyNav.open(dashboard, CompanyNav.Page.Company, {})
+            verify(opened)
+            compare(shell.stack.depth, 2)
+            compare(shell.stack.currentItem, opened)
+            compare(opened.objectName, "companyScreen")
+            verify(opened.visible)
+            mouseClick(find(opened, "pageBar"), 28, 28)
+            compare(shell.stack.depth, 1)
+            compare(shell.tabView(0), dashboard)
+
+            opened = CompanyNav.open(dashboard, CompanyNav.Page.Invoices, {})
+            compare(opened.objectName, "invoicesScreen")
+            tryVerify(function () { return opened.activeFocus })
+            keyClick(Qt.Key_Escape)
+            compare(shell.stack.depth, 1)
+
+            // The directory page's manager row opens the dashboard as a page with its bar.
+            var directory = CompanyNav.open(dashboard, CompanyNav.Page.Directory, {})
+            compare(directory.objectName, "companyDirectoryPage")
+            compare(find(directory, "pageBar").title, I18n.l.dashDirectory)
+            find(directory, "directoryScreen").managerPanelRequested()
+            compare(shell.stack.depth, 3)
+            compare(shell.stack.currentItem.embedded, false)
+            CompanyNav.close(shell.stack.currentItem)
+            compare(shell.stack.depth, 2)
+            CompanyNav.close(directory)
+            compare(shell.stack.depth, 1)
+
+            // The profile tab's settings go over the whole shell as well.
+            shell.tab = 4
+            find(shell.tabView(4), "settingsRow").tap()
+            compare(shell.stack.depth, 2)
+            compare(shell.stack.currentItem.objectName, "settingsPage")
+            shell.stack.pop()
+        }
+
+        function test_taskViewsPageFollowsTheWidthAtOpening() {
+            var shell = makeShell(1200)
+            var wide = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
+            compare(wide.wide, true)
+            tryVerify(function () { return findChild(wide, "tasksWorkspace") !== null }, 5000)
+            shell.width = 900
+            compare(wide.wide, true)
+            CompanyNav.close(wide)
+            var narrow = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
+            compare(narrow.wide, false)
+            var screen = null
+            tryVerify(function () { screen = findChild(narrow, "todosScreen"); return screen !== null }, 5000)
+            compare(screen.stack, shell.stack)
+        }
+
+        // The company page: the active domains (pending orders left out), a domain with a
+        // hosting service opens its mailboxes with the domain unchanged, one without does
+        // nothing; the buy row opens the catalogue.
+        function test_companyPage() {
+            var shell = makeShell(1200)
+            Company.answerDomains('[{"domain":"one.az","is_entitled":true,"corvana_service_id":7,"staff_count":3,"email_limit":10},'
+                                  + '{"domain":"wait.az","corvana_status":"waiting"},'
+                                  + '{"domain":"bare.az","is_entitled":false}]')
+            var screen = CompanyNav.open(shell.tabView(0), CompanyNav.Page.Company, {})
+            var list = find(screen, "companyList")
+            // The session's stored domains show until the synchronised ones are in.
+            tryVerify(function () {
+                list.forceLayout()
+                return list.count === 2 && list.itemAtIndex(0).title === "one.az"
+            }, 5000)
+            var first = list.itemAtIndex(0)
+            var second = list.itemAtIndex(1)
+            compare(first.title, "one.az")
+            compare(first.subtitle, "3 / 10 mailboxes")
+            compare(first.iconColor, AppColors.accent)
+            compare(second.title, "bare.az")
+            compare(second.iconColor, AppColors.danger)
+            verify(find(screen, "buyRow").visible)
+            verify(find(screen, "signInHint").visible)
+            verify(!find(screen, "catalogueRow").visible)
+
+            mouseClick(second)
+            compare(shell.stack.depth, 2)
+            mouseClick(first)
+            compare(shell.stack.depth, 3)
+            compare(shell.stack.currentItem.domain.domain, "one.az")
+            compare(shell.stack.currentItem.domain.staffCount, 3)
+            shell.stack.pop()
+
+            mouseClick(find(screen, "buyRow"))
+            compare(shell.stack.currentItem.objectName, "packagesPage")
+            shell.stack.pop()
+        }
+
+        function test_companyPageOfACoManager() {
+            verify(Company.start(["rashad@nurlan-tikinti.az"], false))
+            var shell = createTemporaryObject(shellComp, page, { width: 1200 })
+            var screen = CompanyNav.open(shell.tabView(0), CompanyNav.Page.Company, {})
+            var list = find(screen, "companyList")
+            tryVerify(function () { return list.count > 0 })
+            verify(!find(screen, "buyRow").visible)
+            verify(!find(screen, "catalogueRow").visible)
+            verify(!find(screen, "signInHint").visible)
+        }
+
+        function test_invoiceSheet() {
+            var shell = makeShell(1200)
+            var invoice = Company.invoice('{"id":41,"number":"2026-0012","status":"unpaid","total":4.9}')
+            var host = CompanyNav.invoiceSheet(shell.tabView(0), invoice)
+            verify(host)
+            tryCompare(host.panel, "shownAs", "dialog")
+            var sheet = host.panel.contentItem
+            tryVerify(function () { return sheet !== null && sheet.visible })
+            compare(find(sheet, "invoiceLabel").text, "Invoice #2026-0012")
+            compare(find(sheet, "invoiceAmount").text, "4.90 ₼")
+            compare(find(sheet, "invoiceStatus").text, I18n.l.invStatusUnpaid)
+            mouseClick(find(sheet, "invoiceClose"))
+            tryCompare(host.panel, "isOpen", false)
+
+            // Without a number the label takes the id.
+            host = CompanyNav.invoiceSheet(shell.tabView(0), Company.invoice('{"id":41,"status":"refunded","total":0.7}'))
+            tryVerify(function () { return host.panel.contentItem !== null })
+            compare(find(host.panel.contentItem, "invoiceLabel").text, "Invoice #41")
+            compare(find(host.panel.contentItem, "invoiceAmount").text, "0.70 ₼")
+            compare(find(host.panel.contentItem, "invoiceStatus").text, I18n.l.invStatusOther)
+            host.panel.close()
+        }
+
+        // The manager panel as a page of the inbox shell: its company pages go onto that
+        // shell's stack, and back comes to the dashboard.
+        function test_pagesFromTheInboxDashboard() {
+            verify(Company.start(["nurlan@nurlan-tikinti.az"], true))
+            var shell = createTemporaryObject(inboxComp, page, { width: 1200 })
+            shell.openManagerPanel()
+            compare(shell.stack.depth, 2)
+            var dashboard = shell.stack.currentItem
+            compare(dashboard.embedded, false)
+            var opened = CompanyNav.open(dashboard, CompanyNav.Page.Company, {})
+            compare(shell.stack.depth, 3)
+            compare(shell.stack.currentItem, opened)
+            mouseClick(find(opened, "pageBar"), 28, 28)
+            compare(shell.stack.depth, 2)
+            compare(shell.stack.currentItem, dashboard)
+        }
+    }
+}

@@ -1,0 +1,80 @@
+// companyshell-shots: renders the company shell and the company page into PNG files so that
+// they can be looked at, against the stand-in.
+//
+//   companyshell-shots [output folder [width ...]]
+//
+// For every scene, in the light and the dark palette, at 999, 1000 and 1400 pixels, it
+// writes <scene>-<palette>-<width>.png. The scenes: the manager's shell on its first tab
+// and on the profile tab, the company page of the manager (with the sign-in hint), and the
+// company page of a co-manager with his mailbox.
+#include "../CompanyShellHarness.h"
+
+#include "ShotsProgram.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+namespace {
+
+struct Scene {
+    const char *name;
+    QStringList mailboxes;
+    bool company;
+    int tab;
+    bool companyPage;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(COMPANYSHELL_SHOTS_OUT);
+    QDir().mkpath(out);
+
+    companyshelltest::CompanyShellHarness harness;
+    QQmlApplicationEngine engine;
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/companyshell-shots/CompanyShellShotsWindow.qml"));
+    if (!window)
+        return 1;
+
+    const QList<Scene> scenes = {
+        {"shell", {}, true, 0, false},
+        {"profile", {}, true, 4, false},
+        {"company", {}, true, 0, true},
+        {"company-comanager", {authtest::kRashad}, false, 0, true},
+    };
+    int written = 0;
+    for (const Scene &scene : scenes) {
+        if (!harness.start(scene.mailboxes, scene.company)) {
+            std::fprintf(stderr, "%s: could not sign in\n", scene.name);
+            return 1;
+        }
+        for (const char *mode : {"light", "dark"}) {
+            for (const int width : sovra::testing::shotWidths(argc, argv, {999, 1000, 1400})) {
+                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setProperty("tab", scene.tab);
+                window->setProperty("companyPage", scene.companyPage);
+                window->setWidth(width);
+                window->setHeight(800);
+                window->setProperty("generation", window->property("generation").toInt() + 1);
+                QTest::qWait(1500);
+                const QImage image = window->grabWindow();
+                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
+                                                                          QString::fromLatin1(mode)).arg(width);
+                if (image.isNull() || !image.save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+            }
+        }
+    }
+    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    return 0;
+}
