@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace sovra {
@@ -20,8 +22,20 @@ public:
     virtual QString text() const = 0;
 };
 
-/// The system clipboard (QGuiApplication::clipboard); does nothing without a GUI application.
-std::shared_ptr<Clipboard> makeSystemClipboard();
+/// How long the system clipboard keeps a secret: it is removed then, and when the
+/// application quits, if the clipboard still holds it.
+inline constexpr std::chrono::seconds secretClipboardLifetime{60};
+
+/// Runs `task` once, `delay` from now. The system clipboard's own runs it from the event
+/// loop; a test gives one that it plays forward itself.
+using ClipboardTimer = std::function<void(std::chrono::milliseconds delay, std::function<void()> task)>;
+
+/// The system clipboard (QGuiApplication::clipboard); does nothing without a GUI
+/// application. A secret goes on it marked for clipboard managers (on Windows: kept out of
+/// monitors, the history and the cloud clipboard; elsewhere the MIME type
+/// "x-kde-passwordManagerHint" with "secret" beside the text) and is removed after
+/// `secretClipboardLifetime` and at quit while the clipboard still holds it.
+std::shared_ptr<Clipboard> makeSystemClipboard(ClipboardTimer timer = {});
 
 /// The clipboard in use; tests override it with a fake.
 extern const state::Provider<std::shared_ptr<Clipboard>> clipboardProvider;

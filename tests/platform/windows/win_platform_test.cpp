@@ -336,6 +336,9 @@ void balloons()
 
 } // namespace
 
+// win_clipboard_test.cpp
+int clipboardCases();
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc >= 4 && std::wstring(argv[1]) == L"--echo")
@@ -351,6 +354,7 @@ int wmain(int argc, wchar_t **argv)
     processStart(work);
     zoneMark(work);
     balloons();
+    failures += clipboardCases();
     if (argc >= 4)
         signatures(argv[3], work);
     else
