@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 
-Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace sovra {
 
@@ -107,13 +106,13 @@ void givePhoto(const QString &email, PersonPhoto *photo)
     }
 }
 
-/// A font as the theme's text styles make it: `px` pixels (scaled) given in points, the
-/// weight, and the letter spacing when there is one.
+/// A font as the theme's text styles make it: `px` pixels (scaled), the weight, and the
+/// letter spacing when there is one.
 QFont styleFont(double px, int weight, std::optional<double> letterSpacing = std::nullopt)
 {
     QFont f(interfaceFontFamily());
-    const int dpi = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? qt_defaultDpiY() : 96;
-    f.setPointSizeF(px * 72.0 / (dpi > 0 ? dpi : 96));
+    // A text item draws a fractional size at the whole pixel size below it.
+    f.setPixelSize(std::max(1, int(std::floor(px))));
     f.setWeight(QFont::Weight(weight));
     if (letterSpacing)
         f.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);

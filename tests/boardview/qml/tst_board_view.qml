@@ -236,8 +236,8 @@ Item {
             // Between the title and the owner: the hairline, no cell.
             const owner = row.cellCenter(TaskTableRow.OwnerCell)
             const title = row.cellCenter(TaskTableRow.TitleCell)
-            compare(row.cellAt(owner.x - 60.5, owner.y), TaskTableRow.NoCell)
-            mouseClick(row, owner.x - 60.5, owner.y)
+            compare(row.cellAt(owner.x - 61, owner.y), TaskTableRow.NoCell)
+            mouseClick(row, owner.x - 61, owner.y)
             // Pressed on the title, released on the owner: no tap.
             mousePress(row, title.x, title.y)
             mouseRelease(row, owner.x, owner.y)
