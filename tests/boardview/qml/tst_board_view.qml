@@ -244,6 +244,18 @@ Item {
             wait(20)
             compare(cellSpy.count, 0)
 
+            // Hover: the pill under the pointer, and the avatars' tooltip only while on them.
+            const pill = row.cellCenter(TaskTableRow.StatusCell)
+            mouseMove(row, pill.x, pill.y)
+            tryCompare(row, "hoveredCell", TaskTableRow.StatusCell)
+            verify(findChild(row, "rowTip") === null)
+            verify(row.avatars > 0)
+            mouseMove(row, owner.x, owner.y)
+            tryCompare(row, "hoveredCell", TaskTableRow.OwnerCell)
+            tryVerify(() => findChild(row, "rowTip") !== null)
+            mouseMove(row, title.x, title.y)
+            tryVerify(() => findChild(row, "rowTip") === null)
+
             // The title opens the task beside the table.
             mouseClick(row, title.x, title.y)
             compare(cellSpy.count, 1)
