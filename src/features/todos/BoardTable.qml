@@ -284,6 +284,8 @@ Item {
             height: table.rowHeight
             texts: I18n.l
             textScale: ThemeEnv.textScale
+            Accessible.role: Accessible.Row
+            Accessible.name: row.title
             onCellTapped: (cell, anchor) => table.tapCell(cell, anchor, row.task)
         }
     }
