@@ -1,9 +1,11 @@
 // The board's pure rules: the colour of a new group, the table's grouping and entries, the
-// row height and the width the table turns wide at, and what the board's body shows for
-// each state of the boards and the board's list.
+// row height and the width the table turns wide at, which cell of a wide row a click at a
+// point reaches, and what the board's body shows for each state of the boards and the
+// board's list.
 #include "features/todos/BoardTable.h"
 #include "features/todos/TaskBoardView.h"
 #include "features/todos/TaskPickers.h"
+#include "features/todos/TaskTableRow.h"
 
 #include <QTest>
 
@@ -209,6 +211,48 @@ private slots:
         QCOMPARE(boardTableRowHeight(scale), height);
         QVERIFY(BoardTableModel::isWide(720));
         QVERIFY(!BoardTableModel::isWide(719));
+    }
+
+    // A row 1200 wide and 44 high with 1 px hairlines: the card from 24 to 1176, the strip
+    // 24–28, the title 28–670, the owner 671–791, the status 792–940 with its pill 797–935
+    // and 5–39 high, the due date 941–1053 and the priority 1054–1178 (the fixed columns run
+    // 2 px past the card, as the table always drew them).
+    void rowCells_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<int>("cell");
+        const int none = int(TaskTableCell::None);
+        QTest::newRow("left margin") << 1200.0 << QPointF(10, 22) << none;
+        QTest::newRow("group strip") << 1200.0 << QPointF(26, 22) << none;
+        QTest::newRow("title, first pixel") << 1200.0 << QPointF(28, 22) << int(TaskTableCell::Title);
+        QTest::newRow("title, last pixel") << 1200.0 << QPointF(669.9, 22) << int(TaskTableCell::Title);
+        QTest::newRow("hairline after the title") << 1200.0 << QPointF(670.5, 22) << none;
+        QTest::newRow("owner") << 1200.0 << QPointF(731, 22) << int(TaskTableCell::Owner);
+        QTest::newRow("status column beside the pill") << 1200.0 << QPointF(794, 22) << none;
+        QTest::newRow("above the pill") << 1200.0 << QPointF(866, 3) << none;
+        QTest::newRow("pill") << 1200.0 << QPointF(866, 22) << int(TaskTableCell::Status);
+        QTest::newRow("pill, bottom edge") << 1200.0 << QPointF(934.9, 38.9) << int(TaskTableCell::Status);
+        QTest::newRow("due date") << 1200.0 << QPointF(997, 22) << int(TaskTableCell::Due);
+        QTest::newRow("priority") << 1200.0 << QPointF(1100, 22) << int(TaskTableCell::Priority);
+        QTest::newRow("right margin") << 1200.0 << QPointF(1190, 22) << none;
+        QTest::newRow("above the row") << 1200.0 << QPointF(300, -1) << none;
+        QTest::newRow("below the row") << 1200.0 << QPointF(300, 44) << none;
+        // Wider: the title's column takes the width, the fixed columns move right.
+        QTest::newRow("1400: title") << 1400.0 << QPointF(869, 22) << int(TaskTableCell::Title);
+        QTest::newRow("1400: owner") << 1400.0 << QPointF(871, 22) << int(TaskTableCell::Owner);
+        QTest::newRow("1400: pill") << 1400.0 << QPointF(1066, 22) << int(TaskTableCell::Status);
+        // Too narrow for the columns: the title keeps 80 px.
+        QTest::newRow("560: title keeps 80") << 560.0 << QPointF(107.9, 22) << int(TaskTableCell::Title);
+        QTest::newRow("560: then the hairline") << 560.0 << QPointF(108.5, 22) << none;
+    }
+    void rowCells()
+    {
+        QFETCH(double, width);
+        QFETCH(QPointF, point);
+        QFETCH(int, cell);
+        const TaskTableColumns columns = taskTableColumns(width, 44, 1);
+        QCOMPARE(int(taskTableCellAt(columns, point)), cell);
     }
 
     void shown_data()

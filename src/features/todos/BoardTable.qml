@@ -13,8 +13,10 @@ Item {
 
     readonly property alias model: tableModel
     readonly property alias list: list
-    readonly property alias pickers: pickers
-    readonly property alias groupMenu: groupMenu
+    /// The pickers, the group menu and the flows behind them, made on first use (null
+    /// before): most tables are looked at, not edited.
+    readonly property Item pickers: _pickers
+    readonly property var groupMenu: _groupMenu
     readonly property bool wide: tableModel.wide
     readonly property real rowHeight: tableModel.rowHeight(ThemeEnv.textScale)
     readonly property real margin: wide ? 24 : 12
@@ -30,16 +32,57 @@ Item {
         boardId: table.boardId
         wide: isWide(table.width)
     }
-    TaskPickers { id: pickers }
-    TaskBoardActions { id: actions }
-    TaskBoardFlows { id: flows; pickers: pickers; actions: actions }
+    property Item _pickers: null
+    property var _groupMenu: null
+    property var _flows: null
+    Component { id: pickersComponent; TaskPickers {} }
+    Component {
+        id: flowsComponent
+        TaskBoardFlows { actions: TaskBoardActions {} }
+    }
+    function pickersNow() {
+        if (!_pickers)
+            _pickers = pickersComponent.createObject(table)
+        return _pickers
+    }
+    function flowsNow() {
+        if (!_flows)
+            _flows = flowsComponent.createObject(table, { pickers: pickersNow() })
+        return _flows
+    }
+    function groupMenuNow() {
+        if (!_groupMenu)
+            _groupMenu = groupMenuComponent.createObject(table)
+        return _groupMenu
+    }
 
     function groupColor(group, implicitGroup) {
         return implicitGroup || group.id <= 0 ? AppColors.accent : TaskTexts.groupColor(group, AppColors.isDark)
     }
     function openTask(control, task) {
-        if (pickers.openTaskDetail)
-            pickers.openTaskDetail(control, task, false)
+        const p = pickersNow()
+        if (p.openTaskDetail)
+            p.openTaskDetail(control, task, false)
+    }
+    // A tap on a cell of a wide row: the title opens the task, the others their pickers.
+    function tapCell(cell, anchor, task) {
+        switch (cell) {
+        case TaskTableRow.TitleCell:
+            openTask(anchor, task)
+            break
+        case TaskTableRow.OwnerCell:
+            pickersNow().editTaskPeople(anchor, task, tableModel.board)
+            break
+        case TaskTableRow.StatusCell:
+            pickersNow().editTaskStatus(anchor, task)
+            break
+        case TaskTableRow.DueCell:
+            pickersNow().editTaskDue(anchor, task)
+            break
+        case TaskTableRow.PriorityCell:
+            pickersNow().editTaskPriority(anchor, task)
+            break
+        }
     }
 
     ListView {
@@ -55,24 +98,12 @@ Item {
         reuseItems: true
         // Rows are made as they scroll in; none ahead of time (the first screen is what counts).
         cacheBuffer: 0
+        // Each entry reads what it shows from its record; a task row of the wide table is one
+        // painted item (TaskTableRow).
         delegate: Loader {
             id: entry
-            required property int index
             required property int kind
-            required property var group
-            required property bool implicitGroup
-            required property int count
-            required property bool collapsed
-            required property bool manage
-            required property bool deletable
-            required property bool first
-            required property bool cardTop
-            required property var task
-            required property int status
-            required property int priority
-            required property bool overdue
-            required property var tasks
-            readonly property color tint: table.groupColor(group, implicitGroup)
+            required property var record
             width: ListView.view.width
             sourceComponent: kind === BoardTableModel.TaskRow ? (table.wide ? wideRow : compactRow)
                              : kind === BoardTableModel.GroupHeader ? header
@@ -148,7 +179,8 @@ Item {
         id: header
         Item {
             id: head
-            readonly property Loader entry: parent
+            readonly property var entry: parent.record
+            readonly property color tint: table.groupColor(entry.group, entry.implicitGroup)
             objectName: "groupHeader-" + entry.group.id
             height: (entry.first ? 0 : 24) + 40
             Item {
@@ -173,13 +205,13 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: head.entry.collapsed ? "chevron_right" : "expand_more"
                         size: 20
-                        color: head.entry.tint
+                        color: head.tint
                     }
                     StyledText {
                         objectName: "groupName"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, parent.width - 28 - countText.implicitWidth - 8)
-                        textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 700, color: head.entry.tint })
+                        textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 700, color: head.tint })
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         text: head.entry.group.name
@@ -201,7 +233,7 @@ Item {
                     iconName: "more_vert"
                     iconColor: AppColors.textMuted
                     tooltip: I18n.l.boardGroup
-                    onClicked: groupMenu.openFor(menuButton, head.entry.group, head.entry.deletable)
+                    onClicked: table.groupMenuNow().openFor(menuButton, head.entry.group, head.entry.deletable)
                 }
             }
         }
@@ -211,13 +243,14 @@ Item {
         id: labels
         Item {
             id: labelsRow
-            readonly property Loader entry: parent
+            readonly property var entry: parent.record
+            readonly property color tint: table.groupColor(entry.group, entry.implicitGroup)
             height: 34
             CardPiece { roundTop: labelsRow.entry.cardTop }
             Row {
                 x: table.margin
                 height: parent.height
-                Rectangle { width: 4; height: parent.height; color: labelsRow.entry.tint }
+                Rectangle { width: 4; height: parent.height; color: labelsRow.tint }
                 Label {
                     width: table.taskColumn
                     leftPadding: 12
@@ -245,116 +278,15 @@ Item {
 
     Component {
         id: wideRow
-        Item {
+        TaskTableRow {
             id: row
-            readonly property Loader entry: parent
-            readonly property var task: entry.task
-            objectName: "taskRow-" + task.id
+            entry: parent ? parent.record : undefined
             height: table.rowHeight
-            CardPiece { roundTop: row.entry.cardTop }
-            Row {
-                x: table.margin
-                height: parent.height
-                Rectangle { width: 4; height: parent.height; color: row.entry.tint }
-                Cell {
-                    objectName: "titleCell"
-                    width: table.taskColumn
-                    onTapped: (cell) => table.openTask(cell, row.task)
-                    Row {
-                        x: 12
-                        width: parent.width - 20
-                        anchors.verticalCenter: parent.verticalCenter
-                        StyledText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: Math.min(implicitWidth, parent.width - meta.width)
-                            textStyle: AppTypography.adjust(AppTypography.rowTitle, {
-                                color: row.entry.status === TasksModel.Done ? AppColors.textSecondary : AppColors.text })
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            text: row.task.title
-                        }
-                        TaskMetaIcons {
-                            id: meta
-                            anchors.verticalCenter: parent.verticalCenter
-                            task: row.task
-                        }
-                    }
-                }
-                VLine {}
-                Cell {
-                    objectName: "ownerCell"
-                    width: 120
-                    onTapped: (cell) => pickers.editTaskPeople(cell, row.task, tableModel.board)
-                    AppIcon {
-                        visible: row.task.assignees.length === 0
-                        anchors.centerIn: parent
-                        name: "person_add_alt"
-                        size: 20
-                        color: AppColors.textMuted
-                    }
-                    AssigneeStack {
-                        visible: row.task.assignees.length > 0
-                        anchors.centerIn: parent
-                        assignees: row.task.assignees
-                        size: 28
-                        max: 3
-                    }
-                }
-                VLine {}
-                Item {
-                    width: 148
-                    height: parent.height
-                    StatusPill {
-                        id: widePill
-                        objectName: "statusPill"
-                        anchors.fill: parent
-                        anchors.margins: 5
-                        status: row.entry.status
-                        onTapped: pickers.editTaskStatus(widePill, row.task)
-                    }
-                }
-                VLine {}
-                Cell {
-                    objectName: "dueCell"
-                    width: 112
-                    onTapped: (cell) => pickers.editTaskDue(cell, row.task)
-                    AppIcon {
-                        visible: row.task.dueAt === undefined
-                        anchors.centerIn: parent
-                        name: "calendar_today"
-                        size: 18
-                        color: AppColors.textMuted
-                        opacity: 0.6
-                    }
-                    StyledText {
-                        visible: row.task.dueAt !== undefined
-                        anchors.centerIn: parent
-                        width: Math.min(implicitWidth, parent.width - 8)
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        textStyle: row.entry.overdue ? AppTypography.adjust(AppTypography.meta, { size: 13.5, weight: 700, color: AppColors.danger })
-                                                     : AppTypography.adjust(AppTypography.meta, { size: 13.5, weight: 500, color: AppColors.textSecondary })
-                        text: visible ? TaskTexts.date(row.task.dueAt, I18n.l) : ""
-                    }
-                }
-                VLine {}
-                Cell {
-                    objectName: "priorityCell"
-                    width: 124
-                    onTapped: (cell) => pickers.editTaskPriority(cell, row.task)
-                    PriorityLabel {
-                        anchors.centerIn: parent
-                        priority: row.entry.priority
-                    }
-                }
-            }
-            Rectangle {
-                x: table.margin
-                y: parent.height - height
-                width: table.cardWidth
-                height: table.hairline
-                color: AppColors.border
-            }
+            texts: I18n.l
+            textScale: ThemeEnv.textScale
+            Accessible.role: Accessible.Row
+            Accessible.name: row.title
+            onCellTapped: (cell, anchor) => table.tapCell(cell, anchor, row.task)
         }
     }
 
@@ -362,7 +294,8 @@ Item {
         id: compactRow
         Item {
             id: row
-            readonly property Loader entry: parent
+            readonly property var entry: parent.record
+            readonly property color tint: table.groupColor(entry.group, entry.implicitGroup)
             readonly property var task: entry.task
             readonly property bool hasSecondLine: task.dueAt !== undefined || entry.priority !== TasksModel.NoPriority
                                                   || task.updatesCount > 0 || task.checklist.length > 0
@@ -384,7 +317,7 @@ Item {
                 height: 34
                 radius: 2
                 anchors.verticalCenter: parent.verticalCenter
-                color: row.entry.tint
+                color: row.tint
             }
             Column {
                 id: texts
@@ -450,7 +383,7 @@ Item {
                 height: 30
                 anchors.verticalCenter: parent.verticalCenter
                 status: row.entry.status
-                onTapped: pickers.editTaskStatus(pill, row.task)
+                onTapped: table.pickersNow().editTaskStatus(pill, row.task)
             }
             Rectangle {
                 x: table.margin
@@ -466,7 +399,8 @@ Item {
         id: addField
         Item {
             id: adder
-            readonly property Loader entry: parent
+            readonly property var entry: parent.record
+            readonly property color tint: table.groupColor(entry.group, entry.implicitGroup)
             height: table.rowHeight
             CardPiece { roundTop: adder.entry.cardTop; roundBottom: true }
             TaskAddField {
@@ -477,7 +411,7 @@ Item {
                 board: tableModel.board
                 groupId: adder.entry.group.id > 0 ? adder.entry.group.id : undefined
                 status: TasksModel.Todo
-                stripColor: adder.entry.tint
+                stripColor: adder.tint
                 rowHeight: table.rowHeight
                 textIndent: table.wide ? 16 : 14
             }
@@ -488,7 +422,7 @@ Item {
         id: statusBar
         Item {
             id: bar
-            readonly property Loader entry: parent
+            readonly property var entry: parent.record
             height: 20
             StatusDistributionBar {
                 objectName: "groupStatusBar"
@@ -541,7 +475,7 @@ Item {
                     anchors.fill: parent
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: flows.newTaskGroup(newGroupButton, tableModel.board)
+                    onClicked: table.flowsNow().newTaskGroup(newGroupButton, tableModel.board)
                 }
             }
         }
@@ -549,37 +483,40 @@ Item {
 
     // ---- the group menu -------------------------------------------------------------------
 
-    SovraMenu {
-        id: groupMenu
-        objectName: "groupMenu"
-        property var group
-        property Item control
-        property bool deletable: false
-        function openFor(control, group, deletable) {
-            groupMenu.control = control
-            groupMenu.group = group
-            groupMenu.deletable = deletable
-            popup(control, 0, control.height)
-        }
-        SovraMenuItem {
-            objectName: "groupMenuRename"
-            text: I18n.l.boardRename
-            contentItem: MenuRow { iconName: "edit"; text: I18n.l.boardRename }
-            onTriggered: flows.renameGroup(groupMenu.control, groupMenu.group)
-        }
-        SovraMenuItem {
-            objectName: "groupMenuColor"
-            text: I18n.l.boardColor
-            contentItem: MenuRow { iconName: "palette"; text: I18n.l.boardColor }
-            onTriggered: flows.recolorGroup(groupMenu.control, groupMenu.group)
-        }
-        SovraMenuItem {
-            objectName: "groupMenuDelete"
-            visible: groupMenu.deletable
-            height: visible ? implicitHeight : 0
-            text: I18n.l.boardDeleteGroup
-            contentItem: MenuRow { iconName: "delete_outline"; text: I18n.l.boardDeleteGroup; danger: true }
-            onTriggered: flows.deleteGroup(groupMenu.control, groupMenu.group)
+    Component {
+        id: groupMenuComponent
+        SovraMenu {
+            id: groupMenu
+            objectName: "groupMenu"
+            property var group
+            property Item control
+            property bool deletable: false
+            function openFor(control, group, deletable) {
+                groupMenu.control = control
+                groupMenu.group = group
+                groupMenu.deletable = deletable
+                popup(control, 0, control.height)
+            }
+            SovraMenuItem {
+                objectName: "groupMenuRename"
+                text: I18n.l.boardRename
+                contentItem: MenuRow { iconName: "edit"; text: I18n.l.boardRename }
+                onTriggered: table.flowsNow().renameGroup(groupMenu.control, groupMenu.group)
+            }
+            SovraMenuItem {
+                objectName: "groupMenuColor"
+                text: I18n.l.boardColor
+                contentItem: MenuRow { iconName: "palette"; text: I18n.l.boardColor }
+                onTriggered: table.flowsNow().recolorGroup(groupMenu.control, groupMenu.group)
+            }
+            SovraMenuItem {
+                objectName: "groupMenuDelete"
+                visible: groupMenu.deletable
+                height: visible ? implicitHeight : 0
+                text: I18n.l.boardDeleteGroup
+                contentItem: MenuRow { iconName: "delete_outline"; text: I18n.l.boardDeleteGroup; danger: true }
+                onTriggered: table.flowsNow().deleteGroup(groupMenu.control, groupMenu.group)
+            }
         }
     }
 }

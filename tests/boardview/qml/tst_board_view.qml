@@ -6,7 +6,8 @@ import Sovra.Todos
 
 // The board view against the stand-in: its states (skeleton, failed boards load with retry,
 // failed list, a vanished board, content), the mode switch swapping table and kanban, the
-// add field, the table's collapse and the board menu's refused and accepted deletion.
+// add field, the table's collapse, the wide row's cells and the board menu's refused and
+// accepted deletion.
 Item {
     id: root
     width: 400
@@ -50,6 +51,8 @@ Item {
             }
         }
     }
+    SignalSpy { id: cellSpy; signalName: "cellTapped" }
+
     Component {
         id: fieldComp
         Host {
@@ -183,6 +186,82 @@ Item {
             tryVerify(() => findChild(table.list, "compactRow-" + table.model.entries.get(1).task.id) !== null)
             win.width = 720
             tryCompare(table.model, "wide", true)
+        }
+
+        // A click on each cell of a wide row reaches that cell and opens its picker under the
+        // cell; one on a hairline or a release on another cell reaches none.
+        function test_e2_wide_row_cells() {
+            Tasks.loadBoards()
+            const win = makeWindow(viewComp, { boardId: 1 })
+            tryVerify(() => findChild(win.view, "boardTable") !== null)
+            const table = findChild(win.view, "boardTable")
+            tryVerify(() => table.model.entries.count > 2)
+            const task = table.model.entries.get(2).task
+            const row = findChild(table.list, "taskRow-" + task.id)
+            verify(row)
+            compare(row.title, task.title)
+            waitForRendering(row)
+            cellSpy.clear()
+            cellSpy.target = row
+
+            const chooserCases = [
+                { cell: TaskTableRow.StatusCell, anchor: "statusPill", rows: 4 },
+                { cell: TaskTableRow.PriorityCell, anchor: "priorityCell", rows: 5 }
+            ]
+            for (const c of chooserCases) {
+                const at = row.cellCenter(c.cell)
+                mouseClick(row, at.x, at.y)
+                compare(cellSpy.count, 1, c.anchor)
+                compare(cellSpy.signalArguments[0][0], c.cell)
+                const anchor = cellSpy.signalArguments[0][1]
+                compare(anchor.objectName, c.anchor)
+                verify(anchor.contains(anchor.mapFromItem(row, at.x, at.y)), "the anchor lies over the cell")
+                const chooser = table.pickers.chooser
+                tryCompare(chooser, "shownAs", "menu")
+                compare(chooser.rows.length, c.rows)
+                chooser.dismiss()
+                tryCompare(chooser, "shownAs", "")
+                cellSpy.clear()
+            }
+
+            const due = row.cellCenter(TaskTableRow.DueCell)
+            mouseClick(row, due.x, due.y)
+            compare(cellSpy.count, 1)
+            compare(cellSpy.signalArguments[0][0], TaskTableRow.DueCell)
+            tryVerify(() => table.pickers.datePicker && table.pickers.datePicker.opened)
+            table.pickers.datePicker.close()
+            tryVerify(() => !table.pickers.datePicker.opened)
+            cellSpy.clear()
+
+            // Between the title and the owner: the hairline, no cell.
+            const owner = row.cellCenter(TaskTableRow.OwnerCell)
+            const title = row.cellCenter(TaskTableRow.TitleCell)
+            compare(row.cellAt(owner.x - 61, owner.y), TaskTableRow.NoCell)
+            mouseClick(row, owner.x - 61, owner.y)
+            // Pressed on the title, released on the owner: no tap.
+            mousePress(row, title.x, title.y)
+            mouseRelease(row, owner.x, owner.y)
+            wait(20)
+            compare(cellSpy.count, 0)
+
+            // Hover: the pill under the pointer, and the avatars' tooltip only while on them.
+            const pill = row.cellCenter(TaskTableRow.StatusCell)
+            mouseMove(row, pill.x, pill.y)
+            tryCompare(row, "hoveredCell", TaskTableRow.StatusCell)
+            verify(findChild(row, "rowTip") === null)
+            verify(row.avatars > 0)
+            mouseMove(row, owner.x, owner.y)
+            tryCompare(row, "hoveredCell", TaskTableRow.OwnerCell)
+            tryVerify(() => findChild(row, "rowTip") !== null)
+            mouseMove(row, title.x, title.y)
+            tryVerify(() => findChild(row, "rowTip") === null)
+
+            // The title opens the task beside the table.
+            mouseClick(row, title.x, title.y)
+            compare(cellSpy.count, 1)
+            compare(cellSpy.signalArguments[0][0], TaskTableRow.TitleCell)
+            compare(cellSpy.signalArguments[0][1].objectName, "titleCell")
+            cellSpy.target = null
         }
 
         function test_f_add_field() {
