@@ -19,6 +19,7 @@
 
 using namespace authtest;
 using sovra::testing::failureOf;
+using sovra::state::AsyncValue;
 using sovra::standin::ReceivedRequest;
 using sovra::standin::ScriptedReply;
 
