@@ -2,6 +2,7 @@
 // Pure functions of their inputs; `InvoiceTexts` is their QML face.
 #pragma once
 
+#include "LObject.h"
 #include "core/api/models/Records.h"
 
 #include <QColor>
@@ -16,7 +17,6 @@ class QJSEngine;
 namespace sovra {
 
 class L;
-class LObject;
 struct AppColors;
 
 /// An amount as the invoice views and the dashboard show it, without the currency sign:
