@@ -189,8 +189,8 @@ private slots:
     }
     void daysLeftAcrossDaylightSaving()
     {
-        if (!QTimeZone::systemTimeZone().hasDaylightTime())
-            QSKIP("needs a zone with daylight-saving time (run as tst_company_data_dst)");
+        if (QTimeZone::systemTimeZoneId() != "Europe/Berlin")
+            QSKIP("the dates are Berlin's (run as tst_company_data_dst)");
         QFETCH(QString, until);
         QFETCH(QDate, today);
         DomainInsight d;
