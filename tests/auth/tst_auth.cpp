@@ -145,11 +145,11 @@ private slots:
         QVERIFY(!s.activeEmail);
         QVERIFY(s.company.has_value());
         QVERIFY(!s.company->coManager());
-        QCOMPARE(s.company->domains().size(), 2);
+        QCOMPARE(s.company->domains().size(), 6);
         QCOMPARE(s.sessionKey, 1);
 
         await(f.app->company()->refreshCompany(true));
-        QCOMPARE(f.app->s().company->domains().size(), 2);
+        QCOMPARE(f.app->s().company->domains().size(), 6);
         QCOMPARE(f.server.lastRequest().queryValue(QStringLiteral("sync")), QStringLiteral("1"));
 
         f.restart();

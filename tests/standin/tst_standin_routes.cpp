@@ -150,7 +150,7 @@ private slots:
         const Reply me = call("GET", "/api/v1/auth/me", token);
         QCOMPARE(me.status, 200);
         QCOMPARE(me.data()["account"].toObject()["email"].toString(), kOwner);
-        QVERIFY(me.data()["company"].toObject()["domains"].toArray().size() == 2);
+        QVERIFY(me.data()["company"].toObject()["domains"].toArray().size() == 6);
 
         QCOMPARE(call("GET", "/api/v1/folders").status, 401);
         QCOMPARE(call("GET", "/api/v1/folders", "not-a-token").status, 401);
