@@ -133,6 +133,9 @@ private slots:
     }
     void cleanup()
     {
+        standin->setReplyHook({});
+        // A company refresh started by an action may still be on its way.
+        QTest::qWait(300);
         app.reset();
         standin.reset();
     }
@@ -325,9 +328,9 @@ private slots:
         const CompanyDomain domain = signInCompany();
         auto vm = page(domain);
         QSignalSpy shown(vm.get(), &MailboxesModel::credentialsReady);
-        const QString kamran = QStringLiteral("aysel@nurlan-tikinti.az");
+        const QString aysel = QStringLiteral("aysel@nurlan-tikinti.az");
 
-        QVERIFY(!await(vm->changePasswordNow(kamran, QStringLiteral("1234567"))).ok);
+        QVERIFY(!await(vm->changePasswordNow(aysel, QStringLiteral("1234567"))).ok);
         QCOMPARE(count(server(), "POST", QStringLiteral("/password")), 0);
 
         server().setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
@@ -337,15 +340,15 @@ private slots:
                 reply.headers.clear();
             }
         });
-        QVERIFY(!await(vm->changePasswordNow(kamran, QStringLiteral("12345678"))).ok);
+        QVERIFY(!await(vm->changePasswordNow(aysel, QStringLiteral("12345678"))).ok);
         QCOMPARE(snackText(), QStringLiteral("Not allowed now."));
-        QVERIFY(!vm->credentialOf(kamran));
+        QVERIFY(!vm->credentialOf(aysel));
         QCOMPARE(shown.count(), 0);
 
         server().setReplyHook({});
         const int lists = count(server(), "GET", QStringLiteral("/company/members"));
-        QVERIFY(await(vm->changePasswordNow(kamran, QStringLiteral("12345678"))).ok);
-        QCOMPARE(vm->credentialOf(kamran), std::optional<QString>(QStringLiteral("12345678")));
+        QVERIFY(await(vm->changePasswordNow(aysel, QStringLiteral("12345678"))).ok);
+        QCOMPARE(vm->credentialOf(aysel), std::optional<QString>(QStringLiteral("12345678")));
         QCOMPARE(count(server(), "GET", QStringLiteral("/company/members")), lists + 1);
         QCOMPARE(shown.count(), 1);
         QVERIFY(vm->shownIsChange());

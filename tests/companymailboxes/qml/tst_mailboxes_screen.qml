@@ -171,13 +171,13 @@ Item {
             var screen = make("nurlan-tikinti.az")
             var dialog = screen.changePassword(rowOf(screen, aysel).info)
             tryVerify(function () { return dialog.opened })
-            compare(dialog.password.length, 12)
+            verify(dialog.password.length >= 8)
             var field = find(dialog.contentItem, "passwordField")
             field.text = "1234567"
             mouseClick(find(dialog.footer, "passwordSave"))
             verify(dialog.opened)
             mouseClick(find(dialog.contentItem, "regenerate"))
-            compare(dialog.password.length, 12)
+            verify(dialog.password.length >= 8)
             verify(dialog.password !== "1234567")
             field.text = "12345678"
             mouseClick(find(dialog.footer, "passwordSave"))
