@@ -17,7 +17,7 @@ Item {
     readonly property alias model: mailboxes
     readonly property alias list: list
     /// The labelled open-mailbox buttons from a window 1000 px wide.
-    readonly property bool wide: (Window.window ? Window.window.width : width) >= 1000
+    readonly property bool wide: Window.width >= 1000
 
     MailboxesModel {
         id: mailboxes
@@ -74,17 +74,8 @@ Item {
         return ""
     }
     function showMenu(info, anchor) {
-        const menu = menuComp.createObject(screen)
-        for (let i = 0; i < info.menu.length; ++i) {
-            const action = info.menu[i]
-            const item = menuItemComp.createObject(null, {
-                text: screen.actionText(action),
-                destructive: action === MailboxesModel.Delete,
-                objectName: "menu" + action
-            })
-            item.triggered.connect(function () { screen.runAction(action, info) })
-            menu.addItem(item)
-        }
+        const menu = menuComp.createObject(screen, { entries: info.menu })
+        menu.picked.connect(function (action) { screen.runAction(action, info) })
         menu.closed.connect(function () { menu.destroy() })
         menu.popup(anchor, anchor.width - menu.width, anchor.height)
         return menu
@@ -93,12 +84,12 @@ Item {
         const member = info.member
         const sheet = screen.ask(editComp, {
             address: info.email,
-            name: member.name ? member.name : "",
-            position: member.position ? member.position : ""
+            fullName: member.name ? member.name : "",
+            jobTitle: member.position ? member.position : ""
         })
         sheet.answer = function (yes) {
             if (yes)
-                mailboxes.saveStaff(info.email, sheet.name, sheet.position)
+                mailboxes.saveStaff(info.email, sheet.fullName, sheet.jobTitle)
         }
         return sheet
     }
@@ -170,14 +161,25 @@ Item {
     Component {
         id: menuComp
         SovraMenu {
+            id: menu
             objectName: "memberMenu"
+            /// The row's entries (MailboxesModel.Action values), in order.
+            property var entries: []
+            signal picked(int action)
             menuWidth: 240
-        }
-    }
-    Component {
-        id: menuItemComp
-        SovraMenuItem {
-            implicitHeight: 48
+            Instantiator {
+                model: menu.entries
+                delegate: SovraMenuItem {
+                    required property var modelData
+                    objectName: "menu" + modelData
+                    implicitHeight: 48
+                    text: screen.actionText(modelData)
+                    destructive: modelData === MailboxesModel.Delete
+                    onTriggered: menu.picked(modelData)
+                }
+                onObjectAdded: (index, object) => menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
+            }
         }
     }
 

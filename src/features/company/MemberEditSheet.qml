@@ -7,8 +7,8 @@ SovraBottomSheet {
     id: sheet
     objectName: "memberEditSheet"
     property string address: ""
-    property alias name: nameField.text
-    property alias position: positionField.text
+    property alias fullName: nameField.text
+    property alias jobTitle: positionField.text
     /// Called once with true (Save) or false when the sheet has closed.
     property var answer: null
     property bool _yes: false

@@ -86,6 +86,7 @@ Item {
 
         function init() {
             page.Window.window.width = 1000
+            tryCompare(page.Window, "width", 1000)
         }
         function cleanup() {
             stack.clear()
@@ -112,6 +113,7 @@ Item {
             verify(!find(other, "openIcon").visible)
 
             page.Window.window.width = 999
+            tryCompare(screen, "wide", false)
             verify(!find(other, "openButton").visible)
             verify(find(other, "openIcon").visible)
         }
@@ -147,9 +149,9 @@ Item {
             mouseClick(rowOf(screen, aysel), 120, 20)
             var sheet = openPopup("memberEditSheet")
             compare(sheet.address, aysel)
-            compare(sheet.name, "Aysel Quliyeva")
-            sheet.name = "  Aysel Q.  "
-            sheet.position = " Katibə "
+            compare(sheet.fullName, "Aysel Quliyeva")
+            sheet.fullName = "  Aysel Q.  "
+            sheet.jobTitle = " Katibə "
             mouseClick(find(sheet.contentItem, "editSave"))
             tryCompare(Snacks.host, "text", "The name is too long.", 5000)
             compare(rowOf(screen, aysel).info.label, "Aysel Quliyeva")
@@ -157,8 +159,8 @@ Item {
             Mailboxes.answer("", 0)
             mouseClick(rowOf(screen, aysel), 120, 20)
             sheet = openPopup("memberEditSheet")
-            sheet.name = "  Aysel Q.  "
-            sheet.position = " Katibə "
+            sheet.fullName = "  Aysel Q.  "
+            sheet.jobTitle = " Katibə "
             mouseClick(find(sheet.contentItem, "editSave"))
             tryCompare(Snacks.host, "text", I18n.l.mbxSaved, 5000)
             var row = rowOf(screen, aysel)
