@@ -28,7 +28,7 @@ MailboxDialog {
             width: parent.width
             readOnly: true
             selectByMouse: true
-            wrapMode: TextEdit.WrapAnywhere
+            wrapMode: TextEdit.Wrap
             font: AppTypography.mono(14).font
             color: AppColors.text
             selectionColor: AppColors.withOpacity(AppColors.accent, 35)

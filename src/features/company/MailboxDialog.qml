@@ -76,11 +76,20 @@ T.Dialog {
     }
     footer: Item {
         implicitHeight: actionRow.implicitHeight + 16
-        Row {
+        // One line of buttons at the end; stacked, end-aligned, when they do not fit.
+        Grid {
             id: actionRow
+            readonly property real needed: {
+                let w = 0
+                for (let i = 0; i < children.length; ++i)
+                    w += children[i].implicitWidth
+                return w + Math.max(0, children.length - 1) * spacing
+            }
             anchors.right: parent.right
             anchors.rightMargin: 16
             spacing: 4
+            horizontalItemAlignment: Grid.AlignRight
+            columns: needed <= parent.width - 32 ? Math.max(1, children.length) : 1
         }
     }
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }

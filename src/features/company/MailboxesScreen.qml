@@ -28,7 +28,11 @@ Item {
     /// Makes a dialog or sheet of `component` for one question; it goes once it has closed.
     function ask(component, props) {
         const popup = component.createObject(screen, props)
-        popup.closed.connect(function () { popup.destroy() })
+        popup.closed.connect(function () {
+            // A popup closed by its page's destruction is gone already.
+            if (popup && typeof popup.destroy === "function")
+                popup.destroy()
+        })
         popup.open()
         return popup
     }
@@ -76,7 +80,10 @@ Item {
     function showMenu(info, anchor) {
         const menu = menuComp.createObject(screen, { entries: info.menu })
         menu.picked.connect(function (action) { screen.runAction(action, info) })
-        menu.closed.connect(function () { menu.destroy() })
+        menu.closed.connect(function () {
+            if (menu && typeof menu.destroy === "function")
+                menu.destroy()
+        })
         menu.popup(anchor, anchor.width - menu.width, anchor.height)
         return menu
     }
