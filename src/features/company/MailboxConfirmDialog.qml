@@ -1,0 +1,25 @@
+import QtQuick
+import Sovra
+
+// A question before a member action: Cancel, then the confirming button (in the danger
+// colour when `destructive`).
+MailboxDialog {
+    id: dialog
+    objectName: "mailboxConfirm"
+    property string confirmText: ""
+    property bool destructive: false
+
+    actions: [
+        SovraTextButton {
+            objectName: "confirmCancel"
+            text: I18n.l.commonCancel
+            onClicked: dialog.close()
+        },
+        SovraTextButton {
+            objectName: "confirmYes"
+            text: dialog.confirmText
+            labelColor: dialog.destructive ? AppColors.danger : Theme.textButtonForeground
+            onClicked: dialog.confirm()
+        }
+    ]
+}

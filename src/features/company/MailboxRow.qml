@@ -1,0 +1,114 @@
+import QtQuick
+import Sovra
+import Sovra.People
+import Sovra.Company
+
+// One person of a domain: the avatar (44), the label (semi-bold), the address and the status
+// line below it; at the end the open-mailbox control (a labelled outlined button in a wide
+// window, else an icon) and the menu button. A tap on the row edits the name and position.
+Item {
+    id: row
+    /// The row of the mailboxes model (MailboxRow).
+    property var info
+    /// The window is 1000 px wide or more: the labelled open button.
+    property bool wide: false
+
+    signal editRequested()
+    signal openRequested()
+    signal menuRequested(Item anchor)
+
+    implicitWidth: 360
+    implicitHeight: Math.max(72, texts.implicitHeight + 20)
+    Accessible.role: Accessible.ListItem
+    Accessible.name: info ? info.label : ""
+
+    Ink {
+        anchors.fill: parent
+        hovered: tap.hovered
+        pressed: tap.pressed
+    }
+    MouseArea {
+        id: tap
+        property bool hovered: containsMouse
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: row.editRequested()
+    }
+
+    PersonAvatar {
+        id: avatar
+        x: 16
+        anchors.verticalCenter: parent.verticalCenter
+        size: 44
+        width: 44
+        height: 44
+        name: row.info ? row.info.label : ""
+        email: row.info ? row.info.email : ""
+    }
+    Column {
+        id: texts
+        x: avatar.x + avatar.width + 12
+        width: trailing.x - 8 - x
+        anchors.verticalCenter: parent.verticalCenter
+        StyledText {
+            objectName: "title"
+            width: parent.width
+            textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 600 })
+            text: row.info ? row.info.label : ""
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        StyledText {
+            objectName: "subtitle"
+            width: parent.width
+            textStyle: AppTypography.rowSubtitle
+            text: row.info ? row.info.email + "\n" + row.info.status : ""
+            elide: Text.ElideRight
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+        }
+    }
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+        SovraOutlinedButton {
+            objectName: "openButton"
+            visible: row.wide && row.info !== undefined && row.info !== null && row.info.canOpen
+            anchors.verticalCenter: parent.verticalCenter
+            height: 40
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 4
+            bottomPadding: 4
+            iconName: "login"
+            iconSize: 18
+            text: I18n.l.mbxOpenMailbox
+            onClicked: row.openRequested()
+        }
+        SovraIconButton {
+            objectName: "openIcon"
+            visible: !row.wide && row.info !== undefined && row.info !== null && row.info.canOpen
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "login"
+            iconColor: AppColors.accent
+            tooltip: I18n.l.mbxOpenMailbox
+            onClicked: row.openRequested()
+        }
+        SovraIconButton {
+            id: menuButton
+            objectName: "menuButton"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "more_vert"
+            iconColor: AppColors.textSecondary
+            onClicked: row.menuRequested(menuButton)
+        }
+    }
+    AppDivider {
+        anchors.bottom: parent.bottom
+        x: texts.x
+        width: parent.width - x
+    }
+}

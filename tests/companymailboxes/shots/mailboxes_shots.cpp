@@ -1,0 +1,97 @@
+// mailboxes-shots: renders the mailboxes page into PNG files so that it can be looked at,
+// against the stand-in.
+//
+//   mailboxes-shots [output folder [width ...]]
+//
+// For every scene, in the light and the dark palette, narrow (392) and wide (1100), it
+// writes <scene>-<palette>-<width>.png. The scenes: the main domain's people, a full
+// package, a failed first load, the password-change dialog, the name-and-position sheet and
+// the sign-in details after a password change.
+#include "../MailboxesHarness.h"
+
+#include "ShotsProgram.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+using namespace sovra;
+
+namespace {
+
+struct Scene {
+    const char *name;
+    QString domain;
+    QString scene = QStringLiteral("list");
+    int limit = 3; // nt-layihe.az's
+    int status = 0;
+    QString body;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(MAILBOXES_SHOTS_OUT);
+    QDir().mkpath(out);
+
+    mailboxestest::MailboxesHarness harness;
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("Mailboxes"), &harness);
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/mailboxes-shots/MailboxesShotsWindow.qml"));
+    if (!window)
+        return 1;
+
+    const QString main = QStringLiteral("nurlan-tikinti.az");
+    const QList<Scene> scenes = {
+        {"list", main},
+        {"full", QStringLiteral("nt-layihe.az"), QStringLiteral("list"), 2},
+        {"failed", main, QStringLiteral("list"), 3, 503, QStringLiteral(R"({"message":"The mail service is not available now."})")},
+        {"password", main, QStringLiteral("password")},
+        {"edit", main, QStringLiteral("menu")},
+        {"credentials", main, QStringLiteral("credentials")},
+    };
+    int written = 0;
+    for (const Scene &scene : scenes) {
+        harness.setLimit(QStringLiteral("nt-layihe.az"), scene.limit);
+        if (!harness.start()) {
+            std::fprintf(stderr, "%s: could not sign in\n", scene.name);
+            return 1;
+        }
+        harness.answer(QStringLiteral("/company/members"), scene.status, scene.body);
+        for (const char *mode : {"light", "dark"}) {
+            for (const int width : sovra::testing::shotWidths(argc, argv, {392, 1100})) {
+                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setProperty("domainName", scene.domain);
+                window->setProperty("scene", scene.scene);
+                window->setWidth(width);
+                window->setHeight(760);
+                window->setProperty("generation", window->property("generation").toInt() + 1);
+                auto *screen = window->property("screen").value<QObject *>();
+                auto *model = screen ? screen->property("model").value<QObject *>() : nullptr;
+                if (!model)
+                    return 1;
+                if (!QTest::qWaitFor([&] { return model->property("view").toInt() != 0; }, 8000))
+                    std::fprintf(stderr, "%s: the list did not settle\n", scene.name);
+                QMetaObject::invokeMethod(window, "showScene");
+                QTest::qWait(900);
+                const QImage image = window->grabWindow();
+                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
+                                                                          QString::fromLatin1(mode)).arg(width);
+                if (image.isNull() || !image.save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+            }
+        }
+    }
+    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    return 0;
+}
