@@ -317,10 +317,11 @@ private slots:
         {
             auto m = longThread();
             QVERIFY(await(m->loadNow(false)).ok);
+            h->server().clearRequests();
             h->answerThread(200, envelope({message(1, standin::kLongThreadA, {})}, false), 400, 1);
             auto slowOlder = m->loadNow(true);
             QVERIFY(m->loadingOlder());
-            QTRY_COMPARE(h->threadBefores().size(), 2);
+            QTRY_COMPARE(h->threadBefores().size(), 1);
             QVERIFY(await(m->loadNow(false)).ok); // the newest page replaces the thread
             QVERIFY(!m->loadingOlder());
             QVERIFY(await(std::move(slowOlder)).ok);

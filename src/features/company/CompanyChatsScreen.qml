@@ -27,7 +27,7 @@ Rectangle {
     Component.onCompleted: chats.load()
 
     function openThread(pair) {
-        CompanyNav.open(screen, CompanyNav.Page.Thread, { pair: pair, domain: chats.domainName })
+        CompanyNav.open(screen, CompanyNav.Page.Thread, { pair: pair, domain: chats.domainName() })
     }
 
     SovraAppBar {

@@ -56,14 +56,13 @@ Item {
             anchors.right: message.atRight ? parent.right : undefined
             radius: 12
             color: message.atRight ? AppColors.bubbleMine : AppColors.bubbleOther
-            width: content.item ? Math.min(entry.maxBubble, Math.ceil(content.item.implicitWidth) + 24) : 0
-            height: content.item ? content.item.implicitHeight + 16 : 0
+            width: content.width + 24
+            height: content.height + 16
 
             Loader {
                 id: content
                 x: 12
                 y: 8
-                width: bubble.width - 24
                 sourceComponent: entry.isHeader ? null : entry.row.voice ? voiceComp : textComp
             }
         }
@@ -73,6 +72,8 @@ Item {
         id: textComp
         TextEdit {
             objectName: "threadText"
+            // As wide as the text on one line, wrapped at the bubble's widest.
+            width: Math.min(Math.ceil(natural.implicitWidth) + 1, entry.maxBubble - 24)
             readOnly: true
             selectByMouse: true
             textFormat: TextEdit.RichText
@@ -82,6 +83,14 @@ Item {
             selectionColor: AppColors.withOpacity(AppColors.accent, 35)
             selectedTextColor: color
             text: entry.row.bodyHtml
+
+            Text {
+                id: natural
+                visible: false
+                textFormat: Text.PlainText
+                font: parent.font
+                text: entry.row.message.body
+            }
         }
     }
     Component {

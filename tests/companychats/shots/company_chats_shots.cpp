@@ -89,7 +89,8 @@ int main(int argc, char *argv[])
                 if (scene.place == Place::AllOlder) {
                     for (int round = 0; round < 2; ++round) {
                         QMetaObject::invokeMethod(screen, "showOlder");
-                        QTest::qWaitFor([&] { return !model->property("loadingOlder").toBool(); }, 8000);
+                        if (!QTest::qWaitFor([&] { return !model->property("loadingOlder").toBool(); }, 8000))
+                            std::fprintf(stderr, "%s: an older page did not come\n", scene.name);
                         QTest::qWait(100);
                     }
                 }
