@@ -56,6 +56,9 @@ Item {
             anchors.right: message.atRight ? parent.right : undefined
             radius: 12
             color: message.atRight ? AppColors.bubbleMine : AppColors.bubbleOther
+            // A bubble of the background's own colour (the light palette's) shows by a hairline.
+            border.width: Qt.colorEqual(color, AppColors.background) ? 1 : 0
+            border.color: AppColors.border
             width: content.width + 24
             height: content.height + 16
 

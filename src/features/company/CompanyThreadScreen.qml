@@ -29,8 +29,19 @@ Rectangle {
     }
     Component.onCompleted: thread.load()
 
+    // Until the reader moves the thread, it stays at its top while its header settles.
+    property bool pinTop: true
+    function showTop() {
+        if (!pinTop)
+            return
+        list.forceLayout()
+        if (list.headerItem)
+            list.contentY = list.headerItem.y - list.topMargin
+    }
+
     // The first entry in view and where it stands; put back there once an older page is in.
     function showOlder() {
+        pinTop = false
         let top = list.indexAt(list.width / 2, list.contentY + 1)
         if (top < 0 && list.count > 0)
             top = 0 // the header is at the top: the first entry stays where it is
@@ -96,8 +107,12 @@ Rectangle {
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
             model: thread.rows
+            // It opens at its top: the read-only note and Older over the first message.
+            onVisibleChanged: if (visible) Qt.callLater(screen.showTop)
+            onMovementStarted: screen.pinTop = false
             header: Column {
                 width: ListView.view ? ListView.view.width : 0
+                onHeightChanged: Qt.callLater(screen.showTop)
                 ErrorBanner {
                     objectName: "companyThreadReadOnly"
                     x: 16

@@ -118,6 +118,8 @@ Item {
         function test_voice_bubbles() {
             var screen = openThread()
             var list = screen.list
+            wait(100)
+            screen.pinTop = false
             list.positionViewAtEnd()
             list.forceLayout()
             // Today's voice message is among the newest entries.

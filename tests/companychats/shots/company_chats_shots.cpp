@@ -84,8 +84,11 @@ int main(int argc, char *argv[])
                     std::fprintf(stderr, "%s: the screen did not settle\n", scene.name);
                 auto *screen = window->property("screen").value<QObject *>();
                 auto *list = screen->property("list").value<QObject *>();
-                if (scene.place == Place::End)
+                if (scene.place == Place::End) {
+                    QTest::qWait(300);
+                    screen->setProperty("pinTop", false);
                     QMetaObject::invokeMethod(list, "positionViewAtEnd");
+                }
                 if (scene.place == Place::AllOlder) {
                     for (int round = 0; round < 2; ++round) {
                         QMetaObject::invokeMethod(screen, "showOlder");
