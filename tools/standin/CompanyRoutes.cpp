@@ -372,7 +372,7 @@ void registerCompanyRoutes(Router &r, DemoState &st)
                           {QStringLiteral("kind"), m->kind},
                           {QStringLiteral("created_at"), json::time(m->createdAt)},
                           {QStringLiteral("is_read"), m->read},
-                          {QStringLiteral("audio_url"), m->kind == QLatin1String("voice")
+                          {QStringLiteral("audio_url"), m->kind == QLatin1String("voice") && !m->audio.isEmpty()
                                ? QJsonValue(kMail + QStringLiteral("/company/chat-file/%1").arg(m->id)) : QJsonValue(QJsonValue::Null)},
                           {QStringLiteral("duration_ms"), m->kind == QLatin1String("voice") ? QJsonValue(m->durationMs) : QJsonValue(QJsonValue::Null)}};
             out.append(o);

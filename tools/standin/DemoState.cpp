@@ -1,6 +1,7 @@
 #include "DemoState.h"
 
 #include "Blobs.h"
+#include "CompanyChatDemo.h"
 #include "Json.h"
 #include "StandinServer.h"
 
@@ -116,6 +117,7 @@ void DemoState::load()
     loadMail(readDemoFile(QStringLiteral("mail.json")));
     loadTasks(readDemoFile(QStringLiteral("tasks.json")));
     loadHosting(readDemoFile(QStringLiteral("hosting.json")));
+    addLongCompanyThread(*this, startedAt);
     updateManifest = readDemoFile(QStringLiteral("update.json"));
     installer = "MZ" + QByteArray("Sovra demo installer (stand-in). Not a real program.\n")
                            .repeated(64);
