@@ -3,6 +3,7 @@
 #include "core/storage/PreferencesStore.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 
 #include <stdexcept>
 
@@ -45,6 +46,8 @@ QCoro::Task<DashboardData> DashboardHarness::load()
     const Outcome outcome = m_outcome;
     if (m_hold)
         co_await qCoro(this, &DashboardHarness::released);
+    else // an answer never comes within the call that asked, as a service's does not
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     switch (outcome) {
     case Full: co_return madeDashboard(m_today);
     case CoManager: co_return coManagerDashboard(m_today);

@@ -117,7 +117,7 @@ private slots:
             << insight("a.az", 12, 10, 9, usage(1536, std::nullopt), t) << "12 days left" << muted
             << "1.5 GB / unlimited" << accent << "9 / 10" << warning << true;
         QTest::newRow("a day after, disk and mailboxes full")
-            << insight("a.az", -1, 5, 5, usage(1900, 2048), t) << "Expired" << danger << "1900 MB / 2 GB" << warning
+            << insight("a.az", -1, 5, 5, usage(1900, 2048), t) << "Expired" << danger << "1.9 GB / 2 GB" << warning
             << "5 / 5" << danger << true;
         QTest::newRow("10 days, no mailbox limit")
             << insight("a.az", 10, std::nullopt, 4, usage(100, 1024), t) << "10 days left" << warning
