@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -186,33 +187,46 @@ void Paired_DashboardFirstFrame(benchmark::State &state)
         std::unique_ptr<QQuickItem> warm(stage->make(*c, c == &stage->plain ? plainTexts : QVariantMap{}));
         stage->nextFrame();
     }
-    bench::Alternating turns;
     bench::PairedRatios ratios;
+    QElapsedTimer clock;
+    bool dashboardFirst = true;
     const bool collectEachTime = qEnvironmentVariableIsSet("BENCH_GC");
     for (auto _ : state) {
-        QQuickItem *dashboard = nullptr;
-        QQuickItem *plain = nullptr;
-        const auto [d, p] = turns.time(
-            // Each is hidden once its frame is out, so that the other's frame draws only
-            // the other; both go after the iteration, untimed.
-            [&] {
-                dashboard = stage->make(stage->dashboard);
-                stage->nextFrame();
-                dashboard->setVisible(false);
-            },
-            [&] {
-                plain = stage->make(stage->plain, plainTexts);
-                stage->nextFrame();
-                plain->setVisible(false);
-            });
-        ratios.add(d, p);
-        const auto model = dashboard->property("model").value<ManagerDashboardModel *>();
-        if (!model || model->view() != ManagerDashboardModel::Data)
-            state.SkipWithError("the dashboard shows no data");
-        delete dashboard;
-        delete plain;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        double d = 0, p = 0;
+        bool shown = true;
+        // Each side is timed from making its view to its first frame, then goes, untimed,
+        // before the other side starts: nothing of one (parts still being made after its
+        // first frame included) runs in the other's time.
+        const auto dashboardSide = [&] {
+            clock.start();
+            QQuickItem *dashboard = stage->make(stage->dashboard);
+            stage->nextFrame();
+            d = double(clock.nsecsElapsed());
+            const auto model = dashboard->property("model").value<ManagerDashboardModel *>();
+            shown = model && model->view() == ManagerDashboardModel::Data;
+            delete dashboard;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        const auto plainSide = [&] {
+            clock.start();
+            QQuickItem *plain = stage->make(stage->plain, plainTexts);
+            stage->nextFrame();
+            p = double(clock.nsecsElapsed());
+            delete plain;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        if (dashboardFirst) {
+            dashboardSide();
+            plainSide();
+        } else {
+            plainSide();
+            dashboardSide();
+        }
+        dashboardFirst = !dashboardFirst;
         stage->nextFrame();
+        ratios.add(d, p);
+        if (!shown)
+            state.SkipWithError("the dashboard shows no data");
         if (collectEachTime)
             stage->engine.collectGarbage();
     }

@@ -277,63 +277,71 @@ Rectangle {
                     }
                 }
 
-                QuickActions {
+                // What lies below the first screen is made after the first frame.
+                Loader {
+                    objectName: "dashboardLower"
                     width: parent.width
-                    hasInsights: dash.hasInsights
-                    coManager: dash.coManager
-                    tasksValue: dash.tasksActionValue
-                    invoicesValue: dash.invoicesActionValue
-                    onTeamMailboxes: dashboard.openMailboxes(dash.firstDomain)
-                    onNewMailbox: dashboard.openMailboxes(dash.firstDomain)
-                    onTaskOverview: dashboard.open(CompanyNav.Page.Tasks)
-                    onTeamChats: dashboard.open(CompanyNav.Page.Chats)
-                    onBuyPackage: dashboard.open(CompanyNav.Page.Packages, { domain: "" })
-                    onStaff: dashboard.open(CompanyNav.Page.Directory)
-                    onTasks: dashboard.openTasks()
-                    onInvoices: dashboard.open(CompanyNav.Page.Invoices)
-                }
+                    asynchronous: true
+                    sourceComponent: Column {
+                        QuickActions {
+                            width: parent.width
+                            hasInsights: dash.hasInsights
+                            coManager: dash.coManager
+                            tasksValue: dash.tasksActionValue
+                            invoicesValue: dash.invoicesActionValue
+                            onTeamMailboxes: dashboard.openMailboxes(dash.firstDomain)
+                            onNewMailbox: dashboard.openMailboxes(dash.firstDomain)
+                            onTaskOverview: dashboard.open(CompanyNav.Page.Tasks)
+                            onTeamChats: dashboard.open(CompanyNav.Page.Chats)
+                            onBuyPackage: dashboard.open(CompanyNav.Page.Packages, { domain: "" })
+                            onStaff: dashboard.open(CompanyNav.Page.Directory)
+                            onTasks: dashboard.openTasks()
+                            onInvoices: dashboard.open(CompanyNav.Page.Invoices)
+                        }
 
-                Column {
-                    objectName: "invoicePreview"
-                    visible: dash.invoices.count > 0
-                    width: parent.width
-                    topPadding: 24
-                    Item {
-                        width: parent.width
-                        height: allButton.height
+                        Column {
+                            objectName: "invoicePreview"
+                            visible: dash.invoices.count > 0
+                            width: parent.width
+                            topPadding: 24
+                            Item {
+                                width: parent.width
+                                height: allButton.height
+                                StyledText {
+                                    x: 16
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    textStyle: AppTypography.groupLabel
+                                    text: I18n.l.invTitle.toUpperCase()
+                                }
+                                SovraTextButton {
+                                    id: allButton
+                                    objectName: "allInvoices"
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 8
+                                    text: I18n.l.invFilterAll
+                                    onClicked: dashboard.open(CompanyNav.Page.Invoices)
+                                }
+                            }
+                            Repeater {
+                                model: dash.invoices
+                                InvoiceRow {
+                                    required property var record
+                                    objectName: "previewInvoice"
+                                    width: parent ? parent.width : 0
+                                    invoice: record
+                                }
+                            }
+                        }
+
                         StyledText {
-                            x: 16
-                            anchors.verticalCenter: parent.verticalCenter
-                            textStyle: AppTypography.groupLabel
-                            text: I18n.l.invTitle.toUpperCase()
-                        }
-                        SovraTextButton {
-                            id: allButton
-                            objectName: "allInvoices"
-                            anchors.right: parent.right
-                            anchors.rightMargin: 8
-                            text: I18n.l.invFilterAll
-                            onClicked: dashboard.open(CompanyNav.Page.Invoices)
+                            objectName: "dashboardUpdated"
+                            width: parent.width
+                            topPadding: 20
+                            horizontalAlignment: Text.AlignHCenter
+                            textStyle: AppTypography.meta
+                            text: dash.updated
                         }
                     }
-                    Repeater {
-                        model: dash.invoices
-                        InvoiceRow {
-                            required property var record
-                            objectName: "previewInvoice"
-                            width: column.width
-                            invoice: record
-                        }
-                    }
-                }
-
-                StyledText {
-                    objectName: "dashboardUpdated"
-                    width: parent.width
-                    topPadding: 20
-                    horizontalAlignment: Text.AlignHCenter
-                    textStyle: AppTypography.meta
-                    text: dash.updated
                 }
             }
         }

@@ -36,10 +36,10 @@ Item {
             verify(dash)
             return dash
         }
+        // Parts below the first screen come a moment after the rest.
         function find(item, name) {
-            const child = findChild(item, name)
-            verify(child, "no " + name)
-            return child
+            tryVerify(function () { return findChild(item, name) !== null }, 5000, "no " + name)
+            return findChild(item, name)
         }
         // Every item under `item` named `name`, in tree order.
         function all(item, name, out) {
