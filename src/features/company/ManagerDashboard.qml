@@ -32,11 +32,9 @@ Rectangle {
         if (domain !== undefined)
             open(CompanyNav.Page.Mailboxes, { domain: domain })
     }
+    // The task views: wide or narrow by the window's width at the tap, kept so afterwards.
     function openTasks() {
-        const stack = CompanyNav.stackOf(dashboard)
-        if (stack)
-            stack.push(Qt.resolvedUrl("DashTasksPage.qml"),
-                       { wide: dash.wideTasks(dashboard.Window.width) })
+        open(CompanyNav.Page.TaskViews)
     }
     function openInvoice(invoice) {
         if (invoice !== undefined && CompanyNav.invoiceSheet)

@@ -190,8 +190,6 @@ public:
     /// shown stays meanwhile (pull-to-refresh and the error view's retry).
     Q_INVOKABLE QCoro::QmlTask refresh();
     QCoro::Task<ActionResult> refreshNow();
-    /// The wide task view is opened from a window at least this wide.
-    Q_INVOKABLE bool wideTasks(qreal windowWidth) const { return windowWidth >= 1000; }
 
     /// The day the figures are judged against (days left); today unless a test sets it.
     void setToday(QDate today);
