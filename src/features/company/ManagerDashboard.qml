@@ -1,27 +1,45 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Company
 
 // The manager dashboard. Embedded it is the first tab of the company shell, without a
-// bar of its own; as a page (the inbox rail's Manager panel row) it brings a title bar
-// with a back button. The dashboard's figures come with the company work; until then it
-// shows the company's name.
+// bar of its own; as a page (the Manager panel entries) it brings a title bar with a back
+// button. What it shows comes from the dashboard's view model; every page it opens goes
+// onto the stack that holds it.
 Rectangle {
     id: dashboard
     objectName: "managerDashboard"
 
     property bool embedded: false
 
-    SessionModel { id: session }
+    ManagerDashboardModel { id: dash }
+    readonly property alias model: dash
+    readonly property alias list: flick
 
     color: AppColors.background
     focus: true
 
     function close() {
-        if (T.StackView.view)
-            T.StackView.view.pop()
+        CompanyNav.close(dashboard)
     }
     Keys.onEscapePressed: if (!embedded) close()
+
+    function open(page, props) {
+        return CompanyNav.open(dashboard, page, props)
+    }
+    function openMailboxes(domain) {
+        if (domain !== undefined)
+            open(CompanyNav.Page.Mailboxes, { domain: domain })
+    }
+    // The task views: wide or narrow by the window's width at the tap, kept so afterwards.
+    function openTasks() {
+        open(CompanyNav.Page.TaskViews)
+    }
+    function openInvoice(invoice) {
+        if (invoice !== undefined && CompanyNav.invoiceSheet)
+            CompanyNav.invoiceSheet(dashboard, invoice)
+    }
 
     SovraAppBar {
         id: bar
@@ -29,23 +47,301 @@ Rectangle {
         visible: !dashboard.embedded
         height: visible ? implicitHeight : 0
         width: parent.width
-        title: I18n.l.navManagerPanel
+        title: I18n.l.profileManagerPanel
         leadingIcon: "arrow_back_rounded"
         leadingTooltip: I18n.l.commonBack
         onLeadingClicked: dashboard.close()
     }
     AppDivider {
+        id: divider
         visible: !dashboard.embedded
         anchors.top: bar.bottom
         width: parent.width
     }
-    EmptyState {
-        objectName: "dashboardEmpty"
-        anchors.top: bar.bottom
+
+    // One scrolling list whatever it shows, so that it can always be pulled.
+    Flickable {
+        id: flick
+        objectName: "dashboardList"
+        anchors.top: dashboard.embedded ? parent.top : divider.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        icon: "apartment_outlined"
-        title: session.hasCompany && session.company.company ? String(session.company.company) : I18n.l.navManagerPanel
-        message: session.hasCompany ? session.company.email : ""
+        clip: true
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragOverBounds
+        contentWidth: width
+        contentHeight: body.height
+
+        Loader {
+            id: body
+            width: flick.width
+            sourceComponent: dash.view === ManagerDashboardModel.Data ? content
+                           : dash.view === ManagerDashboardModel.Error ? failure : skeleton
+        }
+    }
+    PullToRefresh {
+        objectName: "pullToRefresh"
+        anchors.fill: flick
+        target: flick
+        action: function () { return dash.refresh() }
+    }
+    Rectangle {
+        objectName: "reloadBar"
+        visible: dash.reloading && dash.view === ManagerDashboardModel.Data
+        anchors.top: flick.top
+        width: parent.width
+        height: 2
+        color: "transparent"
+        clip: true
+        Rectangle {
+            id: runner
+            width: parent.width / 3
+            height: 2
+            color: AppColors.accent
+            NumberAnimation on x {
+                running: runner.parent.visible
+                loops: Animation.Infinite
+                from: -runner.width
+                to: dashboard.width
+                duration: 1100
+            }
+        }
+    }
+
+    Component {
+        id: skeleton
+        RowsSkeleton {
+            objectName: "dashboardSkeleton"
+            rows: 7
+        }
+    }
+    Component {
+        id: failure
+        Column {
+            Item {
+                width: 1
+                height: dashboard.height * 0.2
+            }
+            ErrorState {
+                objectName: "dashboardError"
+                width: parent.width
+                error: ({ kind: dash.errorKind, message: dash.error })
+                onRetry: dash.refresh()
+            }
+        }
+    }
+    Component {
+        id: content
+        Item {
+            implicitHeight: column.height + 24
+            Column {
+                id: column
+                objectName: "dashboardContent"
+                width: Math.min(parent.width, 760)
+                x: (parent.width - width) / 2
+                topPadding: 8
+
+                DashboardHeader {
+                    visible: dash.hasCompany
+                    width: parent.width
+                    label: dash.label
+                    subtitle: dash.subtitle
+                    email: dash.email
+                    balance: dash.balance
+                }
+                Item {
+                    visible: dash.unpaidCount > 0
+                    width: parent.width
+                    height: visible ? unpaid.height + 12 : 0
+                    UnpaidCard {
+                        id: unpaid
+                        objectName: "unpaidCard"
+                        x: 16
+                        y: 8
+                        width: parent.width - 32
+                        title: dash.unpaidTitle
+                        line: dash.unpaidLine
+                        onPay: dashboard.openInvoice(dash.firstUnpaid)
+                    }
+                }
+                Item {
+                    width: 1
+                    height: dash.attention.count > 0 ? 8 : 0
+                }
+                Repeater {
+                    model: dash.attention
+                    AttentionRow {
+                        required property var record
+                        objectName: "attentionRow"
+                        width: column.width
+                        text: record.text
+                    }
+                }
+
+                SectionHeader {
+                    width: parent.width
+                    topSpace: 24
+                    title: I18n.l.dashOverview
+                }
+                Row {
+                    id: tiles
+                    objectName: "dashboardTiles"
+                    x: 16
+                    width: parent.width - 32
+                    height: 104
+                    spacing: 8
+                    readonly property real tileWidth: (width - 3 * spacing) / 4
+                    DashTile {
+                        objectName: "domainsTile"
+                        width: tiles.tileWidth
+                        height: tiles.height
+                        icon: "domain"
+                        value: dash.domainsValue
+                        label: I18n.l.dashDomains
+                        onTap: dashboard.open(CompanyNav.Page.Company)
+                    }
+                    DashTile {
+                        objectName: "mailboxesTile"
+                        width: tiles.tileWidth
+                        height: tiles.height
+                        icon: "mail"
+                        value: dash.mailboxesValue
+                        label: I18n.l.dashMailboxes
+                        onTap: dashboard.open(CompanyNav.Page.Company)
+                    }
+                    DashTile {
+                        objectName: "staffTile"
+                        width: tiles.tileWidth
+                        height: tiles.height
+                        icon: "people"
+                        value: dash.staffValue
+                        label: I18n.l.dashStaffCount
+                        onTap: dashboard.open(CompanyNav.Page.Directory)
+                    }
+                    DashTile {
+                        objectName: "tasksTile"
+                        width: tiles.tileWidth
+                        height: tiles.height
+                        icon: "task_alt"
+                        value: dash.openTasksValue
+                        label: I18n.l.dashOpenTasks
+                        onTap: dashboard.openTasks()
+                    }
+                }
+
+                SectionHeader {
+                    visible: dash.hasInsights
+                    width: parent.width
+                    topSpace: 24
+                    title: I18n.l.dashResources
+                }
+                Repeater {
+                    model: dash.domains
+                    Item {
+                        required property var record
+                        width: column.width
+                        height: domainCard.height + 10
+                        DomainCard {
+                            id: domainCard
+                            objectName: "domainCard"
+                            x: 16
+                            width: parent.width - 32
+                            height: implicitHeight
+                            info: record
+                            onTap: dashboard.openMailboxes(record.domain)
+                        }
+                    }
+                }
+                Column {
+                    visible: !dash.hasInsights
+                    width: parent.width
+                    topPadding: 16
+                    spacing: 12
+                    StyledText {
+                        objectName: "noHosting"
+                        x: 16
+                        width: parent.width - 32
+                        textStyle: AppTypography.bodyMuted
+                        text: I18n.l.dashNoHosting
+                        wrapMode: Text.Wrap
+                    }
+                    PrimaryButton {
+                        objectName: "buyPackageButton"
+                        visible: !dash.coManager
+                        x: 16
+                        width: parent.width - 32
+                        label: I18n.l.dashBuyPackage
+                        onClicked: dashboard.open(CompanyNav.Page.Packages, { domain: "" })
+                    }
+                }
+
+                // What lies below the first screen is made after the first frame.
+                Loader {
+                    objectName: "dashboardLower"
+                    width: parent.width
+                    asynchronous: true
+                    sourceComponent: Column {
+                        QuickActions {
+                            width: parent.width
+                            hasInsights: dash.hasInsights
+                            coManager: dash.coManager
+                            tasksValue: dash.tasksActionValue
+                            invoicesValue: dash.invoicesActionValue
+                            onTeamMailboxes: dashboard.openMailboxes(dash.firstDomain)
+                            onNewMailbox: dashboard.openMailboxes(dash.firstDomain)
+                            onTaskOverview: dashboard.open(CompanyNav.Page.Tasks)
+                            onTeamChats: dashboard.open(CompanyNav.Page.Chats)
+                            onBuyPackage: dashboard.open(CompanyNav.Page.Packages, { domain: "" })
+                            onStaff: dashboard.open(CompanyNav.Page.Directory)
+                            onTasks: dashboard.openTasks()
+                            onInvoices: dashboard.open(CompanyNav.Page.Invoices)
+                        }
+
+                        Column {
+                            objectName: "invoicePreview"
+                            visible: dash.invoices.count > 0
+                            width: parent.width
+                            topPadding: 24
+                            Item {
+                                width: parent.width
+                                height: allButton.height
+                                StyledText {
+                                    x: 16
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    textStyle: AppTypography.groupLabel
+                                    text: I18n.l.invTitle.toUpperCase()
+                                }
+                                SovraTextButton {
+                                    id: allButton
+                                    objectName: "allInvoices"
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 8
+                                    text: I18n.l.invFilterAll
+                                    onClicked: dashboard.open(CompanyNav.Page.Invoices)
+                                }
+                            }
+                            Repeater {
+                                model: dash.invoices
+                                InvoiceRow {
+                                    required property var record
+                                    objectName: "previewInvoice"
+                                    width: parent ? parent.width : 0
+                                    invoice: record
+                                }
+                            }
+                        }
+
+                        StyledText {
+                            objectName: "dashboardUpdated"
+                            width: parent.width
+                            topPadding: 20
+                            horizontalAlignment: Text.AlignHCenter
+                            textStyle: AppTypography.meta
+                            text: dash.updated
+                        }
+                    }
+                }
+            }
+        }
     }
 }

@@ -1,0 +1,260 @@
+// The manager dashboard's cost next to the plainest page Qt Quick can show of its texts.
+//
+//   Paired_DashboardFirstFrame: `ManagerDashboard` embedded in a 1200 × 900 window, with
+//              `dashboardProvider` already holding a company's data (six domains, three of
+//              them needing attention, eight invoices, a balance) and a company session
+//              signed in, from making the view to its first frame; against a Column of
+//              Text items holding the same texts, made and shown the same way. Both are made
+//              and shown in every iteration, in alternating order; the counters are the
+//              ratios (median and 10th/90th percentiles of the iterations' own ratios).
+//   Model_Dashboard: the view model alone, made over the held data.
+//
+// Time is wall-clock time on the interface thread; run with QT_QPA_PLATFORM=offscreen (the
+// default here) so that no window is shown; the scene graph renders on the interface thread
+// (the "basic" render loop, as in the client). BENCH_GC=1 collects the JavaScript heap after
+// every iteration, untimed.
+#include "BenchMain.h"
+#include "PairedRun.h"
+
+#include "companydashboard/MadeDashboard.h"
+
+#include "core/auth/AuthController.h"
+#include "core/config/ServiceAddresses.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/state/Container.h"
+#include "core/storage/PreferencesStore.h"
+#include "core/storage/ProtectedStore.h"
+#include "core/storage/SecureStore.h"
+#include "core/theme/Fonts.h"
+#include "features/company/ManagerDashboardModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <memory>
+
+using namespace sovra;
+
+namespace {
+
+const char *kDashboardQml = R"(
+import QtQuick
+import Sovra.Company
+ManagerDashboard {
+    width: 1200
+    height: 900
+    embedded: true
+}
+)";
+
+const char *kPlainPageQml = R"(
+import QtQuick
+Flickable {
+    id: page
+    property var texts: []
+    width: 1200
+    height: 900
+    contentHeight: column.height
+    Column {
+        id: column
+        width: page.width
+        spacing: 6
+        Repeater {
+            model: page.texts
+            Text {
+                required property string modelData
+                width: column.width
+                text: modelData
+            }
+        }
+    }
+}
+)";
+
+CompanySession companySession()
+{
+    CompanySession::Fields f;
+    f.jwt = QStringLiteral("bench-hosting-token");
+    f.token = QStringLiteral("bench-mail-token");
+    f.email = QStringLiteral("nurlan@nurlan-tikinti.az");
+    f.name = QStringLiteral("Nurlan Əliyev");
+    f.company = QStringLiteral("Nurlan Tikinti MMC");
+    return CompanySession(f);
+}
+
+/// The texts the dashboard shows of the data, as its view model words them, in reading order.
+QStringList dashboardTexts(const ManagerDashboardModel &m, const L &l)
+{
+    QStringList t{m.label(), m.subtitle(), l.dashBalance(), m.balance(), m.unpaidTitle(), m.unpaidLine(), l.invPay()};
+    for (const AttentionRow &row : m.attentionRows())
+        t << row.text;
+    t << l.dashOverview() << m.domainsValue() << l.dashDomains() << m.mailboxesValue() << l.dashMailboxes()
+      << m.staffValue() << l.dashStaffCount() << m.openTasksValue() << l.dashOpenTasks() << l.dashResources();
+    for (const DomainCardRow &card : m.domainCards())
+        t << card.name << card.days << card.plan << l.dashDisk() << card.diskValue << l.dashMailboxes() << card.mailValue;
+    t << l.dashTeamMailboxes() << l.dashTeamMailboxes() << l.ctTitle() << l.ccTitle() << l.dashActions()
+      << l.dashNewMailbox() << l.dashBuyPackageShort() << l.dashStaff() << l.navTasks() << m.tasksActionValue()
+      << l.invTitle() << m.invoicesActionValue() << l.invTitle() << l.invFilterAll();
+    for (const CorvanaInvoice &invoice : m.invoiceRows())
+        t << invoice.summary().value_or(QString()) << invoice.status() << invoice.total().text() + QStringLiteral(" ₼");
+    t << m.updated();
+    t.removeAll(QString());
+    return t;
+}
+
+struct Stage {
+    state::Container container;
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQmlComponent dashboard{&engine};
+    QQmlComponent plain{&engine};
+    QStringList texts;
+
+    Stage()
+    {
+        auto keychain = std::make_shared<MemoryProtectedStore>();
+        {
+            SecureStore store(keychain);
+            QCoro::waitFor(store.writeCompany(companySession()));
+        }
+        container.overrideWith(secureStoreProvider, [keychain](state::Ref) { return std::make_shared<SecureStore>(keychain); });
+        container.overrideWithValue(preferencesStoreProvider,
+                                    std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>()));
+        container.overrideWithValue(mailApiBaseProvider, QStringLiteral("http://127.0.0.1:9/api/v1"));
+        const DashboardData data = dashtest::madeDashboard(QDate::currentDate(), 3);
+        container.overrideWith(dashboardProvider, [data](state::Ref) -> QCoro::Task<DashboardData> { co_return data; });
+        state::Container::setApp(&container);
+        container.notifier(localeProvider)->set(QStringLiteral("en"));
+        container.notifier(authControllerProvider);
+        while (container.read(authControllerProvider).stage == AuthStage::checking)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!container.read(authControllerProvider).company)
+            qFatal("the company session was not restored");
+        registerBundledFonts();
+        useNativeTextRendering();
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        window.resize(1200, 900);
+        window.show();
+        dashboard.setData(kDashboardQml, QUrl(QStringLiteral("qrc:/bench/Dashboard.qml")));
+        plain.setData(kPlainPageQml, QUrl(QStringLiteral("qrc:/bench/PlainPage.qml")));
+        if (dashboard.isError() || plain.isError())
+            qFatal("%s%s", qPrintable(dashboard.errorString()), qPrintable(plain.errorString()));
+        // The data is held, as the shell's dashboard finds it after its first load.
+        ManagerDashboardModel warm(container);
+        while (warm.view() != ManagerDashboardModel::Data)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        texts = dashboardTexts(warm, *container.read(lProvider));
+        QCoreApplication::processEvents();
+    }
+    ~Stage() { state::Container::setApp(nullptr); }
+
+    /// Waits for the window's next frame.
+    void nextFrame()
+    {
+        QEventLoop loop;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        window.update();
+        loop.exec();
+    }
+
+    QQuickItem *make(QQmlComponent &component, const QVariantMap &initial = {})
+    {
+        auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial, engine.rootContext()));
+        item->setParentItem(window.contentItem());
+        return item;
+    }
+};
+
+Stage *stage = nullptr;
+
+void Paired_DashboardFirstFrame(benchmark::State &state)
+{
+    const QVariantMap plainTexts{{QStringLiteral("texts"), stage->texts}};
+    // A frame of each kind first, so that no iteration loads a font or a glyph cache.
+    for (QQmlComponent *c : {&stage->dashboard, &stage->plain}) {
+        std::unique_ptr<QQuickItem> warm(stage->make(*c, c == &stage->plain ? plainTexts : QVariantMap{}));
+        stage->nextFrame();
+    }
+    bench::PairedRatios ratios;
+    QElapsedTimer clock;
+    bool dashboardFirst = true;
+    const bool collectEachTime = qEnvironmentVariableIsSet("BENCH_GC");
+    for (auto _ : state) {
+        double d = 0, p = 0;
+        bool shown = true;
+        // Each side is timed from making its view to its first frame, then goes, untimed,
+        // before the other side starts: nothing of one (parts still being made after its
+        // first frame included) runs in the other's time.
+        const auto dashboardSide = [&] {
+            clock.start();
+            QQuickItem *dashboard = stage->make(stage->dashboard);
+            stage->nextFrame();
+            d = double(clock.nsecsElapsed());
+            const auto model = dashboard->property("model").value<ManagerDashboardModel *>();
+            shown = model && model->view() == ManagerDashboardModel::Data;
+            delete dashboard;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        const auto plainSide = [&] {
+            clock.start();
+            QQuickItem *plain = stage->make(stage->plain, plainTexts);
+            stage->nextFrame();
+            p = double(clock.nsecsElapsed());
+            delete plain;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        if (dashboardFirst) {
+            dashboardSide();
+            plainSide();
+        } else {
+            plainSide();
+            dashboardSide();
+        }
+        dashboardFirst = !dashboardFirst;
+        stage->nextFrame();
+        ratios.add(d, p);
+        if (!shown)
+            state.SkipWithError("the dashboard shows no data");
+        if (collectEachTime)
+            stage->engine.collectGarbage();
+    }
+    ratios.report(state, "dashboard", "plainpage");
+    state.counters["texts"] = stage->texts.size();
+}
+BENCHMARK(Paired_DashboardFirstFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// The view model alone, over the held data.
+void Model_Dashboard(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ManagerDashboardModel model(stage->container);
+        benchmark::DoNotOptimize(model.domains()->count());
+    }
+}
+BENCHMARK(Model_Dashboard)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
+    return bench::runBenchmarks<QGuiApplication>(argc, argv, true, [] {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        auto made = std::make_unique<Stage>();
+        stage = made.get();
+        return made;
+    });
+}

@@ -1,0 +1,176 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtTest
+import Sovra
+import Sovra.Company
+
+// The manager dashboard on a page stack: the skeleton of the first load, a failed first load
+// and its retry, the manager's content and what a co-manager or a company without domains
+// is shown instead, and a domain card's tap asking for that domain's mailboxes page.
+Item {
+    id: page
+    width: 420
+    height: 900
+
+    T.StackView {
+        id: stack
+        anchors.fill: parent
+    }
+    Component {
+        id: dashComp
+        ManagerDashboard {}
+    }
+
+    TestCase {
+        name: "ManagerDashboard"
+        when: windowShown
+
+        // What the test bed's loads give (its Outcome).
+        readonly property var outcome: ({ Full: 0, CoManager: 1, Empty: 2, ApiFailure: 3, OtherFailure: 4 })
+
+        function make(who, outcome, hold) {
+            stack.clear()
+            verify(Dash.start(who), "signed in as " + who)
+            Dash.answer(outcome, hold === true)
+            const dash = stack.push(dashComp, { embedded: true })
+            verify(dash)
+            return dash
+        }
+        // Parts below the first screen come a moment after the rest.
+        function find(item, name) {
+            tryVerify(function () { return findChild(item, name) !== null }, 5000, "no " + name)
+            return findChild(item, name)
+        }
+        // Every item under `item` named `name`, in tree order.
+        function all(item, name, out) {
+            out = out || []
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === name)
+                    out.push(child)
+                all(child, name, out)
+            }
+            return out
+        }
+        function settled(dash, view) {
+            tryVerify(function () { return dash.model.view === view }, 8000, "view " + view)
+        }
+        function shown(item) {
+            for (let i = item; i; i = i.parent)
+                if (!i.visible)
+                    return false
+            return true
+        }
+        // Scrolls the list so that `item` is on screen, and taps it.
+        function tap(dash, item) {
+            const list = dash.list
+            const y = item.mapToItem(list.contentItem, 0, 0).y
+            list.contentY = Math.max(0, Math.min(y - 100, list.contentHeight - list.height))
+            wait(50)
+            mouseClick(item)
+        }
+
+        function cleanup() {
+            stack.clear()
+        }
+
+        function test_firstLoadThenContent() {
+            const dash = make("manager", outcome.Full, true)
+            compare(dash.model.view, ManagerDashboardModel.Loading)
+            verify(shown(find(dash, "dashboardSkeleton")))
+            Dash.release()
+            settled(dash, ManagerDashboardModel.Data)
+            const content = find(dash, "dashboardContent")
+            verify(shown(content))
+            compare(find(dash, "dashboardBalance").visible, true)
+            compare(find(dash, "unpaidCard").visible, true)
+            compare(all(content, "attentionRow").length, 3)
+            compare(all(content, "domainCard").length, 6)
+            compare(find(dash, "buyPackageAction").visible, true)
+            compare(find(dash, "invoicesAction").visible, true)
+            compare(find(dash, "invoicePreview").visible, true)
+            // Embedded: no bar of its own.
+            compare(find(dash, "dashboardBar").visible, false)
+        }
+
+        function test_failedFirstLoadRetries() {
+            const dash = make("manager", outcome.ApiFailure)
+            settled(dash, ManagerDashboardModel.Error)
+            const error = find(dash, "dashboardError")
+            verify(shown(error))
+            compare(error.message, "No connection to the service.")
+            Dash.answer(outcome.Full)
+            mouseClick(find(error, "retryButton"))
+            settled(dash, ManagerDashboardModel.Data)
+            verify(shown(find(dash, "dashboardContent")))
+        }
+
+        function test_coManagerSeesNoMoney() {
+            const dash = make("comanager", outcome.CoManager)
+            settled(dash, ManagerDashboardModel.Data)
+            compare(find(dash, "dashboardBalance").visible, false)
+            compare(find(dash, "unpaidCard").visible, false)
+            compare(find(dash, "invoicePreview").visible, false)
+            compare(find(dash, "buyPackageAction").visible, false)
+            compare(find(dash, "invoicesAction").visible, false)
+            compare(find(dash, "newMailboxAction").visible, true)
+            compare(find(dash, "staffAction").visible, true)
+            compare(find(dash, "tasksAction").visible, true)
+            compare(find(dash, "teamChatsRow").visible, true)
+            const bars = all(find(dash, "dashboardContent"), "barValue")
+            compare(bars.length, 4)
+            for (let i = 0; i < bars.length; ++i)
+                compare(bars[i].text, "—")
+        }
+
+        function test_companyWithoutDomains() {
+            const dash = make("manager", outcome.Empty)
+            settled(dash, ManagerDashboardModel.Data)
+            verify(shown(find(dash, "noHosting")))
+            verify(shown(find(dash, "buyPackageButton")))
+            compare(find(dash, "teamMailboxesRow").visible, false)
+            compare(find(dash, "newMailboxAction").visible, false)
+            // Shown, but without an action.
+            const inert = find(dash, "newMailboxInert")
+            verify(shown(inert))
+            tap(dash, inert)
+            compare(stack.depth, 1)
+        }
+
+        function test_domainCardOpensItsMailboxes() {
+            const dash = make("manager", outcome.Full)
+            settled(dash, ManagerDashboardModel.Data)
+            const cards = all(find(dash, "dashboardContent"), "domainCard")
+            compare(cards.length, 6)
+            // Not linked to hosting: no page.
+            compare(cards[4].info.name, "nurlan-group.az")
+            tap(dash, cards[4])
+            compare(stack.depth, 1)
+
+            compare(cards[1].info.name, "nt-layihe.az")
+            tap(dash, cards[1])
+            tryCompare(stack, "depth", 2)
+            const mailboxes = stack.currentItem
+            compare(String(mailboxes.domain.domain), "nt-layihe.az")
+            verify(mailboxes.domain.corvanaServiceId !== undefined)
+        }
+
+        function test_pageHasItsBar() {
+            stack.clear()
+            verify(Dash.start("manager"))
+            Dash.answer(outcome.Full)
+            const embedded = stack.push(dashComp, { embedded: true })
+            settled(embedded, ManagerDashboardModel.Data)
+            const asPage = CompanyNav.open(embedded, CompanyNav.Page.Dashboard)
+            verify(asPage)
+            tryCompare(stack, "depth", 2)
+            compare(asPage.embedded, false)
+            verify(shown(find(asPage, "dashboardBar")))
+            // The page shows the data the first one loaded, without a load of its own.
+            compare(asPage.model.view, ManagerDashboardModel.Data)
+            compare(Dash.loads(), 1)
+            asPage.close()
+            tryCompare(stack, "depth", 1)
+        }
+    }
+}
