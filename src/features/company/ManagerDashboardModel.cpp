@@ -16,15 +16,6 @@ namespace {
 const QString kDot = QStringLiteral(" · ");
 const QString kManat = QStringLiteral(" ₼");
 
-// The disk-only reason has a text of its own; a table without it says "Expiring soon".
-template<class Texts>
-QString diskAlmostFullText(const Texts &l)
-{
-    if constexpr (requires { l.dashDiskAlmostFull(); })
-        return l.dashDiskAlmostFull();
-    else
-        return l.dashExpiringSoon();
-}
 
 QString reasonText(const AttentionRow &row, const L &l)
 {
@@ -32,7 +23,7 @@ QString reasonText(const AttentionRow &row, const L &l)
     case AttentionRow::Reason::Suspended: return l.dashSuspended();
     case AttentionRow::Reason::Expired: return l.dashExpired();
     case AttentionRow::Reason::LimitReached: return l.mbxLimitReached();
-    case AttentionRow::Reason::DiskAlmostFull: return diskAlmostFullText(l);
+    case AttentionRow::Reason::DiskAlmostFull: return l.dashDiskAlmostFull();
     case AttentionRow::Reason::DaysLeft: return l.dashDaysLeft(row.days);
     }
     return {};
