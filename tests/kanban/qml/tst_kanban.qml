@@ -162,7 +162,7 @@ Item {
             const win = makeKanban(1200)
             const kanban = win.kanban
             compare(kanban.pickers, null, "nothing made for editing before a card is used")
-            const task = Tasks.taskWithStatus(boardId, "todo")
+            const task = kanban.model.doing.get(0)
             mouseClick(entryOf(win, task), 40, 20)
             let panel = null
             tryVerify(() => (panel = findChild(win.contentItem, "taskDetailPanel")) !== null)
@@ -245,7 +245,7 @@ Item {
             let add = null
             tryVerify(() => (add = findChild(kanban, "kanbanAdd-" + TasksModel.Stuck)) !== null)
             verify(!hint.visible)
-            tryVerify(() => add.input.activeFocus)
+            tryVerify(() => add.input.focus)
             compare(add.groupId, kanban.board.groups[0].id)
             const title = "Kanban test " + Date.now()
             add.input.text = title
