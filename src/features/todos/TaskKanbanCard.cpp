@@ -610,9 +610,10 @@ void KanbanAddHint::paint(QPainter *p)
     const double h = height();
     p->setRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::TextAntialiasing);
-    p->setPen(QPen(c.border, 0.5));
+    // A hairline as the scene graph draws the field's half-pixel border: one pixel wide.
+    p->setPen(QPen(c.border, 1));
     p->setBrush(Qt::NoBrush);
-    p->drawRoundedRect(QRectF(0.25, 0.25, w - 0.5, h - 0.5), 10, 10);
+    p->drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 10, 10);
 
     QFont font = fontOf(15.5 * m_textScale, QFont::Medium);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
