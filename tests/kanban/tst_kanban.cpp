@@ -1,9 +1,18 @@
 // The kanban's decisions as tables: the columns' widths for a width and layout, which task
-// stands in which column and in what order, a card's group, and what a card lays out.
+// stands in which column and in what order, a card's group, what a card lays out, and what
+// the pointer does on a card standing in a scrolling list.
 #include "features/todos/TaskKanban.h"
 #include "features/todos/TaskKanbanCard.h"
 
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace sovra;
@@ -159,6 +168,103 @@ private slots:
         card.setWidth(2000);
         QCOMPARE(card.titleLines(), 1);
         QVERIFY(card.implicitHeight() < threeLines);
+    }
+
+    // A card pressed at (40, 20) in a list that scrolls vertically, the pointer moved by
+    // each offset in turn and let go at the last place.
+    void pointer_data()
+    {
+        QTest::addColumn<bool>("draggable");
+        QTest::addColumn<QList<QPoint>>("moves");
+        QTest::addColumn<QString>("expected");
+        const int d = QGuiApplication::styleHints()->startDragDistance();
+        const QList<QPoint> sideways{{d / 2, 0}, {d + 4, 0}, {d + 30, 0}, {d + 60, 0}};
+        const QList<QPoint> upwards{{0, -d / 2}, {0, -d - 4}, {0, -d - 30}, {0, -d - 60}};
+        QTest::newRow("click") << false << QList<QPoint>() << u"tap"_s;
+        QTest::newRow("click, draggable") << true << QList<QPoint>() << u"tap"_s;
+        QTest::newRow("a move within the drag distance") << true << QList<QPoint>{{d / 2, 1}} << u"tap"_s;
+        QTest::newRow("sideways, not draggable") << false << sideways << u"none"_s;
+        QTest::newRow("sideways, draggable") << true << sideways << u"drag"_s;
+        QTest::newRow("upwards: the list scrolls") << false << upwards << u"scroll"_s;
+        QTest::newRow("upwards, draggable: the card keeps it") << true << upwards << u"drag"_s;
+    }
+    void pointer()
+    {
+        QFETCH(bool, draggable);
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(QString, expected);
+
+        QQuickWindow window;
+        window.resize(400, 500);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nFlickable { width: 400; height: 500; contentHeight: 3000; contentY: 200 }\n",
+                          QUrl(u"qrc:/KanbanPointer.qml"_s));
+        std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(list, qPrintable(component.errorString()));
+        list->setParentItem(window.contentItem());
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        auto *card = new KanbanCard(content);
+        card->setPosition(QPointF(20, 300));
+        card->setSize(QSizeF(300, 80));
+        card->setDraggable(draggable);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QSignalSpy tapped(card, &KanbanCard::tapped);
+        QSignalSpy started(card, &KanbanCard::dragStarted);
+        QSignalSpy moved(card, &KanbanCard::dragMoved);
+        QSignalSpy ended(card, &KanbanCard::dragEnded);
+        const QPoint press = card->mapToScene(QPointF(40, 20)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, press);
+        QPoint at = press;
+        for (const QPoint &by : moves) {
+            at = press + by;
+            QTest::mouseMove(&window, at);
+        }
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
+
+        QCOMPARE(tapped.count(), expected == u"tap"_s ? 1 : 0);
+        QCOMPARE(list->property("contentY").toDouble() != 200, expected == u"scroll"_s);
+        if (expected != u"drag"_s) {
+            QCOMPARE(started.count() + moved.count() + ended.count(), 0);
+            QVERIFY(!card->keepMouseGrab());
+            return;
+        }
+        // The drag starts at the first move past the drag distance, with where the card
+        // was pressed; each later move follows; letting go drops it.
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(started[0][0].toPointF(), QPointF(40, 20));
+        QCOMPARE(started[0][1].toPointF(), QPointF(press + moves[1]));
+        QCOMPARE(moved.count(), moves.size() - 2);
+        QCOMPARE(moved.last()[0].toPointF(), QPointF(at));
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended[0][0].toBool(), true);
+        QVERIFY(!card->dragging());
+        QVERIFY(!card->keepMouseGrab());
+    }
+
+    void dragTakenAwayPutsItBack()
+    {
+        QQuickWindow window;
+        window.resize(300, 200);
+        auto *card = new KanbanCard(window.contentItem());
+        card->setSize(QSizeF(300, 80));
+        card->setDraggable(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy ended(card, &KanbanCard::dragEnded);
+        QSignalSpy tapped(card, &KanbanCard::tapped);
+        const int d = QGuiApplication::styleHints()->startDragDistance();
+        QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(&window, QPoint(20 + d + 10, 20));
+        QVERIFY(card->dragging());
+        card->ungrabMouse();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended[0][0].toBool(), false);
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(20 + d + 10, 20));
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(tapped.count(), 0);
     }
 };
 

@@ -21,7 +21,9 @@ Item {
     readonly property bool wide: TaskPickerLogic.isWide(Window.window ? Window.window.width : 0)
     readonly property var layout: kanbanModel.layout(width, wide)
     readonly property alias model: kanbanModel
-    readonly property alias pickers: pickers
+    /// The pickers and the detail's opener, made on first use: most kanbans are looked at,
+    /// not edited.
+    readonly property Item pickers: _pickers
     readonly property var board: kanbanModel.board
     readonly property var firstGroupId: kanbanModel.firstGroupId
     /// The task being dragged, or undefined; its id, or -1.
@@ -36,7 +38,13 @@ Item {
         id: kanbanModel
         boardId: kanban.boardId
     }
-    TaskPickers { id: pickers }
+    property Item _pickers: null
+    Component { id: pickersComponent; TaskPickers {} }
+    function pickersNow() {
+        if (!_pickers)
+            _pickers = pickersComponent.createObject(kanban)
+        return _pickers
+    }
 
     function columnModel(status) {
         switch (status) {
@@ -56,8 +64,7 @@ Item {
 
     function cardTapped(card, task) {
         if (wide) {
-            if (pickers.openTaskDetail)
-                pickers.openTaskDetail(card, task, false)
+            pickersNow().openTaskDetail(card, task, false)
         } else {
             phoneCardSheet(card, task)
         }
@@ -95,22 +102,24 @@ Item {
         const task = draggedTask
         if (task === undefined)
             return
-        pickers.runTaskAction(column, pickers.tasks.setStatus(task, status))
+        const p = pickersNow()
+        p.runTaskAction(column, p.tasks.setStatus(task, status))
     }
 
     // ---- the status sheet of the narrow layout ------------------------------------------------
 
     function phoneCardSheet(control, task) {
-        const messenger = pickers.messengerOf(control)
-        const current = pickers.tasks.statusOf(task)
+        const p = pickersNow()
+        const messenger = p.messengerOf(control)
+        const current = p.tasks.statusOf(task)
         sheetLoader.active = true
         const sheet = sheetLoader.item
         sheet.show(task, current, function (choice) {
             if (choice === "open") {
-                if (control && control.Window.window && pickers.openTaskDetail)
-                    pickers.openTaskDetail(control, task, false)
+                if (control && control.Window.window)
+                    p.openTaskDetail(control, task, false)
             } else if (choice !== undefined && choice !== current) {
-                pickers.runTaskActionWith(messenger, pickers.tasks.setStatus(task, choice))
+                p.runTaskActionWith(messenger, p.tasks.setStatus(task, choice))
             }
         })
     }
@@ -160,39 +169,52 @@ Item {
         }
     }
 
-    PullToRefresh {
+    // Made when a column is first dragged: a pull starts with that drag.
+    Loader {
         anchors.fill: parent
-        target: kanban.pullTarget
-        action: () => kanbanModel.load()
+        active: kanban.pullTarget !== null
+        sourceComponent: PullToRefresh {
+            target: kanban.pullTarget
+            action: () => kanbanModel.load()
+        }
     }
 
-    // The copy that follows the pointer while a card is dragged.
+    // The copy that follows the pointer while a card is dragged (made only then).
     Item {
         id: dragCopy
         objectName: "kanbanDragCopy"
         property var task
         visible: kanban.draggedTask !== undefined
-        height: copyCard.height
+        height: copyLoader.item ? copyLoader.item.height : 0
         z: 10
         Drag.active: kanban.draggedTask !== undefined
         Drag.keys: ["application/x-sovra-task"]
         Drag.hotSpot.x: kanban._grab.x
         Drag.hotSpot.y: kanban._grab.y
-        SoftShadow {
-            radius: 10
-            elevation: 8
-            color: AppColors.withOpacity(AppColors.shadow, 40)
-        }
-        KanbanCard {
-            id: copyCard
-            objectName: "kanbanDragCard"
+        Loader {
+            id: copyLoader
+            active: kanban.draggedTask !== undefined
             width: parent.width
-            height: implicitHeight
-            task: dragCopy.task
-            board: kanban.board
-            dark: AppColors.isDark
-            texts: I18n.l
-            textScale: ThemeEnv.textScale
+            sourceComponent: Item {
+                height: copyCard.height
+                SoftShadow {
+                    radius: 10
+                    elevation: 8
+                    color: AppColors.withOpacity(AppColors.shadow, 40)
+                }
+                KanbanCard {
+                    id: copyCard
+                    objectName: "kanbanDragCard"
+                    width: parent.width
+                    height: implicitHeight
+                    enabled: false
+                    task: dragCopy.task
+                    board: kanban.board
+                    dark: AppColors.isDark
+                    texts: I18n.l
+                    textScale: ThemeEnv.textScale
+                }
+            }
         }
     }
 }

@@ -3,7 +3,8 @@ import Sovra
 import Sovra.Todos
 
 // One status column of the kanban: a bar and a header in the status colour, the column's
-// cards (a list over its own keyed model, 8 px apart) and the boxed add field at the end.
+// cards (a list over its own keyed model, 8 px apart) and the boxed add field at the end,
+// made when first tapped (a painted stand-in shows it until then).
 // On the wide layout a card can be dragged out of it, and it takes a dragged task of
 // another status, lit in its colour while that task hovers over it.
 Rectangle {
@@ -16,6 +17,14 @@ Rectangle {
     readonly property alias list: list
     readonly property bool highlighted: drop.containsDrag
     readonly property color statusColor: TaskTexts.statusColor(status, AppColors.isDark)
+    /// Makes the add field (as a tap on it does) and gives it the keyboard; the field.
+    function addField() {
+        const footer = list.footerItem
+        if (!footer)
+            return null
+        footer.editing = true
+        return footer.field
+    }
 
     objectName: "kanbanColumn-" + status
     radius: 12
@@ -24,107 +33,84 @@ Rectangle {
     border.width: highlighted ? 1.2 : 0.5
     border.color: highlighted ? statusColor : AppColors.border
 
-    Rectangle {
-        id: bar
-        width: parent.width
-        height: 3
-        color: column.statusColor
-    }
-    Item {
+    KanbanColumnHeader {
         id: header
-        y: bar.height
-        x: 12
-        width: parent.width - 24
-        height: 40
-        TaskDot {
-            id: dot
-            size: 10
-            color: column.statusColor
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        StyledText {
-            objectName: "columnLabel"
-            x: dot.width + 8
-            width: parent.width - x - count.width - 8
-            anchors.verticalCenter: parent.verticalCenter
-            textStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 14, weight: 700 })
-            text: TaskTexts.statusLabel(column.status, I18n.l)
-            maximumLineCount: 1
-            elide: Text.ElideRight
-        }
-        StyledText {
-            id: count
-            objectName: "columnCount"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            textStyle: AppTypography.meta
-            text: String(list.count)
-        }
+        objectName: "columnHeader"
+        width: parent.width
+        height: implicitHeight
+        status: column.status
+        count: list.count
+        dark: AppColors.isDark
+        texts: I18n.l
+        textScale: ThemeEnv.textScale
     }
 
     ListView {
         id: list
         objectName: "kanbanList-" + column.status
-        y: header.y + header.height
+        y: header.height
         x: 8
         width: parent.width - 16
         height: parent.height - y
         spacing: 8
         cacheBuffer: 0
         model: column.host.columnModel(column.status)
-        delegate: Item {
-            id: entry
+        // The card takes its own taps and drags (see KanbanCard).
+        delegate: KanbanCard {
+            id: card
             required property var record
-            readonly property bool held: column.host.draggedId === record.id
             objectName: "kanbanEntry-" + record.id
             width: list.width
-            height: card.height
-            KanbanCard {
-                id: card
-                width: parent.width
-                height: implicitHeight
-                task: entry.record
-                board: column.host.board
-                dark: AppColors.isDark
-                texts: I18n.l
-                textScale: ThemeEnv.textScale
-                opacity: entry.held ? 0.35 : 1
-                Accessible.role: Accessible.Button
-                Accessible.name: title
-            }
-            TapHandler {
-                onTapped: column.host.cardTapped(card, entry.record)
-            }
-            DragHandler {
-                enabled: column.wide
-                target: null
-                grabPermissions: PointerHandler.CanTakeOverFromAnything
-                onActiveChanged: {
-                    if (active)
-                        column.host.beginDrag(card, entry.record, column, centroid.pressPosition, centroid.scenePosition)
-                    else
-                        column.host.endDrag()
-                }
-                onCentroidChanged: {
-                    if (active)
-                        column.host.moveDrag(centroid.scenePosition)
-                }
-            }
+            height: implicitHeight
+            task: record
+            board: column.host.board
+            dark: AppColors.isDark
+            texts: I18n.l
+            textScale: ThemeEnv.textScale
+            draggable: column.wide
+            opacity: column.host.draggedId === record.id ? 0.35 : 1
+            Accessible.role: Accessible.Button
+            Accessible.name: title
+            onTapped: column.host.cardTapped(card, record)
+            onDragStarted: (pressPosition, scenePosition) => column.host.beginDrag(card, record, column, pressPosition, scenePosition)
+            onDragMoved: (scenePosition) => column.host.moveDrag(scenePosition)
+            onDragEnded: (dropped) => dropped ? column.host.endDrag() : column.host.cancelDrag()
         }
+        // The add field: a painted stand-in until it is first used, then the field itself.
         footer: Item {
+            id: foot
+            property bool editing: false
+            readonly property Item field: fieldLoader.item
             width: list.width
-            height: add.height + 8 + 12
-            TaskAddField {
-                id: add
-                objectName: "kanbanAdd-" + column.status
+            height: 44 + 8 + 12
+            KanbanAddHint {
+                objectName: "kanbanAddHint-" + column.status
+                visible: !foot.editing
                 y: 8
                 width: parent.width
-                board: column.host.board
-                groupId: column.host.firstGroupId
-                status: column.status
-                stripColor: undefined
-                rowHeight: 44
-                outlined: true
+                height: 44
+                text: I18n.l.boardAddTask
+                dark: AppColors.isDark
+                textScale: ThemeEnv.textScale
+                Accessible.role: Accessible.EditableText
+                Accessible.name: text
+                onActivated: foot.editing = true
+            }
+            Loader {
+                id: fieldLoader
+                active: foot.editing
+                y: 8
+                width: parent.width
+                sourceComponent: TaskAddField {
+                    objectName: "kanbanAdd-" + column.status
+                    board: column.host.board
+                    groupId: column.host.firstGroupId
+                    status: column.status
+                    stripColor: undefined
+                    rowHeight: 44
+                    outlined: true
+                    Component.onCompleted: input.forceActiveFocus()
+                }
             }
         }
     }

@@ -1,8 +1,9 @@
 // A task card of the kanban as one painted item: its frame, the group line, the title, the
 // assignees' avatars and the run of marks at the bottom (notes, checklist, files, the due
-// date, the priority flag), worked out and laid out in C++. A board's columns make a few
-// dozen cards whenever they open, and a card made of QML items and bindings cost several
-// times a plain text row.
+// date, the priority flag), worked out and laid out in C++, and its taps and the start of a
+// drag taken here too. A board's columns make a few dozen cards whenever they open, and a
+// card made of QML items and bindings, or wrapped with pointer handlers, cost several times
+// a plain text row.
 #pragma once
 
 #include "LObject.h"
@@ -13,6 +14,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
@@ -31,6 +33,12 @@ class PersonPhoto;
 /// and a bottom line with up to three avatars of 24 px at the left and, aligned to the
 /// right end and wrapping when short of room, the notes, checklist and file counts, the due
 /// date (bold in the danger colour when overdue) and the priority flag.
+///
+/// Pointer: a left press released on the card reports `tapped`, unless it moved further than
+/// the platform's drag distance first. While `draggable`, such a move starts a drag instead
+/// (`dragStarted` with where the card was pressed, then `dragMoved`, and `dragEnded` with
+/// true when let go, false when the pointer was taken away), and the card keeps the pointer
+/// from the lists it stands in; otherwise a list that scrolls takes the move over.
 class KanbanCard : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -44,6 +52,10 @@ class KanbanCard : public QQuickPaintedItem {
     Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
     /// The text scale in effect (ThemeEnv.textScale).
     Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
+    /// A press that moves starts a drag (the wide layout).
+    Q_PROPERTY(bool draggable READ draggable WRITE setDraggable NOTIFY draggableChanged)
+    /// The card is being dragged.
+    Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
 
     // What the card shows, for tests and the accessible name.
     Q_PROPERTY(QString title READ title NOTIFY contentChanged)
@@ -72,6 +84,9 @@ public:
     void setTexts(LObject *texts);
     double textScale() const { return m_textScale; }
     void setTextScale(double scale);
+    bool draggable() const { return m_draggable; }
+    void setDraggable(bool draggable);
+    bool dragging() const { return m_dragging; }
 
     QString title() const { return m_item ? m_item->title() : QString(); }
     bool showsGroup() const { return m_group.has_value(); }
@@ -90,10 +105,25 @@ signals:
     void textsChanged();
     void textScaleChanged();
     void contentChanged();
+    void draggableChanged();
+    void draggingChanged();
+    /// A press released on the card without moving away.
+    void tapped();
+    /// A drag began: where the card was pressed (card coordinates) and where the pointer is
+    /// now (scene coordinates).
+    void dragStarted(QPointF pressPosition, QPointF scenePosition);
+    /// The pointer moved during a drag (scene coordinates).
+    void dragMoved(QPointF scenePosition);
+    /// The drag is over: let go (`dropped`), or the pointer was taken away.
+    void dragEnded(bool dropped);
 
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseUngrabEvent() override;
 
 private:
     /// One mark of the bottom run: an icon and its text (either may be empty).
@@ -117,6 +147,8 @@ private:
     void relayout();
     void setPhotos(const QList<TaskAssignee> &people);
     void releasePhotos();
+    /// The press is over; a drag under way ends (`dropped` or not).
+    void endPress(bool dropped);
 
     QVariant m_task;
     QVariant m_board;
@@ -143,6 +175,94 @@ private:
     QList<QImage> m_images;
     QList<QMetaObject::Connection> m_photoConnections;
     int m_extra = 0;
+
+    bool m_draggable = false;
+    bool m_pressed = false;
+    bool m_moved = false;
+    bool m_dragging = false;
+    QPointF m_pressPos;
+};
+
+/// The head of a kanban column, 43 px high: a 3 px bar in the status colour across the top,
+/// then on a 40 px line a 10 px dot in that colour 12 px in, the status's name in bold (cut
+/// with an ellipsis) and the number of cards at the right end, 12 px from it.
+class KanbanColumnHeader : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    /// The column's status (TasksModel.Status).
+    Q_PROPERTY(int status READ status WRITE setStatus NOTIFY changed)
+    Q_PROPERTY(int count READ count WRITE setCount NOTIFY changed)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
+    Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY changed)
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
+    /// The status's name as shown.
+    Q_PROPERTY(QString label READ label NOTIFY changed)
+public:
+    static constexpr double kBar = 3;
+    static constexpr double kLine = 40;
+
+    explicit KanbanColumnHeader(QQuickItem *parent = nullptr);
+
+    int status() const { return m_status; }
+    void setStatus(int status);
+    int count() const { return m_count; }
+    void setCount(int count);
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    LObject *texts() const { return m_texts; }
+    void setTexts(LObject *texts);
+    double textScale() const { return m_textScale; }
+    void setTextScale(double scale);
+    QString label() const;
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void changed();
+
+private:
+    void touch();
+
+    int m_status = 0;
+    int m_count = 0;
+    bool m_dark = false;
+    QPointer<LObject> m_texts;
+    double m_textScale = 1;
+};
+
+/// The add field of a kanban column until it is first used: the boxed field's frame and its
+/// "Add task" hint, painted. A press released on it reports `activated`; the column then
+/// makes the real field in its place.
+class KanbanAddHint : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
+public:
+    explicit KanbanAddHint(QQuickItem *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    double textScale() const { return m_textScale; }
+    void setTextScale(double scale);
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void changed();
+    void activated();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_text;
+    bool m_dark = false;
+    double m_textScale = 1;
 };
 
 } // namespace sovra

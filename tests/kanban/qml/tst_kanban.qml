@@ -131,7 +131,7 @@ Item {
                 fuzzyCompare(copy.x, p.x - 30, 1)
                 fuzzyCompare(copy.y, p.y - 20, 1)
                 compare(copy.width, todo.width - 16)
-                compare(findChild(entry, "kanbanCard").opacity, 0.35)
+                compare(entry.opacity, 0.35)
                 if (todo.contains(entry.mapToItem(todo, x, y))) {
                     sawOwnColumn = true
                     verify(!todo.highlighted, "its own column takes nothing")
@@ -154,6 +154,23 @@ Item {
             compare(spies.doingIn.count, 1)
             compare(spies.stuckIn.count + spies.doneIn.count + spies.resets.count, 0)
             compare(win.holder.taskMessenger.shown.length, 0)
+            // Letting go of a drag is no tap.
+            compare(findChild(win.contentItem, "taskDetailPanel"), null)
+        }
+
+        function test_wide_tap_opens_the_task_beside_the_board() {
+            const win = makeKanban(1200)
+            const kanban = win.kanban
+            compare(kanban.pickers, null, "nothing made for editing before a card is used")
+            const task = kanban.model.doing.get(0)
+            mouseClick(entryOf(win, task), 40, 20)
+            let panel = null
+            tryVerify(() => (panel = findChild(win.contentItem, "taskDetailPanel")) !== null)
+            tryVerify(() => panel.opened)
+            compare(panel.taskId, task.id)
+            verify(kanban.pickers !== null)
+            panel.close()
+            tryVerify(() => findChild(win.contentItem, "taskDetailPanel") === null)
         }
 
         function test_refused_change_brings_the_card_back_with_its_message() {
@@ -220,8 +237,15 @@ Item {
         function test_a_task_typed_into_a_column_takes_its_status_and_the_first_group() {
             const win = makeKanban(1200)
             const kanban = win.kanban
-            const add = findChild(kanban, "kanbanAdd-" + TasksModel.Stuck)
-            verify(add)
+            // The field is made when its stand-in is tapped, and takes the keyboard.
+            verify(findChild(kanban, "kanbanAdd-" + TasksModel.Stuck) === null)
+            const hint = findChild(kanban, "kanbanAddHint-" + TasksModel.Stuck)
+            verify(hint && hint.visible)
+            mouseClick(hint)
+            let add = null
+            tryVerify(() => (add = findChild(kanban, "kanbanAdd-" + TasksModel.Stuck)) !== null)
+            verify(!hint.visible)
+            tryVerify(() => add.input.focus)
             compare(add.groupId, kanban.board.groups[0].id)
             const title = "Kanban test " + Date.now()
             add.input.text = title
