@@ -254,6 +254,12 @@ private slots:
         for (const standin::ChatMessage &m : demo.chat) {
             if (m.kind != QLatin1String("voice"))
                 continue;
+            // The company's long demo thread has one voice message whose recording is lost
+            // on purpose: it has no bytes and no type.
+            if (m.audio.isEmpty()) {
+                QVERIFY(m.audioMime.isEmpty());
+                continue;
+            }
             ++voices;
             const AudioTrack t = readTrack(m.audio);
             QCOMPARE(m.audioMime, QByteArray("audio/mp4"));

@@ -300,7 +300,7 @@ private slots:
     {
         Fixture f;
         f.signIn();
-        const auto onSite = [](const QList<TodoItem> &list) {
+        const auto onSite = [](const TaskRows &list) {
             return std::count_if(list.cbegin(), list.cend(), [](const TodoItem &t) { return t.boardId() == kSiteBoard; });
         };
         QVERIFY(onSite(*f.st().findList(TasksView::mineKey())) > 0);
@@ -311,7 +311,7 @@ private slots:
         f.tasks()->adopt(*stranger);
         QVERIFY(f.st().loose.contains(stranger->id()));
         await(f.tasks()->load(TasksView::personalKey()));
-        const QList<TodoItem> personal = *f.st().findList(TasksView::personalKey());
+        const TaskRows personal = *f.st().findList(TasksView::personalKey());
 
         const int boardsLoads = f.count("GET", QStringLiteral("/boards"));
         await(f.tasks()->deleteBoard(f.board(kSiteBoard)));
