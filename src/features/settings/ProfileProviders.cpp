@@ -44,6 +44,29 @@ QCoro::Task<T> settledOutcome(state::Ref ref, const state::FutureProvider<T> &pr
     throw Superseded{};
 }
 
+/// The bytes of one of the profile's pictures: none without its address in the profile
+/// (the address itself is never fetched: it only tells that the picture exists), and none
+/// when the download fails.
+QCoro::Task<std::optional<QByteArray>> profilePicture(state::Ref ref, bool logo)
+{
+    ref.watch(sessionKeyProvider);
+    const std::shared_ptr<SovraApi> api = ref.read(apiProvider);
+    const AccountInfo profile = co_await settledOutcome(ref, meProvider);
+    if (!(logo ? profile.logoUrl() : profile.avatarUrl()))
+        co_return std::nullopt;
+    const char *what = logo ? "logo" : "own photo";
+    try {
+        if (logo)
+            co_return co_await api->logoBytes();
+        co_return co_await api->avatarBytes();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "[sovra-profile]" << what << "not fetched:" << e.what();
+    } catch (...) {
+        qDebug().noquote() << "[sovra-profile]" << what << "not fetched";
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 const state::FutureProvider<AccountInfo> meProvider(
@@ -54,23 +77,29 @@ const state::FutureProvider<AccountInfo> meProvider(
     });
 
 const state::FutureProvider<std::optional<QByteArray>> myAvatarProvider(
-    QStringLiteral("myAvatarProvider"), [](state::Ref ref) -> QCoro::Task<std::optional<QByteArray>> {
+    QStringLiteral("myAvatarProvider"),
+    [](state::Ref ref) -> QCoro::Task<std::optional<QByteArray>> { return profilePicture(ref, false); });
+
+const state::FutureProvider<std::optional<QByteArray>> myLogoProvider(
+    QStringLiteral("myLogoProvider"),
+    [](state::Ref ref) -> QCoro::Task<std::optional<QByteArray>> { return profilePicture(ref, true); });
+
+const state::FutureProvider<QJsonObject> statsProvider(
+    QStringLiteral("statsProvider"), [](state::Ref ref) -> QCoro::Task<QJsonObject> {
         ref.watch(sessionKeyProvider);
-        const std::shared_ptr<SovraApi> api = ref.read(apiProvider);
-        const AccountInfo profile = co_await settledOutcome(ref, meProvider);
-        // The address itself is never fetched: it only tells that a photo exists.
-        if (!profile.avatarUrl())
-            co_return std::nullopt;
-        try {
-            co_return co_await api->avatarBytes();
-        } catch (const std::exception &e) {
-            qDebug().noquote() << "[sovra-profile] own photo not fetched:" << e.what();
-        } catch (...) {
-            qDebug().noquote() << "[sovra-profile] own photo not fetched";
-        }
-        co_return std::nullopt;
+        const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
+        co_return co_await api->stats();
     });
 
+const state::FutureProvider<std::optional<Signature>> primarySignatureProvider(
+    QStringLiteral("primarySignatureProvider"), [](state::Ref ref) -> QCoro::Task<std::optional<Signature>> {
+        ref.watch(sessionKeyProvider);
+        const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
+        const QList<Signature> stored = co_await api->signatures();
+        if (stored.isEmpty())
+            co_return std::nullopt;
+        co_return stored.first();
+    });
 
 } // namespace sovra
 

@@ -7,6 +7,7 @@
 #include "core/state/Container.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 
 #include <optional>
 
@@ -20,5 +21,17 @@ extern const state::FutureProvider<AccountInfo> meProvider;
 /// The bytes of the user's own photo, or none when the profile names no photo or the
 /// photo could not be fetched. Fails only when `meProvider` fails.
 extern const state::FutureProvider<std::optional<QByteArray>> myAvatarProvider;
+
+/// The bytes of the signature's company logo, or none when the profile names no logo or
+/// the logo could not be fetched (GET "/me/logo"). Fails only when `meProvider` fails.
+extern const state::FutureProvider<std::optional<QByteArray>> myLogoProvider;
+
+/// The storage figures of the active mailbox: the "data" object of GET "/stats", as
+/// received ("quota": "is_unlimited", "used_bytes", "limit_bytes").
+extern const state::FutureProvider<QJsonObject> statsProvider;
+
+/// The signature the editor shows and saves over: the first of the mailbox's stored
+/// signatures, or none when it has none.
+extern const state::FutureProvider<std::optional<Signature>> primarySignatureProvider;
 
 } // namespace sovra

@@ -1,0 +1,1 @@
+# The settings page, its rows and the profile tab.
