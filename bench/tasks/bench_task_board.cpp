@@ -15,6 +15,7 @@
 // token, so the reload each new view asks for never reaches the network. Time is wall-clock
 // time on the interface thread, offscreen. BENCH_GC=1 collects the JavaScript heap after
 // every iteration, untimed.
+#include "BoardFixture.h"
 #include "ListStage.h"
 #include "PairedRun.h"
 
@@ -38,65 +39,10 @@
 #include <memory>
 
 using namespace sovra;
+using namespace sovra::taskbench;
 
 namespace {
 
-constexpr int kTasks = 1000;
-const QString kMe = QStringLiteral("nurlan@nurlan-tikinti.az");
-
-/// A thousand tasks of one board over four groups, as GET "/todos" gives them.
-QJsonArray boardTasks()
-{
-    static const char *const people[] = {"rashad@nurlan-tikinti.az", "aysel@nurlan-tikinti.az",
-                                          "elvin@nurlan-tikinti.az", "leyla@nurlan-tikinti.az"};
-    static const char *const statuses[] = {"todo", "doing", "stuck", "done"};
-    static const char *const priorities[] = {"low", "medium", "high", "urgent"};
-    const QDateTime day = QDateTime::currentDateTimeUtc();
-    QJsonArray out;
-    for (int i = 0; i < kTasks; ++i) {
-        QJsonArray assignees;
-        if (i % 5 == 0)
-            assignees.append(QJsonObject{{"email", kMe}, {"name", "Nurlan Əliyev"}});
-        for (int k = 0; k <= i % 3; ++k)
-            assignees.append(QJsonObject{{"email", people[(i + k) % 4]}, {"name", QStringLiteral("Person %1").arg((i + k) % 4)}});
-        QJsonObject task{{"id", 10000 + i},
-                         {"title", QStringLiteral("Tapşırıq %1: beton qəbulu və akt").arg(i + 1)},
-                         {"board_id", 1},
-                         {"group_id", 11 + i % 4},
-                         {"sort", i / 4 + 1},
-                         {"status", statuses[i % 4]},
-                         {"assigned_to_me", i % 5 == 0},
-                         {"assignees", assignees},
-                         {"assignee_email", assignees.first().toObject().value("email")},
-                         {"assignee_name", assignees.first().toObject().value("name")},
-                         {"author", QJsonObject{{"email", people[i % 4]}, {"name", "Author"}}},
-                         {"updates_count", i % 7}};
-        if (i % 5 != 4)
-            task.insert("priority", priorities[i % 4]);
-        if (i % 6 != 5)
-            task.insert("due_at", day.addDays(i % 21 - 7).toString(Qt::ISODateWithMs));
-        if (i % 4 == 3)
-            task.insert("done_at", day.addDays(-(i % 10)).toString(Qt::ISODateWithMs));
-        if (i % 3 == 0)
-            task.insert("checklist", QJsonArray{QJsonObject{{"id", i * 10 + 1}, {"title", "Ölç"}, {"is_done", true}},
-                                                QJsonObject{{"id", i * 10 + 2}, {"title", "Yoxla"}, {"is_done", false}}});
-        out.append(task);
-    }
-    return out;
-}
-
-QJsonObject boardsAnswer()
-{
-    static const char *const colours[] = {"#7F77DD", "#1D9E75", "#D85A30", "#378ADD"};
-    QJsonArray groups;
-    for (int g = 0; g < 4; ++g)
-        groups.append(QJsonObject{{"id", 11 + g}, {"board_id", 1}, {"name", QStringLiteral("Qrup %1").arg(g + 1)},
-                                  {"color", colours[g]}, {"sort", g + 1}});
-    return QJsonObject{
-        {"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "Nərimanov obyekti"}, {"domain", "nurlan-tikinti.az"},
-                                        {"open_count", 750}, {"can_manage", true}, {"groups", groups}}}},
-        {"meta", QJsonObject{{"managed", QJsonArray{"nurlan-tikinti.az"}}, {"personal_open", 3}}}};
-}
 
 const char *kBoardQml = "import QtQuick\nimport Sovra.Todos\nTaskBoardView { width: 1400; height: 900; boardId: 1 }\n";
 const char *kPlainQml = "import QtQuick\nListView {\n    width: 1400\n    height: 900\n"
@@ -152,12 +98,12 @@ struct Stage : benchcommon::ListStage {
                 [c] { return c->read(lProvider); }, base);
             return std::make_shared<SovraApi>(client);
         });
-        const QJsonArray all = boardTasks();
+        const QJsonArray all = boardTasks(QDateTime::currentDateTimeUtc());
         QJsonArray mine;
         for (const QJsonValue &t : all)
             if (t.toObject().value("assigned_to_me").toBool())
                 mine.append(t);
-        server.enqueueJson(200, boardsAnswer());
+        server.enqueueJson(200, boardsAnswer({"#7F77DD", "#1D9E75", "#D85A30", "#378ADD"}));
         server.enqueueJson(200, QJsonObject{{"data", mine}});
         server.enqueueJson(200, QJsonObject{{"data", all}});
 

@@ -67,6 +67,26 @@ struct App {
     {
         await(auth()->login(email, password, QStringLiteral("Test")));
     }
+    /// Signs every identity out, then opens the company session (with `withCompany`) and
+    /// the mailboxes, in that order. False when a step failed.
+    bool startOver(const QStringList &mailboxes = {}, bool withCompany = false)
+    {
+        try {
+            for (int guard = 0; guard < 10 && s().stage == AuthStage::loggedIn; ++guard) {
+                if (s().activeEmail)
+                    await(auth()->logout());
+                else
+                    await(auth()->logoutCompany());
+            }
+            if (withCompany && !await(company()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))))
+                return false;
+            for (const QString &email : mailboxes)
+                signIn(email);
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
     QString tokenOf(const QString &email)
     {
         for (const StoredAccount &a : await(c.read(secureStoreProvider)->readAccounts()))

@@ -37,19 +37,8 @@ MailboxesHarness::~MailboxesHarness()
 bool MailboxesHarness::start()
 {
     answer(QString(), 0);
-    auto auth = m_app->auth();
-    try {
-        for (int guard = 0; guard < 10 && m_app->s().stage == AuthStage::loggedIn; ++guard) {
-            if (m_app->s().activeEmail)
-                authtest::await(auth->logout());
-            else
-                authtest::await(auth->logoutCompany());
-        }
-        if (!authtest::await(m_app->company()->loginWithCorvana(authtest::kNurlan, QStringLiteral("corvana-demo-1"))))
-            return false;
-    } catch (...) {
+    if (!m_app->startOver({}, true))
         return false;
-    }
     m_app->c.flush();
     m_server.clearRequests();
     return m_app->s().company.has_value();

@@ -54,24 +54,10 @@ bool CompanyShellHarness::start(const QStringList &mailboxes, bool company)
 {
     answerDomains({});
     setLanguage(QStringLiteral("en"));
-    auto auth = m_app->auth();
-    try {
-        // A test that asked to add a mailbox left the sign-in screen showing.
-        auth->cancelAddAccount();
-        for (int guard = 0; guard < 10 && m_app->s().stage == AuthStage::loggedIn; ++guard) {
-            if (m_app->s().activeEmail)
-                authtest::await(auth->logout());
-            else
-                authtest::await(auth->logoutCompany());
-        }
-        if (company && !authtest::await(m_app->company()->loginWithCorvana(authtest::kNurlan,
-                                                                           QStringLiteral("corvana-demo-1"))))
-            return false;
-        for (const QString &email : mailboxes)
-            m_app->signIn(email);
-    } catch (...) {
+    // A test that asked to add a mailbox left the sign-in screen showing.
+    m_app->auth()->cancelAddAccount();
+    if (!m_app->startOver(mailboxes, company))
         return false;
-    }
     m_app->c.flush();
     m_server.clearRequests();
     return m_app->s().hasActiveMailbox() == !mailboxes.isEmpty();

@@ -42,22 +42,8 @@ DirectoryHarness::~DirectoryHarness()
 bool DirectoryHarness::start(const QStringList &mailboxes, bool company)
 {
     answerStaff(0);
-    auto auth = m_app->auth();
-    try {
-        for (int guard = 0; guard < 10 && m_app->s().stage == AuthStage::loggedIn; ++guard) {
-            if (m_app->s().activeEmail)
-                authtest::await(auth->logout());
-            else
-                authtest::await(auth->logoutCompany());
-        }
-        if (company && !authtest::await(m_app->company()->loginWithCorvana(authtest::kNurlan,
-                                                                           QStringLiteral("corvana-demo-1"))))
-            return false;
-        for (const QString &email : mailboxes)
-            m_app->signIn(email);
-    } catch (...) {
+    if (!m_app->startOver(mailboxes, company))
         return false;
-    }
     m_app->c.flush();
     m_server.clearRequests();
     return m_app->s().hasActiveMailbox() == !mailboxes.isEmpty() && m_app->s().company.has_value() == company;

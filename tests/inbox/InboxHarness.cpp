@@ -77,19 +77,8 @@ bool InboxHarness::start(const QStringList &emails)
     clearScripts();
     m_keychain->holding = false;
     m_keychain->release();
-    auto auth = m_app->auth();
-    try {
-        for (int guard = 0; guard < 10 && m_app->s().stage == AuthStage::loggedIn; ++guard) {
-            if (m_app->s().activeEmail)
-                authtest::await(auth->logout());
-            else
-                authtest::await(auth->logoutCompany());
-        }
-        for (const QString &email : emails)
-            m_app->signIn(email);
-    } catch (...) {
+    if (!m_app->startOver(emails))
         return false;
-    }
     m_app->c.set(currentFolderProvider, QStringLiteral("inbox"));
     m_app->c.flush();
     m_server.clearRequests();

@@ -372,13 +372,32 @@ QCoro::QmlTask MailboxesModel::createMailbox(const QVariantMap &values)
                      this);
 }
 
-QCoro::Task<ActionResult> MailboxesModel::createNow(QString localPart, QString name, QString position,
-                                                    QString password, qint64 quotaMb)
+QCoro::Task<MailboxesModel::Sent> MailboxesModel::send(Request request, bool quiet)
 {
     QString corvana;
     const std::shared_ptr<SovraApi> api = companyApi(&corvana);
-    if (!api)
-        co_return ActionResult::failure(noSession());
+    if (!api) {
+        if (!quiet)
+            snack(noSession().message());
+        co_return Sent{ActionResult::failure(noSession()), false};
+    }
+    QPointer<MailboxesModel> self(this);
+    const Stamp at = stamp();
+    setBusy(+1);
+    ActionResult result = co_await settle(request(*api, corvana), texts());
+    if (!self)
+        co_return Sent{std::move(result), false};
+    self->setBusy(-1);
+    if (self->stamp() != at)
+        co_return Sent{std::move(result), false};
+    if (!result.ok && !quiet)
+        self->snack(result.error->message());
+    co_return Sent{std::move(result), true};
+}
+
+QCoro::Task<ActionResult> MailboxesModel::createNow(QString localPart, QString name, QString position,
+                                                    QString password, qint64 quotaMb)
+{
     QPointer<MailboxesModel> self(this);
     const Stamp at = stamp();
     NewMember member;
@@ -388,14 +407,12 @@ QCoro::Task<ActionResult> MailboxesModel::createNow(QString localPart, QString n
     member.position = position;
     member.password = password;
     member.quotaMb = quotaMb;
-    setBusy(+1);
     // A refusal goes back to the form, which shows it and stays open.
-    ActionResult result = co_await settle(api->createMember(std::move(member), corvana), texts());
-    if (!self)
-        co_return result;
-    self->setBusy(-1);
-    if (!result.ok || self->stamp() != at)
-        co_return result;
+    const Sent sent = co_await send(
+        [&member](SovraApi &api, const QString &corvana) { return api.createMember(std::move(member), corvana); },
+        true);
+    if (!sent.current || !sent.result.ok)
+        co_return sent.result;
     const QString address = localPart + u'@' + self->m_domain.domain();
     self->m_credentials.insert(address, password);
     // The form closes now; the list follows, then the credentials show.
@@ -406,7 +423,7 @@ QCoro::Task<ActionResult> MailboxesModel::createNow(QString localPart, QString n
         self->refreshCompanyLater();
         self->showCredentials(address, password, false);
     }(self, at, address, password);
-    co_return result;
+    co_return sent.result;
 }
 
 QCoro::QmlTask MailboxesModel::saveStaff(const QString &email, const QString &name, const QString &position)
@@ -416,28 +433,17 @@ QCoro::QmlTask MailboxesModel::saveStaff(const QString &email, const QString &na
 
 QCoro::Task<ActionResult> MailboxesModel::saveStaffNow(QString email, QString name, QString position)
 {
-    QString corvana;
-    const std::shared_ptr<SovraApi> api = companyApi(&corvana);
-    if (!api) {
-        snack(noSession().message());
-        co_return ActionResult::failure(noSession());
-    }
     QPointer<MailboxesModel> self(this);
     const Stamp at = stamp();
     const std::shared_ptr<const L> l = texts();
-    setBusy(+1);
     StaffMember saved;
-    ActionResult result =
-        co_await settle(into(api->upsertStaff(m_domain.domain(), email, name.trimmed(), position.trimmed()), &saved), l);
-    if (!self)
+    const QString domain = m_domain.domain();
+    const Sent sent = co_await send([&](SovraApi &api, const QString &) {
+        return into(api.upsertStaff(domain, email, name.trimmed(), position.trimmed()), &saved);
+    });
+    const ActionResult &result = sent.result;
+    if (!sent.current || !result.ok)
         co_return result;
-    self->setBusy(-1);
-    if (self->stamp() != at)
-        co_return result;
-    if (!result.ok) {
-        self->snack(result.error->message());
-        co_return result;
-    }
     co_await self->reloadNow();
     if (self && self->stamp() == at)
         self->snack(l->mbxSaved());
@@ -451,27 +457,16 @@ QCoro::QmlTask MailboxesModel::removeMember(const QString &email)
 
 QCoro::Task<ActionResult> MailboxesModel::removeNow(QString email)
 {
-    QString corvana;
-    const std::shared_ptr<SovraApi> api = companyApi(&corvana);
-    if (!api) {
-        snack(noSession().message());
-        co_return ActionResult::failure(noSession());
-    }
     QPointer<MailboxesModel> self(this);
     const Stamp at = stamp();
     const std::shared_ptr<const L> l = texts();
-    setBusy(+1);
     bool mailboxDeleted = false;
-    ActionResult result = co_await settle(into(api->removeMember(email, corvana), &mailboxDeleted), l);
-    if (!self)
+    const Sent sent = co_await send([&](SovraApi &api, const QString &corvana) {
+        return into(api.removeMember(email, corvana), &mailboxDeleted);
+    });
+    const ActionResult &result = sent.result;
+    if (!sent.current || !result.ok)
         co_return result;
-    self->setBusy(-1);
-    if (self->stamp() != at)
-        co_return result;
-    if (!result.ok) {
-        self->snack(result.error->message());
-        co_return result;
-    }
     // Any load that began before the deletion is older than this one, so its answer (which
     // may still list the member) is dropped.
     co_await self->reloadNow();
@@ -489,27 +484,14 @@ QCoro::QmlTask MailboxesModel::signOutMember(const QString &email)
 
 QCoro::Task<ActionResult> MailboxesModel::signOutNow(QString email)
 {
-    QString corvana;
-    const std::shared_ptr<SovraApi> api = companyApi(&corvana);
-    if (!api) {
-        snack(noSession().message());
-        co_return ActionResult::failure(noSession());
-    }
     QPointer<MailboxesModel> self(this);
     const Stamp at = stamp();
     const std::shared_ptr<const L> l = texts();
-    setBusy(+1);
     qint64 closed = 0;
-    ActionResult result = co_await settle(into(api->memberSignOut(email), &closed), l);
-    if (!self)
+    const Sent sent = co_await send([&](SovraApi &api, const QString &) { return into(api.memberSignOut(email), &closed); });
+    const ActionResult &result = sent.result;
+    if (!sent.current || !result.ok)
         co_return result;
-    self->setBusy(-1);
-    if (self->stamp() != at)
-        co_return result;
-    if (!result.ok) {
-        self->snack(result.error->message());
-        co_return result;
-    }
     self->snack(l->mbxSessionsClosed(int(closed)));
     co_await self->reloadNow();
     co_return result;
@@ -531,26 +513,15 @@ QCoro::Task<ActionResult> MailboxesModel::changePasswordNow(QString email, QStri
         // Never sent; the dialog keeps it from here.
         co_return ActionResult::failure(ApiError(ApiErrorKind::validation, l->newMbxPasswordShort()));
     }
-    QString corvana;
-    const std::shared_ptr<SovraApi> api = companyApi(&corvana);
-    if (!api) {
-        snack(noSession().message());
-        co_return ActionResult::failure(noSession());
-    }
     QPointer<MailboxesModel> self(this);
     const Stamp at = stamp();
-    setBusy(+1);
     qint64 closed = 0;
-    ActionResult result = co_await settle(into(api->memberPassword(email, password, corvana), &closed), l);
-    if (!self)
+    const Sent sent = co_await send([&](SovraApi &api, const QString &corvana) {
+        return into(api.memberPassword(email, password, corvana), &closed);
+    });
+    const ActionResult &result = sent.result;
+    if (!sent.current || !result.ok)
         co_return result;
-    self->setBusy(-1);
-    if (self->stamp() != at)
-        co_return result;
-    if (!result.ok) {
-        self->snack(result.error->message());
-        co_return result;
-    }
     if (QString &old = self->m_credentials[email]; !old.isEmpty())
         wipe(old);
     self->m_credentials.insert(email, password);

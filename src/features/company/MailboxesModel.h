@@ -224,9 +224,17 @@ private:
     /// failure to show) without a company session.
     std::shared_ptr<SovraApi> companyApi(QString *corvanaToken) const;
     ApiError noSession() const;
-    /// Runs a member action: busy meanwhile; its failure is a snack when the answer still
-    /// belongs to this page's session. `ok` (when the answer belongs) follows a success.
-    QCoro::Task<ActionResult> act(QCoro::Task<void> request, std::function<QCoro::Task<void>()> ok);
+    /// What a member action's request came back with. `current` is false when the page went
+    /// or its session changed meanwhile: nothing more may then be done with the answer.
+    struct Sent {
+        ActionResult result;
+        bool current = false;
+    };
+    using Request = std::function<QCoro::Task<void>(SovraApi &api, const QString &corvanaToken)>;
+    /// Sends a member action with the company session, busy meanwhile. Without a session,
+    /// and when the answer is a failure that still belongs to this page, the failure is a
+    /// snack (unless `quiet`: a form shows it itself).
+    QCoro::Task<Sent> send(Request request, bool quiet = false);
     void snack(const QString &text);
     void setBusy(int delta);
     void applyReply(const CompanyMembers &reply);

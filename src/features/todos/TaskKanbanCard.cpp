@@ -28,37 +28,6 @@ namespace sovra {
 
 namespace {
 
-/// Cards that show one person share one PersonPhoto: a board shows a few people many times.
-struct SharedPhoto {
-    PersonPhoto *photo = nullptr;
-    int users = 0;
-};
-QHash<QString, SharedPhoto> &sharedPhotos()
-{
-    static QHash<QString, SharedPhoto> photos;
-    return photos;
-}
-
-PersonPhoto *takePhoto(const QString &email)
-{
-    SharedPhoto &shared = sharedPhotos()[email];
-    if (!shared.photo) {
-        shared.photo = new PersonPhoto();
-        shared.photo->setEmail(email);
-    }
-    ++shared.users;
-    return shared.photo;
-}
-
-void givePhoto(const QString &email, PersonPhoto *photo)
-{
-    auto it = sharedPhotos().find(email);
-    if (it != sharedPhotos().end() && it->photo == photo && --it->users == 0) {
-        delete it->photo;
-        sharedPhotos().erase(it);
-    }
-}
-
 QFont fontOf(double px, QFont::Weight weight)
 {
     QFont f(interfaceFontFamily());
@@ -89,7 +58,7 @@ KanbanCard::KanbanCard(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAcceptedMouseButtons(Qt::LeftButton);
 }
 
-KanbanCard::~KanbanCard() { releasePhotos(); }
+KanbanCard::~KanbanCard() = default;
 
 void KanbanCard::setTask(const QVariant &task)
 {
@@ -277,38 +246,9 @@ void KanbanCard::refresh()
         const double textWidth = m.text.isEmpty() ? 0 : QFontMetricsF(m.font).horizontalAdvance(m.text);
         m.width = m.iconSize + (m.text.isEmpty() ? 0 : kIconGap + textWidth);
     }
-    if (people != m_people)
-        setPhotos(people);
+    m_people.set(people);
     relayout();
     emit contentChanged();
-}
-
-void KanbanCard::setPhotos(const QList<TaskAssignee> &people)
-{
-    releasePhotos();
-    m_people = people;
-    for (const TaskAssignee &p : people) {
-        PersonPhoto *photo = takePhoto(p.email());
-        const qsizetype i = m_photos.size();
-        m_photos.append(photo);
-        m_images.append(photo->photo().isEmpty() ? QImage() : QImage::fromData(photo->photo()));
-        m_photoConnections.append(connect(photo, &PersonPhoto::photoChanged, this, [this, i, photo] {
-            m_images[i] = photo->photo().isEmpty() ? QImage() : QImage::fromData(photo->photo());
-            update();
-        }));
-    }
-}
-
-void KanbanCard::releasePhotos()
-{
-    for (const auto &connection : std::as_const(m_photoConnections))
-        disconnect(connection);
-    m_photoConnections.clear();
-    for (int i = 0; i < m_photos.size(); ++i)
-        givePhoto(m_people.value(i).email(), m_photos[i]);
-    m_photos.clear();
-    m_images.clear();
-    m_people.clear();
 }
 
 void KanbanCard::relayout()
@@ -353,7 +293,7 @@ void KanbanCard::relayout()
 
     // The bottom run: the avatars at the left, the marks from the right end, wrapping onto
     // further lines of their own when they do not fit beside the avatars.
-    const double stackWidth = m_people.isEmpty() ? 0 : assigneeStackGeometry(int(m_people.size()) + m_extra, kAvatar, 3).width;
+    const double stackWidth = m_people.isEmpty() ? 0 : assigneeStackGeometry(m_people.size() + m_extra, kAvatar, 3).width;
     double right = w - kPad;
     double left = kPad + (stackWidth > 0 ? stackWidth + kMarkGap : 0);
     double lineTop = y;
@@ -413,7 +353,7 @@ void KanbanCard::paint(QPainter *p)
 
     // The avatars: each ringed in the surface colour, 0.7 × 24 px right of the previous.
     if (!m_people.isEmpty()) {
-        const AssigneeStackGeometry g = assigneeStackGeometry(int(m_people.size()) + m_extra, kAvatar, 3);
+        const AssigneeStackGeometry g = assigneeStackGeometry(m_people.size() + m_extra, kAvatar, 3);
         const double top = m_bottomTop;
         for (int i = 0; i < m_people.size(); ++i) {
             const QRectF ring(kPad + g.offsets.value(i), top, kAvatar, kAvatar);
@@ -421,8 +361,8 @@ void KanbanCard::paint(QPainter *p)
             p->setBrush(c.surface);
             p->drawEllipse(ring);
             const QRectF disc = ring.adjusted(1.5, 1.5, -1.5, -1.5);
-            const TaskAssignee &person = m_people[i];
-            const QImage photo = m_images.value(i);
+            const TaskAssignee &person = m_people.people()[i];
+            const QImage photo = m_people.image(i);
             if (!photo.isNull()) {
                 QPainterPath clip;
                 clip.addEllipse(disc);

@@ -6,6 +6,7 @@
 // a plain text row.
 #pragma once
 
+#include "AssigneePhotos.h"
 #include "LObject.h"
 #include "core/api/models/TaskRecords.h"
 #include "core/theme/AppColors.h"
@@ -25,7 +26,6 @@
 
 namespace sovra {
 
-class PersonPhoto;
 
 /// The card of a task. Its height follows from its width: 12 px padding, the group line
 /// (an 8 px dot in the group's colour and the group's name) when the board knows the task's
@@ -94,7 +94,7 @@ public:
     QString dateText() const { return m_dateText; }
     bool overdue() const { return m_overdue; }
     int titleLines() const { return int(m_titleLines.size()); }
-    int avatars() const { return int(m_photos.size()); }
+    int avatars() const { return m_people.size(); }
 
     void paint(QPainter *painter) override;
 
@@ -145,8 +145,6 @@ private:
     void refresh();
     /// The title's lines and the marks' places for the width, then the height.
     void relayout();
-    void setPhotos(const QList<TaskAssignee> &people);
-    void releasePhotos();
     /// The press is over; a drag under way ends (`dropped` or not).
     void endPress(bool dropped);
 
@@ -170,10 +168,7 @@ private:
     QList<Mark> m_marks;
     double m_titleTop = 0;
     double m_bottomTop = 0;
-    QList<TaskAssignee> m_people;
-    QList<PersonPhoto *> m_photos;
-    QList<QImage> m_images;
-    QList<QMetaObject::Connection> m_photoConnections;
+    AssigneePhotos m_people{[this] { update(); }};
     int m_extra = 0;
 
     bool m_draggable = false;

@@ -75,37 +75,6 @@ TaskTableCell taskTableCellAt(const TaskTableColumns &columns, const QPointF &po
 
 namespace {
 
-/// Rows that show one person share one PersonPhoto: a board shows a few people many times.
-struct SharedPhoto {
-    PersonPhoto *photo = nullptr;
-    int users = 0;
-};
-QHash<QString, SharedPhoto> &sharedPhotos()
-{
-    static QHash<QString, SharedPhoto> photos;
-    return photos;
-}
-
-PersonPhoto *takePhoto(const QString &email)
-{
-    SharedPhoto &shared = sharedPhotos()[email];
-    if (!shared.photo) {
-        shared.photo = new PersonPhoto();
-        shared.photo->setEmail(email);
-    }
-    ++shared.users;
-    return shared.photo;
-}
-
-void givePhoto(const QString &email, PersonPhoto *photo)
-{
-    auto it = sharedPhotos().find(email);
-    if (it != sharedPhotos().end() && it->photo == photo && --it->users == 0) {
-        delete it->photo;
-        sharedPhotos().erase(it);
-    }
-}
-
 /// A font as the theme's text styles make it: `px` pixels (scaled), the weight, and the
 /// letter spacing when there is one.
 QFont styleFont(double px, int weight, std::optional<double> letterSpacing = std::nullopt)
@@ -193,7 +162,7 @@ TaskTableRow::TaskTableRow(QQuickItem *parent) : QQuickPaintedItem(parent)
     });
 }
 
-TaskTableRow::~TaskTableRow() { releasePhotos(); }
+TaskTableRow::~TaskTableRow() = default;
 
 void TaskTableRow::setEntry(const QVariant &entry)
 {
@@ -313,38 +282,9 @@ void TaskTableRow::refresh()
         m_extra = int(t.assignees().size()) - shown;
         m_peopleText = assigneesText(t.assignees());
     }
-    if (people != m_people)
-        setPhotos(people);
+    m_people.set(people);
     relayout();
     emit contentChanged();
-}
-
-void TaskTableRow::setPhotos(const QList<TaskAssignee> &people)
-{
-    releasePhotos();
-    m_people = people;
-    for (const TaskAssignee &p : people) {
-        PersonPhoto *photo = takePhoto(p.email());
-        const qsizetype i = m_photos.size();
-        m_photos.append(photo);
-        m_images.append(photo->photo().isEmpty() ? QImage() : QImage::fromData(photo->photo()));
-        m_photoConnections.append(connect(photo, &PersonPhoto::photoChanged, this, [this, i, photo] {
-            m_images[i] = photo->photo().isEmpty() ? QImage() : QImage::fromData(photo->photo());
-            update();
-        }));
-    }
-}
-
-void TaskTableRow::releasePhotos()
-{
-    for (const auto &connection : std::as_const(m_photoConnections))
-        disconnect(connection);
-    m_photoConnections.clear();
-    for (int i = 0; i < m_photos.size(); ++i)
-        givePhoto(m_people.value(i).email(), m_photos[i]);
-    m_photos.clear();
-    m_images.clear();
-    m_people.clear();
 }
 
 void TaskTableRow::relayout()
@@ -393,7 +333,7 @@ QRectF TaskTableRow::peopleRect() const
 {
     if (m_people.isEmpty())
         return {};
-    const AssigneeStackGeometry g = assigneeStackGeometry(int(m_people.size()) + m_extra, kAvatar, 3);
+    const AssigneeStackGeometry g = assigneeStackGeometry(m_people.size() + m_extra, kAvatar, 3);
     const QRectF &cell = m_columns.cells[size_t(TaskTableCell::Owner)];
     return QRectF(cell.x() + centredIn(cell.width(), g.width), centredIn(cell.height(), g.height), g.width, g.height);
 }
@@ -471,7 +411,7 @@ void TaskTableRow::paint(QPainter *p)
             drawIcon(p, QStringLiteral("person_add_alt"), 20, c.textMuted,
                      QPointF(cell.x() + centredIn(cell.width(), 20), centredIn(h, 20)));
         } else {
-            const AssigneeStackGeometry g = assigneeStackGeometry(int(m_people.size()) + m_extra, kAvatar, 3);
+            const AssigneeStackGeometry g = assigneeStackGeometry(m_people.size() + m_extra, kAvatar, 3);
             const QRectF stack = peopleRect();
             const double inner = kAvatar - 3;
             for (int i = 0; i < m_people.size(); ++i) {
@@ -481,10 +421,10 @@ void TaskTableRow::paint(QPainter *p)
                 p->drawEllipse(ring);
                 const double at = centredIn(kAvatar, inner);
                 const QRectF disc(ring.x() + at, ring.y() + at, inner, inner);
-                const TaskAssignee &person = m_people[i];
+                const TaskAssignee &person = m_people.people()[i];
                 p->setBrush(Avatar::colorFor(person.email()));
                 p->drawEllipse(disc);
-                const QImage photo = m_images.value(i);
+                const QImage photo = m_people.image(i);
                 if (!photo.isNull()) {
                     // Scaled to cover the disc, cropped to the circle.
                     QPainterPath clip;

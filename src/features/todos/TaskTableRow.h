@@ -8,6 +8,7 @@
 // under (on a tap) and the avatars' tooltip (while the pointer is on them).
 #pragma once
 
+#include "AssigneePhotos.h"
 #include "LObject.h"
 #include "core/api/models/TaskRecords.h"
 #include "core/theme/AppColors.h"
@@ -31,7 +32,6 @@ class QMouseEvent;
 
 namespace sovra {
 
-class PersonPhoto;
 
 /// The parts of a wide table row a tap can reach.
 enum class TaskTableCell { None = -1, Title, Owner, Status, Due, Priority };
@@ -110,7 +110,7 @@ public:
     QString statusText() const { return m_statusText; }
     QString dateText() const { return m_dateText; }
     QString priorityText() const { return m_priorityText; }
-    int avatars() const { return int(m_people.size()); }
+    int avatars() const { return m_people.size(); }
     int hoveredCell() const { return int(m_hovered); }
 
     /// The cell a tap at `point` (row coordinates) reaches (TaskTableCell).
@@ -153,8 +153,6 @@ private:
     void refresh();
     /// The places of what the row shows for its size.
     void relayout();
-    void setPhotos(const QList<TaskAssignee> &people);
-    void releasePhotos();
     void setHovered(TaskTableCell cell, bool onPeople);
     void setPressed(TaskTableCell cell);
     /// The item over `cell` that a picker opens under, made on first use.
@@ -201,11 +199,8 @@ private:
     QString m_shownPriority;
     double m_priorityWidth = 0;
 
-    QList<TaskAssignee> m_people;
     int m_extra = 0;
-    QList<PersonPhoto *> m_photos;
-    QList<QImage> m_images;
-    QList<QMetaObject::Connection> m_photoConnections;
+    AssigneePhotos m_people{[this] { update(); }};
 
     TaskTableCell m_hovered = TaskTableCell::None;
     bool m_onPeople = false;

@@ -117,10 +117,12 @@ Item {
             compare(find(dash, "staffAction").visible, true)
             compare(find(dash, "tasksAction").visible, true)
             compare(find(dash, "teamChatsRow").visible, true)
-            const bars = all(find(dash, "dashboardContent"), "barValue")
-            compare(bars.length, 4)
-            for (let i = 0; i < bars.length; ++i)
-                compare(bars[i].text, "—")
+            const cards = all(find(dash, "dashboardContent"), "domainCard")
+            compare(cards.length, 2)
+            for (let i = 0; i < cards.length; ++i) {
+                compare(cards[i].info.diskValue, "—")
+                compare(cards[i].info.mailValue, "—")
+            }
         }
 
         function test_companyWithoutDomains() {

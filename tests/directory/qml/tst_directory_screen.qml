@@ -158,8 +158,13 @@ Item {
             Directory.answerStaff(500, '{"message":"Staff list unavailable"}')
             screen.model.reload()
             settled(screen, DirectoryModel.Error)
+            // The list may still be settling back from the pull on a busy machine.
+            tryVerify(function () { return !screen.list.moving && !screen.list.flicking }, 5000)
             screen.list.positionViewAtEnd()
-            mouseClick(find(screen, "contactsRow"))
+            var contacts = find(screen, "contactsRow")
+            tryVerify(function () { return contacts.visible && contacts.height > 0 }, 5000)
+            waitForRendering(screen)
+            mouseClick(contacts)
             tryCompare(stack, "depth", 2)
             compare(stack.currentItem.objectName, "contactsScreen")
         }

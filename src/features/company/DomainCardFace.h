@@ -1,0 +1,87 @@
+// A domain card of the dashboard drawn as one item: the rounded card, the domain's name
+// with the days left, its plan, and the disk and mailbox bars with their labels and values.
+// A dashboard shows every domain of the company at once, so the card's dozen texts,
+// rectangles and bindings are one painted item here; the card's ink and pointer stay in
+// DomainCard.qml.
+#pragma once
+
+#include "ManagerDashboardModel.h"
+
+#include "core/theme/AppColors.h"
+
+#include <QFont>
+#include <QQuickPaintedItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace sovra {
+
+/// Its height follows from its width: 14 px above and below, 16 at the sides; the name
+/// (16 px, bold) with the days left at its right on the same baseline and the plan under
+/// them; 10 px; the disk bar; 10 px; the mailbox bar. A bar is its label and value on one
+/// line and, 4 px under them, a 5 px rounded track filled to the ratio in the tone's colour.
+class DomainCardFace : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    /// The card (a DomainCardRow); anything else shows an empty card.
+    Q_PROPERTY(QVariant info READ info WRITE setInfo NOTIFY infoChanged)
+    /// The palette: AppColors.isDark.
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    /// The text scale in effect (ThemeEnv.textScale).
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
+    /// The bars' labels (I18n.l.dashDisk and I18n.l.dashMailboxes).
+    Q_PROPERTY(QString diskLabel READ diskLabel WRITE setDiskLabel NOTIFY labelsChanged)
+    Q_PROPERTY(QString mailLabel READ mailLabel WRITE setMailLabel NOTIFY labelsChanged)
+    /// The card's radius, for the ink over it.
+    Q_PROPERTY(double radius READ radius CONSTANT)
+public:
+    static constexpr double kRadius = 14;
+
+    explicit DomainCardFace(QQuickItem *parent = nullptr);
+
+    QVariant info() const { return m_info; }
+    void setInfo(const QVariant &info);
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    double textScale() const { return m_textScale; }
+    void setTextScale(double scale);
+    QString diskLabel() const { return m_diskLabel; }
+    void setDiskLabel(const QString &label);
+    QString mailLabel() const { return m_mailLabel; }
+    void setMailLabel(const QString &label);
+    double radius() const { return kRadius; }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void infoChanged();
+    void darkChanged();
+    void textScaleChanged();
+    void labelsChanged();
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void relayout();
+    QColor toneColor(DashTone tone) const;
+    void paintBar(QPainter *p, double top, const QString &label, const QString &value, double ratio,
+                  const QColor &fill, const QColor &valueColor) const;
+
+    QVariant m_info;
+    std::optional<DomainCardRow> m_card;
+    bool m_dark = false;
+    double m_textScale = 1;
+    QString m_diskLabel;
+    QString m_mailLabel;
+
+    QFont m_titleFont;
+    QFont m_daysFont;
+    QFont m_smallFont;
+    double m_titleLine = 0;
+    double m_smallLine = 0;
+};
+
+} // namespace sovra
