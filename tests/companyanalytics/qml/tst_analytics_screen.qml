@@ -80,9 +80,10 @@ Item {
 
             const tiles = all(screen, "kpiTile")
             compare(tiles.length, 5)
-            const firstRow = tiles.filter(function (t) { return t.y === tiles[0].y }).length
-            compare(firstRow, data.columns)
+            const firstRow = function () { return tiles.filter(function (t) { return t.y === tiles[0].y }).length }
+            tryVerify(function () { return firstRow() === data.columns }, 2000, "tiles in the first row: " + firstRow())
 
+            tryVerify(function () { return (find(screen, "dayPanel").y === find(screen, "hourPanel").y) === data.sideBySide }, 2000)
             const day = find(screen, "dayPanel")
             const hour = find(screen, "hourPanel")
             compare(day.y === hour.y, data.sideBySide)
@@ -95,9 +96,9 @@ Item {
             verify(rows.length >= 3)
             let authFailed = null
             for (const r of rows)
-                if (r.info.line === I18n.l.statsAuthFailed)
+                if (r.info.line === I18n.l.statsNotInSovra)
                     authFailed = r
-            verify(authFailed, "the demo's mailbox with a changed password")
+            verify(authFailed, "the demo's mailbox not counted yet")
             compare(find(authFailed, "memberCells").visible, data.cells)
             compare(find(authFailed, "memberNarrow").visible, false)
             if (data.cells) {
