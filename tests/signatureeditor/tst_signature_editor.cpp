@@ -84,6 +84,15 @@ class TestSignatureEditor : public QObject {
         return out;
     }
     int count(const QString &path, const QByteArray &method = "GET") { return requestsTo(path, method).size(); }
+    /// The last request of `method` to the signatures (a reload may have followed it).
+    ReceivedRequest lastOf(const QByteArray &method)
+    {
+        const QList<ReceivedRequest> all = server().requests();
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->method == method && it->path.startsWith(kSignatures))
+                return *it;
+        return {};
+    }
     /// The four holders read once, as the settings page and the editor do.
     void settleAll()
     {
@@ -336,7 +345,7 @@ private slots:
         vm->setName(QStringLiteral("Nurlan <b>"));
         vm->setTheme(QStringLiteral("steel"));
         QVERIFY(await(vm->saveNow()).ok);
-        QJsonObject sent = server().lastRequest().json();
+        QJsonObject sent = lastOf("POST").json();
         QCOMPARE(sent.value("id").toInteger(), id);
         QCOMPARE(sent.value("body").toString(), buildSignatureHtml(SignatureTemplateId::pro, vm->fields(), vm->style()));
         QCOMPARE(vm->fields().email(), kNurlan);
@@ -346,7 +355,7 @@ private slots:
 
         vm->setTemplateMode(false);
         QVERIFY(await(vm->saveNow()).ok);
-        sent = server().lastRequest().json();
+        sent = lastOf("POST").json();
         QCOMPARE(sent.value("body").toString(), QString());
         QCOMPARE(sent.value("id").toInteger(), id);
         vm->setTemplateMode(true);
@@ -369,23 +378,23 @@ private slots:
         QCOMPARE(count(kSignatures, "DELETE") + count(kSignatures + "/0", "DELETE"), 0);
 
         QVERIFY(await(vm->saveNow()).ok);
-        QVERIFY(!server().lastRequest().json().contains("id"));
+        QVERIFY(!lastOf("POST").json().contains("id"));
         QVERIFY(vm->hasExisting());
         const qint64 id = vm->existingId();
         QVERIFY(await(vm->saveNow()).ok);
-        QCOMPARE(server().lastRequest().json().value("id").toInteger(), id);
+        QCOMPARE(lastOf("POST").json().value("id").toInteger(), id);
         QCOMPARE(server().state().mailbox(kAysel)->signatures.size(), 1);
 
         vm->setTheme(QStringLiteral("gold"));
         vm->setPlain(QStringLiteral("kept?"));
         QVERIFY(await(vm->removeNow()).ok);
-        QCOMPARE(server().lastRequest().method, QByteArray("DELETE"));
+        QCOMPARE(lastOf("DELETE").path, kSignatures + QStringLiteral("/%1").arg(id));
         QVERIFY(!vm->hasExisting());
         QVERIFY(vm->plain().isEmpty());
         QCOMPARE(vm->style().themeId(), QStringLiteral("gold"));
         QVERIFY(server().state().mailbox(kAysel)->signatures.isEmpty());
         QVERIFY(await(vm->saveNow()).ok);
-        QVERIFY(!server().lastRequest().json().contains("id"));
+        QVERIFY(!lastOf("POST").json().contains("id"));
         QCOMPARE(server().state().mailbox(kAysel)->signatures.size(), 1);
     }
 
@@ -472,11 +481,11 @@ private slots:
         };
         auto task = run();
         QVERIFY(QTest::qWaitFor([&] { return held; }, 5000));
-        sentWith = server().lastRequest().bearerToken();
+        sentWith = lastOf("POST").bearerToken();
         QCOMPARE(QString::fromUtf8(sentWith), app->tokenOf(kAysel));
         c().read(snackHostProvider)->hide();
         await(app->auth()->switchTo(kNurlan));
-        QCOMPARE(closed.size(), 1);
+        QTRY_COMPARE(closed.size(), 1);
         settled(primarySignatureProvider);
         const int loads = count(kSignatures);
         QVERIFY(QTest::qWaitFor([&] { return done; }, 5000));
