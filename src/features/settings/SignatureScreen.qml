@@ -162,14 +162,23 @@ Item {
                 width: parent.width
                 padding: 16
                 text: editorModel.plain
-                placeholderText: I18n.l.sigPlainHint
-                placeholderTextColor: AppColors.textMuted
                 color: AppColors.text
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: 15
                 inputMethodHints: Qt.ImhMultiLine
                 implicitHeight: Math.max(contentHeight, 10 * 15 * 1.55) + 32
                 onTextChanged: if (text !== editorModel.plain) editorModel.plain = text
+                StyledText {
+                    objectName: "plainHint"
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    visible: plainField.text.length === 0 && plainField.preeditText.length === 0
+                    text: I18n.l.sigPlainHint
+                    textStyle: AppTypography.fieldHint
+                    font.pixelSize: 15
+                    wrapMode: Text.Wrap
+                }
                 Component.onCompleted: plainField.forceActiveFocus()
             }
         }
