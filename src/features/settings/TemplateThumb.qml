@@ -1,0 +1,74 @@
+import QtQuick
+import Sovra
+import Sovra.Settings
+
+// A template's tile: a 128 × 68 white box (accent border of 2 when selected) with the
+// template drawn in the current style from sample details, scaled down to fit, and its
+// label below.
+Item {
+    id: thumb
+    property string template: "pro"
+    property var style: SignatureFormat.defaultStyle()
+    property string label: ""
+    property bool selected: false
+    signal tap()
+
+    // Sample details, the same in every language but the name.
+    readonly property var sample: SignatureFormat.fields({ name: "Aysel Məmmədova", title: "Vəzifə",
+                                                            phone: "+994 50 …" })
+
+    implicitWidth: 128
+    implicitHeight: box.height + 4 + labelText.implicitHeight
+    activeFocusOnTab: true
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: label
+    Accessible.checked: selected
+    Keys.onSpacePressed: thumb.tap()
+    Keys.onReturnPressed: thumb.tap()
+
+    Rectangle {
+        id: box
+        width: 128
+        height: 68
+        radius: 8
+        color: "#FFFFFF"
+        border.width: thumb.selected ? 2 : 1
+        border.color: thumb.selected ? AppColors.accent : AppColors.border
+        clip: true
+
+        Item {
+            id: inner
+            x: 8
+            y: 8
+            width: parent.width - 16
+            height: parent.height - 16
+            readonly property real fit: Math.min(1, width / Math.max(1, preview.implicitWidth),
+                                                 height / Math.max(1, preview.implicitHeight))
+            SignaturePreview {
+                id: preview
+                objectName: "thumbPreview"
+                template: thumb.template
+                fields: thumb.sample
+                style: thumb.style
+                framed: false
+                width: implicitWidth
+                height: implicitHeight
+                transformOrigin: Item.TopLeft
+                scale: inner.fit
+                enabled: false
+            }
+        }
+    }
+    StyledText {
+        id: labelText
+        y: box.height + 4
+        text: thumb.label
+        textStyle: AppTypography.meta
+        color: thumb.selected ? AppColors.accent : AppColors.textSecondary
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: thumb.tap()
+    }
+}

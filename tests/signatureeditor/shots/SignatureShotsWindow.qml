@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Window
+import Sovra
+import Sovra.Settings
+
+// The window that signature-shots photographs: the signature page in the palette `mode`,
+// in the plain-text mode for `scene` "plain", with the logo sheet open for "logo".
+Window {
+    id: win
+    property string mode: "light"
+    property string scene: "design"
+    /// Bumped to make the page anew.
+    property int generation: 0
+    readonly property var screen: stack.currentItem
+
+    width: 420
+    height: 900
+    visible: true
+    title: "Sovra signature"
+    color: AppColors.background
+
+    Component.onCompleted: ThemeEnv.animationsEnabled = false
+
+    AppColorsScope { mode: win.mode }
+
+    onGenerationChanged: {
+        stack.clear()
+        stack.push(screenComp, { stack: stack })
+    }
+
+    function showScene() {
+        const s = stack.currentItem
+        if (!s)
+            return
+        if (win.scene === "plain")
+            s.model.templateMode = false
+        else if (win.scene === "logo")
+            s.openLogoSheet(s.model.hasLogo)
+    }
+
+    Component {
+        id: screenComp
+        SignatureScreen {}
+    }
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+}
