@@ -521,7 +521,7 @@ private slots:
         if (scenario == u"noInvoice")
             scripted.insert(QStringLiteral("/api/mobile/orders"), qMakePair(201, QByteArray(R"({"status":"success","amount":9})")));
         if (scenario == u"garbled")
-            scripted.insert(QStringLiteral("/api/mobile/orders"), qMakePair(201, QByteArray(R"({"status":"success","message":7})")));
+            scripted.insert(QStringLiteral("/api/mobile/orders"), qMakePair(422, QByteArray(R"({"status":"error","message":7})")));
         if (scenario == u"gone")
             host->isMounted = false;
         c().read(snackHostProvider)->hide();
