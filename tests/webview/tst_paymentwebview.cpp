@@ -5,7 +5,9 @@
 #include "core/platform/Clipboard.h"
 #include "core/platform/UrlOpener.h"
 #include "core/state/Container.h"
+#include "core/webview/OpenableAddress.h"
 #include "core/webview/PaymentWebView.h"
+#include "core/api/CorvanaApi.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -193,6 +195,51 @@ private slots:
         QVERIFY(f.opener->opened.isEmpty());
         QVERIFY(f.clipboard->sets.isEmpty());
         QVERIFY(f.host->shown.isEmpty());
+    }
+
+    // https always; plain http only on the very host and port of a hosting address that is
+    // itself http on loopback (the local stand-in's build).
+    void openedAddressRule_data()
+    {
+        QTest::addColumn<QString>("hosting");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        const QString local = QStringLiteral("http://127.0.0.1:18080/api/mobile");
+        const QString remote = QStringLiteral("https://api.corvana.example/api/mobile");
+        QTest::newRow("https, remote hosting") << remote << "https://pay.epoint.example/c" << true;
+        QTest::newRow("https, local hosting") << local << "HTTPS://Pay.Epoint.example/c" << true;
+        QTest::newRow("http on the stand-in") << local << "http://127.0.0.1:18080/epoint/pay/EP1" << true;
+        QTest::newRow("http, other port") << local << "http://127.0.0.1:18081/epoint/pay/EP1" << false;
+        QTest::newRow("http, other loopback host") << local << "http://localhost:18080/epoint/pay/EP1" << false;
+        QTest::newRow("http elsewhere, local hosting") << local << "http://pay.epoint.example/c" << false;
+        QTest::newRow("http on loopback, remote hosting") << remote << "http://127.0.0.1:18080/x" << false;
+        QTest::newRow("http hosting not on loopback") << "http://api.corvana.example/api/mobile"
+                                                      << "http://api.corvana.example/x.pdf" << false;
+        QTest::newRow("default port of a local hosting") << "http://localhost/api" << "http://localhost:80/x" << true;
+        QTest::newRow("file, local hosting") << local << "file:///etc/passwd" << false;
+        QTest::newRow("no scheme") << local << "127.0.0.1:18080/x" << false;
+        QTest::newRow("https without host") << remote << "https:checkout" << false;
+    }
+    void openedAddressRule()
+    {
+        QFETCH(QString, hosting);
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        QCOMPARE(openableAddress(address, QUrl(hosting)).has_value(), opens);
+
+        // The hand-off applies it against the container's hosting client.
+        Fixture f;
+        f.container.overrideWith(corvanaApiProvider, [hosting](state::Ref) {
+            return std::make_shared<CorvanaApi>([] { return lookupL(QStringLiteral("en")); }, hosting);
+        });
+        bool refused = false;
+        try {
+            await(f.open(false, QUrl(address.trimmed(), QUrl::StrictMode)));
+        } catch (const ApiError &) {
+            refused = true;
+        }
+        QCOMPARE(refused, !opens);
+        QCOMPARE(f.opener->opened.size(), opens ? 1 : 0);
     }
 
     void launcherFailurePassesToTheCaller()

@@ -1,7 +1,9 @@
 // The hosting API ("/api/mobile"): its account, registration, packages, orders, billing
 // profiles, invoices, card payments and a hosting service's mailboxes and usage. Plain JSON
 // answers without an envelope; failures carry "status": "error" with "message" and, where it
-// applies, "error", "field" or "requires_address". Also the stand-in's page of the payment service.
+// applies, "error", "field" or "requires_address". Also the stand-in's page of the payment
+// service (a payment is settled only by its Pay, or by the test preset under "/_probe/"),
+// and the invoices' PDF files that the billing host would serve.
 #include "Blobs.h"
 #include "Json.h"
 #include "Routes.h"
@@ -125,6 +127,49 @@ void settle(DemoState &st, Payment &p)
     }
 }
 
+// Pay on the payment page: the card of an invoice for a domain beginning with "fail-" is
+// declined; any other payment is settled.
+void pay(DemoState &st, Payment &p)
+{
+    if (p.status != QLatin1String("pending"))
+        return;
+    for (const Invoice &i : st.invoices) {
+        if (i.id == p.invoiceId && i.domain.startsWith(QLatin1String("fail-"))) {
+            p.status = QStringLiteral("failed");
+            return;
+        }
+    }
+    settle(st, p);
+}
+
+// A one-page PDF that names the invoice, with a correct cross-reference table.
+QByteArray invoicePdf(const Invoice &i)
+{
+    QString line = QStringLiteral("Invoice %1 - %2 AZN").arg(i.number, i.total.toVariant().toString());
+    line.replace(u'\\', QStringLiteral("\\\\")).replace(u'(', QStringLiteral("\\(")).replace(u')', QStringLiteral("\\)"));
+    const QByteArray text = QByteArray("BT /F1 18 Tf 72 720 Td (") + line.toLatin1() + ") Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    for (int n = 0; n < objects.size(); ++n) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(n + 1) + " 0 obj\n" + objects[n] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 QString paymentPage(const QString &title, const QString &body)
 {
     return QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title>"
@@ -230,10 +275,21 @@ void registerHostingRoutes(Router &r, DemoState &st)
         const Invoice *i = invoiceOf(st, u, ctx.param(QStringLiteral("id")).toInt());
         if (!i)
             return fail(404, QStringLiteral("Invoice not found."));
-        // The provider's billing host; ".example" is a name reserved for examples.
+        // The billing host's file, which the stand-in serves itself.
         return envelope::plain(QJsonObject{
-            {QStringLiteral("url"), QStringLiteral("https://billing.corvana.example/invoices/%1.pdf").arg(i->number)}});
+            {QStringLiteral("url"), json::origin(ctx.request) + QStringLiteral("/billing/invoice-pdf/") + i->number}});
     }));
+
+    // Opened in the system browser, so without a token, like the provider's billing host.
+    r.get(QStringLiteral("/billing/invoice-pdf/{number}"), [&st](const RouteContext &ctx) {
+        for (const Invoice &i : st.invoices) {
+            if (i.number == ctx.param(QStringLiteral("number")))
+                return envelope::bytes(invoicePdf(i), "application/pdf");
+        }
+        ScriptedReply missing = envelope::bytes("Not found", "text/plain");
+        missing.status = 404;
+        return missing;
+    });
 
     // --- packages, orders and billing profiles ---------------------------------------------
     r.get(kHosting + "/products", [&st](const RouteContext &ctx) {
@@ -352,20 +408,13 @@ void registerHostingRoutes(Router &r, DemoState &st)
                                    {QStringLiteral("redirect_url"), json::origin(ctx.request) + QStringLiteral("/epoint/pay/") + p.orderId}});
     }));
 
-    // The payment turns "success" on the third question (or at once when paid on its page);
-    // an invoice for a domain beginning with "fail-" fails instead.
+    // The payment stays "pending" until its page's Pay (or the test preset) decides it;
+    // asking never settles it.
     r.get(kHosting + "/epoint/status/{order}", withUser(st, [&st](const RouteContext &ctx, HostingUser &u) {
         Payment *p = paymentOf(st, ctx.param(QStringLiteral("order")));
         if (!p || p->userId != u.id)
             return fail(404, QStringLiteral("Payment not found."));
         ++p->polls;
-        if (p->status == QLatin1String("pending") && p->polls >= 3) {
-            const Invoice *i = invoiceOf(st, u, p->invoiceId);
-            if (i && i->domain.startsWith(QLatin1String("fail-")))
-                p->status = QStringLiteral("failed");
-            else
-                settle(st, *p);
-        }
         return success(QJsonObject{{QStringLiteral("order_id"), p->orderId}, {QStringLiteral("order_status"), p->status}});
     }));
 
@@ -383,12 +432,33 @@ void registerHostingRoutes(Router &r, DemoState &st)
 
     r.post(QStringLiteral("/epoint/pay/{order}"), [&st](const RouteContext &ctx) {
         Payment *p = paymentOf(st, ctx.param(QStringLiteral("order")));
-        if (p && p->status == QLatin1String("pending"))
+        if (!p) {
+            ScriptedReply missing = envelope::bytes(
+                paymentPage(QStringLiteral("Epoint"), QStringLiteral("<p>Payment not found.</p>")).toUtf8(), "text/html; charset=utf-8");
+            missing.status = 404;
+            return missing;
+        }
+        pay(st, *p);
+        const QString said = p->status == QLatin1String("failed")
+            ? QStringLiteral("<h1>Epoint (demo)</h1><p>The card was declined. Return to Sovra.</p>")
+            : QStringLiteral("<h1>Epoint (demo)</h1><p>Payment accepted. Return to Sovra and press “I have paid”.</p>");
+        return envelope::bytes(paymentPage(QStringLiteral("Epoint"), said).toUtf8(), "text/html; charset=utf-8");
+    });
+
+    // Test preset: decides a payment without its page ("success", "failed" or "refunded").
+    r.post(kMail + "/_probe/payments/settle", [&st](const RouteContext &ctx) {
+        const QJsonObject body = ctx.body();
+        Payment *p = paymentOf(st, body.value(QStringLiteral("order_id")).toString());
+        if (!p)
+            return fail(404, QStringLiteral("Payment not found."));
+        const QString status = body.value(QStringLiteral("status")).toString(QStringLiteral("success"));
+        if (status == QLatin1String("success"))
             settle(st, *p);
-        return envelope::bytes(paymentPage(QStringLiteral("Epoint"),
-                                           QStringLiteral("<h1>Epoint (demo)</h1><p>Payment accepted. Return to Sovra and press “I have paid”.</p>"))
-                                   .toUtf8(),
-                               "text/html; charset=utf-8");
+        else if (status == QLatin1String("failed") || status == QLatin1String("refunded"))
+            p->status = status;
+        else
+            return fieldFail(QStringLiteral("status"), QStringLiteral("Unknown payment status."));
+        return success(QJsonObject{{QStringLiteral("order_id"), p->orderId}, {QStringLiteral("order_status"), p->status}});
     });
 
     // --- a hosting service's mailboxes and usage -------------------------------------------

@@ -1,6 +1,9 @@
 #include "PaymentWebView.h"
 
+#include "OpenableAddress.h"
+
 #include "L.h"
+#include "core/api/CorvanaApi.h"
 #include "core/errors/ApiError.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/platform/Clipboard.h"
@@ -32,10 +35,16 @@ std::optional<PaymentResult> resultNamed(const QString &name)
     return std::nullopt;
 }
 
-bool isHttpsAddress(const QUrl &url)
+/// The hosting address of `container` (the application's when null), else the build's.
+QUrl hostingBaseOf(state::Container *container)
 {
-    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-        && !url.host().isEmpty();
+    if (!container)
+        container = state::Container::app();
+    if (container) {
+        if (const std::shared_ptr<CorvanaApi> api = container->read(corvanaApiProvider))
+            return QUrl(api->baseUrl());
+    }
+    return QUrl(CorvanaApi::defaultBaseUrl());
 }
 
 std::shared_ptr<const L> languageOf(state::Container *container)
@@ -58,8 +67,8 @@ Platform platformOf(state::Container *container)
     return {container->read(urlOpenerProvider), container->read(clipboardProvider)};
 }
 
-// The addresses handed over come from the hosting API: only https ones leave the client.
-ApiError notHttps(state::Container *container)
+// The addresses handed over come from the hosting API: only openable ones leave the client.
+ApiError notOpenable(state::Container *container)
 {
     return badResponseError(*languageOf(container ? container : state::Container::app()));
 }
@@ -215,8 +224,8 @@ QCoro::Task<std::optional<PaymentResult>> PaymentWebView::_openInBrowser(std::sh
                                                                          state::Container *container)
 {
     // Not a coroutine: everything up to the dialog happens at once, in the caller's turn.
-    if (!isHttpsAddress(address))
-        throw notHttps(container);
+    if (!isOpenableAddress(address, hostingBaseOf(container)))
+        throw notOpenable(container);
     const Platform platform = platformOf(container);
     const bool opened = platform.opener->open(address);
     if (!opened)

@@ -3,7 +3,8 @@
 // The payment page is never embedded: its address goes to the system browser (or, when
 // the browser cannot be started, to the clipboard) and, while the user pays there, a
 // modal dialog waits in the client for the user to say "I have paid" or to give up.
-// Only https addresses are handed over.
+// Only https addresses are handed over, and http ones on the hosting address's own host and
+// port when that is a loopback http address (OpenableAddress.h).
 #pragma once
 
 #include <QJSValue>
@@ -96,8 +97,9 @@ public:
     /// Opens `address` in the system browser, or copies it to the clipboard when the
     /// browser cannot be started; then, when watching and the view is still shown, waits
     /// for the payment dialog's answer. None without watching, when the view is gone, or
-    /// when the dialog closed without an answer. An address that is not https fails with
-    /// an ApiError (`L.errBadResponse`); a failure the opener raises passes through.
+    /// when the dialog closed without an answer. An address that may not be opened
+    /// (`isOpenableAddress` against the container's hosting address) fails with an ApiError
+    /// (`L.errBadResponse`); a failure the opener raises passes through.
     /// The opener and the clipboard are those of `container` (the application's when null).
     static QCoro::Task<std::optional<PaymentResult>> open(std::shared_ptr<PaymentDialogHost> context, QUrl address,
                                                           Options options = {}, state::Container *container = nullptr);

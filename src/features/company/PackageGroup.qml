@@ -1,0 +1,53 @@
+import QtQuick
+import Sovra
+import Sovra.Company
+
+// One group of the catalogue: its title and hint, then its cards in as many columns of at
+// most 300 px as fit, 12 px apart.
+Column {
+    id: group
+
+    property string title
+    property string hint
+    /// PackageCardRow rows.
+    property var rows
+    property bool locked: false
+    signal order(var id)
+
+    readonly property int columns: Math.max(1, Math.ceil((width + 12) / (300 + 12)))
+    readonly property real cardWidth: (width - 12 * (columns - 1)) / columns
+
+    height: visible ? implicitHeight : 0
+    spacing: 4
+    bottomPadding: 20
+
+    StyledText {
+        width: parent.width
+        textStyle: AppTypography.sectionTitle
+        text: group.title
+    }
+    StyledText {
+        width: parent.width
+        bottomPadding: 8
+        textStyle: AppTypography.adjust(AppTypography.meta, { weight: 500 })
+        wrapMode: Text.Wrap
+        text: group.hint
+    }
+    Flow {
+        objectName: "packageGrid"
+        width: parent.width
+        spacing: 12
+        Repeater {
+            model: group.rows
+            PackageCard {
+                objectName: "packageCard"
+                required property var record
+                width: group.cardWidth
+                height: 236
+                info: record
+                locked: group.locked
+                onOrder: group.order(record.id)
+            }
+        }
+    }
+}

@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtTest
+import Sovra
+import Sovra.Company
+
+// The catalogue page and the activation screen against the stand-in: the two groups' cards,
+// a card's order sheet that keeps a bad domain and its text, the other cards ignoring taps
+// while the sheet is open, and a declined payment's outcome that closes with nothing.
+Item {
+    id: root
+    width: 1280
+    height: 900
+
+    Rectangle {
+        id: base
+        anchors.fill: parent
+    }
+    T.StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: base
+    }
+
+    TestCase {
+        name: "PackagesViews"
+        when: windowShown
+
+        function init() {
+            verify(Mailboxes.start(), "the company session")
+            stack.pop(null)
+        }
+        function find(item, name) {
+            var child = findChild(item, name)
+            verify(child, "no " + name)
+            return child
+        }
+        function cards(item) {
+            var out = []
+            var walk = function (node) {
+                for (var i = 0; i < node.children.length; ++i) {
+                    var c = node.children[i]
+                    if (c.objectName === "packageCard")
+                        out.push(c)
+                    walk(c)
+                }
+            }
+            walk(item)
+            return out
+        }
+        function cardOf(item, title) {
+            var found = cards(item).filter(function (c) { return c.info.title === title })
+            compare(found.length, 1, title)
+            return found[0]
+        }
+        function openPage() {
+            var page = stack.push("qrc:/Sovra/Company/PackagesPage.qml", {})
+            verify(page)
+            tryVerify(function () { return page.section.model.view === PackagesModel.List }, 8000, "the catalogue")
+            waitForRendering(page)
+            return page
+        }
+        function orderSheet(page) {
+            var sheet = null
+            tryVerify(function () {
+                sheet = findChild(page.section, "orderSheet")
+                return sheet !== null && sheet.opened
+            }, 5000, "the order sheet")
+            return sheet
+        }
+
+        function test_cardsInTheirGroups() {
+            var page = openPage()
+            var all = cards(page)
+            compare(all.length, 6)
+            compare(all.map(function (c) { return c.info.title }),
+                    ["Mini", "Start", "Biznes", "Biznes Pro", "Arxiv 100", "Arxiv 500"])
+            var biznes = cardOf(page, "Biznes")
+            verify(find(biznes, "popularTag").visible)
+            compare(find(biznes, "packageSecondLine").text, "90 ₼/yr")
+            verify(!find(cardOf(page, "Start"), "popularTag").visible)
+            // Cards at most 300 wide, as many columns as fit.
+            verify(biznes.width <= 300)
+            compare(biznes.height, 236)
+        }
+
+        function test_orderSheetKeepsABadDomain() {
+            var page = openPage()
+            var model = page.section.model
+            mouseClick(cardOf(page, "Biznes"))
+            var sheet = orderSheet(page)
+            verify(model.ordering)
+            verify(find(sheet, "orderPeriod").visible)
+            compare(find(sheet, "orderTotal").text, "9 ₼")
+            // Another card ignores taps while a flow runs.
+            verify(!model.order(31))
+            sheet.domainField.text = "yeni obyekt"
+            mouseClick(find(sheet, "orderSubmit"))
+            wait(50)
+            verify(sheet.opened)
+            compare(sheet.domainField.text, "yeni obyekt")
+            compare(Snacks.host.text, I18n.l.orderBadDomain)
+            compare(Mailboxes.requests("/api/mobile/orders"), 0)
+            sheet.close()
+            tryVerify(function () { return !model.ordering }, 5000, "the flow ended")
+            compare(Mailboxes.requests("/api/mobile/orders"), 0)
+        }
+
+        function test_yearlyOnlyHasNoSwitch() {
+            var page = openPage()
+            mouseClick(find(cardOf(page, "Biznes Pro"), "orderButtonHost").item)
+            var sheet = orderSheet(page)
+            verify(!find(sheet, "orderPeriod").visible)
+            compare(find(sheet, "orderTotal").text, "120.50 ₼")
+            compare(find(sheet, "orderTotalPeriod").text, I18n.l.pkgPerYear)
+            sheet.close()
+            tryVerify(function () { return !page.section.model.ordering }, 5000)
+        }
+
+        function test_declinedPaymentClosesWithNothing() {
+            Mailboxes.answer("/epoint/status/EP-shot", 200, '{"status":"success","order_status":"failed"}')
+            var screen = stack.push("qrc:/Sovra/Company/ActivationScreen.qml",
+                                    { orderId: "EP-shot", domain: "fail-kart.az" })
+            verify(screen)
+            var answers = []
+            screen.finished.connect(function (ready) { answers.push(ready) })
+            tryVerify(function () { return screen.model.outcome === ActivationModel.PaymentFailed }, 8000)
+            verify(find(screen, "activationClose").visible)
+            compare(find(screen, "outcomeText").text, I18n.l.payFailed)
+            verify(!find(screen, "openMailboxes").visible)
+            mouseClick(find(screen, "outcomeClose"))
+            compare(answers.length, 1)
+            compare(answers[0], undefined)
+            tryVerify(function () { return stack.depth === 1 }, 3000, "the screen closed")
+        }
+    }
+}
