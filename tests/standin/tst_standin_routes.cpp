@@ -882,7 +882,10 @@ private slots:
         QCOMPARE(paid.status, 200); // refused under a success status
         QCOMPARE(paid.json["status"].toString(), QStringLiteral("error"));
         QCOMPARE(call("GET", "/api/mobile/invoices/4242", jwt).status, 404);
-        QVERIFY(call("GET", "/api/mobile/invoices/9001/pdf", jwt).json["url"].toString().startsWith("https://"));
+        // The invoice file is the stand-in's own small PDF.
+        const QUrl pdf(call("GET", "/api/mobile/invoices/9001/pdf", jwt).json["url"].toString());
+        QCOMPARE(pdf.port(), server->baseUrl().port());
+        QVERIFY(call("GET", pdf.path()).body.startsWith("%PDF-"));
         QCOMPARE(call("GET", "/api/mobile/services/999/usage", jwt).status, 404);
         QCOMPARE(call("GET", "/api/mobile/services/501/usage", jwt).json["usage"].toObject()["disk_limit_mb"].toInt(), 51200);
         server->expireToken(QString::fromLatin1(jwt));
@@ -916,10 +919,13 @@ private slots:
                                     {{"type", "invoice"}, {"invoice_id", invoice}, {"amount", placed.json["amount"]}});
         const QString orderId = checkout.json["order_id"].toString();
         QVERIFY(QUrl(checkout.json["redirect_url"].toString()).isValid());
+        // Asking never settles a payment: only the payment page's Pay does.
         QStringList statuses;
         for (int i = 0; i < 3; ++i)
             statuses << call("GET", "/api/mobile/epoint/status/" + orderId, jwt).json["order_status"].toString();
-        QCOMPARE(statuses, (QStringList{"pending", "pending", "success"}));
+        QCOMPARE(statuses, (QStringList{"pending", "pending", "pending"}));
+        QCOMPARE(call("POST", QUrl(checkout.json["redirect_url"].toString()).path()).status, 200);
+        QCOMPARE(call("GET", "/api/mobile/epoint/status/" + orderId, jwt).json["order_status"].toString(), QStringLiteral("success"));
         QCOMPARE(call("GET", QStringLiteral("/api/mobile/invoices/%1").arg(invoice), jwt).json["invoice"].toObject()["status"].toString(),
                  QStringLiteral("paid"));
 

@@ -5,7 +5,7 @@
 #include "core/platform/Clipboard.h"
 #include "core/platform/UrlOpener.h"
 #include "core/state/Container.h"
-#include "core/webview/OpenableAddress.h"
+#include "core/networking/OpenableAddress.h"
 #include "core/webview/PaymentWebView.h"
 #include "core/api/CorvanaApi.h"
 

@@ -1,5 +1,7 @@
 #include "CorvanaApi.h"
 
+#include "core/networking/OpenableAddress.h"
+
 #include "BuildConfig.h"
 #include "L.h"
 #include "core/api/models/FormatError.h"
@@ -108,13 +110,9 @@ bool CorvanaApi::isBadCredentialsMessage(const QString &message)
     return badCredentials().match(message).hasMatch();
 }
 
-std::optional<QUrl> CorvanaApi::httpsAddress(const QString &text)
+std::optional<QUrl> CorvanaApi::openableAddress(const QString &text) const
 {
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
-        || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    return sovra::openableAddress(text, QUrl(m_baseUrl));
 }
 
 ApiError CorvanaApi::mapFailure(int status, const QJsonObject &body, const L &l)
@@ -251,7 +249,7 @@ QCoro::Task<QUrl> CorvanaApi::invoicePdfUrl(QString token, qint64 id)
     const std::shared_ptr<const L> l = t();
     const QJsonObject reply = co_await _call("GET", QStringLiteral("/invoices/") + idText(id) + QStringLiteral("/pdf"),
                                              std::nullopt, std::move(token));
-    const std::optional<QUrl> url = httpsAddress(json::valueText(reply.value(QStringLiteral("url"))));
+    const std::optional<QUrl> url = openableAddress(json::valueText(reply.value(QStringLiteral("url"))));
     if (!url)
         throw badResponseError(*l);
     co_return *url;
@@ -321,7 +319,7 @@ QCoro::Task<EpointCheckout> CorvanaApi::epointCheckout(QString token, qint64 inv
                   {QStringLiteral("amount"), amount}};
     const QJsonObject reply = co_await _call("POST", QStringLiteral("/epoint/checkout"), std::move(body), std::move(token));
     const QString orderId = json::valueText(reply.value(QStringLiteral("order_id")));
-    const std::optional<QUrl> url = httpsAddress(json::valueText(reply.value(QStringLiteral("redirect_url"))));
+    const std::optional<QUrl> url = openableAddress(json::valueText(reply.value(QStringLiteral("redirect_url"))));
     if (orderId.isEmpty() || !url)
         throw badResponseError(*l);
     co_return EpointCheckout{orderId, *url};

@@ -108,7 +108,9 @@ public:
     /// True when a server's message says that the sign-in details were wrong.
     static bool isBadCredentialsMessage(const QString &message);
     /// The address when `text` is an absolute https address with a host; else none.
-    static std::optional<QUrl> httpsAddress(const QString &text);
+    /// An address the service gives for the system browser, under the client's rule for
+    /// opened addresses (OpenableAddress.h); none when it breaks the rule.
+    std::optional<QUrl> openableAddress(const QString &text) const;
 
 private:
     QCoro::Task<QJsonObject> _call(QByteArray method, QString path, std::optional<JsonBody> body,

@@ -1,6 +1,6 @@
 #include "PaymentWebView.h"
 
-#include "OpenableAddress.h"
+#include "core/networking/OpenableAddress.h"
 
 #include "L.h"
 #include "core/api/CorvanaApi.h"
