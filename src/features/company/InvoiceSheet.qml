@@ -5,7 +5,7 @@ import Sovra.Company
 // One invoice in full in a panel that suits the window (a dialog on a wide window, else a
 // bottom sheet with a drag handle that may take the window's height): the number with its
 // status, the summary, the items, the dates and amounts, the total, and Pay, Open PDF and
-// Cancel invoice. Pay and Cancel invoice show only while the invoice shown is unpaid; the
+// Cancel invoice, and a close button. Pay and Cancel invoice show only while the invoice shown is unpaid; the
 // buttons wait while an action runs. Made by InvoiceSheets.showInvoiceSheet over the
 // window's content, and gone once closed; what Pay and Cancel report after the sheet has
 // closed shows on `opener`.
@@ -86,14 +86,14 @@ Item {
                 readonly property real inner: width - leftPadding - rightPadding
                 readonly property color statusColor: InvoiceTexts.color(sheet.shown, AppColors.isDark)
 
-                // The number and the status pill.
+                // The number, the status pill and a close button.
                 Item {
                     width: body.inner
-                    height: Math.max(titleText.implicitHeight, pill.height)
+                    height: Math.max(titleText.implicitHeight, pill.height, closeButton.height)
                     StyledText {
                         id: titleText
-                        objectName: "invoiceTitle"
-                        width: parent.width - pill.width - 12
+                        objectName: "invoiceLabel"
+                        width: parent.width - pill.width - closeButton.width - 16
                         anchors.verticalCenter: parent.verticalCenter
                         textStyle: AppTypography.screenTitle
                         text: sheet.title
@@ -103,7 +103,8 @@ Item {
                     Rectangle {
                         id: pill
                         objectName: "invoiceStatusPill"
-                        anchors.right: parent.right
+                        anchors.right: closeButton.left
+                        anchors.rightMargin: 4
                         anchors.verticalCenter: parent.verticalCenter
                         width: statusText.implicitWidth + 20
                         height: statusText.implicitHeight + 8
@@ -117,6 +118,16 @@ Item {
                             color: body.statusColor
                             text: InvoiceTexts.statusLabel(sheet.shown, I18n.l)
                         }
+                    }
+                    SovraIconButton {
+                        id: closeButton
+                        objectName: "invoiceClose"
+                        anchors.right: parent.right
+                        anchors.rightMargin: -8
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "close"
+                        tooltip: I18n.l.commonClose
+                        onClicked: panel.close()
                     }
                 }
 
@@ -199,7 +210,7 @@ Item {
                     }
                     StyledText {
                         id: totalValue
-                        objectName: "invoiceTotal"
+                        objectName: "invoiceAmount"
                         anchors.right: parent.right
                         textStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 20, weight: 800 })
                         text: sheet.totalText

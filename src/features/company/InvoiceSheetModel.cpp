@@ -296,7 +296,7 @@ QCoro::Task<ActionResult> InvoiceSheetModel::payNow()
         showInvoiceSnack(*container, l->payCancelled());
         break;
     }
-    co_return ActionResult::success(QVariant::fromValue(outcome));
+    co_return ActionResult::success(int(outcome));
 }
 
 // ---- open the PDF --------------------------------------------------------------------------

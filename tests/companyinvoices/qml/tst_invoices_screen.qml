@@ -121,7 +121,7 @@ Item {
             var screen = make(InvoiceFilter.All)
             var host = openSheet(screen, 9005)
             tryVerify(function () { return host.model.hasDetail }, 5000)
-            compare(find(host.panel.contentItem, "invoiceTitle").text, "Invoice #CV-2025-0063")
+            compare(find(host.panel.contentItem, "invoiceLabel").text, "Invoice #CV-2025-0063")
             verify(find(host.panel.contentItem, "invoicePay").visible)
             verify(find(host.panel.contentItem, "invoicePdf").visible)
             verify(find(host.panel.contentItem, "invoiceCancel").visible)
