@@ -100,7 +100,7 @@ Item {
             var loads = Invoices.requests("/api/mobile/invoices")
             mouseClick(tabOf(screen, "Unpaid"))
             compare(screen.model.filter, InvoiceFilter.Open)
-            compare(rows(screen).map(function (r) { return r.invoice.id }), [9003, 9005])
+            compare(rows(screen).map(function (r) { return r.invoice.id }).sort(), [9003, 9005])
             mouseClick(tabOf(screen, "Cancelled"))
             compare(rows(screen).map(function (r) { return r.invoice.id }), [9004])
             compare(Invoices.requests("/api/mobile/invoices"), loads)

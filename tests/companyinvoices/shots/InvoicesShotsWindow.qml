@@ -39,7 +39,8 @@ Window {
             return
         const rows = s.model.rows
         for (let i = 0; i < rows.count; ++i) {
-            const record = rows.get(i).record
+            const entry = rows.get(i)
+            const record = entry && entry.record !== undefined ? entry.record : entry
             if (record.id === win.invoiceId)
                 InvoiceSheets.showInvoiceSheet(s, record)
         }
