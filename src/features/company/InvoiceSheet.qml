@@ -97,8 +97,9 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         textStyle: AppTypography.screenTitle
                         text: sheet.title
+                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                         elide: Text.ElideRight
-                        maximumLineCount: 1
+                        maximumLineCount: 2
                     }
                     Rectangle {
                         id: pill
