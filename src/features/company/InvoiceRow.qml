@@ -5,8 +5,8 @@ import Sovra.Company
 // One invoice of the hosting account as a list row: the status glyph in the status colour;
 // the summary (else "Invoice #" and the number) on one line; the short date and the status
 // below it, in the warning colour for an unpaid invoice; the amount with the manat sign and
-// a chevron at the right. A tap opens the invoice's sheet. What is shown comes from
-// InvoiceTexts, which the invoice list, its sheet and the dashboard share.
+// a chevron at the right. A tap opens the invoice's sheet (InvoiceSheets.showInvoiceSheet).
+// What is shown comes from InvoiceTexts, which the invoice list, its sheet and the dashboard share.
 Item {
     id: row
     /// A CorvanaInvoice.
@@ -19,10 +19,10 @@ Item {
     readonly property color statusColor: row.invoice !== undefined ? InvoiceTexts.color(row.invoice, AppColors.isDark) : AppColors.textMuted
     readonly property color subtitleColor: row._unpaid ? AppColors.warning : AppColors.textMuted
 
-    /// The invoice's sheet (the invoice views' own, where the stack offers one).
+    /// The invoice's sheet.
     function open() {
-        if (row.invoice !== undefined && CompanyNav.invoiceSheet)
-            CompanyNav.invoiceSheet(row, row.invoice)
+        if (row.invoice !== undefined)
+            InvoiceSheets.showInvoiceSheet(row, row.invoice)
     }
 
     implicitWidth: 360

@@ -2,17 +2,112 @@ import QtQuick
 import Sovra
 import Sovra.Company
 
-// The hosting account's invoices as a page: its title and, until the list itself is here,
-// an empty state.
+// The hosting account's invoices as a page: the filter strip (All, Unpaid, Paid,
+// Cancelled) over the invoices that pass it, each an InvoiceRow that opens the invoice's
+// sheet. A skeleton while the first list loads, a failure with a retry while there is no
+// list, "No invoices here." when nothing passes the filter. The list and its empty form
+// always scroll, so a pull refreshes them; what shows stays until the new list is here.
 CompanyPageFrame {
+    id: screen
     objectName: "invoicesScreen"
+
+    /// The StackView the page is on.
+    property var stack
+    /// The filter the page starts with (an InvoiceFilter value).
+    property int initialFilter: InvoiceFilter.All
+
+    readonly property alias model: invoices
+    readonly property alias list: list
 
     title: I18n.l.invTitle
 
-    EmptyState {
-        objectName: "invoicesEmpty"
-        anchors.fill: parent
-        icon: "receipt_long_outlined"
-        title: I18n.l.invTitle
+    InvoicesModel {
+        id: invoices
+    }
+    Component.onCompleted: invoices.filter = screen.initialFilter
+
+    InvoiceFilterBar {
+        id: filters
+        objectName: "invoiceFilters"
+        width: parent.width
+        values: invoices.filters
+        selected: invoices.filter
+        labelOf: function (value) {
+            return [I18n.l.invFilterAll, I18n.l.invFilterOpen, I18n.l.invFilterPaid, I18n.l.invFilterCancelled][value]
+        }
+        onChanged: (value) => invoices.filter = value
+    }
+
+    Item {
+        id: area
+        anchors.top: filters.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+
+        RowsSkeleton {
+            objectName: "invoicesSkeleton"
+            width: parent.width
+            y: 8
+            rows: 6
+            visible: invoices.view === InvoicesModel.Loading
+        }
+        ErrorState {
+            objectName: "invoicesError"
+            anchors.fill: parent
+            visible: invoices.view === InvoicesModel.Error
+            error: invoices.error
+            onRetry: invoices.retry()
+        }
+        ListView {
+            id: list
+            objectName: "invoicesList"
+            anchors.fill: parent
+            visible: invoices.view === InvoicesModel.List
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.DragOverBounds
+            model: invoices.rows
+            header: Item {
+                width: ListView.view ? ListView.view.width : 0
+                height: invoices.empty ? empty.y + empty.implicitHeight : 0
+                visible: invoices.empty
+                EmptyState {
+                    id: empty
+                    objectName: "invoicesEmpty"
+                    y: Math.round((screen.Window.window ? screen.Window.window.height : screen.height) * 0.15)
+                    width: parent.width
+                    height: implicitHeight
+                    icon: "info_outline_rounded"
+                    title: I18n.l.invEmpty
+                }
+            }
+            delegate: Column {
+                id: entry
+                required property var record
+                required property int index
+                width: ListView.view.width
+                InvoiceRow {
+                    objectName: "invoiceRow"
+                    width: parent.width
+                    invoice: entry.record
+                }
+                AppDivider {
+                    visible: entry.index < invoices.rows.count - 1
+                    width: parent.width
+                    indent: 16
+                }
+            }
+            footer: Item {
+                width: 1
+                height: 40
+            }
+        }
+        PullToRefresh {
+            objectName: "invoicesPull"
+            anchors.fill: list
+            target: list
+            visible: list.visible
+            action: function () { return invoices.refresh() }
+        }
     }
 }

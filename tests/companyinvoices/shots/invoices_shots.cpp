@@ -1,0 +1,101 @@
+// invoices-shots: renders the invoices page and the invoice sheet into PNG files so that
+// they can be looked at, against the stand-in.
+//
+//   invoices-shots [output folder [width ...]]
+//
+// For every scene, in the light and the dark palette, narrow (420) and wide (1280), it
+// writes <scene>-<palette>-<width>.png. The scenes: every invoice, the unpaid ones, the
+// empty form of a filter, a failed first load, the sheet of an unpaid invoice and that of
+// a paid one.
+#include "../InvoicesHarness.h"
+
+#include "ShotsProgram.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+using namespace sovra;
+
+namespace {
+
+struct Scene {
+    const char *name;
+    int filter = 0; // InvoiceFilter
+    QString scene = QStringLiteral("list");
+    int invoiceId = 0;
+    int status = 0;
+    QString body;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(INVOICES_SHOTS_OUT);
+    QDir().mkpath(out);
+
+    invoicestest::InvoicesHarness harness;
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("Invoices"), &harness);
+    auto *window = sovra::testing::loadShotsWindow(engine, QStringLiteral("qrc:/invoices-shots/InvoicesShotsWindow.qml"));
+    if (!window)
+        return 1;
+
+    const QList<Scene> scenes = {
+        {"all"},
+        {"unpaid", 1},
+        {"empty", 3, QStringLiteral("list"), 0, 200, QStringLiteral(R"({"invoices":[]})")},
+        {"failed", 0, QStringLiteral("list"), 0, 503, QStringLiteral(R"({"message":"Billing is not available now."})")},
+        {"sheet-unpaid", 0, QStringLiteral("sheet"), 9003},
+        {"sheet-paid", 0, QStringLiteral("sheet"), 9001},
+    };
+    int written = 0;
+    for (const Scene &scene : scenes) {
+        for (const char *mode : {"light", "dark"}) {
+            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1280})) {
+                if (!harness.start(QStringLiteral("manager"))) {
+                    std::fprintf(stderr, "%s: could not sign in\n", scene.name);
+                    return 1;
+                }
+                harness.answer(QStringLiteral("/api/mobile/invoices"), scene.status, scene.body);
+                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setProperty("filter", scene.filter);
+                window->setProperty("scene", scene.scene);
+                window->setProperty("invoiceId", scene.invoiceId);
+                window->setWidth(width);
+                window->setHeight(800);
+                window->setProperty("generation", window->property("generation").toInt() + 1);
+                auto *screen = window->property("screen").value<QObject *>();
+                auto *model = screen ? screen->property("model").value<QObject *>() : nullptr;
+                if (!model)
+                    return 1;
+                if (!QTest::qWaitFor([&] { return model->property("view").toInt() != 0; }, 8000))
+                    std::fprintf(stderr, "%s: the list did not settle\n", scene.name);
+                QMetaObject::invokeMethod(window, "showScene");
+                QTest::qWait(1200);
+                const QImage image = window->grabWindow();
+                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
+                                                                          QString::fromLatin1(mode)).arg(width);
+                if (image.isNull() || !image.save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+                // The sheet goes with the scene.
+                for (QQuickItem *item : window->contentItem()->childItems())
+                    if (item->objectName() == u"invoiceSheetHost")
+                        QMetaObject::invokeMethod(item, "close");
+                QTest::qWait(300);
+            }
+        }
+    }
+    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    return 0;
+}
