@@ -75,16 +75,6 @@ QtObject {
     /// Shows `invoice` (a CorvanaInvoice) in a sheet over the window that holds `from`;
     /// returns the sheet's host, or null when `from` is in no window.
     function invoiceSheet(from, invoice) {
-        const window = from ? from.Window.window : null
-        if (!window || !invoice)
-            return null
-        const component = Qt.createComponent("qrc:/Sovra/Company/InvoiceSheet.qml")
-        const sheet = component.createObject(window.contentItem, { invoice: invoice })
-        if (!sheet) {
-            console.warn("[sovra-company] the invoice sheet could not be made:", component.errorString())
-            return null
-        }
-        sheet.open()
-        return sheet
+        return InvoiceSheets.showInvoiceSheet(from, invoice)
     }
 }

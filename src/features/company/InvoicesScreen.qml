@@ -26,7 +26,7 @@ CompanyPageFrame {
     }
     Component.onCompleted: invoices.filter = screen.initialFilter
 
-    InvoiceFilterBar {
+    FilterControl {
         id: filters
         objectName: "invoiceFilters"
         width: parent.width
