@@ -9,7 +9,6 @@ import Sovra.Company as Company
 import Sovra.Compose as Compose
 import Sovra.Inbox as Inbox
 import Sovra.More as More
-import Sovra.Search as Search
 
 Window {
     id: win
@@ -125,7 +124,7 @@ Window {
             SampleCard {
                 caption: "FilterControl"
                 width: win.columnWidth
-                Search.FilterControl {
+                FilterControl {
                     width: parent.width
                     values: ["all", "unread", "starred", "attachments", "mentions", "later"]
                     selected: "unread"

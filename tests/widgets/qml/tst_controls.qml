@@ -3,7 +3,6 @@ import QtTest
 import Sovra
 import Sovra.Company as Company
 import Sovra.More as More
-import Sovra.Search as Search
 
 Item {
     id: root
@@ -44,7 +43,7 @@ Item {
     }
     Component {
         id: filterComp
-        Search.FilterControl {
+        FilterControl {
             property var seen: []
             width: 300
             values: ["all", "unread", "starred", "attachments", "mentions", "later", "archive"]

@@ -3,7 +3,6 @@ import QtTest
 import Sovra
 import Sovra.Compose as Compose
 import Sovra.More as More
-import Sovra.Search as Search
 
 // Keyboard use of the shared views built on plain mouse areas: Tab reaches them, Space,
 // Enter and Return act like a tap, and keyboard focus shows the pressed ink.
@@ -68,7 +67,7 @@ Item {
         id: filterComp
         Bench {
             id: bench
-            Search.FilterControl {
+            FilterControl {
                 objectName: "view"
                 width: 300
                 values: ["all", "unread", "starred", "attachments", "mentions", "later", "archive"]
