@@ -326,7 +326,11 @@ private slots:
         });
         QSignalSpy closing(vm.get(), &TwoFactorSetupModel::closeRequested);
         QCoro::Task<ActionResult> start = vm->startNow();
+        const qint64 keyBefore = c().read(sessionKeyProvider);
         app->signIn(kAysel);
+        c().flush();
+        QCOMPARE(app->s().activeEmailOrEmpty(), kAysel);
+        QVERIFY(c().read(sessionKeyProvider) != keyBefore);
         QVERIFY(closing.count() >= 1);
         await(std::move(start));
         QCOMPARE(vm->secret(), QString());
