@@ -53,12 +53,11 @@ T.ItemDelegate {
                 elide: Text.ElideRight
             }
         }
-        Item {
+        // Hidden trailing controls take no room.
+        Row {
             id: trailingBox
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: childrenRect.width
-            height: childrenRect.height
         }
     }
     background: Rectangle {
