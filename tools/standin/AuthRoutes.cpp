@@ -278,8 +278,12 @@ void registerAuthRoutes(Router &r, DemoState &st)
         return envelope::ok(QJsonObject{{QStringLiteral("enabled"), true}});
     }));
 
-    r.post(kMail + "/2fa/disable", withMailbox(st, [](const RouteContext &ctx, Session &, Mailbox &box) {
+    r.post(kMail + "/2fa/disable", withMailbox(st, [](const RouteContext &ctx, Session &s, Mailbox &box) {
         const QJsonObject body = ctx.body();
+        // A mailbox's own session turns two-step off only with its password.
+        if (s.kind == Session::Kind::Mailbox && !body.contains(QStringLiteral("password"))) {
+            return envelope::validation(QStringLiteral("password"), QStringLiteral("The password field is required."));
+        }
         if (body.contains(QStringLiteral("password"))
             && !sameSecret(box.password, body.value(QStringLiteral("password")).toString())) {
             return envelope::validation(QStringLiteral("password"), QStringLiteral("The password is not correct."));

@@ -118,6 +118,7 @@ void DemoState::load()
     loadTasks(readDemoFile(QStringLiteral("tasks.json")));
     loadHosting(readDemoFile(QStringLiteral("hosting.json")));
     addLongCompanyThread(*this, startedAt);
+    addEarlierSessions();
     updateManifest = readDemoFile(QStringLiteral("update.json"));
     installer = "MZ" + QByteArray("Sovra demo installer (stand-in). Not a real program.\n")
                            .repeated(64);
@@ -867,6 +868,39 @@ QString DemoState::displayName(const QString &email) const
 }
 
 // --- sessions ----------------------------------------------------------------------------------
+
+void DemoState::addEarlierSessions()
+{
+    struct Earlier {
+        const char *device;
+        const char *ip;
+        qint64 agoSecs;
+    };
+    // Addresses from the documentation ranges; used minutes to weeks ago.
+    static const Earlier kEarlier[] = {
+        {"iPhone 14", "203.0.113.24", 7 * 60},
+        {"Android · Samsung A54", "198.51.100.17", 5 * 3600 + 20 * 60},
+        {"iPad", "192.0.2.45", 3 * 86400 + 2 * 3600},
+        {"Windows · K7Q2M9", "203.0.113.101", 16 * 86400},
+    };
+    QStringList addresses = mailboxes.keys();
+    addresses.sort();
+    int n = 0;
+    for (const QString &address : std::as_const(addresses)) {
+        const Mailbox &box = mailboxes[address];
+        if (!box.signedInEver)
+            continue;
+        // Alternately all four devices and the first three.
+        const int count = (n++ % 2 == 0) ? 4 : 3;
+        for (int i = 0; i < count; ++i) {
+            Session &s = openSession(Session::Kind::Mailbox, address, QString::fromUtf8(kEarlier[i].device));
+            s.ip = QString::fromLatin1(kEarlier[i].ip);
+            s.lastUsedAt = startedAt.addSecs(-kEarlier[i].agoSecs);
+            s.createdAt = s.lastUsedAt.addDays(-30);
+        }
+    }
+}
+
 
 Session &DemoState::openSession(Session::Kind kind, const QString &email, const QString &device)
 {

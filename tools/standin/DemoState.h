@@ -433,6 +433,8 @@ public:
 private:
     void load();
     void loadAccounts(const QJsonObject &doc);
+    // Each mailbox that has been used gets 3 or 4 sessions of earlier devices.
+    void addEarlierSessions();
     void loadMail(const QJsonObject &doc);
     void loadPeople(const QJsonObject &doc);
     void loadTasks(const QJsonObject &doc);

@@ -1,7 +1,185 @@
 import QtQuick
+import QtQuick.Templates as T
+import Sovra
+import Sovra.More
 
-// Filled in by its own change.
-Item {
-    // The shell's page stack, for the pages this one opens.
+// The security page: the two-step status (its row opens the setup page, or offers a
+// refresh when the status could not be read), the password change, and the signed-in
+// sessions with a close button on every row but this client's and, above one session,
+// "Sign out of all other devices".
+Rectangle {
+    id: screen
+    objectName: "securityScreen"
+
+    /// The shell's page stack, for the pages this one opens.
     property var stack: null
+    readonly property var pages: stack ? stack : T.StackView.view
+    readonly property alias model: security
+
+    color: AppColors.background
+    focus: true
+    Keys.onEscapePressed: screen.close()
+
+    function close() {
+        if (screen.T.StackView.view)
+            screen.T.StackView.view.pop()
+    }
+
+    SecurityModel { id: security }
+
+    Component {
+        id: twoFactorPage
+        TwoFactorSetupScreen {}
+    }
+    Component {
+        id: passwordPage
+        ChangePasswordScreen {}
+    }
+
+    SovraAppBar {
+        id: bar
+        objectName: "securityBar"
+        width: parent.width
+        title: I18n.l.settingsSecurity
+        leadingIcon: "arrow_back_rounded"
+        leadingTooltip: I18n.l.commonBack
+        onLeadingClicked: screen.close()
+    }
+    AppDivider {
+        id: divider
+        anchors.top: bar.bottom
+        width: parent.width
+    }
+
+    Flickable {
+        id: scroller
+        anchors.top: divider.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        contentWidth: width
+        contentHeight: column.implicitHeight + 40
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: column
+            width: Math.min(scroller.width, 720)
+            x: (scroller.width - width) / 2
+
+            SectionHeader {
+                width: parent.width
+                topSpace: 24
+                title: I18n.l.secSignInSection
+            }
+            SecurityRow {
+                id: twoFactorRow
+                objectName: "twoFactorRow"
+                width: parent.width
+                text: I18n.l.settingsTwoStep
+                subtitle: security.twoFactorText
+                tappable: security.twoFactorOpens
+                iconName: security.twoFactorView === SecurityModel.On ? "verified_user" : "shield"
+                iconColor: security.twoFactorView === SecurityModel.On ? AppColors.success
+                         : security.twoFactorView === SecurityModel.StatusFailed ? AppColors.danger
+                         : AppColors.textMuted
+                onClicked: if (tappable && screen.pages)
+                               screen.pages.push(twoFactorPage, { stack: screen.pages })
+                AppIcon {
+                    visible: twoFactorRow.tappable
+                    name: "chevron_right"
+                    size: 22
+                    color: AppColors.textMuted
+                }
+                SovraIconButton {
+                    objectName: "twoFactorRefresh"
+                    visible: security.twoFactorView === SecurityModel.StatusFailed
+                    iconName: "refresh"
+                    tooltip: I18n.l.commonRefresh
+                    onClicked: security.refreshTwoFactor()
+                }
+            }
+            SecurityRow {
+                objectName: "changePasswordRow"
+                width: parent.width
+                text: I18n.l.secChangePassword
+                subtitle: I18n.l.secMailboxPassword
+                iconName: "password"
+                iconColor: AppColors.textSecondary
+                tappable: true
+                onClicked: if (screen.pages)
+                               screen.pages.push(passwordPage, { stack: screen.pages })
+                AppIcon {
+                    name: "chevron_right"
+                    size: 22
+                    color: AppColors.textMuted
+                }
+            }
+
+            SectionHeader {
+                width: parent.width
+                topSpace: 24
+                title: I18n.l.secActiveSessions
+            }
+            RowsSkeleton {
+                objectName: "sessionsSkeleton"
+                visible: security.sessionsView === SecurityModel.Loading
+                width: parent.width
+                rows: 3
+            }
+            Item {
+                visible: security.sessionsView === SecurityModel.Failed
+                width: parent.width
+                height: visible ? failure.implicitHeight + 32 : 0
+                ErrorBanner {
+                    id: failure
+                    objectName: "sessionsError"
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    message: security.sessionsError
+                }
+            }
+            Repeater {
+                id: sessionRows
+                objectName: "sessionRows"
+                model: security.sessionsView === SecurityModel.List ? security.sessions : null
+                delegate: SecurityRow {
+                    id: sessionRow
+                    required property var record
+                    objectName: "session_" + record.id
+                    width: column.width
+                    text: record.title
+                    subtitle: record.detail
+                    iconName: record.icon
+                    iconColor: record.current ? AppColors.accent : AppColors.textMuted
+                    SovraIconButton {
+                        objectName: "closeSession"
+                        visible: !sessionRow.record.current
+                        enabled: !sessionRow.record.busy
+                        iconName: "logout"
+                        iconSize: 19
+                        iconColor: AppColors.danger
+                        tooltip: I18n.l.secCloseSession
+                        onClicked: security.revoke(sessionRow.record.id)
+                    }
+                }
+            }
+            Item {
+                visible: security.othersShown
+                width: parent.width
+                height: visible ? others.implicitHeight + 32 : 0
+                SovraOutlinedButton {
+                    id: others
+                    objectName: "signOutOthers"
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    text: I18n.l.secSignOutOthers
+                    iconName: "logout"
+                    enabled: !security.othersBusy
+                    onClicked: security.revokeOthers()
+                }
+            }
+        }
+    }
 }

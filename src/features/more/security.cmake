@@ -1,2 +1,5 @@
 # The security page and its sessions, and the two-step setup.
-qt_target_qml_sources(sovra_more QML_FILES SecurityScreen.qml TwoFactorSetupScreen.qml)
+target_sources(sovra_more PRIVATE SessionRows.h SessionRows.cpp SecurityModel.h SecurityModel.cpp
+  TwoFactorSetupModel.h TwoFactorSetupModel.cpp)
+qt_target_qml_sources(sovra_more QML_FILES SecurityScreen.qml TwoFactorSetupScreen.qml SecurityRow.qml
+  TwoFactorOffDialog.qml)

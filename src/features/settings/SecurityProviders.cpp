@@ -13,4 +13,15 @@ const state::FutureProvider<TwoFactorStatus> twoFactorProvider(
         co_return co_await api->twoFactor();
     });
 
+const state::FutureProvider<QList<QJsonObject>> sessionsProvider(
+    QStringLiteral("sessionsProvider"), [](state::Ref ref) -> QCoro::Task<QList<QJsonObject>> {
+        ref.watch(sessionKeyProvider);
+        const std::shared_ptr<SovraApi> api = ref.watch(apiProvider);
+        co_return co_await api->sessions();
+    });
+
+const state::Provider<std::function<QDateTime()>> sessionClockProvider(
+    QStringLiteral("sessionClockProvider"),
+    [](state::Ref) -> std::function<QDateTime()> { return [] { return QDateTime::currentDateTime(); }; });
+
 } // namespace sovra

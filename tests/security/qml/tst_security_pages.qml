@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtTest
+import Sovra
+import Sovra.More
+
+// The security page and the two-step setup against the stand-in: the session rows (no close
+// button on this device's row, "others" above one session, a close that removes its row), and
+// the setup from "Start setup" to the recovery codes with a code typed as a user would (letters
+// dropped, the button waiting for six digits, Enter twice confirming once), then "Saved, finish".
+Item {
+    id: page
+    width: 420
+    height: 900
+
+    T.StackView {
+        id: stack
+        anchors.fill: parent
+    }
+    Component {
+        id: securityComp
+        SecurityScreen {}
+    }
+
+    TestCase {
+        name: "SecurityPages"
+        when: windowShown
+
+        function find(item, name) {
+            var child = findChild(item, name)
+            verify(child, "no " + name)
+            return child
+        }
+        function sessionRows(screen) {
+            var repeater = find(screen, "sessionRows")
+            var out = []
+            for (var i = 0; i < repeater.count; ++i)
+                out.push(repeater.itemAt(i))
+            return out
+        }
+        function open() {
+            stack.clear()
+            var screen = stack.push(securityComp, { stack: stack })
+            verify(screen)
+            tryVerify(function () { return screen.model.sessionsView === SecurityModel.List }, 8000, "sessions loaded")
+            tryVerify(function () { return screen.model.twoFactorView === SecurityModel.Off }, 8000, "status loaded")
+            return screen
+        }
+        function cleanup() {
+            stack.clear()
+            Security.answer("", 0)
+            Snacks.host.hide()
+        }
+
+        function test_sessions() {
+            verify(Security.start())
+            var screen = open()
+            var rows = sessionRows(screen)
+            verify(rows.length >= 4, "this device and the demo's earlier ones")
+            var current = rows.filter(function (r) { return r.record.current })
+            compare(current.length, 1)
+            verify(!find(current[0], "closeSession").visible)
+            verify(find(current[0], "rowSubtitle").text.indexOf(I18n.l.secThisDevice) === 0)
+            verify(find(screen, "signOutOthers").visible)
+
+            var other = rows.filter(function (r) { return !r.record.current })[0]
+            var id = other.record.id
+            var button = find(other, "closeSession")
+            verify(button.visible)
+            mouseClick(button)
+            tryVerify(function () { return sessionRows(screen).length === rows.length - 1 }, 5000, "the row went")
+            compare(Security.requests("DELETE", "/sessions/" + id), 1)
+
+            mouseClick(find(screen, "signOutOthers"))
+            tryVerify(function () { return sessionRows(screen).length === 1 }, 5000, "only this device")
+            verify(!find(screen, "signOutOthers").visible)
+        }
+
+        function test_twoFactorSetup() {
+            verify(Security.start())
+            var screen = open()
+            var row = find(screen, "twoFactorRow")
+            compare(find(row, "rowSubtitle").text, I18n.l.settingsOff)
+            mouseClick(row)
+            tryVerify(function () { return stack.currentItem && stack.currentItem.objectName === "twoFactorSetupScreen" }, 3000)
+            var setup = stack.currentItem
+            tryVerify(function () { return find(setup, "introView").visible }, 5000, "the introduction")
+
+            mouseClick(find(setup, "startButton"))
+            tryVerify(function () { return find(setup, "enrolmentView").visible }, 5000, "the key")
+            var key = find(setup, "keyText").text
+            verify(/^[A-Z2-7]{32}$/.test(key), key)
+
+            var field = find(setup, "codeField")
+            var confirm = find(setup, "confirmButton")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_A)
+            for (var d = 1; d <= 5; ++d)
+                keyClick(Qt.Key_0 + d)
+            compare(field.text, "12345")
+            verify(!confirm.enabled)
+            keyClick(Qt.Key_Return)
+            compare(Security.requests("POST", "/2fa/confirm"), 0)
+
+            field.text = ""
+            var code = Security.codeOf(key)
+            Security.answer("/2fa/confirm", 0, "", 400)
+            field.text = code + "9"
+            compare(field.text, code)
+            verify(confirm.enabled)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return find(setup, "codesView").visible }, 5000, "the codes")
+            compare(Security.requests("POST", "/2fa/confirm"), 1)
+            verify(!find(setup, "twoFactorError").visible)
+            var codes = find(setup, "codeColumn")
+            compare(codes.children.length - 1, 8) // the Repeater is a child too
+            compare(find(setup, "keyText").text, "")
+
+            mouseClick(find(setup, "finishButton"))
+            tryVerify(function () { return stack.currentItem === screen }, 3000, "back on the security page")
+            tryVerify(function () { return screen.model.twoFactorView === SecurityModel.On }, 5000, "the status reloaded")
+            compare(find(row, "rowSubtitle").text, I18n.l.secActiveWithCodes(8))
+        }
+
+        // Another identity while the setup page shows: the page closes.
+        function test_identityChangeClosesSetup() {
+            verify(Security.start())
+            var screen = open()
+            mouseClick(find(screen, "twoFactorRow"))
+            tryVerify(function () { return stack.currentItem && stack.currentItem.objectName === "twoFactorSetupScreen" }, 3000)
+            var setup = stack.currentItem
+            tryVerify(function () { return find(setup, "introView").visible }, 5000)
+            mouseClick(find(setup, "startButton"))
+            tryVerify(function () { return find(setup, "enrolmentView").visible }, 5000)
+            Security.switchTo("aysel@nurlan-tikinti.az")
+            tryVerify(function () { return stack.currentItem === screen }, 3000, "the setup page closed")
+        }
+    }
+}
