@@ -158,7 +158,7 @@ private slots:
             QVERIFY(!revoked.isEmpty());
         }
         // Signed out elsewhere while the client was closed.
-        QCOMPARE(revokeOnServer(server, kNurlan), 1);
+        QCOMPARE(revokeOnServer(server, kNurlan), 5); // this client and the four earlier devices of the demo
         server.clearRequests();
 
         Shell shell(server, keychain, prefs);

@@ -182,7 +182,7 @@ private slots:
         QJsonObject wrongCurrent = change;
         wrongCurrent["current_password"] = "nope";
         QCOMPARE(call("POST", "/api/v1/password", current, wrongCurrent).field(), QStringLiteral("current_password"));
-        QCOMPARE(call("POST", "/api/v1/password", current, change).data()["sessions_closed"].toInt(), 1);
+        QCOMPARE(call("POST", "/api/v1/password", current, change).data()["sessions_closed"].toInt(), 5); // the other client and the four earlier devices of the demo
         QCOMPARE(call("GET", "/api/v1/auth/me", current).status, 200);
         QCOMPARE(call("GET", "/api/v1/auth/me", other).status, 401);
         QVERIFY(login(kOwner).isEmpty());
