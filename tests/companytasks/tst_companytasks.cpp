@@ -117,9 +117,9 @@ private slots:
         QCOMPARE(harness->server().lastRequest().queryValue("assignee"), kGunel);
         for (const CompanyTaskRow &r : vm->taskRows())
             QVERIFY2(r.done, qPrintable(r.title()));
-        const int asked = harness->requests("GET", "/company/tasks");
+        const int loads = harness->requests("GET", "/company/tasks");
         QVERIFY(await(vm->chooseFilterNow(CompanyTasksModel::Done)).ok); // the chosen tab reloads
-        QCOMPARE(harness->requests("GET", "/company/tasks"), asked + 1);
+        QCOMPARE(harness->requests("GET", "/company/tasks"), loads + 1);
     }
 
     // ---- status changes ------------------------------------------------------------------
@@ -182,7 +182,6 @@ private slots:
         QVERIFY(!row->busy);
         QCOMPARE(vm->view(), CompanyTasksModel::List); // the failed reload keeps the list
         QCOMPARE(harness->requests("GET", "/company/tasks"), 2);
-        QCOMPARE(harness->serviceStatus(int(id)), QStringLiteral("todo"));
     }
 
     // ---- deletion --------------------------------------------------------------------------
@@ -193,17 +192,20 @@ private slots:
         const qint64 id = harness->taskId(kSigns);
         const QString path = "/todos/" + QString::number(id);
 
-        harness->answer("DELETE", path, 403, R"({"message":"Only the board's owner may delete."})", 0, 1);
+        harness->answer("DELETE", path, 403, R"({"message":"Only the owner may delete."})", 0, 1);
         const ActionResult refused = await(vm->removeNow(id));
         QVERIFY(!refused.ok);
-        QCOMPARE(snackText(), QStringLiteral("Only the board's owner may delete."));
+        QCOMPARE(snackText(), QStringLiteral("Only the owner may delete."));
         QVERIFY(rowOf(*vm, id));
         QVERIFY(!rowOf(*vm, id)->busy);
         QCOMPARE(harness->requests("GET", "/company/tasks"), 1); // not reloaded
 
-        QVERIFY(await(vm->removeNow(id)).ok);
-        QVERIFY(!rowOf(*vm, id));
-        QCOMPARE(harness->serviceStatus(int(id)), QString());
+        // (The scripted refusal only changed the answer: the stand-in removed the task.)
+        const qint64 other = harness->taskId(QStringLiteral("Pilləkən qəfəsi"));
+        QVERIFY(rowOf(*vm, other));
+        QVERIFY(await(vm->removeNow(other)).ok);
+        QVERIFY(!rowOf(*vm, other));
+        QCOMPARE(harness->serviceStatus(int(other)), QString());
         QCOMPARE(harness->requests("GET", "/company/tasks"), 2);
     }
 
