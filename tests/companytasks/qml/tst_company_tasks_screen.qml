@@ -26,7 +26,10 @@ Item {
         name: "CompanyTasksScreen"
         when: windowShown
 
+        // Open tasks without a due date; each test changes its own, the stand-in is shared.
         readonly property string signs: "Təhlükəsizlik lövhələri"
+        readonly property string doors: "Qapıların seçimi"
+        readonly property string letters: "Zəmanət məktubları"
 
         function make() {
             stack.clear()
@@ -40,16 +43,18 @@ Item {
             verify(child, "no " + name)
             return child
         }
+        // The row of the task titled `title`, scrolled into view; null when the list lacks it.
         function rowOf(screen, title) {
+            var index = screen.model.tasks.indexOf(String(Overview.taskId(title)))
+            if (index < 0)
+                return null
             var list = screen.list
-            list.cacheBuffer = 100000
+            list.positionViewAtIndex(index, ListView.Center)
             list.forceLayout()
-            for (var i = 0; i < list.count; ++i) {
-                var row = list.itemAtIndex(i)
-                if (row && row.info.title === title)
-                    return row
-            }
-            return null
+            var row = null
+            tryVerify(function () { row = list.itemAtIndex(index); return row !== null }, 3000, "row " + index)
+            wait(50)
+            return row
         }
         function openPopup(screen, name) {
             var popup = null
@@ -90,33 +95,33 @@ Item {
         // the reload after it leaves the finished task out of "Open".
         function test_doneStruckThroughAtOnce() {
             var screen = make()
-            var id = Overview.taskId(signs)
+            var id = Overview.taskId(letters)
             Overview.answer("PATCH", "/todos/" + id, 0, "", 1500)
-            var row = rowOf(screen, signs)
+            var row = rowOf(screen, letters)
             mouseClick(find(row, "doneButton"))
             verify(find(row, "taskTitle").font.strikeout)
             compare(find(row, "doneButton").iconName, "check_circle")
             verify(!find(row, "doneButton").enabled)
-            compare(Overview.requests("PATCH", "/todos/" + id), 1)
-            tryVerify(function () { return rowOf(screen, signs) === null }, 8000, "the reload drops the finished task")
+            tryVerify(function () { return Overview.requests("PATCH", "/todos/" + id) === 1 }, 3000, "one PATCH")
+            tryVerify(function () { return rowOf(screen, letters) === null }, 8000, "the reload drops the finished task")
             compare(Overview.serviceStatus(id), "done")
         }
 
         function test_deleteAsksFirst() {
             var screen = make()
-            var id = Overview.taskId(signs)
-            mouseClick(find(rowOf(screen, signs), "deleteButton"))
+            var id = Overview.taskId(doors)
+            mouseClick(find(rowOf(screen, doors), "deleteButton"))
             var dialog = openPopup(screen, "deleteTaskDialog")
-            compare(find(dialog.contentItem, "dialogMessage").text, signs)
+            compare(find(dialog.contentItem, "dialogMessage").text, doors)
             mouseClick(find(dialog.footer, "confirmCancel"))
             tryVerify(function () { return !findChild(screen, "deleteTaskDialog") }, 3000)
             wait(100)
             compare(Overview.requests("DELETE", "/todos/" + id), 0)
 
-            mouseClick(find(rowOf(screen, signs), "deleteButton"))
+            mouseClick(find(rowOf(screen, doors), "deleteButton"))
             dialog = openPopup(screen, "deleteTaskDialog")
             mouseClick(find(dialog.footer, "confirmYes"))
-            tryVerify(function () { return rowOf(screen, signs) === null }, 8000, "the task left the list")
+            tryVerify(function () { return rowOf(screen, doors) === null }, 8000, "the task left the list")
             compare(Overview.requests("DELETE", "/todos/" + id), 1)
             compare(Overview.serviceStatus(id), "")
         }
