@@ -125,8 +125,17 @@ CompanyPageFrame {
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.DragOverBounds
             model: tasks.tasks
+            // The header grows as people arrive; until the user scrolls, the list stays at its top.
+            property bool pinned: true
+            onMovementStarted: pinned = false
+            onMovementEnded: pinned = atYBeginning
+            function keepTop() {
+                if (pinned)
+                    positionViewAtBeginning()
+            }
             header: Column {
                 width: ListView.view ? ListView.view.width : 0
+                onHeightChanged: Qt.callLater(list.keepTop)
                 StyledText {
                     objectName: "introLine"
                     x: 16
