@@ -49,6 +49,7 @@ Item {
             if (index < 0)
                 return null
             var list = screen.list
+            list.pinned = false // as a user's scroll does
             list.positionViewAtIndex(index, ListView.Center)
             list.forceLayout()
             var row = null
