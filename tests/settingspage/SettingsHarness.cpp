@@ -47,7 +47,7 @@ bool SettingsHarness::start(const QStringList &mailboxes, bool company, int undo
             box->avatar.clear();
             box->settings.insert(QStringLiteral("undo_send_seconds"), undoSeconds);
         }
-    if (!m_app->startOver(mailboxes, company))
+    if (!startOver(*m_app, mailboxes, company))
         return false;
     m_app->c.invalidate(meProvider);
     m_app->c.invalidate(myAvatarProvider);

@@ -6,6 +6,7 @@
 #include "../auth/AuthFixture.h"
 
 #include "core/platform/ImagePicker.h"
+#include "DemoState.h"
 
 #include <QObject>
 #include <QStringList>
@@ -13,6 +14,29 @@
 #include <memory>
 
 namespace settingstest {
+
+/// Signs everyone out, then, with `withCompany`, the hosting owner's company session in,
+/// then the mailboxes (the last one active).
+inline bool startOver(authtest::App &app, const QStringList &mailboxes = {}, bool withCompany = false)
+{
+    using namespace sovra;
+    try {
+        for (int guard = 0; guard < 10 && app.s().stage == AuthStage::loggedIn; ++guard) {
+            if (app.s().activeEmail)
+                authtest::await(app.auth()->logout());
+            else
+                authtest::await(app.auth()->logoutCompany());
+        }
+        if (withCompany
+            && !authtest::await(app.company()->loginWithCorvana(authtest::kNurlan, QStringLiteral("corvana-demo-1"))))
+            return false;
+        for (const QString &email : mailboxes)
+            app.signIn(email);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
 
 /// The picker the page uses: a camera or not; every pick is cancelled.
 class TestPicker : public sovra::ImagePicker {

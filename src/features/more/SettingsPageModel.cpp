@@ -96,7 +96,7 @@ SettingsPageModel::SettingsPageModel(state::Container *container, QObject *paren
 
 void SettingsPageModel::syncSession()
 {
-    const AuthState &s = m_container->read(authControllerProvider);
+    const AuthState s = m_container->read(authControllerProvider);
     const state::AsyncValue<AccountInfo> me = m_container->read(meProvider);
     QString name;
     QString email;
@@ -320,7 +320,7 @@ ProfileTabModel::ProfileTabModel(state::Container *container, QObject *parent)
 
 void ProfileTabModel::sync()
 {
-    const AuthState &s = m_container->read(authControllerProvider);
+    const AuthState s = m_container->read(authControllerProvider);
     const std::shared_ptr<const L> l = m_container->read(lProvider);
     m_mailbox = s.hasActiveMailbox();
     m_company = s.company.has_value();
