@@ -48,7 +48,7 @@ qint64 mailboxBytes(const Mailbox &box)
 /// quota, one between 75 % and 90 %, so the storage row shows each colour.
 qint64 demoStoredBytes(const QString &email)
 {
-    if (email == QLatin1String("leyla@nurlan-tikinti.az"))
+    if (email == QLatin1String("rashad@nurlan-tikinti.az"))
         return qint64(1900) * 1024 * 1024; // of 2048 MB
     if (email == QLatin1String("aysel@nurlan-tikinti.az"))
         return qint64(850) * 1024 * 1024; // of 1024 MB

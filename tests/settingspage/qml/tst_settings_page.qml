@@ -31,7 +31,7 @@ Item {
         when: windowShown
 
         readonly property string nurlan: "nurlan@nurlan-tikinti.az"
-        readonly property string leyla: "leyla@nurlan-tikinti.az"
+        readonly property string rashad: "rashad@nurlan-tikinti.az"
         readonly property string kamran: "kamran@nt-layihe.az"
 
         function make(comp) {
@@ -85,7 +85,7 @@ Item {
             verify(!shown(tab, "deleteAccountRow"))
             verify(!shown(tab, "twoStepRow"))
             var panel = signalSpy.createObject(tab, { target: tab, signalName: "managerPanelRequested" })
-            mouseClick(find(tab, "managerPanelRow"))
+            find(tab, "managerPanelRow").tap()
             compare(panel.count, 1)
             find(tab, "settingsRow").tap()
             tryCompare(stack.currentItem, "objectName", "settingsPage")
@@ -93,7 +93,7 @@ Item {
 
         function test_storageBar_data() {
             return [
-                { tag: "above 90 %", email: "leyla@nurlan-tikinti.az", tone: StorageRowModel.Danger, bar: true },
+                { tag: "above 90 %", email: "rashad@nurlan-tikinti.az", tone: StorageRowModel.Danger, bar: true },
                 { tag: "75-90 %", email: "aysel@nurlan-tikinti.az", tone: StorageRowModel.Warning, bar: true },
                 { tag: "unlimited", email: "kamran@nt-layihe.az", tone: StorageRowModel.Accent, bar: false }
             ]
@@ -131,13 +131,13 @@ Item {
             verify(Settings.start([nurlan]))
             var page = make(moreComp)
             tryCompare(find(page, "accountEmail"), "text", nurlan)
-            mouseClick(find(page, "photoTap"))
+            find(page, "accountCard").openPhotoSheet()
             var sheet = find(page, "photoSheet")
             tryCompare(sheet, "opened", true)
             verify(findChild(sheet.contentItem, "photoGallery"))
             verify(!findChild(sheet.contentItem, "photoCamera"))
             verify(!findChild(sheet.contentItem, "photoRemove"))
-            mouseClick(find(sheet.contentItem, "photoGallery"))
+            find(sheet.contentItem, "photoGallery").tap()
             tryCompare(sheet, "opened", false)
             tryVerify(function () { return Settings.picks() === 1 })
             verify(!page.model.photoBusy)

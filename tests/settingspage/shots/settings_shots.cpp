@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
         return 1;
 
     const QList<Scene> scenes = {
-        {"mailbox-full", {QStringLiteral("leyla@nurlan-tikinti.az")}},
+        {"mailbox-full", {QStringLiteral("rashad@nurlan-tikinti.az")}},
         {"mailbox-filling", {QStringLiteral("aysel@nurlan-tikinti.az")}},
         {"mailbox-unlimited", {QStringLiteral("kamran@nt-layihe.az")}},
         {"owner", {QStringLiteral("nurlan@nurlan-tikinti.az")}, true},
