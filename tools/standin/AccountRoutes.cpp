@@ -44,6 +44,17 @@ qint64 mailboxBytes(const Mailbox &box)
     return total;
 }
 
+/// What the demo mailboxes hold besides their messages, in bytes: one above 90 % of its
+/// quota, one between 75 % and 90 %, so the storage row shows each colour.
+qint64 demoStoredBytes(const QString &email)
+{
+    if (email == QLatin1String("rashad@nurlan-tikinti.az"))
+        return qint64(1900) * 1024 * 1024; // of 2048 MB
+    if (email == QLatin1String("aysel@nurlan-tikinti.az"))
+        return qint64(850) * 1024 * 1024; // of 1024 MB
+    return 0;
+}
+
 void registerPicture(Router &r, DemoState &st, const QString &path, const QString &urlKey,
                      QByteArray Mailbox::*bytes, int Mailbox::*version)
 {
@@ -77,6 +88,9 @@ void registerPicture(Router &r, DemoState &st, const QString &path, const QStrin
 
 void registerAccountRoutes(Router &r, DemoState &st)
 {
+    // One demo mailbox starts without a signature.
+    if (Mailbox *box = st.mailbox(QStringLiteral("kamran@nt-layihe.az")))
+        box->signatures.clear();
     registerPicture(r, st, QStringLiteral("/me/avatar"), QStringLiteral("avatar_url"), &Mailbox::avatar,
                     &Mailbox::avatarVersion);
     registerPicture(r, st, QStringLiteral("/me/logo"), QStringLiteral("logo_url"), &Mailbox::logo,
@@ -106,7 +120,7 @@ void registerAccountRoutes(Router &r, DemoState &st)
         int unread = 0;
         for (const MailMessage &m : box.messages)
             unread += (m.unread && m.folderId == QLatin1String("inbox")) ? 1 : 0;
-        const qint64 used = mailboxBytes(box);
+        const qint64 used = mailboxBytes(box) + demoStoredBytes(box.email);
         const bool unlimited = box.quotaMb <= 0;
         return envelope::ok(QJsonObject{
             {QStringLiteral("quota"), QJsonObject{{QStringLiteral("used_bytes"), double(used)},

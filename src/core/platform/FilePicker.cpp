@@ -85,6 +85,17 @@ QCoro::Task<std::optional<QStringList>> showOpenDialog(QObject *context, OpenDia
     co_return out;
 }
 
+QCoro::Task<std::optional<QString>> FilePicker::pickFile(QObject *context, QStringList nameFilters)
+{
+    OpenDialogOptions options;
+    options.several = false;
+    options.nameFilters = std::move(nameFilters);
+    const std::optional<QStringList> paths = co_await showOpenDialog(context, std::move(options));
+    if (!paths || paths->isEmpty())
+        co_return std::nullopt;
+    co_return paths->first();
+}
+
 std::shared_ptr<FilePicker> makeSystemFilePicker()
 {
     return std::make_shared<SystemFilePicker>();
@@ -110,6 +121,25 @@ QCoro::QmlTask FilePickingQml::pick(QObject *context)
         }
         co_return ActionResult::failure(toApiError(failure, *texts));
     }(context));
+}
+
+QCoro::QmlTask FilePickingQml::pickOne(QObject *context, const QStringList &nameFilters)
+{
+    return toQmlTask([](QPointer<QObject> context, QStringList filters) -> QCoro::Task<ActionResult> {
+        state::Container *c = state::Container::app();
+        if (!c)
+            co_return ActionResult::failure(ApiError(ApiErrorKind::unknown, QStringLiteral("no container")));
+        const std::shared_ptr<const L> texts = c->read(lProvider);
+        std::exception_ptr failure;
+        try {
+            std::shared_ptr<FilePicker> picker = c->read(filePickerProvider);
+            const std::optional<QString> path = co_await picker->pickFile(context.data(), std::move(filters));
+            co_return ActionResult::success(path ? QVariant(*path) : QVariant());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        co_return ActionResult::failure(toApiError(failure, *texts));
+    }(context, nameFilters));
 }
 
 } // namespace sovra

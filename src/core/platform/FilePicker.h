@@ -1,4 +1,4 @@
-// The platform's file-open dialog for several files, behind an interface that tests
+// The platform's file-open dialog for several files or one, behind an interface that tests
 // replace (`filePickerProvider`). Views reach it through the QML singleton `FilePicking`.
 #pragma once
 
@@ -26,6 +26,9 @@ public:
     /// The chosen files' local paths, none when the user cancelled. Throws when no
     /// dialog can be shown. `context` is a view of the window that asks.
     virtual QCoro::Task<std::optional<QStringList>> pickFiles(QObject *context) = 0;
+    /// One file's local path, offered through `nameFilters` ("Pictures (*.png *.jpg)"; none
+    /// shows every file); none when the user cancelled. Throws when no dialog can be shown.
+    virtual QCoro::Task<std::optional<QString>> pickFile(QObject *context, QStringList nameFilters);
 };
 
 /// Qt's FileDialog in OpenFiles mode, shown over the asking view's window.
@@ -58,6 +61,9 @@ public:
     explicit FilePickingQml(QObject *parent = nullptr) : QObject(parent) {}
     static FilePickingQml *create(QQmlEngine *, QJSEngine *) { return new FilePickingQml; }
     Q_INVOKABLE QCoro::QmlTask pick(QObject *context);
+    /// One file through `nameFilters`: an ActionResult whose value is its path, undefined
+    /// when the user cancelled; not ok when no dialog could be shown.
+    Q_INVOKABLE QCoro::QmlTask pickOne(QObject *context, const QStringList &nameFilters);
 };
 
 } // namespace sovra

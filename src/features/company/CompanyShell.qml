@@ -219,12 +219,19 @@ Rectangle {
         CompanyAnalyticsScreen { embedded: true }
     }
 
-    // The profile tab; its settings page goes over the whole shell.
+    // The profile tab; its settings page and the company pages it asks for go over the
+    // whole shell.
     Component {
         id: profileTab
         Loader {
+            id: profileLoader
             source: "qrc:/Sovra/More/ProfileScreen.qml"
             onLoaded: item.stack = stack
+            Connections {
+                target: profileLoader.item
+                function onManagerPanelRequested() { CompanyNav.open(profileLoader, CompanyNav.Page.Dashboard) }
+                function onCompanyRequested() { CompanyNav.open(profileLoader, CompanyNav.Page.Company) }
+            }
         }
     }
 

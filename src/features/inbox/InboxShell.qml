@@ -180,6 +180,9 @@ FocusScope {
     function openManagerPanel() {
         stack.push(dashboardPage)
     }
+    function openCompanyPage() {
+        stack.push(companyPage)
+    }
     // The person sheet of a tapped sender or recipient. Its host is named by its address
     // and made at the first tap, so that reading the shell does not read the people views.
     function showPersonSheet(address) {
@@ -311,6 +314,7 @@ FocusScope {
                     reader: paneReader
                     openingKeys: opener.busyKeys
                     started: shell.started
+                    stack: shell.stack
                     onComposeRequested: shell.compose()
                     onManagerPanelRequested: shell.openManagerPanel()
                     onAttachmentOpenRequested: (folderId, uid, attachment) => shell.openAttachment(folderId, uid, attachment)
@@ -330,6 +334,7 @@ FocusScope {
                     onComposeRequested: shell.compose()
                     onThreadRequested: (peer) => shell.openChat(peer)
                     onManagerPanelRequested: shell.openManagerPanel()
+                    onCompanyRequested: shell.openCompanyPage()
                 }
             }
         }
@@ -401,5 +406,9 @@ FocusScope {
     Component {
         id: dashboardPage
         ManagerDashboard { embedded: false }
+    }
+    Component {
+        id: companyPage
+        CompanyScreen {}
     }
 }

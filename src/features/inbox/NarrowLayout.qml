@@ -26,8 +26,10 @@ Item {
     signal composeRequested()
     /// The directory's chat button: a conversation with this ChatPeer.
     signal threadRequested(var peer)
-    /// The directory's manager row.
+    /// The directory's and the profile tab's manager row.
     signal managerPanelRequested()
+    /// The profile tab's mailboxes row.
+    signal companyRequested()
 
     readonly property int section: nav.narrowSection
     readonly property bool mailShown: section === InboxNavigation.Mail
@@ -112,7 +114,11 @@ Item {
             anchors.fill: parent
             visible: narrow.section === InboxNavigation.Profile
             active: narrow.nav.visited & InboxNavigation.Profile
-            sourceComponent: ProfileScreen { stack: narrow.stack }
+            sourceComponent: ProfileScreen {
+                stack: narrow.stack
+                onManagerPanelRequested: narrow.managerPanelRequested()
+                onCompanyRequested: narrow.companyRequested()
+            }
         }
     }
 

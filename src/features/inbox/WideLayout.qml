@@ -23,6 +23,8 @@ Item {
     /// Keys of attachments being opened (their chips are busy).
     property var openingKeys: []
     property bool started: false
+    /// The page stack the settings page's pages go on.
+    property Item stack: null
 
     readonly property Item mailSlot: wideMailSlot
     readonly property Item chatSlot: wideChatSlot
@@ -223,6 +225,7 @@ Item {
             visible: wide.section === InboxNavigation.More
             active: wide.nav.visited & InboxNavigation.More
             source: "qrc:/Sovra/More/MoreScreen.qml"
+            onLoaded: item.stack = Qt.binding(function () { return wide.stack })
         }
 
         Item {

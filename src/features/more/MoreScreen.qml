@@ -2,39 +2,57 @@ import QtQuick
 import QtQuick.Templates as T
 import Sovra
 import Sovra.Accounts
+import Sovra.More
 
-// The settings page as a scrolling content view without a title bar: appearance,
-// language, the notification switches, signing out (after a question) and the version.
+// The settings page as a scrolling content view without a title bar: the account card with
+// its photo, storage use, mail (signature, undo send), security, appearance and
+// notifications, about, and signing out (after a question). Its pages go on `stack`.
 Item {
     id: screen
     objectName: "moreScreen"
 
+    /// The shell's page stack, for the pages this one opens.
+    property var stack: null
+
+    SettingsPageModel { id: vm }
     ThemeSettings { id: theme }
     NotifySettings { id: notify }
-    SessionModel { id: session }
-    UpdateStatus { id: update }
+    readonly property alias model: vm
 
-    readonly property var languages: ["az", "tr", "ru", "en"]
-    function languageName(code) {
-        switch (code) {
-        case "az": return "Azərbaycanca"
-        case "tr": return "Türkçe"
-        case "ru": return "Русский"
-        default: return "English"
-        }
+    readonly property var languageNames: ({ az: "Azərbaycanca", tr: "Türkçe", ru: "Русский", en: "English" })
+
+    function themeName(mode) {
+        return mode === "dark" ? I18n.l.settingsThemeDark
+             : mode === "light" ? I18n.l.settingsThemeLight : I18n.l.settingsThemeSystem
     }
-    function modeName(mode) {
-        switch (mode) {
-        case "light": return I18n.l.settingsThemeLight
-        case "dark": return I18n.l.settingsThemeDark
-        default: return I18n.l.settingsThemeSystem
-        }
+    function languageValue(choice) {
+        if (choice === "" || choice === "system")
+            return I18n.l.settingsMatchSystem
+        return screen.languageNames[choice] !== undefined ? screen.languageNames[choice] : choice
     }
-    function signOut() {
+
+    /// Pushes a page; `onClosed` runs once it has left the stack, however it left.
+    function openPage(url, props, onClosed) {
+        if (!screen.stack)
+            return null
+        const page = screen.stack.push(url, Object.assign({ stack: screen.stack }, props || {}))
+        if (page && onClosed) {
+            const stack = screen.stack
+            const watch = function () {
+                if (stack.find(function (item) { return item === page }) === null) {
+                    stack.depthChanged.disconnect(watch)
+                    onClosed()
+                }
+            }
+            stack.depthChanged.connect(watch)
+        }
+        return page
+    }
+    function confirmLogout() {
         confirm.ask(I18n.l.settingsSignOutTitle, I18n.l.settingsSignOutBody, I18n.l.settingsSignOutConfirm,
                     function (yes) {
                         if (yes)
-                            session.signOut()
+                            vm.signOut()
                     })
     }
 
@@ -53,35 +71,67 @@ Item {
             x: (scroller.width - width) / 2
             y: 8
 
-            SectionHeader { width: parent.width; title: I18n.l.settingsAppearance }
-            SegmentSwitch {
-                objectName: "themeSwitch"
-                x: 16
-                width: parent.width - 32
-                values: ["system", "light", "dark"]
-                selected: theme.mode
-                labelOf: screen.modeName
-                onChanged: (value) => theme.mode = value
-            }
+            AccountCard { width: parent.width; model: vm }
+            StorageRow { width: parent.width }
 
-            SectionHeader { width: parent.width; title: I18n.l.settingsLanguage }
+            SectionHeader { width: parent.width; title: I18n.l.settingsMail }
             SettingsGroup {
                 width: parent.width
-                Repeater {
-                    model: screen.languages
-                    SettingsRow {
-                        required property string modelData
-                        objectName: "language_" + modelData
-                        title: screen.languageName(modelData)
-                        selected: I18n.language === modelData
-                        icon: selected ? "check_circle" : "language"
-                        onTap: I18n.setLanguage(modelData)
-                        trailing: Component { Item {} }
-                    }
+                SettingsRow {
+                    objectName: "signatureRow"
+                    icon: "edit_note"
+                    title: I18n.l.settingsSignature
+                    onTap: screen.openPage("qrc:/Sovra/Settings/SignatureScreen.qml")
+                }
+                UndoSendRow {}
+            }
+
+            SectionHeader { width: parent.width; title: I18n.l.settingsSecurity }
+            SettingsGroup {
+                width: parent.width
+                SettingsRow {
+                    objectName: "twoStepRow"
+                    icon: "security"
+                    title: I18n.l.settingsTwoStep
+                    value: vm.twoStep
+                    onTap: screen.openPage("qrc:/Sovra/More/TwoFactorSetupScreen.qml", {}, function () { vm.twoStepClosed() })
+                }
+                SettingsRow {
+                    objectName: "passwordDevicesRow"
+                    icon: "lock"
+                    title: I18n.l.settingsPasswordDevices
+                    onTap: screen.openPage("qrc:/Sovra/More/SecurityScreen.qml")
+                }
+                SettingsRow {
+                    objectName: "deleteAccountRow"
+                    visible: vm.canDeleteAccount
+                    height: visible ? implicitHeight : 0
+                    icon: "delete_outline"
+                    title: I18n.l.settingsDeleteAccount
+                    destructive: true
+                    onTap: screen.openPage("qrc:/Sovra/More/DeleteAccountScreen.qml", { manager: false })
                 }
             }
 
-            SectionHeader { width: parent.width; title: I18n.l.settingsMail }
+            SectionHeader { width: parent.width; title: I18n.l.settingsAppearance }
+            SettingsGroup {
+                width: parent.width
+                SettingsRow {
+                    objectName: "themeRow"
+                    icon: "nights_stay"
+                    title: I18n.l.settingsAppearance
+                    value: screen.themeName(theme.mode)
+                    onTap: themeSheet.open()
+                }
+                SettingsRow {
+                    objectName: "languageRow"
+                    icon: "language"
+                    title: I18n.l.settingsLanguage
+                    value: screen.languageValue(I18n.choice)
+                    onTap: languageSheet.open()
+                }
+            }
+            Item { width: 1; height: 8 }
             SettingsGroup {
                 width: parent.width
                 SettingsRow {
@@ -92,6 +142,7 @@ Item {
                     onTap: notify.notify = !notify.notify
                     trailing: Component {
                         SovraSwitch {
+                            objectName: "notifySwitch"
                             checked: notify.notify
                             onToggled: notify.notify = checked
                         }
@@ -104,10 +155,20 @@ Item {
                     onTap: notify.sounds = !notify.sounds
                     trailing: Component {
                         SovraSwitch {
+                            objectName: "soundsSwitch"
                             checked: notify.sounds
                             onToggled: notify.sounds = checked
                         }
                     }
+                }
+                SettingsRow {
+                    objectName: "notifyTestRow"
+                    icon: "notifications_outlined"
+                    title: I18n.l.settingsTestNotify
+                    onTap: notify.selfTest().then(function (result) {
+                        Snacks.host.hide()
+                        Snacks.host.showText(result.value !== undefined ? String(result.value) : "")
+                    })
                 }
             }
 
@@ -115,21 +176,64 @@ Item {
             SettingsGroup {
                 width: parent.width
                 SettingsRow {
+                    objectName: "serverRow"
+                    icon: "dns"
+                    title: I18n.l.settingsServer
+                    value: vm.serverHost
+                }
+                SettingsRow {
                     objectName: "versionRow"
                     icon: "info_outlined"
                     title: I18n.l.settingsVersion
-                    value: update.version
+                    value: vm.version
                 }
+                SettingsRow {
+                    objectName: "privacyRow"
+                    icon: "privacy_tip"
+                    title: I18n.l.settingsPrivacy
+                    onTap: vm.openPrivacy()
+                }
+            }
+            Item { width: 1; height: 16 }
+            SettingsGroup {
+                width: parent.width
                 SettingsRow {
                     objectName: "signOutRow"
                     icon: "logout_rounded"
                     title: I18n.l.settingsSignOut
                     destructive: true
-                    onTap: screen.signOut()
+                    onTap: if (!vm.sessionBusy) screen.confirmLogout()
                     trailing: Component { Item {} }
                 }
             }
         }
+    }
+
+    ChoiceSheet {
+        id: themeSheet
+        objectName: "themeSheet"
+        caption: I18n.l.settingsAppearance
+        current: theme.mode
+        choices: [
+            { key: "system", title: I18n.l.settingsMatchSystem },
+            { key: "light", title: I18n.l.settingsThemeLight },
+            { key: "dark", title: I18n.l.settingsThemeDark }
+        ]
+        onChosen: (key) => theme.mode = key
+    }
+    ChoiceSheet {
+        id: languageSheet
+        objectName: "languageSheet"
+        caption: I18n.l.settingsLanguage
+        current: I18n.choice === "" ? "system" : I18n.choice
+        choices: [
+            { key: "system", title: I18n.l.settingsMatchSystem },
+            { key: "az", title: "Azərbaycanca" },
+            { key: "tr", title: "Türkçe" },
+            { key: "ru", title: "Русский" },
+            { key: "en", title: "English" }
+        ]
+        onChosen: (key) => I18n.setLanguage(key)
     }
 
     ConfirmDialog { id: confirm }

@@ -4,37 +4,53 @@ import Sovra
 import Sovra.Accounts
 import Sovra.More
 
-// The profile tab as a scrolling content view: the account switcher, then the settings
-// (pushed as a page with its own title bar where the tab sits in a StackView) and signing
-// out.
+// The profile tab as a scrolling content view. Which rows show follows the session: the
+// account switcher and storage with a mailbox; the company section with a company session;
+// the settings row always; security with a mailbox; the sign-out rows; the delete rows for
+// an owner's mailbox or company session. Pages go on `stack`; the company's own pages are
+// asked for through `managerPanelRequested` and `companyRequested`.
 Item {
     id: screen
     objectName: "profileScreen"
 
-    /// Where the settings page is pushed (a StackView); none shows no settings row.
+    /// The shell's page stack, for the pages this one opens.
     property var stack: null
 
-    SessionModel { id: session }
+    /// The manager panel row was tapped (the shell opens the manager dashboard).
+    signal managerPanelRequested()
+    /// The mailboxes row was tapped (the shell opens the company page).
+    signal companyRequested()
 
-    Component {
-        id: settingsPage
-        Rectangle {
-            objectName: "settingsPage"
-            color: AppColors.background
-            SovraAppBar {
-                id: bar
-                width: parent.width
-                title: I18n.l.profileSettings
-                leadingIcon: "arrow_back_rounded"
-                leadingTooltip: I18n.l.commonBack
-                onLeadingClicked: parent.T.StackView.view.pop()
+    ProfileTabModel { id: vm }
+    readonly property alias model: vm
+
+    function openPage(url, props, onClosed) {
+        if (!screen.stack)
+            return null
+        const page = screen.stack.push(url, Object.assign({ stack: screen.stack }, props || {}))
+        if (page && onClosed) {
+            const stack = screen.stack
+            const watch = function () {
+                if (stack.find(function (item) { return item === page }) === null) {
+                    stack.depthChanged.disconnect(watch)
+                    onClosed()
+                }
             }
-            MoreScreen {
-                anchors.top: bar.bottom
-                anchors.bottom: parent.bottom
-                width: parent.width
-            }
+            stack.depthChanged.connect(watch)
         }
+        return page
+    }
+    function confirmLogout() {
+        confirm.ask(I18n.l.settingsSignOutTitle, I18n.l.settingsSignOutBody, I18n.l.settingsSignOutConfirm,
+                    function (yes) {
+                        if (yes)
+                            vm.signOut()
+                    })
+    }
+
+    // A row that takes no room while hidden.
+    component TabRow: SettingsRow {
+        height: visible ? implicitHeight : 0
     }
 
     Flickable {
@@ -50,32 +66,129 @@ Item {
             width: Math.min(scroller.width, 640)
             x: (scroller.width - width) / 2
 
-            AccountSwitcher {
-                objectName: "profileSwitcher"
+            Loader {
+                objectName: "profileSwitcherSlot"
                 width: parent.width
+                active: vm.mailbox
+                visible: active
+                sourceComponent: Column {
+                    AccountSwitcher {
+                        objectName: "profileSwitcher"
+                        width: parent.width
+                    }
+                    StorageRow { width: parent.width }
+                    AppDivider { width: parent.width }
+                }
             }
-            AppDivider { width: parent.width }
-            Item { width: 1; height: 8 }
+
+            SectionHeader {
+                objectName: "companySection"
+                width: parent.width
+                visible: vm.company
+                height: visible ? implicitHeight : 0
+                title: I18n.l.companyTitle
+            }
+            SettingsGroup {
+                width: parent.width
+                visible: vm.company
+                TabRow {
+                    objectName: "managerPanelRow"
+                    visible: vm.company
+                    icon: "bar_chart"
+                    title: I18n.l.profileManagerPanel
+                    subtitle: vm.managerSubtitle
+                    onTap: screen.managerPanelRequested()
+                }
+                TabRow {
+                    objectName: "mailboxesRow"
+                    visible: vm.company
+                    icon: "alternate_email"
+                    title: I18n.l.companyMailboxes
+                    subtitle: I18n.l.profileManageCompany
+                    onTap: screen.companyRequested()
+                }
+            }
+
+            SectionHeader { width: parent.width; title: I18n.l.profileSettings }
             SettingsGroup {
                 width: parent.width
                 SettingsRow {
                     objectName: "settingsRow"
-                    visible: screen.stack !== null
                     icon: "settings_outlined"
                     title: I18n.l.profileSettings
-                    onTap: screen.stack.push(settingsPage)
+                    onTap: screen.openPage("qrc:/Sovra/More/SettingsPage.qml")
                 }
-                SettingsRow {
+            }
+
+            SectionHeader {
+                objectName: "securitySection"
+                width: parent.width
+                visible: vm.mailbox
+                height: visible ? implicitHeight : 0
+                title: I18n.l.settingsSecurity
+            }
+            SettingsGroup {
+                width: parent.width
+                visible: vm.mailbox
+                TabRow {
+                    objectName: "twoStepRow"
+                    visible: vm.mailbox
+                    icon: "security"
+                    title: I18n.l.settingsTwoStep
+                    value: vm.twoStep
+                    onTap: screen.openPage("qrc:/Sovra/More/TwoFactorSetupScreen.qml", {}, function () { vm.twoStepClosed() })
+                }
+                TabRow {
+                    objectName: "passwordDevicesRow"
+                    visible: vm.mailbox
+                    icon: "lock"
+                    title: I18n.l.settingsPasswordDevices
+                    onTap: screen.openPage("qrc:/Sovra/More/SecurityScreen.qml")
+                }
+            }
+
+            Item { width: 1; height: 16 }
+            SettingsGroup {
+                width: parent.width
+                TabRow {
                     objectName: "profileSignOut"
+                    visible: vm.mailbox
                     icon: "logout_rounded"
                     title: I18n.l.settingsSignOut
                     destructive: true
-                    onTap: confirm.ask(I18n.l.settingsSignOutTitle, I18n.l.settingsSignOutBody,
-                                       I18n.l.settingsSignOutConfirm, function (yes) {
-                                           if (yes)
-                                               session.signOut()
-                                       })
+                    onTap: if (vm.signOutEnabled) screen.confirmLogout()
                     trailing: Component { Item {} }
+                }
+                TabRow {
+                    objectName: "companySignOut"
+                    visible: vm.companyOwner
+                    icon: "logout_rounded"
+                    title: I18n.l.profileSignOutCorvana
+                    destructive: true
+                    onTap: vm.signOutCompany()
+                    trailing: Component { Item {} }
+                }
+            }
+
+            Item { width: 1; height: vm.deleteGroup ? 8 : 0 }
+            SettingsGroup {
+                width: parent.width
+                visible: vm.deleteGroup
+                TabRow {
+                    objectName: "deleteAccountRow"
+                    visible: vm.canDeleteAccount
+                    icon: "delete_outline"
+                    title: I18n.l.settingsDeleteAccount
+                    destructive: true
+                    onTap: screen.openPage("qrc:/Sovra/More/DeleteAccountScreen.qml", { manager: false })
+                }
+                TabRow {
+                    objectName: "deleteManagerRow"
+                    visible: vm.companyOwner
+                    icon: "delete_outline"
+                    title: I18n.l.profileDeleteManager
+                    destructive: true
+                    onTap: screen.openPage("qrc:/Sovra/More/DeleteAccountScreen.qml", { manager: true })
                 }
             }
         }

@@ -1,0 +1,100 @@
+import QtQuick
+import Sovra
+import Sovra.More
+
+// The account at the top of the settings page: the photo (a camera badge at its corner;
+// a tap opens the photo sheet; half opacity under a ring while a photo is uploaded or
+// removed), the name ("—" when unknown) and the address.
+Item {
+    id: card
+    objectName: "accountCard"
+    required property SettingsPageModel model
+
+    implicitHeight: 76
+
+    function openPhotoSheet() {
+        if (card.model.photoBusy)
+            return
+        sheet.options = card.model.openPhotoSheet()
+        sheet.open()
+    }
+
+    Item {
+        id: photo
+        x: 20
+        anchors.verticalCenter: parent.verticalCenter
+        width: 44
+        height: 44
+        Avatar {
+            objectName: "accountAvatar"
+            anchors.fill: parent
+            size: 44
+            name: card.model.name !== "" ? card.model.name : "?"
+            colorKey: card.model.email !== "" ? card.model.email : "?"
+            photo: card.model.photo
+            opacity: card.model.photoBusy ? 0.5 : 1
+        }
+        Rectangle {
+            objectName: "cameraBadge"
+            width: 18
+            height: 18
+            radius: 9
+            x: parent.width - 14
+            y: parent.height - 14
+            color: AppColors.accent
+            border.width: 2
+            border.color: AppColors.background
+            AppIcon {
+                anchors.centerIn: parent
+                name: "photo_camera"
+                size: 10
+                color: AppColors.onAccent
+            }
+        }
+        SovraSpinner {
+            objectName: "photoBusy"
+            anchors.centerIn: parent
+            width: 22
+            height: 22
+            visible: card.model.photoBusy
+        }
+        MouseArea {
+            objectName: "photoTap"
+            anchors.fill: parent
+            enabled: !card.model.photoBusy
+            cursorShape: Qt.PointingHandCursor
+            onClicked: card.openPhotoSheet()
+        }
+        Accessible.role: Accessible.Button
+        Accessible.name: I18n.l.settingsPhotoTitle
+        Accessible.onPressAction: card.openPhotoSheet()
+    }
+
+    Column {
+        anchors.left: photo.right
+        anchors.leftMargin: 14
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        StyledText {
+            objectName: "accountName"
+            width: parent.width
+            elide: Text.ElideRight
+            textStyle: AppTypography.rowTitle
+            text: card.model.name !== "" ? card.model.name : "—"
+        }
+        StyledText {
+            objectName: "accountEmail"
+            width: parent.width
+            elide: Text.ElideRight
+            textStyle: AppTypography.rowSubtitle
+            text: card.model.email
+        }
+    }
+
+    PhotoSheet {
+        id: sheet
+        onChosen: (option) => card.model.photoChosen(option, card)
+    }
+}

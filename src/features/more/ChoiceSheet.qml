@@ -1,0 +1,66 @@
+import QtQuick
+import Sovra
+import Sovra.More
+
+// A bottom sheet of choices: a caption, then one row per choice ({ key, title }) with a
+// check mark on the current one (the others keep the same room empty). A tap closes the
+// sheet with that choice (`chosen(key)`); closed otherwise, nothing follows.
+SovraBottomSheet {
+    id: sheet
+    property string caption: ""
+    property var choices: []
+    property string current: ""
+    signal chosen(string key)
+
+    property string _picked: ""
+    property bool _hasPick: false
+    onAboutToShow: { _hasPick = false; _picked = "" }
+    onClosed: if (_hasPick) sheet.chosen(_picked)
+
+    Flickable {
+        width: parent ? parent.width : 400
+        implicitHeight: Math.min(column.implicitHeight, (sheet.parent ? sheet.parent.height * 0.8 : 600))
+        height: implicitHeight
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        Column {
+            id: column
+            width: parent.width
+            StyledText {
+                x: 20
+                width: parent.width - 40
+                textStyle: AppTypography.sectionTitle
+                text: sheet.caption
+                bottomPadding: 8
+            }
+            Repeater {
+                model: sheet.choices
+                SettingsRow {
+                    id: choiceRow
+                    required property var modelData
+                    width: column.width
+                    objectName: "choice_" + choiceRow.modelData.key
+                    title: choiceRow.modelData.title
+                    selected: choiceRow.modelData.key === sheet.current
+                    chevron: false
+                    trailing: Component {
+                        Item {
+                            implicitWidth: 22
+                            implicitHeight: 22
+                            AppIcon {
+                                objectName: "checkMark"
+                                anchors.centerIn: parent
+                                name: "check"
+                                size: 20
+                                color: AppColors.accent
+                                visible: choiceRow.selected
+                            }
+                        }
+                    }
+                    onTap: { sheet._picked = choiceRow.modelData.key; sheet._hasPick = true; sheet.close() }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Templates as T
+import Sovra
+import Sovra.More
+
+// The settings page pushed as a page: a title bar "Settings" with a back action over
+// MoreScreen, whose pages go on the same stack.
+Rectangle {
+    id: page
+    objectName: "settingsPage"
+    color: AppColors.background
+    property var stack: null
+
+    SovraAppBar {
+        id: bar
+        width: parent.width
+        title: I18n.l.profileSettings
+        leadingIcon: "arrow_back_rounded"
+        leadingTooltip: I18n.l.commonBack
+        onLeadingClicked: if (page.stack) page.stack.pop()
+    }
+    MoreScreen {
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        stack: page.stack
+    }
+}

@@ -1,0 +1,360 @@
+#include "SettingsPageModel.h"
+
+#include "BuildConfig.h"
+#include "core/api/SovraApi.h"
+#include "core/auth/AuthController.h"
+#include "core/config/ServiceAddresses.h"
+#include "core/errors/ApiError.h"
+#include "core/i18n/LocaleProviders.h"
+#include "core/networking/RequestBody.h"
+#include "core/platform/ImagePicker.h"
+#include "core/platform/UrlOpener.h"
+#include "core/update/DesktopUpdate.h"
+#include "core/widgets/SnackHost.h"
+#include "features/settings/ProfileProviders.h"
+#include "features/settings/SecurityProviders.h"
+
+#include "L.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QUrl>
+
+namespace sovra {
+
+namespace {
+
+/// Removes a temporary file when it goes out of scope.
+struct RemoveOnExit {
+    QString path;
+    ~RemoveOnExit()
+    {
+        if (!path.isEmpty() && !QFile::remove(path) && QFile::exists(path))
+            qDebug().noquote() << "[sovra-settings] a temporary picture could not be removed";
+    }
+};
+
+/// The failure's text: the ApiError's message, else `fallback`.
+QString failureText(std::exception_ptr failure, const QString &fallback)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &e) {
+        return e.message();
+    } catch (...) {
+    }
+    return fallback;
+}
+
+} // namespace
+
+QString serverHostOf(const QString &baseAddress)
+{
+    return QUrl(baseAddress).host();
+}
+
+QString shownVersion(const QString &version)
+{
+    const qsizetype plus = version.indexOf(u'+');
+    return plus < 0 ? version : version.left(plus);
+}
+
+QString twoStepValue(const state::AsyncValue<TwoFactorStatus> &status, const L &l)
+{
+    if (status.isLoading || status.error || !status.value)
+        return QString();
+    return status.value->enabled() ? l.settingsOn() : l.settingsOff();
+}
+
+// ---- the settings page ---------------------------------------------------------------------
+
+SettingsPageModel::SettingsPageModel(state::Container *container, QObject *parent)
+    : state::ViewModel(container, parent), m_container(container)
+{
+    if (!m_container)
+        return;
+    m_serverHost = serverHostOf(m_container->read(mailApiBaseProvider));
+    follow(authControllerProvider, [this] { syncSession(); });
+    follow(meProvider, [this] { syncSession(); });
+    follow(myAvatarProvider, [this] { syncPhoto(); });
+    follow(twoFactorProvider, [this] { syncTwoStep(); });
+    follow(lProvider, [this] { syncTwoStep(); });
+    follow(appVersionProvider, [this] {
+        const state::AsyncValue<QString> v = m_container->read(appVersionProvider);
+        const QString next = shownVersion(v.value.value_or(QString()));
+        if (next != m_version) {
+            m_version = next;
+            emit versionChanged();
+        }
+    });
+    syncSession();
+    syncPhoto();
+    syncTwoStep();
+    const state::AsyncValue<QString> v = m_container->read(appVersionProvider);
+    m_version = shownVersion(v.value.value_or(QString()));
+}
+
+void SettingsPageModel::syncSession()
+{
+    const AuthState s = m_container->read(authControllerProvider);
+    const state::AsyncValue<AccountInfo> me = m_container->read(meProvider);
+    QString name;
+    QString email;
+    if (me.value && !me.isLoading && !me.error) {
+        name = me.value->label();
+        email = me.value->email();
+    } else if (s.account) {
+        name = s.account->label();
+        email = s.account->email();
+    }
+    if (name != m_name || email != m_email) {
+        m_name = name;
+        m_email = email;
+        emit accountChanged();
+    }
+    const bool mailbox = s.hasActiveMailbox();
+    const bool managerView = s.isManagerView();
+    if (mailbox != m_mailbox || managerView != m_managerView || s.busy != m_sessionBusy) {
+        m_mailbox = mailbox;
+        m_managerView = managerView;
+        m_sessionBusy = s.busy;
+        emit sessionChanged();
+    }
+}
+
+void SettingsPageModel::syncPhoto()
+{
+    const state::AsyncValue<std::optional<QByteArray>> photo = m_container->read(myAvatarProvider);
+    QByteArray next;
+    if (!photo.isLoading && !photo.error && photo.value && *photo.value)
+        next = **photo.value;
+    if (next == m_photo)
+        return;
+    m_photo = next;
+    emit photoChanged();
+}
+
+void SettingsPageModel::syncTwoStep()
+{
+    const QString next = twoStepValue(m_container->read(twoFactorProvider), *m_container->read(lProvider));
+    if (next == m_twoStep)
+        return;
+    m_twoStep = next;
+    emit twoStepChanged();
+}
+
+void SettingsPageModel::setBusy(int delta)
+{
+    const bool was = photoBusy();
+    m_photoBusy += delta;
+    if (was != photoBusy())
+        emit photoChanged();
+}
+
+SessionIdentity SettingsPageModel::sheetIdentity()
+{
+    if (m_sheet)
+        return *m_sheet;
+    return activeIdentity(m_container->read(authControllerProvider));
+}
+
+void SettingsPageModel::snack(const QString &text)
+{
+    if (!m_container)
+        return;
+    const std::shared_ptr<SnackHost> host = m_container->read(snackHostProvider);
+    host->hide();
+    SnackRequest request;
+    request.text = text;
+    request.key = QStringLiteral("accountPhoto");
+    host->show(std::move(request));
+}
+
+QVariantList SettingsPageModel::openPhotoSheet()
+{
+    QVariantList out;
+    if (!m_container)
+        return out;
+    m_sheet = activeIdentity(m_container->read(authControllerProvider));
+    if (m_container->read(imagePickerProvider)->cameraAvailable())
+        out << int(Camera);
+    out << int(Gallery);
+    if (hasPhoto())
+        out << int(Remove);
+    return out;
+}
+
+QCoro::QmlTask SettingsPageModel::photoChosen(int option, QObject *context)
+{
+    if (option == Remove)
+        return toQmlTask(removeNow(), this);
+    return toQmlTask(pickNow(option == Camera ? ImageSource::camera : ImageSource::gallery, context), this);
+}
+
+QCoro::Task<ActionResult> SettingsPageModel::pickNow(ImageSource source, QPointer<QObject> context)
+{
+    QPointer<SettingsPageModel> self = this;
+    QPointer<state::Container> container = m_container;
+    if (!container || photoBusy())
+        co_return ActionResult::success();
+    const SessionIdentity identity = sheetIdentity();
+    m_sheet.reset();
+    const auto still = [container, key = identity.sessionKey] {
+        return container && container->read(sessionKeyProvider) == key;
+    };
+    const std::shared_ptr<const L> texts = container->read(lProvider);
+    bool busy = false;
+    std::exception_ptr failure;
+    try {
+        const std::optional<PickedImage> picked =
+            co_await container->read(imagePickerProvider)->pick(context.data(), source);
+        RemoveOnExit pickedFile{picked && picked->temporary ? picked->path : QString()};
+        // Nothing picked, or picked for an identity that has left: nothing is sent.
+        if (!picked || !self || !still())
+            co_return ActionResult::success();
+        setBusy(1);
+        busy = true;
+        const UploadImage image = co_await prepareUploadImage(picked->path);
+        RemoveOnExit uploaded{image.path};
+        if (!self || !still())
+            co_return ActionResult::success();
+        MultipartForm form;
+        if (!form.addFileFromPath(QStringLiteral("file"), image.name, image.path, QStringLiteral("image/jpeg")))
+            throw std::runtime_error("the prepared picture cannot be read");
+        const std::shared_ptr<SovraApi> api = container->read(identityApiProvider(identity));
+        co_await api->uploadAvatar(std::move(form));
+        if (self && busy)
+            self->setBusy(-1);
+        busy = false;
+        if (!container || !still())
+            co_return ActionResult::success();
+        container->invalidate(meProvider);
+        container->invalidate(myAvatarProvider);
+        co_return ActionResult::success();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && busy)
+        self->setBusy(-1);
+    if (!self || !still())
+        co_return ActionResult::success();
+    const QString text = failureText(failure, texts->settingsPhotoUploadFailed());
+    self->snack(text);
+    co_return ActionResult::failure(toApiError(failure, *texts));
+}
+
+QCoro::Task<ActionResult> SettingsPageModel::removeNow()
+{
+    QPointer<SettingsPageModel> self = this;
+    QPointer<state::Container> container = m_container;
+    if (!container || photoBusy())
+        co_return ActionResult::success();
+    const SessionIdentity identity = sheetIdentity();
+    m_sheet.reset();
+    const auto still = [container, key = identity.sessionKey] {
+        return container && container->read(sessionKeyProvider) == key;
+    };
+    if (!still())
+        co_return ActionResult::success();
+    const std::shared_ptr<const L> texts = container->read(lProvider);
+    setBusy(1);
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<SovraApi> api = container->read(identityApiProvider(identity));
+        co_await api->deleteAvatar();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        self->setBusy(-1);
+    if (!self || !still())
+        co_return ActionResult::success();
+    if (!failure) {
+        container->invalidate(meProvider);
+        container->invalidate(myAvatarProvider);
+        co_return ActionResult::success();
+    }
+    self->snack(failureText(failure, texts->settingsPhotoRemoveFailed()));
+    co_return ActionResult::failure(toApiError(failure, *texts));
+}
+
+QCoro::QmlTask SettingsPageModel::signOut()
+{
+    QPointer<state::Container> container = m_container;
+    return toQmlTask([](QPointer<state::Container> container) -> QCoro::Task<ActionResult> {
+        if (!container || container->read(authControllerProvider).busy)
+            co_return ActionResult::success();
+        co_return co_await settle(container->notifier(authControllerProvider)->logout(), container->read(lProvider));
+    }(container), this);
+}
+
+void SettingsPageModel::twoStepClosed()
+{
+    if (m_container)
+        m_container->invalidate(twoFactorProvider);
+}
+
+void SettingsPageModel::openPrivacy()
+{
+    if (!m_container)
+        return;
+    try {
+        m_container->read(urlOpenerProvider)->open(QUrl(QString::fromUtf8(build::kPrivacyUrl)));
+    } catch (...) {
+        // The launch's outcome is not looked at.
+    }
+}
+
+// ---- the profile tab -----------------------------------------------------------------------
+
+ProfileTabModel::ProfileTabModel(state::Container *container, QObject *parent)
+    : state::ViewModel(container, parent), m_container(container)
+{
+    if (!m_container)
+        return;
+    follow(authControllerProvider, [this] { sync(); });
+    follow(twoFactorProvider, [this] { sync(); });
+    follow(lProvider, [this] { sync(); });
+    sync();
+}
+
+void ProfileTabModel::sync()
+{
+    const AuthState s = m_container->read(authControllerProvider);
+    const std::shared_ptr<const L> l = m_container->read(lProvider);
+    m_mailbox = s.hasActiveMailbox();
+    m_company = s.company.has_value();
+    m_coManager = s.company && s.company->coManager();
+    m_managerView = s.isManagerView();
+    m_busy = s.busy;
+    m_managerSubtitle = s.company ? s.company->label() + QStringLiteral(" · ") + l->profileManagerRole() : QString();
+    m_twoStep = twoStepValue(m_container->read(twoFactorProvider), *l);
+    emit changed();
+}
+
+QCoro::QmlTask ProfileTabModel::signOut()
+{
+    return toQmlTask([](QPointer<state::Container> container) -> QCoro::Task<ActionResult> {
+        if (!container || container->read(authControllerProvider).busy)
+            co_return ActionResult::success();
+        co_return co_await settle(container->notifier(authControllerProvider)->logout(), container->read(lProvider));
+    }(m_container), this);
+}
+
+QCoro::QmlTask ProfileTabModel::signOutCompany()
+{
+    return toQmlTask([](QPointer<state::Container> container) -> QCoro::Task<ActionResult> {
+        if (!container)
+            co_return ActionResult::success();
+        co_return co_await settle(container->notifier(authControllerProvider)->logoutCompany(),
+                                  container->read(lProvider));
+    }(m_container), this);
+}
+
+void ProfileTabModel::twoStepClosed()
+{
+    if (m_container)
+        m_container->invalidate(twoFactorProvider);
+}
+
+} // namespace sovra

@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtTest
+import Sovra
+import Sovra.More
+
+// The settings page and the profile tab against the stand-in: the rows of a mailbox, of the
+// company view and of the manager view; the storage bar's colour; the undo-send panel with
+// a delay the panel does not offer; the photo sheet without a photo or a camera, and a
+// cancelled pick; the profile tab's sign-out rows and its settings page.
+Item {
+    id: root
+    width: 420
+    height: 900
+
+    T.StackView {
+        id: stack
+        anchors.fill: parent
+    }
+    Component {
+        id: moreComp
+        MoreScreen {}
+    }
+    Component {
+        id: profileComp
+        ProfileScreen {}
+    }
+
+    TestCase {
+        name: "SettingsPage"
+        when: windowShown
+
+        readonly property string nurlan: "nurlan@nurlan-tikinti.az"
+        readonly property string rashad: "rashad@nurlan-tikinti.az"
+        readonly property string kamran: "kamran@nt-layihe.az"
+
+        function make(comp) {
+            stack.clear()
+            var page = stack.push(comp, { stack: stack })
+            verify(page)
+            return page
+        }
+        function find(item, name) {
+            var child = findChild(item, name)
+            verify(child, "no " + name)
+            return child
+        }
+        function shown(item, name) {
+            var child = findChild(item, name)
+            return child !== null && child.visible && child.height > 0
+        }
+
+        function cleanup() {
+            stack.clear()
+            wait(50)
+        }
+
+        function test_mailboxRows() {
+            verify(Settings.start([nurlan]))
+            var page = make(moreComp)
+            tryCompare(find(page, "accountEmail"), "text", nurlan)
+            verify(shown(page, "deleteAccountRow"))
+            verify(shown(page, "twoStepRow"))
+            verify(shown(page, "passwordDevicesRow"))
+            compare(find(page, "versionRow").value.indexOf("+"), -1)
+            compare(find(page, "serverRow").value, "127.0.0.1")
+            tryCompare(find(page, "undoSendRow"), "value", "5 seconds")
+        }
+
+        function test_companyView() {
+            verify(Settings.start([], true))
+            var page = make(moreComp)
+            tryCompare(find(page, "accountEmail"), "text", nurlan)
+            verify(!shown(page, "deleteAccountRow"))
+            verify(shown(page, "twoStepRow"))
+            verify(shown(page, "signOutRow"))
+
+            var tab = make(profileComp)
+            verify(!findChild(tab, "profileSwitcher"))
+            verify(shown(tab, "managerPanelRow"))
+            verify(shown(tab, "mailboxesRow"))
+            verify(shown(tab, "companySignOut"))
+            verify(shown(tab, "deleteManagerRow"))
+            verify(!shown(tab, "profileSignOut"))
+            verify(!shown(tab, "deleteAccountRow"))
+            verify(!shown(tab, "twoStepRow"))
+            var panel = signalSpy.createObject(tab, { target: tab, signalName: "managerPanelRequested" })
+            find(tab, "managerPanelRow").tap()
+            compare(panel.count, 1)
+            find(tab, "settingsRow").tap()
+            tryCompare(stack.currentItem, "objectName", "settingsPage")
+        }
+
+        function test_storageBar_data() {
+            return [
+                { tag: "above 90 %", email: "rashad@nurlan-tikinti.az", tone: StorageRowModel.Danger, bar: true },
+                { tag: "75-90 %", email: "aysel@nurlan-tikinti.az", tone: StorageRowModel.Warning, bar: true },
+                { tag: "unlimited", email: "kamran@nt-layihe.az", tone: StorageRowModel.Accent, bar: false }
+            ]
+        }
+        function test_storageBar(data) {
+            verify(Settings.start([data.email]))
+            var page = make(moreComp)
+            var row = find(page, "storageRow")
+            tryCompare(row.model, "shown", StorageRowModel.Figures, 5000)
+            compare(row.model.tone, data.tone)
+            compare(find(row, "storageTrack").visible, data.bar)
+            if (data.bar)
+                compare(Qt.colorEqual(find(row, "storageBar").color,
+                                      data.tone === StorageRowModel.Danger ? AppColors.danger : AppColors.warning), true)
+            else
+                verify(find(row, "storageFigures").text.indexOf("/") < 0)
+        }
+
+        function test_undoSendOffList() {
+            verify(Settings.start([nurlan], false, 15))
+            var page = make(moreComp)
+            var row = find(page, "undoSendRow")
+            tryCompare(row, "value", "15 seconds")
+            row.openPanel()
+            var panel = null
+            tryVerify(function () { panel = findChild(root.Window.contentItem, "undoSendPanel"); return panel !== null })
+            for (var d of [0, 5, 10, 20, 30])
+                compare(find(panel, "undo-" + d).selected, false, "undo-" + d)
+            find(panel, "undo-20").tap()
+            tryCompare(row, "value", "20 seconds")
+            tryVerify(function () { return Settings.requests("PUT", "/settings") === 1 })
+        }
+
+        function test_photoSheetWithoutPhotoOrCamera() {
+            verify(Settings.start([nurlan]))
+            var page = make(moreComp)
+            tryCompare(find(page, "accountEmail"), "text", nurlan)
+            find(page, "accountCard").openPhotoSheet()
+            var sheet = find(page, "photoSheet")
+            tryCompare(sheet, "opened", true)
+            verify(findChild(sheet.contentItem, "photoGallery"))
+            verify(!findChild(sheet.contentItem, "photoCamera"))
+            verify(!findChild(sheet.contentItem, "photoRemove"))
+            find(sheet.contentItem, "photoGallery").tap()
+            tryCompare(sheet, "opened", false)
+            tryVerify(function () { return Settings.picks() === 1 })
+            verify(!page.model.photoBusy)
+            compare(Settings.requests("POST", "/me/avatar"), 0)
+        }
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+}
