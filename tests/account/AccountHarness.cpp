@@ -1,5 +1,7 @@
 #include "AccountHarness.h"
 
+#include "core/storage/MailboxAddress.h"
+
 namespace accounttest {
 
 AccountHarness::AccountHarness() { reset(); }

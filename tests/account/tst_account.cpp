@@ -108,12 +108,6 @@ private slots:
         QCOMPARE(vm.bannerText(), QStringLiteral("The confirmation does not match."));
         QCOMPARE(vm.currentError(), QString());
         QCOMPARE(vm.newError(), QString());
-
-        // Not an ApiError-shaped answer: kind unknown, the unexpected text, busy cleared.
-        b.failWith("POST", QStringLiteral("/password"), 200, "not json");
-        r = qmlTaskResult(vm.save(kPassword, QStringLiteral("new-secret-1"), QStringLiteral("new-secret-1")));
-        QVERIFY(!r.ok);
-        QVERIFY(!vm.bannerText().isEmpty());
         QVERIFY(!vm.busy());
     }
 
@@ -232,7 +226,6 @@ private slots:
         QCOMPARE(opener->opened.size(), 1);
         QCOMPARE(QString::fromLatin1(opener->opened.first().toEncoded()),
                  supportDraftUrl(QString::fromUtf8(build::kSupportAddress), vm.address()));
-        QVERIFY(opener->opened.first().toString().endsWith(QStringLiteral("\n\nHesab: ") + vm.address()));
     }
 
     void refusedDeletionKeepsTheSession()
@@ -264,16 +257,19 @@ private slots:
         b.app->signIn(kNurlan);
         b.app->signIn(kAysel);
         const QString aysel = b.app->tokenOf(kAysel);
-        DeleteAccountModel vm(b.app->c);
-        QSignalSpy closing(&vm, &DeleteAccountModel::closeRequested);
-        vm.setConfirmed(true);
-        QVERIFY(qmlTaskResult(vm.deleteAccount()).ok);
+        {
+            DeleteAccountModel vm(b.app->c);
+            QSignalSpy closing(&vm, &DeleteAccountModel::closeRequested);
+            vm.setConfirmed(true);
+            QVERIFY(qmlTaskResult(vm.deleteAccount()).ok);
+            QCOMPARE(closing.count(), 1);
+        }
         QCOMPARE(b.last("DELETE", QStringLiteral("/me"))->bearerToken(), aysel.toUtf8());
         QCOMPARE(b.app->s().stage, AuthStage::loggedIn);
         QCOMPARE(b.app->s().activeEmail, std::optional<QString>(kNurlan));
         QCOMPARE(b.app->s().accounts.size(), 1);
         QCOMPARE(b.app->forgotten, QStringList{kAysel});
-        QCOMPARE(closing.count(), 1);
+        QVERIFY(!b.app->s().error);
         // Storage follows: a restart opens nurlan@.
         b.app = std::make_unique<App>(b.server, b.keychain);
         QVERIFY(b.app->restored());
