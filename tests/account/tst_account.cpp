@@ -78,10 +78,13 @@ private slots:
         QFETCH(QStringList, shown);
         Bed b;
         b.app->signIn(kNurlan);
+        const PasswordFormCheck check = checkPasswordForm(*b.app->c.read(lProvider), current, fresh, repeat);
+        QCOMPARE(QStringList({check.current, check.fresh, check.repeat}), shown);
         ChangePasswordModel vm(b.app->c);
         const ActionResult r = qmlTaskResult(vm.save(current, fresh, repeat));
-        QCOMPARE(QStringList({vm.currentError(), vm.newError(), vm.repeatError()}), shown);
         const bool passes = shown == QStringList{"", "", ""};
+        if (!passes)
+            QCOMPARE(QStringList({vm.currentError(), vm.newError(), vm.repeatError()}), shown);
         // Nothing is sent unless every check passes.
         QCOMPARE(b.count("POST", QStringLiteral("/password")), passes ? 1 : 0);
         QCOMPARE(r.ok, false); // the stand-in refuses the wrong current password

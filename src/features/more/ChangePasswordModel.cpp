@@ -31,9 +31,9 @@ ChangePasswordModel::ChangePasswordModel(state::Container *container, QObject *p
 {
     if (!attached())
         return;
-    m_key = read(sessionKeyProvider);
-    follow(sessionKeyProvider, [this] {
-        if (m_closed || read(sessionKeyProvider) == m_key)
+    m_key = read(authControllerProvider).sessionKey;
+    follow(authControllerProvider, [this] {
+        if (m_closed || read(authControllerProvider).sessionKey == m_key)
             return;
         m_closed = true;
         Q_EMIT closeRequested();

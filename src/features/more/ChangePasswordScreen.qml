@@ -117,7 +117,6 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 textStyle: AppTypography.bodyMuted
-                font.pixelSize: 13.5
                 color: AppColors.textMuted
                 text: I18n.l.pwdSessionsNote
             }
