@@ -2,7 +2,6 @@
 // an account.
 #include "MailStoreWorker.h"
 
-#include "core/storage/MailboxAddress.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -91,19 +90,8 @@ bool MailStoreWorker::clearAccount(const QString &account)
         fail(q.lastError(), what);
         return false;
     }
-    // Rows of every letter case of the address.
-    QStringList accounts;
-    if (!q.exec(QStringLiteral("SELECT account FROM folders UNION SELECT account FROM messages "
-                               "UNION SELECT account FROM bodies"))) {
-        fail(q.lastError(), what);
-        return false;
-    }
-    while (q.next())
-        if (const QString a = q.value(0).toString(); sameMailbox(a, account))
-            accounts << a;
-    q.finish();
-    if (!accounts.contains(account))
-        accounts << account;
+    // The address as the rows were written (another letter case is another account here).
+    const QStringList accounts{account};
     const bool cleared = transaction(what, [&]() {
         for (const QString &a : std::as_const(accounts))
             for (Statement s : {sClearFolders, sClearMessages, sClearBodies}) {
