@@ -15,6 +15,8 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QScopeGuard>
+
+#include <QCoroSignal>
 #include <QTimer>
 
 namespace sovra {
@@ -103,6 +105,9 @@ qint64 AuthController::_nextKey()
 QCoro::Task<void> AuthController::_restore()
 {
     auto store = _store();
+    // A deletion that the service confirmed but this device could not finish: its stored
+    // sign-in goes before the session is read.
+    co_await _finishDeletions();
     // The session is read first: the first view waits for it.
     QCoro::Task<void> reading = _readStored(false);
     // The install tag names this installation in the device name; it may come later.
@@ -114,6 +119,34 @@ QCoro::Task<void> AuthController::_restore()
     }(store);
 
     co_await std::move(reading);
+    detach([](state::Container *c) -> QCoro::Task<void> {
+        co_await AccountForgetter(*c).finishPending();
+    }(&ref().container()), "finishing the forgetting of deleted accounts");
+}
+
+QCoro::Task<void> AuthController::_finishDeletions()
+{
+    QList<AccountForgetter::Pending> pending;
+    try {
+        pending = co_await AccountForgetter(ref().container()).pending();
+    } catch (...) {
+    }
+    if (pending.isEmpty())
+        co_return;
+    auto store = _store();
+    for (const AccountForgetter::Pending &p : pending) {
+        try {
+            if (!p.options.company) {
+                co_await store->remove(p.email);
+                continue;
+            }
+            const std::optional<CompanySession> company = co_await store->readCompany();
+            if (company && sameMailbox(company->email(), p.email))
+                co_await store->writeCompany(std::nullopt);
+        } catch (...) {
+            qDebug().noquote() << "[sovra-auth] a deleted account's sign-in could not be removed yet";
+        }
+    }
 }
 
 QCoro::Task<void> AuthController::retryRestore()
@@ -205,6 +238,11 @@ QCoro::Task<void> AuthController::completeSignIn(QJsonObject answer, QString ema
         co_await store->writeEmail(email);
     // Every new sign-in re-arms the report of an ended session.
     _client()->resetSessionFlag();
+    // Signed in again: an unfinished forgetting of an earlier account of the address must
+    // not remove this sign-in at the next start.
+    detach([](state::Container *c, QString e) -> QCoro::Task<void> {
+        co_await AccountForgetter(*c).unmark(e);
+    }(&ref().container(), email), "keeping a new sign-in");
 
     std::optional<CompanySession> company = state().company;
     if (!managerView)
@@ -283,8 +321,16 @@ void AuthController::cancelAddAccount()
 
 // --- several mailboxes -------------------------------------------------------------------
 
+QCoro::Task<void> AuthController::_afterDeletions()
+{
+    while (m_deleting > 0)
+        co_await qCoro(this, &AuthController::deletionsEnded);
+}
+
 QCoro::Task<void> AuthController::switchTo(QString email)
 {
+    // A deletion under way drops exactly its own address; a switch waits for it.
+    co_await _afterDeletions();
     if (state().activeEmail && sameMailbox(*state().activeEmail, email))
         co_return;
     std::optional<StoredAccount> entry;
@@ -337,7 +383,7 @@ QCoro::Task<void> AuthController::removeAccount(QString email)
     setState(state().copyWith(c));
 }
 
-QCoro::Task<void> AuthController::_dropActive(std::optional<QString> notice)
+QCoro::Task<void> AuthController::_dropActive(std::optional<QString> notice, bool forgetHere)
 {
     auto store = _store();
     const std::optional<QString> dropped = state().activeEmail;
@@ -345,7 +391,7 @@ QCoro::Task<void> AuthController::_dropActive(std::optional<QString> notice)
     if (dropped)
         next = co_await store->remove(*dropped);
     _client()->resetSessionFlag();
-    if (dropped)
+    if (dropped && forgetHere)
         _forgetCache(*dropped);
     const std::optional<CompanySession> company = co_await _company()->without(dropped);
 
@@ -371,15 +417,11 @@ QCoro::Task<void> AuthController::_dropActive(std::optional<QString> notice)
 
 void AuthController::_forgetCache(const QString &email)
 {
-    try {
-        const CacheForgetter forget = ref().read(cacheForgetterProvider);
-        if (forget)
-            forget(email);
-    } catch (...) {
-    }
-    // And what else is kept per mailbox (downloaded attachments, the mail lists' folder keys,
-    // the new-mail watcher's seen marker): each keeper registered its own forgetter.
-    forgetAccountData(ref().container(), email);
+    // The cache rows, the mail lists' folder keys, the new-mail watcher's seen marker, the
+    // downloads and what features keep of their own.
+    detach([](state::Container *c, QString e) -> QCoro::Task<void> {
+        co_await AccountForgetter(*c).forget(e);
+    }(&ref().container(), email), "forgetting a mailbox");
 }
 
 QCoro::Task<void> AuthController::logout()
@@ -482,38 +524,160 @@ void AuthController::tokenMissing(qint64 sessionKey)
     sessionExpired();
 }
 
-QCoro::Task<void> AuthController::deleteAccount(bool company)
+QCoro::Task<void> AuthController::deleteAccount(bool manager)
 {
-    const QString text = ref().read(lProvider)->accountDeleted();
+    QString address;
+    if (manager)
+        address = state().company ? state().company->email() : QString();
+    else
+        address = state().activeEmail.value_or(QString());
+    co_await deleteAccount(manager, address);
+}
+
+QCoro::Task<void> AuthController::deleteAccount(bool manager, QString address)
+{
+    const std::shared_ptr<const L> texts = ref().read(lProvider);
+    const QString text = texts->accountDeleted();
+    // The credential of exactly the account that goes. Without it nothing is sent: the
+    // request fails here (the default credential would delete another account).
+    QString token;
+    const std::optional<CompanySession> company = state().company;
+    if (manager) {
+        if (company && !company->token().isEmpty() && (address.isEmpty() || sameMailbox(company->email(), address))) {
+            token = company->token();
+            address = company->email();
+        }
+    } else {
+        for (const StoredAccount &a : state().accounts)
+            if (sameMailbox(a.email(), address)) {
+                token = a.token();
+                address = a.email();
+                break;
+            }
+    }
+
+    ++m_deleting;
     m_signingOut = true;
     std::exception_ptr failure;
     try {
-        if (company) {
-            const QString token = state().company ? state().company->token() : QString();
-            co_await apiWithToken(ref().container(), token)->deleteAccount();
-            co_await _company()->forget();
-            if (!state().activeEmail) {
-                AuthState fresh;
-                fresh.stage = AuthStage::loggedOut;
-                fresh.notice = text;
-                fresh.sessionKey = _nextKey();
-                setState(fresh);
-            } else {
-                setState(state().copyWith({.notice = text, .clearCompany = true}));
-            }
-        } else {
-            co_await _api()->deleteAccount();
-            co_await _dropActive(text);
-        }
+        co_await apiWithToken(ref().container(), token)->deleteAccount();
     } catch (const ApiError &) {
         failure = std::current_exception();
     } catch (...) {
-        failure = std::make_exception_ptr(unexpectedError(*ref().read(lProvider)));
+        failure = std::make_exception_ptr(unexpectedError(*texts));
     }
+
+    if (!failure) {
+        // The service has deleted it: from here on the deletion is done, whatever fails here.
+        AccountForgetter forgetter(ref().container());
+        const AccountForgetter::Options options{.signInAddress = !manager, .company = manager};
+        try {
+            co_await forgetter.markPending(address, options);
+        } catch (...) {
+        }
+        try {
+            if (manager)
+                co_await _dropCompany(text);
+            else
+                co_await _dropDeleted(address, text);
+        } catch (...) {
+            qDebug().noquote() << "[sovra-auth] a deleted account is removed from this device at the next start";
+            _dropInMemory(manager, address, text);
+        }
+        // The company's address keeps its data while it is also a stored mailbox.
+        bool keep = false;
+        if (manager)
+            for (const StoredAccount &a : state().accounts)
+                keep = keep || sameMailbox(a.email(), address);
+        if (!keep && !address.isEmpty()) {
+            try {
+                co_await forgetter.forget(address, options);
+            } catch (...) {
+            }
+        }
+    }
+
     m_signingOut = false;
     _client()->resetSessionFlag();
+    if (--m_deleting == 0)
+        Q_EMIT deletionsEnded();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> AuthController::_dropDeleted(QString email, QString notice)
+{
+    if (state().activeEmail && sameMailbox(*state().activeEmail, email)) {
+        co_await _dropActive(notice, false);
+        co_return;
+    }
+    auto store = _store();
+    co_await store->remove(email);
+    const std::optional<CompanySession> company = co_await _company()->without(email);
+    const QList<StoredAccount> accounts = co_await store->readAccounts();
+    AuthChanges c;
+    c.accounts = accounts;
+    c.notice = notice;
+    if (company)
+        c.company = company;
+    else
+        c.clearCompany = true;
+    setState(state().copyWith(c));
+}
+
+QCoro::Task<void> AuthController::_dropCompany(QString notice)
+{
+    co_await _company()->forget();
+    if (!state().activeEmail) {
+        AuthState fresh;
+        fresh.stage = AuthStage::loggedOut;
+        fresh.notice = notice;
+        fresh.sessionKey = _nextKey();
+        setState(fresh);
+    } else {
+        setState(state().copyWith({.notice = notice, .clearCompany = true}));
+    }
+}
+
+void AuthController::_dropInMemory(bool manager, const QString &email, const QString &notice)
+{
+    // Storage could not follow (locked): the session goes on without the account, and the
+    // next start removes it from storage before reading the session.
+    if (manager) {
+        if (!state().activeEmail) {
+            AuthState fresh;
+            fresh.stage = AuthStage::loggedOut;
+            fresh.notice = notice;
+            fresh.sessionKey = _nextKey();
+            setState(fresh);
+        } else {
+            setState(state().copyWith({.notice = notice, .clearCompany = true}));
+        }
+        return;
+    }
+    QList<StoredAccount> accounts = state().accounts;
+    accounts.removeIf([&](const StoredAccount &a) { return sameMailbox(a.email(), email); });
+    const bool wasActive = state().activeEmail && sameMailbox(*state().activeEmail, email);
+    if (!wasActive) {
+        setState(state().copyWith({.accounts = accounts, .notice = notice}));
+        return;
+    }
+    std::optional<CompanySession> company = state().company;
+    if (company && company->coManager() && sameMailbox(company->email(), email))
+        company.reset();
+    AuthState fresh;
+    fresh.notice = notice;
+    fresh.sessionKey = _nextKey();
+    fresh.company = company;
+    fresh.accounts = accounts;
+    if (accounts.isEmpty()) {
+        fresh.stage = company ? AuthStage::loggedIn : AuthStage::loggedOut;
+    } else {
+        fresh.stage = AuthStage::loggedIn;
+        fresh.activeEmail = accounts.first().email();
+        fresh.account = accountInfoOf(accounts.first().email(), accounts.first().name());
+    }
+    setState(fresh);
 }
 
 QCoro::Task<void> AuthController::syncAccountName(AccountInfo profile)
@@ -566,16 +730,6 @@ void AuthController::putCompany(std::optional<CompanySession> session)
 }
 
 // --- holders ---------------------------------------------------------------------------------
-
-const state::Provider<CacheForgetter> cacheForgetterProvider(QStringLiteral("cacheForgetterProvider"), [](state::Ref) {
-    return CacheForgetter([](const QString &email) {
-        detach([](QString e) -> QCoro::Task<void> {
-            auto store = co_await MailStore::open();
-            if (store)
-                co_await store->clearAccount(e);
-        }(email), "clearing the mail cache of a mailbox");
-    });
-});
 
 const state::NotifierProvider<AuthController> authControllerProvider(
     QStringLiteral("authControllerProvider"), [](state::Ref ref) { return std::make_shared<AuthController>(ref); });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/auth/AuthState.h"
+#include "core/platform/AccountForgetters.h"
 #include "core/state/Container.h"
 
 #include <QJsonObject>
@@ -40,8 +41,15 @@ public:
     /// Virtual so that view tests can count sign-outs without a service.
     virtual QCoro::Task<void> logout();
     QCoro::Task<void> logoutCompany();
-    /// Throws the failure (an ApiError, or kind unknown) when the service refuses.
-    QCoro::Task<void> deleteAccount(bool company);
+    /// Deletes the account of `address` on the service: the company manager's (`manager`,
+    /// with the company session's token) or a stored mailbox's (with that mailbox's own
+    /// token), then drops exactly that address here, whatever is active by then; switches
+    /// asked meanwhile wait for it. Throws the failure (an ApiError, or kind unknown) when
+    /// the service refuses, and nothing here has changed then. Once the service has
+    /// confirmed, the deletion is done: a local step that fails is finished at the next start.
+    QCoro::Task<void> deleteAccount(bool manager, QString address);
+    /// The same for the company session's address, or the active mailbox's.
+    QCoro::Task<void> deleteAccount(bool manager);
     void sessionExpired();
     /// A request that needs a session found no stored token while the session key was
     /// `sessionKey`: that identity has ended. Nothing happens when the key has changed
@@ -51,6 +59,15 @@ public:
 
     /// Reads protected storage again after a start that could not read it.
     QCoro::Task<void> retryRestore();
+
+    /// Deletions under way (switches wait for them).
+    bool deleting() const { return m_deleting > 0; }
+
+Q_SIGNALS:
+    /// The last deletion under way has ended.
+    void deletionsEnded();
+
+public:
 
     // --- for the company session controller ---------------------------------------------
     /// A session operation that the sign-in screen waits on has begun.
@@ -73,8 +90,22 @@ private:
     /// Reads the stored session into the state; a failure to read it is kept as the
     /// restore failure. `again`: a retry, whose newly opened identity takes a new key.
     QCoro::Task<void> _readStored(bool again);
-    QCoro::Task<void> _dropActive(std::optional<QString> notice = std::nullopt);
+    /// `forgetHere`: what is kept of the mailbox on this device is forgotten in the
+    /// background (a deletion waits for its own forgetting instead).
+    QCoro::Task<void> _dropActive(std::optional<QString> notice = std::nullopt, bool forgetHere = true);
+    /// Drops a stored mailbox that was deleted on the service: the active one as a sign-out
+    /// does, another one as a removal does; the notice is set either way.
+    QCoro::Task<void> _dropDeleted(QString email, QString notice);
+    /// The manager's account was deleted: the company session goes.
+    QCoro::Task<void> _dropCompany(QString notice);
+    /// The same in memory only, when storage could not follow.
+    void _dropInMemory(bool manager, const QString &email, const QString &notice);
+    /// Forgets what is kept of the mailbox on this device, in the background.
     void _forgetCache(const QString &email);
+    /// Finishes forgetting deleted mailboxes that an earlier run could not finish.
+    QCoro::Task<void> _finishDeletions();
+    /// Waits while a deletion is under way.
+    QCoro::Task<void> _afterDeletions();
 
     std::shared_ptr<SecureStore> _store() const;
     std::shared_ptr<SovraApi> _api() const;
@@ -87,15 +118,12 @@ private:
     bool m_signingOut = false;
     /// An ended session is being dropped: further reports of it change nothing.
     bool m_expiring = false;
+    int m_deleting = 0;
     qint64 m_lastKey = 0;
     /// The address typed at the sign-in that a pending two-step challenge answers.
     QString m_pendingEmail;
 };
 
-/// Runs after a mailbox leaves: clears its rows in the mail cache (tests replace it).
-using CacheForgetter = std::function<void(const QString &email)>;
-
-extern const state::Provider<CacheForgetter> cacheForgetterProvider;
 extern const state::NotifierProvider<AuthController> authControllerProvider;
 extern const state::Provider<qint64> sessionKeyProvider;
 

@@ -2,6 +2,10 @@
 // an account.
 #include "MailStoreWorker.h"
 
+
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace sovra {
 
 using namespace detail;
@@ -77,14 +81,50 @@ bool MailStoreWorker::prune(const QString &account, const QString &folder)
 
 bool MailStoreWorker::clearAccount(const QString &account)
 {
-    for (Statement s : {sClearFolders, sClearMessages, sClearBodies}) {
-        QSqlQuery *q = statement(s);
-        if (!q)
-            return false;
-        q->bindValue(0, text(account));
-        if (!run(*q, "clearing an account"))
-            return false;
+    if (!m_usable)
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    const char *what = "clearing an account";
+    // Deleted cells and freed pages are overwritten, not only unlinked.
+    if (!q.exec(QStringLiteral("PRAGMA secure_delete = ON"))) {
+        fail(q.lastError(), what);
+        return false;
     }
+    // The address as the rows were written (another letter case is another account here).
+    const QStringList accounts{account};
+    const bool cleared = transaction(what, [&]() {
+        for (const QString &a : std::as_const(accounts))
+            for (Statement s : {sClearFolders, sClearMessages, sClearBodies}) {
+                QSqlQuery *st = statement(s);
+                if (!st)
+                    return false;
+                st->bindValue(0, text(a));
+                if (!run(*st, what))
+                    return false;
+            }
+        return true;
+    });
+    if (!cleared)
+        return false;
+    // Rows rewritten before (flags patched, pages replaced) may have left older copies in
+    // the pages' free space: the file is rebuilt, then the journal emptied, so that nothing
+    // of the mailbox stays in either.
+    // No statement may be in progress while the file is rebuilt.
+    for (auto &[key, st] : m_statements)
+        st->finish();
+    for (auto &[key, st] : m_chunkStatements)
+        st->finish();
+    if (!q.exec(QStringLiteral("VACUUM"))) {
+        fail(q.lastError(), what);
+        return false;
+    }
+    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next() || q.value(0).toInt() != 0) {
+        if (q.lastError().isValid())
+            fail(q.lastError(), what);
+        q.finish();
+        return false;
+    }
+    q.finish();
     return true;
 }
 

@@ -1,6 +1,16 @@
 #include "AccountForgetters.h"
 
+#include "core/cache/MailStore.h"
+#include "core/platform/AttachmentFiles.h"
+#include "core/storage/MailboxAddress.h"
+#include "core/storage/PreferencesStore.h"
+#include "core/storage/SecureStore.h"
+
 #include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
 
 #include <exception>
 #include <vector>
@@ -10,15 +20,35 @@ namespace sovra {
 namespace {
 
 // Filled by static initialisers before main, read afterwards on the interface thread only.
-std::vector<AccountForgetter> &forgetters()
+std::vector<AccountDataForgetter> &forgetters()
 {
-    static std::vector<AccountForgetter> list;
+    static std::vector<AccountDataForgetter> list;
     return list;
+}
+
+const QString kFolderKeysPrefix = QStringLiteral("sovra.mailFolderKeys.");
+/// The mailboxes whose forgetting is to finish: [{"email": ..., "signIn": bool}].
+const QString kPendingKey = QStringLiteral("sovra.pendingForgets");
+
+QString percentEncoded(const QString &address) { return QString::fromLatin1(QUrl::toPercentEncoding(address)); }
+
+QJsonArray parsedPending(const std::optional<QString> &text)
+{
+    if (!text)
+        return {};
+    return QJsonDocument::fromJson(text->toUtf8()).array();
+}
+
+AccountForgetter::Pending pendingOf(const QJsonObject &o)
+{
+    return {o.value(QStringLiteral("email")).toString(),
+            {.signInAddress = o.value(QStringLiteral("signIn")).toBool(),
+             .company = o.value(QStringLiteral("company")).toBool()}};
 }
 
 } // namespace
 
-bool registerAccountForgetter(AccountForgetter forget)
+bool registerAccountForgetter(AccountDataForgetter forget)
 {
     if (forget)
         forgetters().push_back(std::move(forget));
@@ -27,7 +57,7 @@ bool registerAccountForgetter(AccountForgetter forget)
 
 void forgetAccountData(state::Container &container, const QString &email)
 {
-    for (const AccountForgetter &forget : forgetters()) {
+    for (const AccountDataForgetter &forget : forgetters()) {
         try {
             forget(container, email);
         } catch (const std::exception &e) {
@@ -37,5 +67,156 @@ void forgetAccountData(state::Container &container, const QString &email)
         }
     }
 }
+
+const state::Provider<CacheForgetter> cacheForgetterProvider(QStringLiteral("cacheForgetterProvider"), [](state::Ref) {
+    return CacheForgetter([](QString email) -> QCoro::Task<bool> {
+        const std::shared_ptr<MailStore> store = co_await MailStore::open();
+        co_return store && co_await store->clearAccount(email);
+    });
+});
+
+// One entry per account: the address in one letter case, percent-encoded so that no
+// character of it can read as a separator of the settings file.
+QString mailFolderKeysPreference(const QString &account)
+{
+    return kFolderKeysPrefix + percentEncoded(mailboxKey(account));
+}
+
+QString seenMarkerPreference(const QString &account) { return QStringLiteral("sovra.notify.seen.") + account.toLower(); }
+
+QCoro::Task<bool> AccountForgetter::forget(QString email, Options options)
+{
+    if (email.isEmpty())
+        co_return true;
+    state::Container &c = m_container;
+    bool done = true;
+
+    try {
+        if (const CacheForgetter cache = c.read(cacheForgetterProvider))
+            done = co_await cache(email);
+    } catch (...) {
+        done = false;
+    }
+    if (!done)
+        qWarning("the mail cache of a mailbox could not be cleared");
+
+    if (const std::shared_ptr<PreferencesStore> prefs = c.read(preferencesStoreProvider)) {
+        QStringList keys{mailFolderKeysPreference(email), seenMarkerPreference(email)};
+        // Entries written before the address was kept in one letter case.
+        if (const QString asGiven = kFolderKeysPrefix + percentEncoded(email); !keys.contains(asGiven))
+            keys << asGiven;
+        for (const QString &key : keys) {
+            try {
+                co_await prefs->remove(key);
+            } catch (...) {
+                qWarning("a preference of a mailbox was not removed");
+                done = false;
+            }
+        }
+    }
+
+    if (options.signInAddress) {
+        try {
+            const std::shared_ptr<SecureStore> store = c.read(secureStoreProvider);
+            // With a mailbox still stored, the sign-in form never shows the remembered
+            // address; it then names the active one, so that nothing of this one is left.
+            const std::optional<QString> active = co_await store->readActiveEmail();
+            const std::optional<QString> shown = co_await store->readEmail();
+            if (active && !sameMailbox(*active, email))
+                co_await store->writeEmail(*active);
+            else if (!shown || sameMailbox(*shown, email))
+                co_await store->writeEmail(QString());
+        } catch (...) {
+            qWarning("the remembered sign-in address was not removed");
+            done = false;
+        }
+    }
+
+    // A file held open (on Windows) keeps its folder until the next start.
+    if (!removeAccountAttachments(c.read(attachmentRootProvider), email)) {
+        qWarning("the downloads of a mailbox were not all removed");
+        done = false;
+    }
+
+    forgetAccountData(c, email);
+
+    if (done) {
+        try {
+            co_await _unmark(email);
+        } catch (...) {
+        }
+    }
+    co_return done;
+}
+
+QCoro::Task<void> AccountForgetter::markPending(QString email, Options options)
+{
+    const std::shared_ptr<PreferencesStore> prefs = m_container.read(preferencesStoreProvider);
+    if (!prefs || email.isEmpty())
+        co_return;
+    QJsonArray list = parsedPending(co_await prefs->readString(kPendingKey));
+    for (const QJsonValue &v : std::as_const(list))
+        if (sameMailbox(v.toObject().value(QStringLiteral("email")).toString(), email))
+            co_return;
+    list.append(QJsonObject{{QStringLiteral("email"), email},
+                            {QStringLiteral("signIn"), options.signInAddress},
+                            {QStringLiteral("company"), options.company}});
+    co_await prefs->writeString(kPendingKey, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+}
+
+QCoro::Task<void> AccountForgetter::_unmark(QString email)
+{
+    const std::shared_ptr<PreferencesStore> prefs = m_container.read(preferencesStoreProvider);
+    if (!prefs)
+        co_return;
+    const std::optional<QString> text = co_await prefs->readString(kPendingKey);
+    if (!text)
+        co_return;
+    QJsonArray kept;
+    for (const QJsonValue &v : parsedPending(text))
+        if (!sameMailbox(v.toObject().value(QStringLiteral("email")).toString(), email))
+            kept.append(v);
+    if (kept.isEmpty())
+        co_await prefs->remove(kPendingKey);
+    else
+        co_await prefs->writeString(kPendingKey, QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+}
+
+QCoro::Task<QList<AccountForgetter::Pending>> AccountForgetter::pending()
+{
+    QList<Pending> out;
+    const std::shared_ptr<PreferencesStore> prefs = m_container.read(preferencesStoreProvider);
+    if (!prefs)
+        co_return out;
+    try {
+        for (const QJsonValue &v : parsedPending(co_await prefs->readString(kPendingKey)))
+            if (const Pending p = pendingOf(v.toObject()); !p.email.isEmpty())
+                out << p;
+    } catch (...) {
+    }
+    co_return out;
+}
+
+QCoro::Task<QStringList> AccountForgetter::finishPending()
+{
+    QStringList finished;
+    const std::shared_ptr<PreferencesStore> prefs = m_container.read(preferencesStoreProvider);
+    if (!prefs)
+        co_return finished;
+    QJsonArray list;
+    try {
+        list = parsedPending(co_await prefs->readString(kPendingKey));
+    } catch (...) {
+        co_return finished;
+    }
+    for (const QJsonValue &v : std::as_const(list)) {
+        const Pending p = pendingOf(v.toObject());
+        if (!p.email.isEmpty() && co_await forget(p.email, p.options))
+            finished << p.email;
+    }
+    co_return finished;
+}
+
+QCoro::Task<void> AccountForgetter::unmark(QString email) { co_await _unmark(std::move(email)); }
 
 } // namespace sovra

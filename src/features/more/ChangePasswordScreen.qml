@@ -1,7 +1,125 @@
 import QtQuick
+import QtQuick.Templates as T
+import Sovra
+import Sovra.More
 
-// Filled in by its own change.
+// The password change page: the current password, the new one twice, the button and the
+// note that the other sessions end. Checks run only when saving; a refusal shows under its
+// field when the service names one, else in the banner.
 Item {
+    id: page
+    objectName: "changePasswordScreen"
+
     // The shell's page stack, for the pages this one opens.
     property var stack: null
+
+    readonly property alias model: vm
+    readonly property alias currentField: currentField
+    readonly property alias newField: newField
+    readonly property alias repeatField: repeatField
+
+    ChangePasswordModel {
+        id: vm
+        onCloseRequested: page.close()
+    }
+
+    function close() {
+        const s = page.stack || page.T.StackView.view
+        if (s && s.currentItem === page)
+            s.pop()
+    }
+
+    function save() {
+        vm.save(currentField.text, newField.text, repeatField.text).then(function (result) {
+            if (!result.ok || !result.value)
+                return
+            Snacks.host.hide()
+            Snacks.host.showText(result.value)
+            page.close()
+        })
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppColors.background
+    }
+
+    SovraAppBar {
+        id: bar
+        width: parent.width
+        title: I18n.l.secChangePassword
+        leadingIcon: "arrow_back"
+        leadingTooltip: I18n.l.commonClose
+        onLeadingClicked: page.close()
+    }
+
+    Flickable {
+        id: flick
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: column.height + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            x: 20
+            y: 20
+            width: flick.width - 40
+            spacing: 14
+
+            ErrorBanner {
+                objectName: "passwordBanner"
+                visible: vm.bannerText !== ""
+                message: vm.bannerText
+                tone: "danger"
+            }
+            SovraTextField {
+                id: currentField
+                objectName: "currentPassword"
+                width: parent.width
+                label: I18n.l.pwdCurrent
+                echoMode: TextInput.Password
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData | Qt.ImhHiddenText
+                errorText: vm.currentError
+                onAccepted: newField.forceActiveFocus()
+            }
+            SovraTextField {
+                id: newField
+                objectName: "newPassword"
+                width: parent.width
+                label: I18n.l.pwdNew
+                echoMode: TextInput.Password
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData | Qt.ImhHiddenText
+                errorText: vm.newError
+                onAccepted: repeatField.forceActiveFocus()
+            }
+            SovraTextField {
+                id: repeatField
+                objectName: "repeatPassword"
+                width: parent.width
+                label: I18n.l.pwdRepeat
+                echoMode: TextInput.Password
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData | Qt.ImhHiddenText
+                errorText: vm.repeatError
+                onAccepted: page.save()
+            }
+            PrimaryButton {
+                objectName: "changePasswordButton"
+                width: parent.width
+                label: I18n.l.secChangePassword
+                busy: vm.busy
+                onClicked: page.save()
+            }
+            StyledText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                textStyle: AppTypography.bodyMuted
+                color: AppColors.textMuted
+                text: I18n.l.pwdSessionsNote
+            }
+        }
+    }
 }
