@@ -222,7 +222,7 @@ QCoro::Task<void> forgetPairs(std::shared_ptr<PreferencesStore> prefs, QString e
 
 // One entry per account: {"<list key>": "<folder id>"}. The address is percent-encoded so
 // that no character of it can read as a separator of the settings file.
-QString folderKeysPreference(const QString &account) { return kPrefix + encoded(mailboxKey(account)); }
+QString folderKeysPreference(const QString &account) { return mailFolderKeysPreference(account); }
 
 QCoro::Task<QString> storedFolderKey(std::shared_ptr<PreferencesStore> prefs, QString account, QString listKey)
 {

@@ -89,7 +89,7 @@ void bringToFront()
 
 } // namespace
 
-QString seenMarkerKey(const QString &address) { return QStringLiteral("sovra.notify.seen.") + address.toLower(); }
+QString seenMarkerKey(const QString &address) { return seenMarkerPreference(address); }
 
 NewMailText newMailText(const L &l, const QString &account, const QList<MessageSummary> &fresh)
 {
