@@ -14,6 +14,7 @@
 // (the "basic" render loop, as in the client). BENCH_GC=1 collects the JavaScript heap after
 // every iteration, untimed.
 #include "BenchMain.h"
+#include "FirstFrames.h"
 #include "PairedRun.h"
 
 #include "companydashboard/MadeDashboard.h"
@@ -113,10 +114,7 @@ QStringList dashboardTexts(const ManagerDashboardModel &m, const L &l)
     return t;
 }
 
-struct Stage {
-    state::Container container;
-    QQmlEngine engine;
-    QQuickWindow window;
+struct Stage : bench::FrameStage {
     QQmlComponent dashboard{&engine};
     QQmlComponent plain{&engine};
     QStringList texts;
@@ -158,79 +156,17 @@ struct Stage {
         QCoreApplication::processEvents();
     }
     ~Stage() { state::Container::setApp(nullptr); }
-
-    /// Waits for the window's next frame.
-    void nextFrame()
-    {
-        QEventLoop loop;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        window.update();
-        loop.exec();
-    }
-
-    QQuickItem *make(QQmlComponent &component, const QVariantMap &initial = {})
-    {
-        auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial, engine.rootContext()));
-        item->setParentItem(window.contentItem());
-        return item;
-    }
 };
 
 Stage *stage = nullptr;
 
 void Paired_DashboardFirstFrame(benchmark::State &state)
 {
-    const QVariantMap plainTexts{{QStringLiteral("texts"), stage->texts}};
-    // A frame of each kind first, so that no iteration loads a font or a glyph cache.
-    for (QQmlComponent *c : {&stage->dashboard, &stage->plain}) {
-        std::unique_ptr<QQuickItem> warm(stage->make(*c, c == &stage->plain ? plainTexts : QVariantMap{}));
-        stage->nextFrame();
-    }
-    bench::PairedRatios ratios;
-    QElapsedTimer clock;
-    bool dashboardFirst = true;
-    const bool collectEachTime = qEnvironmentVariableIsSet("BENCH_GC");
-    for (auto _ : state) {
-        double d = 0, p = 0;
-        bool shown = true;
-        // Each side is timed from making its view to its first frame, then goes, untimed,
-        // before the other side starts: nothing of one (parts still being made after its
-        // first frame included) runs in the other's time.
-        const auto dashboardSide = [&] {
-            clock.start();
-            QQuickItem *dashboard = stage->make(stage->dashboard);
-            stage->nextFrame();
-            d = double(clock.nsecsElapsed());
-            const auto model = dashboard->property("model").value<ManagerDashboardModel *>();
-            shown = model && model->view() == ManagerDashboardModel::Data;
-            delete dashboard;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        };
-        const auto plainSide = [&] {
-            clock.start();
-            QQuickItem *plain = stage->make(stage->plain, plainTexts);
-            stage->nextFrame();
-            p = double(clock.nsecsElapsed());
-            delete plain;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        };
-        if (dashboardFirst) {
-            dashboardSide();
-            plainSide();
-        } else {
-            plainSide();
-            dashboardSide();
-        }
-        dashboardFirst = !dashboardFirst;
-        stage->nextFrame();
-        ratios.add(d, p);
-        if (!shown)
-            state.SkipWithError("the dashboard shows no data");
-        if (collectEachTime)
-            stage->engine.collectGarbage();
-    }
-    ratios.report(state, "dashboard", "plainpage");
+    bench::pairedFirstFrames(state, *stage, stage->dashboard, stage->plain, {{QStringLiteral("texts"), stage->texts}}, "dashboard", "plainpage",
+                             [](QQuickItem *item) {
+                                 const auto model = item->property("model").value<ManagerDashboardModel *>();
+                                 return model && model->view() == ManagerDashboardModel::Data;
+                             });
     state.counters["texts"] = stage->texts.size();
 }
 BENCHMARK(Paired_DashboardFirstFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -11,6 +11,7 @@
 // default here); the scene graph renders on the interface thread (the "basic" render loop, as
 // in the client).
 #include "BenchMain.h"
+#include "FirstFrames.h"
 #include "PairedRun.h"
 
 #include "core/i18n/LocaleProviders.h"
@@ -92,10 +93,7 @@ QList<QJsonObject> sessions(const QDateTime &now)
     return out;
 }
 
-struct Stage {
-    state::Container container;
-    QQmlEngine engine;
-    QQuickWindow window;
+struct Stage : bench::FrameStage {
     QQmlComponent page{&engine};
     QQmlComponent plain{&engine};
     QStringList texts;
@@ -139,71 +137,17 @@ struct Stage {
         QCoreApplication::processEvents();
     }
     ~Stage() { state::Container::setApp(nullptr); }
-
-    void nextFrame()
-    {
-        QEventLoop loop;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        window.update();
-        loop.exec();
-    }
-
-    QQuickItem *make(QQmlComponent &component, const QVariantMap &initial = {})
-    {
-        auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial, engine.rootContext()));
-        item->setParentItem(window.contentItem());
-        return item;
-    }
 };
 
 Stage *stage = nullptr;
 
 void Paired_SecurityPage(benchmark::State &state)
 {
-    const QVariantMap plainTexts{{QStringLiteral("texts"), stage->texts}};
-    for (QQmlComponent *c : {&stage->page, &stage->plain}) {
-        std::unique_ptr<QQuickItem> warm(stage->make(*c, c == &stage->plain ? plainTexts : QVariantMap{}));
-        stage->nextFrame();
-    }
-    bench::PairedRatios ratios;
-    QElapsedTimer clock;
-    bool pageFirst = true;
-    for (auto _ : state) {
-        double s = 0, p = 0;
-        bool shown = true;
-        const auto pageSide = [&] {
-            clock.start();
-            QQuickItem *item = stage->make(stage->page);
-            stage->nextFrame();
-            s = double(clock.nsecsElapsed());
-            const auto model = item->property("model").value<SecurityModel *>();
-            shown = model && model->rows().size() == 40;
-            delete item;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        };
-        const auto plainSide = [&] {
-            clock.start();
-            QQuickItem *item = stage->make(stage->plain, plainTexts);
-            stage->nextFrame();
-            p = double(clock.nsecsElapsed());
-            delete item;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        };
-        if (pageFirst) {
-            pageSide();
-            plainSide();
-        } else {
-            plainSide();
-            pageSide();
-        }
-        pageFirst = !pageFirst;
-        stage->nextFrame();
-        ratios.add(s, p);
-        if (!shown)
-            state.SkipWithError("the page shows no sessions");
-    }
-    ratios.report(state, "securitypage", "plainpage");
+    bench::pairedFirstFrames(state, *stage, stage->page, stage->plain, {{QStringLiteral("texts"), stage->texts}}, "securitypage", "plainpage",
+                             [](QQuickItem *item) {
+                                 const auto model = item->property("model").value<SecurityModel *>();
+                                 return model && model->rows().size() == 40;
+                             });
     state.counters["texts"] = stage->texts.size();
 }
 BENCHMARK(Paired_SecurityPage)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -11,6 +11,7 @@
 // Time is wall-clock time on the interface thread; run with QT_QPA_PLATFORM=offscreen (the
 // default here); the scene graph renders on the interface thread ("basic" render loop).
 #include "BenchMain.h"
+#include "FirstFrames.h"
 #include "PairedRun.h"
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"
@@ -115,10 +116,7 @@ QByteArray photoBytes()
     return bytes;
 }
 
-struct Stage {
-    state::Container container;
-    QQmlEngine engine;
-    QQuickWindow window;
+struct Stage : bench::FrameStage {
     QQmlComponent page{&engine};
     QQmlComponent plain{&engine};
     QStringList texts;
@@ -190,65 +188,16 @@ struct Stage {
         QCoreApplication::processEvents();
     }
     ~Stage() { state::Container::setApp(nullptr); }
-
-    void nextFrame()
-    {
-        QEventLoop loop;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        window.update();
-        loop.exec();
-    }
-    QQuickItem *make(QQmlComponent &component, const QVariantMap &initial = {})
-    {
-        auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial, engine.rootContext()));
-        item->setParentItem(window.contentItem());
-        return item;
-    }
 };
 
 Stage *stage = nullptr;
 
 void Paired_SettingsPage(benchmark::State &state)
 {
-    const QVariantMap plainTexts{{QStringLiteral("texts"), stage->texts}, {QStringLiteral("glyphs"), stage->glyphs}};
-    for (QQmlComponent *c : {&stage->page, &stage->plain}) {
-        std::unique_ptr<QQuickItem> warm(stage->make(*c, c == &stage->plain ? plainTexts : QVariantMap{}));
-        stage->nextFrame();
-    }
-    bench::PairedRatios ratios;
-    QElapsedTimer clock;
-    bool pageFirst = true;
-    for (auto _ : state) {
-        double a = 0, b = 0;
-        const auto pageSide = [&] {
-            clock.start();
-            QQuickItem *page = stage->make(stage->page);
-            stage->nextFrame();
-            a = double(clock.nsecsElapsed());
-            delete page;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        };
-        const auto plainSide = [&] {
-            clock.start();
-            QQuickItem *plain = stage->make(stage->plain, plainTexts);
-            stage->nextFrame();
-            b = double(clock.nsecsElapsed());
-            delete plain;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        };
-        if (pageFirst) {
-            pageSide();
-            plainSide();
-        } else {
-            plainSide();
-            pageSide();
-        }
-        pageFirst = !pageFirst;
-        stage->nextFrame();
-        ratios.add(a, b);
-    }
-    ratios.report(state, "page", "plainpage");
+    bench::pairedFirstFrames(state, *stage, stage->page, stage->plain, {{QStringLiteral("texts"), stage->texts}, {QStringLiteral("glyphs"), stage->glyphs}}, "page", "plainpage",
+                             [](QQuickItem *item) {
+                                 return item != nullptr;
+                             });
     state.counters["texts"] = stage->texts.size();
 }
 BENCHMARK(Paired_SettingsPage)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -55,12 +55,13 @@ public:
             n += r.method == method.toLatin1() && r.path.contains(part) ? 1 : 0;
         return n;
     }
-    /// The JSON body of the last request with `method`, as a map.
-    Q_INVOKABLE QVariantMap lastBody(const QString &method) const
+    /// The JSON body of the last request with `method` whose path contains `part`, as a map
+    /// (the avatars of new rows are asked for by POST too).
+    Q_INVOKABLE QVariantMap lastBody(const QString &method, const QString &part) const
     {
         QVariantMap out;
         for (const ReceivedRequest &r : server.requests())
-            if (r.method == method.toLatin1())
+            if (r.method == method.toLatin1() && r.path.contains(part))
                 out = r.json().toVariantMap();
         return out;
     }

@@ -185,7 +185,7 @@ Item {
             var host = openSheet(screen, 9001)
             mouseClick(find(host.panel.contentItem, "invoicePdf"))
             tryVerify(function () { return Invoices.opened().length === 1 }, 3000)
-            verify(Invoices.opened()[0].indexOf(".pdf") > 0)
+            verify(Invoices.opened()[0].indexOf("/billing/invoice-pdf/") > 0)
             tryVerify(function () { return !host.model.busy }, 3000)
             verify(host.shown)
         }

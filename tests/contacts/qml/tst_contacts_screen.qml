@@ -197,7 +197,7 @@ Item {
             mouseClick(findChild(sheet.contentItem, "saveButton"))
             tryCompare(screen, "sheet", null)
             tryVerify(function () { return Contacts.count("POST", "/contacts") === 1 }, 5000)
-            var body = Contacts.lastBody("POST")
+            var body = Contacts.lastBody("POST", "/contacts")
             compare(Object.keys(body).sort(), ["email", "name", "phone"])
             compare(body.name, "Nigar Quliyeva")
             compare(body.email, "nigar@firma.az")

@@ -1,0 +1,115 @@
+// A window and an engine for timing views from their making to their first frame, and the
+// paired run of a page against a plain baseline page.
+#pragma once
+
+#include "PairedRun.h"
+
+#include "core/state/Container.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+/// The application's container comes first, so that it outlives the engine and the window.
+struct FrameStage {
+    sovra::state::Container container;
+    QQmlEngine engine;
+    QQuickWindow window;
+
+    /// Waits for the window's next frame (at most five seconds).
+    void nextFrame()
+    {
+        QEventLoop loop;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        window.update();
+        loop.exec();
+    }
+
+    /// An item of `component` in the window.
+    QQuickItem *make(QQmlComponent &component, const QVariantMap &initial = {})
+    {
+        auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial, engine.rootContext()));
+        item->setParentItem(window.contentItem());
+        return item;
+    }
+
+    /// The time (ns) from making an item of `component` to its first frame. `seen` looks at
+    /// the item afterwards, untimed; then it goes, with everything it left to delete, so
+    /// that nothing of it runs in the next side's time.
+    double firstFrame(QQmlComponent &component, const QVariantMap &initial = {},
+                      const std::function<void(QQuickItem *)> &seen = {})
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QQuickItem *item = make(component, initial);
+        nextFrame();
+        const double ns = double(clock.nsecsElapsed());
+        if (seen)
+            seen(item);
+        delete item;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return ns;
+    }
+};
+
+/// Times `subject` and `baseline` (made with `baselineInitial`) to their first frames in
+/// every iteration, in alternating order, after one untimed frame of each (no iteration
+/// loads a font or a glyph cache). `shows` checks the subject's item; false stops the run
+/// with an error. BENCH_GC=1 collects the JavaScript heap after every iteration, untimed.
+inline void pairedFirstFrames(benchmark::State &state, FrameStage &stage, QQmlComponent &subject,
+                              QQmlComponent &baseline, const QVariantMap &baselineInitial,
+                              const std::string &subjectName, const std::string &baselineName,
+                              const std::function<bool(QQuickItem *)> &shows = {})
+{
+    for (QQmlComponent *c : {&subject, &baseline}) {
+        std::unique_ptr<QQuickItem> warm(stage.make(*c, c == &baseline ? baselineInitial : QVariantMap{}));
+        stage.nextFrame();
+    }
+    PairedRatios ratios;
+    bool subjectFirst = true;
+    const bool collectEachTime = qEnvironmentVariableIsSet("BENCH_GC");
+    for (auto _ : state) {
+        double s = 0, b = 0;
+        bool shown = true;
+        const auto subjectSide = [&] {
+            s = stage.firstFrame(subject, {}, [&](QQuickItem *item) { shown = !shows || shows(item); });
+        };
+        const auto baselineSide = [&] { b = stage.firstFrame(baseline, baselineInitial); };
+        if (subjectFirst) {
+            subjectSide();
+            baselineSide();
+        } else {
+            baselineSide();
+            subjectSide();
+        }
+        subjectFirst = !subjectFirst;
+        stage.nextFrame();
+        ratios.add(s, b);
+        if (!shown) {
+            state.SkipWithError("the page does not show what it should");
+            break;
+        }
+        if (collectEachTime)
+            stage.engine.collectGarbage();
+    }
+    ratios.report(state, subjectName, baselineName);
+}
+
+} // namespace bench
