@@ -8,6 +8,7 @@
 #include "features/more/SupportDraft.h"
 
 #include "BuildConfig.h"
+#include "core/platform/AccountForgetters.h"
 #include "core/platform/UrlOpener.h"
 
 #include <QSignalSpy>
@@ -278,6 +279,39 @@ private slots:
         QVERIFY(b.app->restored());
         QCOMPARE(b.app->s().activeEmail, std::optional<QString>(kNurlan));
         QCOMPARE(b.app->s().accounts.size(), 1);
+    }
+
+    // The service confirmed the deletion, but the cache could not be cleared here (storage
+    // locked): the deletion is done all the same, and the next start finishes the forgetting
+    // before it reads the session.
+    void aDeletionLeftUnfinishedHereEndsAtTheNextStart()
+    {
+        Bed b;
+        b.app->signIn(kNurlan);
+        b.app->signIn(kAysel);
+        b.app->c.overrideWith(cacheForgetterProvider, [](state::Ref) {
+            return CacheForgetter([](QString) -> QCoro::Task<bool> { co_return false; });
+        });
+        {
+            DeleteAccountModel vm(b.app->c);
+            vm.setConfirmed(true);
+            const ActionResult result = qmlTaskResult(vm.deleteAccount());
+            QVERIFY(result.ok);
+            QVERIFY(!result.error);
+        }
+        QCOMPARE(b.app->s().activeEmail, std::optional<QString>(kNurlan));
+        QCOMPARE(b.app->s().accounts.size(), 1);
+        const QString key = QStringLiteral("sovra.pendingForgets");
+        QVERIFY(await(b.prefs->readString(key)).value_or(QString()).contains(kAysel));
+
+        b.app = std::make_unique<App>(b.server, b.keychain, [&b](state::Container &c) {
+            c.overrideWithValue(preferencesStoreProvider, std::shared_ptr<PreferencesStore>(b.prefs));
+        });
+        QVERIFY(b.app->restored());
+        QCOMPARE(b.app->s().activeEmail, std::optional<QString>(kNurlan));
+        QCOMPARE(b.app->s().accounts.size(), 1);
+        QTRY_VERIFY(b.app->forgotten.contains(kAysel));
+        QTRY_VERIFY(!await(b.prefs->readString(key)).has_value());
     }
 
     void aSwitchDuringTheDeletionDropsTheRightAddress()
