@@ -10,6 +10,7 @@
 #include "features/settings/SignatureHtml.h"
 
 #include "core/platform/FilePicker.h"
+#include "core/platform/ImagePicker.h"
 #include "core/widgets/SnackHost.h"
 
 #include <QImage>
@@ -34,10 +35,20 @@ class FakePicker : public FilePicker {
 public:
     std::optional<QStringList> answer;
     int asked = 0;
+    /// The name filters of the last one-file pick.
+    QStringList filters;
     QCoro::Task<std::optional<QStringList>> pickFiles(QObject *) override
     {
         ++asked;
         co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> pickFile(QObject *, QStringList nameFilters) override
+    {
+        ++asked;
+        filters = nameFilters;
+        if (!answer || answer->isEmpty())
+            co_return std::nullopt;
+        co_return answer->first();
     }
 };
 
@@ -238,6 +249,7 @@ private slots:
         const int me = count(kMe), stats = count(kStats), avatar = count(kAvatar);
         picker->answer = QStringList{path};
         QVERIFY(await(vm->pickLogoNow(nullptr)).ok);
+        QCOMPARE(picker->filters, imageNameFilters()); // one picture file
         QVERIFY(vm->includeLogo());
         QVERIFY(!vm->logoBusy());
         QVERIFY(QTest::qWaitFor([&] { return vm->hasLogo(); }, 5000));

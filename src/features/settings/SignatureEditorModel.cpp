@@ -9,6 +9,7 @@
 #include "core/i18n/LocaleProviders.h"
 #include "core/networking/RequestBody.h"
 #include "core/platform/FilePicker.h"
+#include "core/platform/ImagePicker.h"
 #include "core/widgets/SnackHost.h"
 
 #include "L.h"
@@ -489,9 +490,10 @@ QCoro::Task<ActionResult> SignatureEditorModel::pickLogoNow(QPointer<QObject> co
     QPointer<SignatureEditorModel> self(this);
     const std::shared_ptr<FilePicker> picker = read(filePickerProvider);
     const std::shared_ptr<const L> l = texts();
-    std::optional<QStringList> paths;
+    std::optional<QString> path;
     try {
-        paths = co_await picker->pickFiles(context.data());
+        // One picture file: the logo is uploaded as it is, transparency included.
+        path = co_await picker->pickFile(context.data(), imageNameFilters());
     } catch (...) {
         if (!self || !self->live())
             co_return ActionResult{};
@@ -500,9 +502,9 @@ QCoro::Task<ActionResult> SignatureEditorModel::pickLogoNow(QPointer<QObject> co
         co_return ActionResult::failure(failure);
     }
     // A cancelled pick, or one that ended under another identity, sends nothing.
-    if (!self || !self->live() || !paths || paths->isEmpty())
+    if (!self || !self->live() || !path || path->isEmpty())
         co_return ActionResult{};
-    co_return co_await self->uploadLogoNow(paths->first());
+    co_return co_await self->uploadLogoNow(*path);
 }
 
 } // namespace sovra
