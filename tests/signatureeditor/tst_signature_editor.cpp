@@ -10,7 +10,6 @@
 #include "features/settings/SignatureHtml.h"
 
 #include "core/platform/FilePicker.h"
-#include "core/platform/ImagePicker.h"
 #include "core/widgets/SnackHost.h"
 
 #include <QImage>
@@ -249,7 +248,10 @@ private slots:
         const int me = count(kMe), stats = count(kStats), avatar = count(kAvatar);
         picker->answer = QStringList{path};
         QVERIFY(await(vm->pickLogoNow(nullptr)).ok);
-        QCOMPARE(picker->filters, imageNameFilters()); // one picture file
+        QCOMPARE(picker->filters, QStringList{QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)")});
+        picker->answer = std::nullopt;
+        QVERIFY(!await(vm->pickLogoNow(nullptr, true)).ok); // the gallery's types, cancelled
+        QVERIFY(picker->filters.value(0).contains(QLatin1String("*.webp")));
         QVERIFY(vm->includeLogo());
         QVERIFY(!vm->logoBusy());
         QVERIFY(QTest::qWaitFor([&] { return vm->hasLogo(); }, 5000));

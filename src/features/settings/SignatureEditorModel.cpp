@@ -9,7 +9,6 @@
 #include "core/i18n/LocaleProviders.h"
 #include "core/networking/RequestBody.h"
 #include "core/platform/FilePicker.h"
-#include "core/platform/ImagePicker.h"
 #include "core/widgets/SnackHost.h"
 
 #include "L.h"
@@ -326,7 +325,17 @@ QCoro::QmlTask SignatureEditorModel::save() { return toQmlTask(saveNow(), this);
 QCoro::QmlTask SignatureEditorModel::remove() { return toQmlTask(removeNow(), this); }
 QCoro::QmlTask SignatureEditorModel::uploadLogo(const QString &path) { return toQmlTask(uploadLogoNow(path), this); }
 QCoro::QmlTask SignatureEditorModel::removeLogo() { return toQmlTask(removeLogoNow(), this); }
-QCoro::QmlTask SignatureEditorModel::pickLogo(QObject *context) { return toQmlTask(pickLogoNow(context), this); }
+namespace {
+// The dialog's filters for the logo: the gallery's picture types, and the five a file may be.
+const QString kGalleryFilter =
+    QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
+const QString kFileFilter = QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)");
+} // namespace
+
+QCoro::QmlTask SignatureEditorModel::pickLogo(QObject *context, const QString &source)
+{
+    return toQmlTask(pickLogoNow(context, source == QLatin1String("gallery")), this);
+}
 
 QCoro::Task<ActionResult> SignatureEditorModel::saveNow()
 {
@@ -483,7 +492,7 @@ QCoro::Task<ActionResult> SignatureEditorModel::removeLogoNow()
     co_return ActionResult::failure(failure);
 }
 
-QCoro::Task<ActionResult> SignatureEditorModel::pickLogoNow(QPointer<QObject> context)
+QCoro::Task<ActionResult> SignatureEditorModel::pickLogoNow(QPointer<QObject> context, bool gallery)
 {
     if (!live() || m_logoBusy)
         co_return ActionResult{};
@@ -492,8 +501,8 @@ QCoro::Task<ActionResult> SignatureEditorModel::pickLogoNow(QPointer<QObject> co
     const std::shared_ptr<const L> l = texts();
     std::optional<QString> path;
     try {
-        // One picture file: the logo is uploaded as it is, transparency included.
-        path = co_await picker->pickFile(context.data(), imageNameFilters());
+        // One picture file, uploaded as it is (transparency included).
+        path = co_await picker->pickFile(context.data(), {gallery ? kGalleryFilter : kFileFilter});
     } catch (...) {
         if (!self || !self->live())
             co_return ActionResult{};

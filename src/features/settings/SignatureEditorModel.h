@@ -173,8 +173,9 @@ public:
     /// Removes the account's logo and leaves it out of the signature.
     Q_INVOKABLE QCoro::QmlTask removeLogo();
     /// The logo sheet's "gallery" or "file": one picture chosen over `context`'s window,
-    /// then uploaded. A cancelled pick sends nothing.
-    Q_INVOKABLE QCoro::QmlTask pickLogo(QObject *context);
+    /// then uploaded as it is. The gallery offers every picture type the platform's picker
+    /// knows, "file" the five the service names. A cancelled pick sends nothing.
+    Q_INVOKABLE QCoro::QmlTask pickLogo(QObject *context, const QString &source = QStringLiteral("file"));
     /// Loads the stored signature again after a failed load.
     Q_INVOKABLE void retry();
 
@@ -182,7 +183,7 @@ public:
     QCoro::Task<ActionResult> removeNow();
     QCoro::Task<ActionResult> uploadLogoNow(QString path);
     QCoro::Task<ActionResult> removeLogoNow();
-    QCoro::Task<ActionResult> pickLogoNow(QPointer<QObject> context);
+    QCoro::Task<ActionResult> pickLogoNow(QPointer<QObject> context, bool gallery = false);
 
 signals:
     void loadChanged();

@@ -44,7 +44,7 @@ Item {
         if (choice === "remove")
             editorModel.removeLogo()
         else if (choice === "gallery" || choice === "file")
-            editorModel.pickLogo(screen)
+            editorModel.pickLogo(screen, choice)
     }
 
     Rectangle {
