@@ -523,6 +523,28 @@ void TestSettingsPage::photoAfterSwitch()
     QCOMPARE(countRequests(m_fx->server, "POST", "/me/avatar"), 0);
     QVERIFY(!page.photoBusy());
 
+    // An upload for aysel@ whose refusal arrives after nurlan@ became active again: it is
+    // sent with aysel@'s token, and its answer shows nothing and leaves nothing busy.
+    m_fx->server.setReplyHook([](const standin::ReceivedRequest &r, standin::ScriptedReply &reply) {
+        if (r.method == "POST" && r.path.endsWith(QLatin1String("/me/avatar"))) {
+            reply.delayMs = 800;
+            reply.status = 422;
+            reply.body = "{\"message\":\"Too large.\"}";
+            reply.headers.clear();
+        }
+    });
+    app().c.read(snackHostProvider)->hide();
+    page.openPhotoSheet();
+    m_picker->onPick = nullptr;
+    m_picker->next = PickedImage{path, false};
+    QCoro::Task<ActionResult> upload = page.pickNow(ImageSource::gallery, nullptr);
+    QVERIFY(QTest::qWaitFor([&] { return countRequests(m_fx->server, "POST", "/me/avatar") == 1; }, 5000));
+    QCOMPARE(m_fx->server.requests().last().bearerToken(), app().tokenOf(kAysel).toUtf8());
+    await(app().auth()->switchTo(kNurlan));
+    QVERIFY(await(std::move(upload)).ok);
+    QVERIFY(!page.photoBusy());
+    QVERIFY(!app().c.read(snackHostProvider)->isOpen());
+    m_fx->server.setReplyHook({});
 }
 
 void TestSettingsPage::companyAndManagerViews()
