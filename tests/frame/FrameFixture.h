@@ -35,6 +35,7 @@ using sovra::testing::await;
 struct App {
     sovra::standin::StandinServer server;
     std::shared_ptr<sovra::MemoryProtectedStore> keychain = std::make_shared<sovra::MemoryProtectedStore>();
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     sovra::state::Container c;
 
     App()
@@ -49,15 +50,26 @@ struct App {
         c.overrideWithValue(mailApiBaseProvider, base);
         // The HTTP layer as the session wires it: the stored token of the active mailbox.
         state::Container *container = &c;
-        c.overrideWith(apiClientProvider, [container, base](state::Ref ref) {
+        // A request still on its way when a test's App goes (its answer a failure, worded
+        // with the texts) reads the last texts rather than the container that went.
+        std::shared_ptr<bool> alive = m_alive;
+        c.overrideWith(apiClientProvider, [container, base, alive](state::Ref ref) {
             std::shared_ptr<SecureStore> store = ref.watch(secureStoreProvider);
+            auto last = std::make_shared<std::shared_ptr<const L>>(ref.read(lProvider));
             return std::make_shared<ApiClient>(
                 ApiClient::SessionExpired(),
                 [store]() -> QCoro::Task<std::optional<QString>> { co_return co_await store->readToken(); },
-                [container] { return container->read(lProvider); }, base);
+                [container, alive, last] {
+                    if (*alive)
+                        *last = container->read(lProvider);
+                    return *last;
+                },
+                base);
         });
         c.overrideWith(cacheForgetterProvider, [](state::Ref) { return CacheForgetter([](const QString &) {}); });
     }
+
+    ~App() { *m_alive = false; }
 
     std::shared_ptr<sovra::AuthController> auth() { return c.notifier(sovra::authControllerProvider); }
     const sovra::AuthState &session() { return c.read(sovra::authControllerProvider); }
