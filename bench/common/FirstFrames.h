@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -25,6 +26,46 @@
 #include <string>
 
 namespace bench {
+
+/// The plainest page Qt Quick can show of a page's texts: a Flickable of `width` × `height`
+/// with a Column of Text items (its `texts`). With `glyphs`, the page's icons follow as
+/// AppIcon items of the icon font (its `glyphs`, names).
+inline QByteArray plainPageQml(int width, int height, bool glyphs = false)
+{
+    QByteArray qml = "import QtQuick\n";
+    if (glyphs)
+        qml += "import Sovra\n";
+    qml += "Flickable {\n"
+           "    id: page\n"
+           "    property var texts: []\n"
+           "    property var glyphs: []\n"
+           "    width: " + QByteArray::number(width) + "\n"
+           "    height: " + QByteArray::number(height) + "\n"
+           "    contentHeight: column.height\n"
+           "    Column {\n"
+           "        id: column\n"
+           "        width: page.width\n"
+           "        spacing: 6\n"
+           "        Repeater {\n"
+           "            model: page.texts\n"
+           "            Text {\n"
+           "                required property string modelData\n"
+           "                width: column.width\n"
+           "                text: modelData\n"
+           "            }\n"
+           "        }\n";
+    if (glyphs)
+        qml += "        Repeater {\n"
+               "            model: page.glyphs\n"
+               "            AppIcon {\n"
+               "                required property string modelData\n"
+               "                name: modelData\n"
+               "                size: 22\n"
+               "            }\n"
+               "        }\n";
+    qml += "    }\n}\n";
+    return qml;
+}
 
 /// The application's container comes first, so that it outlives the engine and the window.
 struct FrameStage {

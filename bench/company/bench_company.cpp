@@ -59,30 +59,6 @@ ManagerDashboard {
 }
 )";
 
-const char *kPlainPageQml = R"(
-import QtQuick
-Flickable {
-    id: page
-    property var texts: []
-    width: 1200
-    height: 900
-    contentHeight: column.height
-    Column {
-        id: column
-        width: page.width
-        spacing: 6
-        Repeater {
-            model: page.texts
-            Text {
-                required property string modelData
-                width: column.width
-                text: modelData
-            }
-        }
-    }
-}
-)";
-
 CompanySession companySession()
 {
     CompanySession::Fields f;
@@ -145,7 +121,7 @@ struct Stage : bench::FrameStage {
         window.resize(1200, 900);
         window.show();
         dashboard.setData(kDashboardQml, QUrl(QStringLiteral("qrc:/bench/Dashboard.qml")));
-        plain.setData(kPlainPageQml, QUrl(QStringLiteral("qrc:/bench/PlainPage.qml")));
+        plain.setData(bench::plainPageQml(1200, 900), QUrl(QStringLiteral("qrc:/bench/PlainPage.qml")));
         if (dashboard.isError() || plain.isError())
             qFatal("%s%s", qPrintable(dashboard.errorString()), qPrintable(plain.errorString()));
         // The data is held, as the shell's dashboard finds it after its first load.

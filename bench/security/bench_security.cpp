@@ -55,30 +55,6 @@ SecurityScreen {
 }
 )";
 
-const char *kPlainPageQml = R"(
-import QtQuick
-Flickable {
-    id: page
-    property var texts: []
-    width: 420
-    height: 900
-    contentHeight: column.height
-    Column {
-        id: column
-        width: page.width
-        spacing: 6
-        Repeater {
-            model: page.texts
-            Text {
-                required property string modelData
-                width: column.width
-                text: modelData
-            }
-        }
-    }
-}
-)";
-
 QList<QJsonObject> sessions(const QDateTime &now)
 {
     static const char *devices[] = {"iPhone 14", "Android · Samsung A54", "iPad", "Windows · K7Q2M9", "Sovra desktop"};
@@ -121,7 +97,7 @@ struct Stage : bench::FrameStage {
         window.resize(420, 900);
         window.show();
         page.setData(kSecurityQml, QUrl(QStringLiteral("qrc:/bench/Security.qml")));
-        plain.setData(kPlainPageQml, QUrl(QStringLiteral("qrc:/bench/PlainPage.qml")));
+        plain.setData(bench::plainPageQml(420, 900), QUrl(QStringLiteral("qrc:/bench/PlainPage.qml")));
         if (page.isError() || plain.isError())
             qFatal("%s%s", qPrintable(page.errorString()), qPrintable(plain.errorString()));
         // The holders are loaded, as a second opening of the page finds them.

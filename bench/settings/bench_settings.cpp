@@ -60,40 +60,6 @@ MoreScreen {
 }
 )";
 
-const char *kPlainPageQml = R"(
-import QtQuick
-import Sovra
-Flickable {
-    id: page
-    property var texts: []
-    property var glyphs: []
-    width: 420
-    height: 900
-    contentHeight: column.height
-    Column {
-        id: column
-        width: page.width
-        spacing: 6
-        Repeater {
-            model: page.texts
-            Text {
-                required property string modelData
-                width: column.width
-                text: modelData
-            }
-        }
-        Repeater {
-            model: page.glyphs
-            AppIcon {
-                required property string modelData
-                name: modelData
-                size: 22
-            }
-        }
-    }
-}
-)";
-
 CompanySession companySession()
 {
     CompanySession::Fields f;
@@ -163,7 +129,7 @@ struct Stage : bench::FrameStage {
         window.resize(420, 900);
         window.show();
         page.setData(kPageQml, QUrl(QStringLiteral("qrc:/bench/SettingsPage.qml")));
-        plain.setData(kPlainPageQml, QUrl(QStringLiteral("qrc:/bench/PlainPage.qml")));
+        plain.setData(bench::plainPageQml(420, 900, true), QUrl(QStringLiteral("qrc:/bench/PlainPage.qml")));
         if (page.isError() || plain.isError())
             qFatal("%s%s", qPrintable(page.errorString()), qPrintable(plain.errorString()));
         // Every holder settled, as the page finds them after their first load.
