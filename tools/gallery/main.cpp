@@ -3,8 +3,14 @@
 //   sovra-gallery [output folder]
 //
 // For every sheet, in the light and the dark palette, at 1280 and 420 logical pixels
-// wide, it writes <sheet>-<palette>-<width>.png. Animations are off, so the pictures are
+// wide, it writes <sheet>-<palette>-<width>.png. Then, against the stand-in started in the
+// same process, for every kind of session (a mailbox user, a manager with a mailbox open,
+// the company session alone, a co-manager, a staff mailbox opened by a manager) the
+// settings page and the profile tab: session-<kind>-<page|tab>-<palette>-<width>.png; and
+// the signature editor at 899 and 900 pixels, either side of its two-column layout:
+// session-manager-editor-<palette>-<width>.png. Animations are off, so the pictures are
 // the static state of every view.
+#include "GallerySessions.h"
 #include "core/state/Container.h"
 #include "core/theme/Fonts.h"
 
@@ -79,6 +85,12 @@ int main(int argc, char *argv[])
     sovra::useNativeTextRendering();
     sovra::state::Container container;
     sovra::state::Container::setApp(&container);
+    // Before anything reads the container: the sessions' services and storage.
+    gallery::Sessions sessions(container);
+    if (!sessions.listening()) {
+        std::fprintf(stderr, "the stand-in could not listen on loopback\n");
+        return 1;
+    }
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     QQmlApplicationEngine engine;
@@ -114,7 +126,46 @@ int main(int argc, char *argv[])
             }
         }
     }
+
+    engine.load(QUrl(QStringLiteral("qrc:/gallery/SessionsWindow.qml")));
+    auto *sessionWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().last());
+    if (!sessionWindow || sessionWindow == window)
+        return 1;
+    window->hide();
+    const auto shoot = [&](const QString &kind, const QString &view, int width, int height) {
+        for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            sessionWindow->setProperty("mode", mode);
+            sessionWindow->setProperty("view", view);
+            sessionWindow->setWidth(width);
+            sessionWindow->setHeight(height);
+            sessionWindow->setProperty("generation", sessionWindow->property("generation").toInt() + 1);
+            // The page's holders answer from the stand-in.
+            settle(1200);
+            const QImage image = sessionWindow->grabWindow();
+            const QString file = QStringLiteral("%1/session-%2-%3-%4-%5.png").arg(out, kind, view, mode).arg(width);
+            if (image.isNull() || !image.save(file)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                return false;
+            }
+            ++written;
+        }
+        return true;
+    };
+    for (const gallery::SessionKind &kind : gallery::sessionKinds()) {
+        if (!sessions.open(kind))
+            return 1;
+        for (const QString &view : {QStringLiteral("page"), QStringLiteral("tab")})
+            for (const int width : {1280, 420})
+                if (!shoot(kind.name, view, width, 1400))
+                    return 1;
+        if (kind.name == QStringLiteral("manager"))
+            for (const int width : {899, 900})
+                if (!shoot(kind.name, QStringLiteral("editor"), width, 900))
+                    return 1;
+    }
+
     std::printf("%d pictures in %s\n", written, qPrintable(out));
+    engine.clearComponentCache();
     sovra::state::Container::setApp(nullptr);
     return 0;
 }
