@@ -33,10 +33,25 @@ Item {
     property Flickable pullTarget: null
     /// The status sheet of the narrow layout while shown (for tests).
     readonly property var cardSheet: sheetLoader.item
+    /// What every card reads alike, and where the cards report their taps and drags.
+    readonly property alias cardScope: cardScope
 
     TaskKanbanModel {
         id: kanbanModel
         boardId: kanban.boardId
+    }
+    KanbanCardScope {
+        id: cardScope
+        board: kanbanModel.board
+        dark: AppColors.isDark
+        texts: I18n.l
+        textScale: ThemeEnv.textScale
+        draggable: kanban.wide
+        draggedId: kanban.draggedId
+        onCardTapped: (card) => kanban.cardTapped(card, card.task)
+        onCardDragStarted: (card, pressPosition, scenePosition) => kanban.beginDrag(card, card.task, null, pressPosition, scenePosition)
+        onCardDragMoved: (scenePosition) => kanban.moveDrag(scenePosition)
+        onCardDragEnded: (dropped) => dropped ? kanban.endDrag() : kanban.cancelDrag()
     }
     property Item _pickers: null
     Component { id: pickersComponent; TaskPickers {} }
@@ -73,8 +88,10 @@ Item {
     // ---- drag and drop ---------------------------------------------------------------------
 
     property point _grab: Qt.point(0, 0)
+    /// Starts dragging `task` from `card`; the copy is as wide as the card's column (`column`,
+    /// or any column when null: they are all alike) less its padding.
     function beginDrag(card, task, column, pressPosition, scenePosition) {
-        dragCopy.width = column.width - 16
+        dragCopy.width = (column ? column.width : kanban.layout.columnWidth) - 16
         _grab = Qt.point(Math.min(pressPosition.x, dragCopy.width), pressPosition.y)
         dragCopy.task = task
         draggedTask = task
@@ -150,20 +167,12 @@ Item {
                 id: columns
                 model: [TasksModel.Todo, TasksModel.Doing, TasksModel.Stuck, TasksModel.Done]
                 KanbanColumn {
-                    id: col
                     required property int modelData
                     host: kanban
                     status: modelData
                     wide: kanban.wide
                     width: kanban.layout.columnWidth
                     height: Math.max(0, strip.height - 2 * kanban.layout.top)
-                    Connections {
-                        target: col.list
-                        function onDraggingChanged() {
-                            if (col.list.dragging)
-                                kanban.pullTarget = col.list
-                        }
-                    }
                 }
             }
         }

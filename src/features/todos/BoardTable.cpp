@@ -61,6 +61,13 @@ QList<BoardTableEntry> boardTableEntries(const QList<BoardTableGroup> &groups, c
     out.reserve(size);
 
     const bool deletable = groups.size() >= 2;
+    // One reading of the clock for every row: the rows agree on what today is, and a board
+    // of a thousand tasks does not ask the clock and convert "now" a thousand times.
+    const QDate today = clock.now().toTimeZone(clock.zone).date();
+    const auto overdue = [&](const TodoItem &task) {
+        return !task.doneAt() && task.dueAt() && task.dueAt()->isValid() &&
+               task.dueAt()->toTimeZone(clock.zone).date() < today;
+    };
     bool first = true;
     for (const BoardTableGroup &g : groups) {
         const QString gid = QString::number(g.group.id());
@@ -99,7 +106,7 @@ QList<BoardTableEntry> boardTableEntries(const QList<BoardTableGroup> &groups, c
             row.task = task;
             row.status = TasksModel::statusOf(task);
             row.priority = TasksModel::priorityOf(task);
-            row.overdue = isTaskOverdue(task, clock);
+            row.overdue = overdue(task);
             out.append(std::move(row));
         }
         out.append(entry(QStringLiteral("a") + gid, BoardTableModel::AddField));
@@ -131,6 +138,12 @@ BoardTableModel::BoardTableModel(state::Container *container, QObject *parent)
     rebuild(true);
 }
 
+void BoardTableModel::componentComplete()
+{
+    m_complete = true;
+    rebuild(true);
+}
+
 void BoardTableModel::setBoardId(qint64 id)
 {
     if (id == m_boardId)
@@ -156,7 +169,7 @@ QVariant BoardTableModel::board() const
 
 void BoardTableModel::rebuild(bool force)
 {
-    if (!m_container)
+    if (!m_container || !m_complete)
         return;
     const TasksState &s = m_container->read(todosProvider);
     const std::optional<TaskBoard> board = s.boardById(m_boardId);

@@ -13,6 +13,7 @@
 #include "core/state/ViewModel.h"
 
 #include <QList>
+#include <QQmlParserStatus>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -109,10 +110,12 @@ QList<BoardTableEntry> boardTableEntries(const QList<BoardTableGroup> &groups, c
                                          const TasksClock &clock);
 
 /// The board table's view model (QML `BoardTableModel`): the entries of one board as one
-/// keyed list, following the tasks state and the collapsed groups.
-class BoardTableModel : public sovra::state::ViewModel {
+/// keyed list, following the tasks state and the collapsed groups. Made by QML, it works out
+/// its entries once its properties are all set, not for each of them.
+class BoardTableModel : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(qint64 boardId READ boardId WRITE setBoardId NOTIFY boardIdChanged)
     /// 720 px or more: the wide rows with the column labels.
     Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY wideChanged)
@@ -143,6 +146,9 @@ public:
     /// Reloads the board's list; resolves when it has ended, whatever its result.
     Q_INVOKABLE QCoro::QmlTask refresh();
 
+    void classBegin() override { m_complete = false; }
+    void componentComplete() override;
+
 signals:
     void boardIdChanged();
     void wideChanged();
@@ -152,6 +158,7 @@ private:
     void rebuild(bool force);
 
     state::Container *m_container = nullptr;
+    bool m_complete = true;
     qint64 m_boardId = 0;
     bool m_wide = true;
     bool m_manage = false;

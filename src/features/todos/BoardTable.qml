@@ -96,6 +96,10 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
         reuseItems: true
+        onDraggingChanged: {
+            if (dragging)
+                table._pulled = true
+        }
         // Rows are made as they scroll in; none ahead of time (the first screen is what counts).
         cacheBuffer: 0
         // Each entry reads what it shows from its record; a task row of the wide table is one
@@ -114,10 +118,15 @@ Item {
         }
     }
 
-    PullToRefresh {
+    // Pull to refresh, made when the list is first dragged: a pull starts with that drag.
+    property bool _pulled: false
+    Loader {
         anchors.fill: list
-        target: list
-        action: function () { return tableModel.refresh() }
+        active: table._pulled
+        sourceComponent: PullToRefresh {
+            target: list
+            action: function () { return tableModel.refresh() }
+        }
     }
 
     // ---- the card's pieces ------------------------------------------------------------------
@@ -150,12 +159,14 @@ Item {
             Rectangle { x: parent.width - 0.5; width: 0.5; height: parent.height; color: AppColors.border }
         }
     }
+    // The column labels' style, worked out once for all of them.
+    readonly property var labelStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textSecondary })
     component Label: StyledText {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         maximumLineCount: 1
-        textStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textSecondary })
+        textStyle: table.labelStyle
     }
     component VLine: Rectangle {
         width: table.hairline
@@ -224,7 +235,7 @@ Item {
                         text: I18n.l.tasksGroupCount(head.entry.count)
                     }
                 }
-                SovraIconButton {
+                TaskBoardIconButton {
                     id: menuButton
                     objectName: "groupMenuButton"
                     visible: head.entry.manage

@@ -55,26 +55,19 @@ Rectangle {
         spacing: 8
         cacheBuffer: 0
         model: column.host.columnModel(column.status)
-        // The card takes its own taps and drags (see KanbanCard).
+        // The card takes its own taps and drags and follows what the kanban's cards share
+        // (see KanbanCard and KanbanCardScope).
         delegate: KanbanCard {
-            id: card
             required property var record
-            objectName: "kanbanEntry-" + record.id
             width: list.width
-            height: implicitHeight
             task: record
-            board: column.host.board
-            dark: AppColors.isDark
-            texts: I18n.l
-            textScale: ThemeEnv.textScale
-            draggable: column.wide
-            opacity: column.host.draggedId === record.id ? 0.35 : 1
+            scope: column.host.cardScope
             Accessible.role: Accessible.Button
             Accessible.name: title
-            onTapped: column.host.cardTapped(card, record)
-            onDragStarted: (pressPosition, scenePosition) => column.host.beginDrag(card, record, column, pressPosition, scenePosition)
-            onDragMoved: (scenePosition) => column.host.moveDrag(scenePosition)
-            onDragEnded: (dropped) => dropped ? column.host.endDrag() : column.host.cancelDrag()
+        }
+        onDraggingChanged: {
+            if (dragging)
+                column.host.pullTarget = list
         }
         // The add field: a painted stand-in until it is first used, then the field itself.
         footer: Item {

@@ -16,25 +16,32 @@ Item {
         boardId: view.boardId
     }
 
-    RowsSkeleton {
-        objectName: "boardLoading"
-        visible: boardModel.shown === TaskBoardModel.Loading
+    // The load states, each made only while it shows: a board usually opens on its content.
+    Loader {
         anchors.fill: parent
-        rows: 6
+        active: boardModel.shown === TaskBoardModel.Loading
+        sourceComponent: RowsSkeleton {
+            objectName: "boardLoading"
+            rows: 6
+        }
     }
-    ErrorState {
-        objectName: "boardError"
-        visible: boardModel.shown === TaskBoardModel.ListFailed || boardModel.shown === TaskBoardModel.BoardsFailed
+    Loader {
         anchors.fill: parent
-        error: boardModel.error
-        onRetry: boardModel.retry()
+        active: boardModel.shown === TaskBoardModel.ListFailed || boardModel.shown === TaskBoardModel.BoardsFailed
+        sourceComponent: ErrorState {
+            objectName: "boardError"
+            error: boardModel.error
+            onRetry: boardModel.retry()
+        }
     }
-    EmptyState {
-        objectName: "boardGone"
-        visible: boardModel.shown === TaskBoardModel.Vanished
+    Loader {
         anchors.fill: parent
-        icon: "view_kanban"
-        title: I18n.l.boardGone
+        active: boardModel.shown === TaskBoardModel.Vanished
+        sourceComponent: EmptyState {
+            objectName: "boardGone"
+            icon: "view_kanban"
+            title: I18n.l.boardGone
+        }
     }
     Loader {
         id: content

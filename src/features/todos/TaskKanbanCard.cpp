@@ -1,5 +1,6 @@
 #include "TaskKanbanCard.h"
 
+#include "TaskBoardDates.h"
 #include "TaskKanban.h"
 #include "TaskVocabulary.h"
 #include "TasksState.h"
@@ -50,6 +51,56 @@ constexpr double kIconGap = 2;
 constexpr double kLineHeight = 24;
 
 } // namespace
+
+// ---- what the cards of one kanban share ---------------------------------------------------
+
+void KanbanCardScope::setBoard(const QVariant &board)
+{
+    if (board.metaType() == m_board.metaType() && board == m_board)
+        return;
+    m_board = board;
+    emit looksChanged();
+}
+
+void KanbanCardScope::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit looksChanged();
+}
+
+void KanbanCardScope::setTexts(LObject *texts)
+{
+    m_texts = texts;
+    emit looksChanged();
+}
+
+void KanbanCardScope::setTextScale(double scale)
+{
+    if (scale == m_textScale)
+        return;
+    m_textScale = scale;
+    emit looksChanged();
+}
+
+void KanbanCardScope::setDraggable(bool draggable)
+{
+    if (draggable == m_draggable)
+        return;
+    m_draggable = draggable;
+    emit draggableChanged();
+}
+
+void KanbanCardScope::setDraggedId(double id)
+{
+    if (id == m_draggedId)
+        return;
+    m_draggedId = id;
+    emit draggedIdChanged();
+}
+
+// ---- the card ------------------------------------------------------------------------------
 
 KanbanCard::KanbanCard(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -116,6 +167,44 @@ void KanbanCard::setDraggable(bool draggable)
     emit draggableChanged();
 }
 
+void KanbanCard::setScope(KanbanCardScope *scope)
+{
+    if (scope == m_scope)
+        return;
+    if (m_scope)
+        disconnect(m_scope, nullptr, this, nullptr);
+    m_scope = scope;
+    if (scope) {
+        connect(scope, &KanbanCardScope::looksChanged, this, [this] {
+            adoptScope();
+            if (isComponentComplete())
+                refresh();
+        });
+        connect(scope, &KanbanCardScope::draggableChanged, this, [this] { setDraggable(m_scope->draggable()); });
+        connect(scope, &KanbanCardScope::draggedIdChanged, this, &KanbanCard::followDrag);
+        adoptScope();
+        setDraggable(scope->draggable());
+    }
+    emit scopeChanged();
+    if (isComponentComplete())
+        refresh();
+}
+
+void KanbanCard::adoptScope()
+{
+    // The card's own properties say the same as the scope from now on.
+    m_board = m_scope->board();
+    m_dark = m_scope->dark();
+    m_texts = m_scope->texts();
+    m_textScale = m_scope->textScale();
+}
+
+void KanbanCard::followDrag()
+{
+    if (m_scope)
+        setOpacity(m_item && double(m_item->id()) == m_scope->draggedId() ? 0.35 : 1);
+}
+
 void KanbanCard::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
@@ -153,6 +242,8 @@ void KanbanCard::mouseMoveEvent(QMouseEvent *event)
         return;
     if (m_dragging) {
         emit dragMoved(event->scenePosition());
+        if (m_scope)
+            emit m_scope->cardDragMoved(event->scenePosition());
         return;
     }
     if (m_moved || QLineF(m_pressPos, event->position()).length() <= QGuiApplication::styleHints()->startDragDistance())
@@ -163,6 +254,8 @@ void KanbanCard::mouseMoveEvent(QMouseEvent *event)
     m_dragging = true;
     emit draggingChanged();
     emit dragStarted(m_pressPos, event->scenePosition());
+    if (m_scope)
+        emit m_scope->cardDragStarted(this, m_pressPos, event->scenePosition());
 }
 
 void KanbanCard::mouseReleaseEvent(QMouseEvent *event)
@@ -172,8 +265,11 @@ void KanbanCard::mouseReleaseEvent(QMouseEvent *event)
         return;
     const bool tap = !m_moved && contains(event->position());
     endPress(true);
-    if (tap)
+    if (tap) {
         emit tapped();
+        if (m_scope)
+            emit m_scope->cardTapped(this);
+    }
 }
 
 void KanbanCard::mouseUngrabEvent()
@@ -192,6 +288,8 @@ void KanbanCard::endPress(bool dropped)
     m_dragging = false;
     emit draggingChanged();
     emit dragEnded(dropped);
+    if (m_scope)
+        emit m_scope->cardDragEnded(dropped);
 }
 
 void KanbanCard::refresh()
@@ -231,7 +329,7 @@ void KanbanCard::refresh()
             const TasksClock clock = state::Container::app() ? state::Container::app()->read(tasksClockProvider)
                                                              : TasksClock::system();
             m_overdue = isTaskOverdue(t, clock);
-            m_dateText = m_texts ? formatTaskDate(*t.dueAt(), m_texts->l(), clock) : QString();
+            m_dateText = m_texts ? taskBoardDate(*t.dueAt(), m_texts->l(), clock) : QString();
             const QColor tint = m_overdue ? c.danger : c.textMuted;
             m_marks.append(Mark{QStringLiteral("calendar_today"), 13, tint, m_dateText, m_overdue ? m_metaBold : m_metaFont,
                                 tint});
@@ -247,6 +345,9 @@ void KanbanCard::refresh()
         m.width = m.iconSize + (m.text.isEmpty() ? 0 : kIconGap + textWidth);
     }
     m_people.set(people);
+    if (m_scope && m_item)
+        setObjectName(QStringLiteral("kanbanEntry-") + QString::number(m_item->id()));
+    followDrag();
     relayout();
     emit contentChanged();
 }
@@ -314,6 +415,8 @@ void KanbanCard::relayout()
     if (hasBottom)
         y = lineTop + kLineHeight;
     setImplicitHeight(std::ceil(y + kPad));
+    if (m_scope)
+        setHeight(implicitHeight());
     update();
 }
 

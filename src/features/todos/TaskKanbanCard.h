@@ -27,6 +27,62 @@
 namespace sovra {
 
 
+class KanbanCard;
+
+/// What every card of one kanban reads alike: the board, the palette, the texts, the text
+/// scale, whether a card can be dragged and which task is being dragged. A card given a
+/// scope follows it instead of its own properties of the same names, fades while its task is
+/// dragged, names itself after its task ("kanbanEntry-<id>"), takes the height it needs, and
+/// reports its taps and drags through the scope as well, so that the columns' delegates
+/// bind and handle none of these per card.
+class KanbanCardScope : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant board READ board WRITE setBoard NOTIFY looksChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY looksChanged)
+    Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY looksChanged)
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY looksChanged)
+    Q_PROPERTY(bool draggable READ draggable WRITE setDraggable NOTIFY draggableChanged)
+    /// The id of the task being dragged, or -1.
+    Q_PROPERTY(double draggedId READ draggedId WRITE setDraggedId NOTIFY draggedIdChanged)
+public:
+    explicit KanbanCardScope(QObject *parent = nullptr) : QObject(parent) {}
+
+    QVariant board() const { return m_board; }
+    void setBoard(const QVariant &board);
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    LObject *texts() const { return m_texts; }
+    void setTexts(LObject *texts);
+    double textScale() const { return m_textScale; }
+    void setTextScale(double scale);
+    bool draggable() const { return m_draggable; }
+    void setDraggable(bool draggable);
+    double draggedId() const { return m_draggedId; }
+    void setDraggedId(double id);
+
+signals:
+    void looksChanged();
+    void draggableChanged();
+    void draggedIdChanged();
+    /// A card's `tapped`.
+    void cardTapped(sovra::KanbanCard *card);
+    /// A card's `dragStarted`.
+    void cardDragStarted(sovra::KanbanCard *card, QPointF pressPosition, QPointF scenePosition);
+    /// A card's `dragMoved`.
+    void cardDragMoved(QPointF scenePosition);
+    /// A card's `dragEnded`.
+    void cardDragEnded(bool dropped);
+
+private:
+    QVariant m_board;
+    bool m_dark = false;
+    QPointer<LObject> m_texts;
+    double m_textScale = 1;
+    bool m_draggable = false;
+    double m_draggedId = -1;
+};
+
 /// The card of a task. Its height follows from its width: 12 px padding, the group line
 /// (an 8 px dot in the group's colour and the group's name) when the board knows the task's
 /// group, the title (at most three lines, cut with an ellipsis; secondary text once done),
@@ -56,6 +112,8 @@ class KanbanCard : public QQuickPaintedItem {
     Q_PROPERTY(bool draggable READ draggable WRITE setDraggable NOTIFY draggableChanged)
     /// The card is being dragged.
     Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
+    /// What the cards of one kanban share (see KanbanCardScope); null for none.
+    Q_PROPERTY(sovra::KanbanCardScope *scope READ scope WRITE setScope NOTIFY scopeChanged)
 
     // What the card shows, for tests and the accessible name.
     Q_PROPERTY(QString title READ title NOTIFY contentChanged)
@@ -87,6 +145,8 @@ public:
     bool draggable() const { return m_draggable; }
     void setDraggable(bool draggable);
     bool dragging() const { return m_dragging; }
+    KanbanCardScope *scope() const { return m_scope; }
+    void setScope(KanbanCardScope *scope);
 
     QString title() const { return m_item ? m_item->title() : QString(); }
     bool showsGroup() const { return m_group.has_value(); }
@@ -107,6 +167,7 @@ signals:
     void contentChanged();
     void draggableChanged();
     void draggingChanged();
+    void scopeChanged();
     /// A press released on the card without moving away.
     void tapped();
     /// A drag began: where the card was pressed (card coordinates) and where the pointer is
@@ -147,6 +208,10 @@ private:
     void relayout();
     /// The press is over; a drag under way ends (`dropped` or not).
     void endPress(bool dropped);
+    /// The scope's board, palette, texts and scale taken over (no refresh).
+    void adoptScope();
+    /// Faded while the scope's dragged task is this card's.
+    void followDrag();
 
     QVariant m_task;
     QVariant m_board;
@@ -172,6 +237,7 @@ private:
     int m_extra = 0;
 
     bool m_draggable = false;
+    QPointer<KanbanCardScope> m_scope;
     bool m_pressed = false;
     bool m_moved = false;
     bool m_dragging = false;

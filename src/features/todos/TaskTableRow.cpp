@@ -1,6 +1,7 @@
 #include "TaskTableRow.h"
 
 #include "BoardTable.h"
+#include "TaskBoardDates.h"
 #include "TaskVocabulary.h"
 #include "TasksModel.h"
 #include "TasksState.h"
@@ -274,7 +275,7 @@ void TaskTableRow::refresh()
             if (t.dueAt()) {
                 const TasksClock clock = state::Container::app() ? state::Container::app()->read(tasksClockProvider)
                                                                  : TasksClock::system();
-                m_dateText = formatTaskDate(*t.dueAt(), l, clock);
+                m_dateText = taskBoardDate(*t.dueAt(), l, clock);
             }
         }
         const int shown = std::min<int>(int(t.assignees().size()), 3);
