@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Sovra
 
 // The icon button of the toolkit theme: textSecondary icon at 22 in a 44 by 44 box,
-// radius 6; `tooltip` shows on hover.
+// radius 6; `tooltip` shows on hover. The tooltip is made when the pointer first comes onto
+// the button: lists and headers have many of these, and most are never pointed at.
 T.Button {
     id: control
     property string iconName
@@ -36,8 +37,19 @@ T.Button {
             pressed: control.down
         }
     }
-    SovraToolTip {
-        visible: control.tooltip !== "" && control.hovered
-        text: control.tooltip
+    property bool _pointed: false
+    onHoveredChanged: {
+        if (hovered)
+            _pointed = true
+    }
+    Loader {
+        anchors.fill: parent
+        active: control._pointed
+        sourceComponent: Item {
+            SovraToolTip {
+                visible: control.tooltip !== "" && control.hovered
+                text: control.tooltip
+            }
+        }
     }
 }

@@ -235,7 +235,7 @@ Item {
                         text: I18n.l.tasksGroupCount(head.entry.count)
                     }
                 }
-                TaskBoardIconButton {
+                SovraIconButton {
                     id: menuButton
                     objectName: "groupMenuButton"
                     visible: head.entry.manage
