@@ -6,6 +6,8 @@ import Sovra
 Item {
     id: row
     property string text: ""
+    /// The text's style; the dashboard works it out once for all its rows.
+    property var textStyle: AppTypography.rowSubtitle
 
     implicitHeight: Math.max(28, label.implicitHeight) + 8
 
@@ -22,7 +24,7 @@ Item {
         x: glyph.x + glyph.width + 10
         y: 4
         width: row.width - x - 16
-        textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { color: AppColors.text })
+        textStyle: row.textStyle
         text: row.text
         wrapMode: Text.Wrap
         maximumLineCount: 2

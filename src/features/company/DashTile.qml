@@ -8,6 +8,8 @@ Rectangle {
     property string icon: ""
     property string value: ""
     property string label: ""
+    /// The value's style; the dashboard works it out once for all its tiles.
+    property var valueStyle: AppTypography.rowTitle
     signal tap()
 
     radius: 14
@@ -38,7 +40,7 @@ Rectangle {
             objectName: "tileValue"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            textStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 18, weight: 700 })
+            textStyle: tile.valueStyle
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 10
             text: tile.value

@@ -11,6 +11,8 @@ Item {
     property string email: ""
     /// The amount with its sign; "" shows no balance block.
     property string balance: ""
+    // The name's and the balance's style.
+    readonly property var _strong: AppTypography.adjust(AppTypography.rowTitle, { size: 17, weight: 700 })
 
     implicitHeight: Math.max(48, texts.implicitHeight) + 16
 
@@ -33,7 +35,7 @@ Item {
         StyledText {
             objectName: "dashboardLabel"
             width: parent.width
-            textStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 17, weight: 700 })
+            textStyle: header._strong
             text: header.label
             elide: Text.ElideRight
         }
@@ -59,7 +61,7 @@ Item {
         }
         StyledText {
             anchors.right: parent.right
-            textStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 17, weight: 700 })
+            textStyle: header._strong
             text: header.balance
         }
     }

@@ -41,29 +41,32 @@ Rectangle {
             CompanyNav.invoiceSheet(dashboard, invoice)
     }
 
-    SovraAppBar {
-        id: bar
-        objectName: "dashboardBar"
-        visible: !dashboard.embedded
-        height: visible ? implicitHeight : 0
+    // The page's bar and its divider; the embedded dashboard has neither, and makes neither.
+    Loader {
+        id: barArea
+        active: !dashboard.embedded
+        visible: active
         width: parent.width
-        title: I18n.l.profileManagerPanel
-        leadingIcon: "arrow_back_rounded"
-        leadingTooltip: I18n.l.commonBack
-        onLeadingClicked: dashboard.close()
-    }
-    AppDivider {
-        id: divider
-        visible: !dashboard.embedded
-        anchors.top: bar.bottom
-        width: parent.width
+        sourceComponent: Column {
+            SovraAppBar {
+                objectName: "dashboardBar"
+                width: parent.width
+                title: I18n.l.profileManagerPanel
+                leadingIcon: "arrow_back_rounded"
+                leadingTooltip: I18n.l.commonBack
+                onLeadingClicked: dashboard.close()
+            }
+            AppDivider {
+                width: parent.width
+            }
+        }
     }
 
     // One scrolling list whatever it shows, so that it can always be pulled.
     Flickable {
         id: flick
         objectName: "dashboardList"
-        anchors.top: dashboard.embedded ? parent.top : divider.bottom
+        anchors.top: barArea.bottom
         anchors.bottom: parent.bottom
         width: parent.width
         clip: true
@@ -79,31 +82,46 @@ Rectangle {
                            : dash.view === ManagerDashboardModel.Error ? failure : skeleton
         }
     }
-    PullToRefresh {
-        objectName: "pullToRefresh"
-        anchors.fill: flick
+    // The pull's indicator is made with the list's first drag, before the pull can show it.
+    property bool _dragged: false
+    Connections {
         target: flick
-        action: function () { return dash.refresh() }
+        enabled: !dashboard._dragged
+        function onDraggingChanged() {
+            if (flick.dragging)
+                dashboard._dragged = true
+        }
     }
-    Rectangle {
-        objectName: "reloadBar"
-        visible: dash.reloading && dash.view === ManagerDashboardModel.Data
+    Loader {
+        anchors.fill: flick
+        active: dashboard._dragged
+        sourceComponent: PullToRefresh {
+            objectName: "pullToRefresh"
+            target: flick
+            action: function () { return dash.refresh() }
+        }
+    }
+    // The thin bar of a reload, made while one runs.
+    Loader {
         anchors.top: flick.top
         width: parent.width
         height: 2
-        color: "transparent"
-        clip: true
-        Rectangle {
-            id: runner
-            width: parent.width / 3
-            height: 2
-            color: AppColors.accent
-            NumberAnimation on x {
-                running: runner.parent.visible
-                loops: Animation.Infinite
-                from: -runner.width
-                to: dashboard.width
-                duration: 1100
+        active: dash.reloading && dash.view === ManagerDashboardModel.Data
+        sourceComponent: Rectangle {
+            objectName: "reloadBar"
+            color: "transparent"
+            clip: true
+            Rectangle {
+                id: runner
+                width: parent.width / 3
+                height: 2
+                color: AppColors.accent
+                NumberAnimation on x {
+                    loops: Animation.Infinite
+                    from: -runner.width
+                    to: dashboard.width
+                    duration: 1100
+                }
             }
         }
     }
@@ -140,6 +158,8 @@ Rectangle {
                 width: Math.min(parent.width, 760)
                 x: (parent.width - width) / 2
                 topPadding: 8
+                readonly property var attentionStyle: AppTypography.adjust(AppTypography.rowSubtitle,
+                                                                           { color: AppColors.text })
 
                 DashboardHeader {
                     visible: dash.hasCompany
@@ -175,6 +195,7 @@ Rectangle {
                         objectName: "attentionRow"
                         width: column.width
                         text: record.text
+                        textStyle: column.attentionStyle
                     }
                 }
 
@@ -191,10 +212,13 @@ Rectangle {
                     height: 104
                     spacing: 8
                     readonly property real tileWidth: (width - 3 * spacing) / 4
+                    readonly property var valueStyle: AppTypography.adjust(AppTypography.rowTitle,
+                                                                           { size: 18, weight: 700 })
                     DashTile {
                         objectName: "domainsTile"
                         width: tiles.tileWidth
                         height: tiles.height
+                        valueStyle: tiles.valueStyle
                         icon: "domain"
                         value: dash.domainsValue
                         label: I18n.l.dashDomains
@@ -204,6 +228,7 @@ Rectangle {
                         objectName: "mailboxesTile"
                         width: tiles.tileWidth
                         height: tiles.height
+                        valueStyle: tiles.valueStyle
                         icon: "mail"
                         value: dash.mailboxesValue
                         label: I18n.l.dashMailboxes
@@ -213,6 +238,7 @@ Rectangle {
                         objectName: "staffTile"
                         width: tiles.tileWidth
                         height: tiles.height
+                        valueStyle: tiles.valueStyle
                         icon: "people"
                         value: dash.staffValue
                         label: I18n.l.dashStaffCount
@@ -222,6 +248,7 @@ Rectangle {
                         objectName: "tasksTile"
                         width: tiles.tileWidth
                         height: tiles.height
+                        valueStyle: tiles.valueStyle
                         icon: "task_alt"
                         value: dash.openTasksValue
                         label: I18n.l.dashOpenTasks
@@ -252,26 +279,30 @@ Rectangle {
                         }
                     }
                 }
-                Column {
-                    visible: !dash.hasInsights
+                // A company without hosting: what to do about it, made only then.
+                Loader {
+                    active: !dash.hasInsights
+                    visible: active
                     width: parent.width
-                    topPadding: 16
-                    spacing: 12
-                    StyledText {
-                        objectName: "noHosting"
-                        x: 16
-                        width: parent.width - 32
-                        textStyle: AppTypography.bodyMuted
-                        text: I18n.l.dashNoHosting
-                        wrapMode: Text.Wrap
-                    }
-                    PrimaryButton {
-                        objectName: "buyPackageButton"
-                        visible: !dash.coManager
-                        x: 16
-                        width: parent.width - 32
-                        label: I18n.l.dashBuyPackage
-                        onClicked: dashboard.open(CompanyNav.Page.Packages, { domain: "" })
+                    sourceComponent: Column {
+                        topPadding: 16
+                        spacing: 12
+                        StyledText {
+                            objectName: "noHosting"
+                            x: 16
+                            width: parent.width - 32
+                            textStyle: AppTypography.bodyMuted
+                            text: I18n.l.dashNoHosting
+                            wrapMode: Text.Wrap
+                        }
+                        PrimaryButton {
+                            objectName: "buyPackageButton"
+                            visible: !dash.coManager
+                            x: 16
+                            width: parent.width - 32
+                            label: I18n.l.dashBuyPackage
+                            onClicked: dashboard.open(CompanyNav.Page.Packages, { domain: "" })
+                        }
                     }
                 }
 

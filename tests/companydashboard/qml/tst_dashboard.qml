@@ -89,8 +89,8 @@ Item {
             compare(find(dash, "buyPackageAction").visible, true)
             compare(find(dash, "invoicesAction").visible, true)
             compare(find(dash, "invoicePreview").visible, true)
-            // Embedded: no bar of its own.
-            compare(find(dash, "dashboardBar").visible, false)
+            // Embedded: no bar of its own, nor one made and hidden.
+            compare(findChild(dash, "dashboardBar"), null)
         }
 
         function test_failedFirstLoadRetries() {
