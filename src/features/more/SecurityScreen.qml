@@ -127,6 +127,7 @@ Rectangle {
             Loader {
                 width: parent.width
                 active: security.sessionsView === SecurityModel.Loading
+                visible: active
                 sourceComponent: RowsSkeleton {
                     objectName: "sessionsSkeleton"
                     rows: 3
@@ -135,6 +136,7 @@ Rectangle {
             Loader {
                 width: parent.width
                 active: security.sessionsView === SecurityModel.Failed
+                visible: active
                 sourceComponent: Item {
                     height: failure.implicitHeight + 32
                     ErrorBanner {

@@ -5,12 +5,13 @@ import Sovra.More
 // A session of the security page: the device's glyph, the device as the title, the second
 // line ("This device", the address, how long ago it was used) and, on every row but this
 // device's, a button that closes the session (`closeRequested`), disabled while its request
-// runs. The page shows a row for every session, so the row's base (SessionRowFrame) draws
-// the glyph and the button, places everything and makes the tooltip on the first hover
-// only; the two texts are declared here without bindings of their own.
+// runs. The page shows a row for every session, so the row's base (SessionRowFrame) styles
+// and places everything and the button makes its tooltip on the first hover only; the
+// texts and glyphs are declared here without bindings of their own.
 SessionRowFrame {
     id: row
 
+    glyphText: glyph
     titleText: title
     subtitleText: subtitle
     closeButton: closeButton
@@ -18,6 +19,13 @@ SessionRowFrame {
     Accessible.role: Accessible.ListItem
     Accessible.name: row.title + (row.subtitle !== "" ? ", " + row.subtitle : "")
 
+    Text {
+        id: glyph
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        Accessible.ignored: true
+    }
     Text {
         id: title
         objectName: "rowTitle"
@@ -35,8 +43,17 @@ SessionRowFrame {
     SessionCloseButton {
         id: closeButton
         objectName: "closeSession"
+        iconText: closeIcon
         Accessible.role: Accessible.Button
         Accessible.name: I18n.l.secCloseSession
         Accessible.onPressAction: closeButton.clicked()
+
+        Text {
+            id: closeIcon
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Accessible.ignored: true
+        }
     }
 }

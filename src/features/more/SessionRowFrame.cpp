@@ -7,7 +7,6 @@
 #include "core/theme/IconCatalog.h"
 #include "core/widgets/ViewParts.h"
 
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMetaProperty>
 #include <QMouseEvent>
@@ -20,22 +19,6 @@
 namespace sovra {
 
 namespace {
-
-/// Draws the icon `name` at `size` pixels in `color` where an icon item of the box's size
-/// (a Text centred both ways) draws it.
-void paintIcon(QPainter *painter, const QString &name, int size, const QColor &color, const QRectF &box)
-{
-    QFont font(IconCatalog::family(name));
-    font.setPixelSize(size);
-    const QString glyph = IconCatalog::glyph(name);
-    const QFontMetricsF metrics(font);
-    const double x = box.x() + (box.width() - metrics.horizontalAdvance(glyph)) / 2;
-    const double top = box.y() + (box.height() - (metrics.ascent() + metrics.descent())) / 2;
-    painter->setRenderHint(QPainter::TextAntialiasing);
-    painter->setFont(font);
-    painter->setPen(color);
-    painter->drawText(QPointF(x, top + metrics.ascent()), glyph);
-}
 
 /// The centre of a length as anchors take it: an odd whole length's is rounded up.
 double centreOf(double length)
@@ -68,29 +51,19 @@ struct TextProperties {
     }
 };
 
+/// Shows the icon `name` at `size` pixels in `color` in a Text item, as an icon item does.
+void applyIcon(QQuickItem *text, const QString &name, int size, const QColor &color)
+{
+    const TextProperties &p = TextProperties::of(text);
+    QFont font = p.font.read(text).value<QFont>();
+    font.setFamily(IconCatalog::family(name));
+    font.setPixelSize(size);
+    p.font.write(text, font);
+    p.color.write(text, color);
+    p.text.write(text, IconCatalog::glyph(name));
+}
+
 } // namespace
-
-// --- Glyph ----------------------------------------------------------------------------
-
-SessionGlyph::SessionGlyph(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    setSize(QSizeF(SessionRowFrame::kGlyph, SessionRowFrame::kGlyph));
-}
-
-void SessionGlyph::setIcon(const QString &name, const QColor &color)
-{
-    if (name == m_name && color == m_color)
-        return;
-    m_name = name;
-    m_color = color;
-    update();
-}
-
-void SessionGlyph::paint(QPainter *painter)
-{
-    if (!m_name.isEmpty())
-        paintIcon(painter, m_name, int(std::round(width())), m_color, QRectF(0, 0, width(), height()));
-}
 
 // --- Close button ---------------------------------------------------------------------
 
@@ -102,7 +75,36 @@ SessionCloseButton::SessionCloseButton(QQuickItem *parent) : QQuickPaintedItem(p
     setActiveFocusOnTab(true);
     setImplicitSize(kSize, kSize);
     setSize(QSizeF(kSize, kSize));
-    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] { update(); });
+    // Nothing of its own to draw until it shows a tint.
+    setFlag(ItemHasContents, false);
+    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &SessionCloseButton::_applyLook);
+}
+
+void SessionCloseButton::setIconText(QQuickItem *text)
+{
+    if (text == m_iconText)
+        return;
+    m_iconText = text;
+    if (text) {
+        // The icon's box centred as anchors centre it: each centre on a whole pixel.
+        text->setSize(QSizeF(kIcon, kIcon));
+        text->setPosition(QPointF(centreOf(kSize) - centreOf(kIcon), centreOf(kSize) - centreOf(kIcon)));
+    }
+    _applyLook();
+    emit iconTextChanged();
+}
+
+void SessionCloseButton::_applyLook()
+{
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    const bool enabled = isEnabled();
+    if (m_iconText)
+        applyIcon(m_iconText, QStringLiteral("logout"), int(kIcon), enabled ? c.danger : c.textMuted);
+    // Drawn from its first tint on (an item cannot drop what it drew by losing its contents).
+    if (enabled && (m_pressed || m_visualFocus || m_hovered))
+        setFlag(ItemHasContents, true);
+    if (flags() & ItemHasContents)
+        update();
 }
 
 void SessionCloseButton::_set(bool pressed, bool hovered, bool visualFocus)
@@ -113,7 +115,7 @@ void SessionCloseButton::_set(bool pressed, bool hovered, bool visualFocus)
     m_pressed = pressed;
     m_hovered = hovered;
     m_visualFocus = visualFocus;
-    update();
+    _applyLook();
     emit stateChanged();
     if (hoverChanged)
         _syncTip();
@@ -237,41 +239,53 @@ void SessionCloseButton::itemChange(ItemChange change, const ItemChangeData &val
             m_keyDown = false;
             _set(false, false, m_visualFocus);
         }
-        update();
+        _applyLook();
     }
 }
 
 void SessionCloseButton::paint(QPainter *painter)
 {
     const AppColors &c = AppColorsBridge::instance()->colors();
-    const bool enabled = isEnabled();
-    const QColor tint = !enabled                       ? QColor(Qt::transparent)
+    const QColor tint = !isEnabled()                   ? QColor(Qt::transparent)
                         : m_pressed || m_visualFocus ? c.pressed
                         : m_hovered                  ? c.hover
                                                      : QColor(Qt::transparent);
-    if (tint.alpha() > 0) {
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(tint);
-        painter->drawRoundedRect(QRectF(0, 0, width(), height()), 6, 6);
-    }
-    // The icon's box (19) centred as anchors centre it: each centre on a whole pixel.
-    const double box = 19;
-    const QPointF at(centreOf(width()) - centreOf(box), centreOf(height()) - centreOf(box));
-    paintIcon(painter, QStringLiteral("logout"), int(box), enabled ? c.danger : c.textMuted,
-              QRectF(at, QSizeF(box, box)));
+    if (tint.alpha() == 0)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tint);
+    painter->drawRoundedRect(QRectF(0, 0, width(), height()), 6, 6);
 }
 
 // --- Row ------------------------------------------------------------------------------
 
-SessionRowFrame::SessionRowFrame(QQuickItem *parent) : QQuickItem(parent), m_glyph(new SessionGlyph(this))
+SessionRowFrame::SessionRowFrame(QQuickItem *parent) : QQuickItem(parent)
 {
-    m_glyph->setX(kPadding);
     setImplicitSize(320, 56);
-    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] {
-        const AppColors &c = AppColorsBridge::instance()->colors();
-        m_glyph->setIcon(m_icon, m_current ? c.accent : c.textMuted);
-    });
+    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &SessionRowFrame::_applyGlyph);
+}
+
+void SessionRowFrame::setGlyphText(QQuickItem *text)
+{
+    if (text == m_glyphText)
+        return;
+    m_glyphText = text;
+    if (text) {
+        text->setSize(QSizeF(kGlyph, kGlyph));
+        text->setX(kPadding);
+    }
+    _applyGlyph();
+    _layout();
+    emit partsChanged();
+}
+
+void SessionRowFrame::_applyGlyph()
+{
+    if (!m_glyphText || m_icon.isEmpty())
+        return;
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    applyIcon(m_glyphText, m_icon, int(kGlyph), m_current ? c.accent : c.textMuted);
 }
 
 void SessionRowFrame::setRecord(const QVariant &record)
@@ -285,8 +299,7 @@ void SessionRowFrame::setRecord(const QVariant &record)
     m_current = row && row->current;
     m_busy = row && row->busy;
     setObjectName(QStringLiteral("session_") + (row ? row->id : QString()));
-    const AppColors &c = AppColorsBridge::instance()->colors();
-    m_glyph->setIcon(m_icon, m_current ? c.accent : c.textMuted);
+    _applyGlyph();
     _applyTexts();
     _applyButton();
     _layout();
@@ -399,7 +412,8 @@ void SessionRowFrame::_layout()
     const double innerWidth = width() - 2 * kPadding;
     const double innerHeight = height() - 20;
     const double middle = 10 + centreOf(innerHeight);
-    m_glyph->setY(middle - centreOf(kGlyph));
+    if (m_glyphText)
+        m_glyphText->setY(middle - centreOf(kGlyph));
     const bool button = m_closeButton && m_closeButton->isVisible();
     if (m_closeButton)
         m_closeButton->setPosition(QPointF(kPadding + innerWidth - SessionCloseButton::kSize,

@@ -22,24 +22,9 @@ namespace sovra {
 
 class SessionListView;
 
-/// An icon of the icon fonts, `size` pixels in a box of that size, centred as an icon item
-/// centres it.
-class SessionGlyph : public QQuickPaintedItem {
-    Q_OBJECT
-    QML_ANONYMOUS
-public:
-    explicit SessionGlyph(QQuickItem *parent = nullptr);
-    void setIcon(const QString &name, const QColor &color);
-    void paint(QPainter *painter) override;
-
-private:
-    QString m_name;
-    QColor m_color;
-};
-
-/// The close button of a session: 44 by 44, the sign-out icon (19) in the danger colour
-/// (muted while disabled), on the pressed or hovered tint with rounded corners (6) as an
-/// icon button shows them. A left click inside, or the space bar while it has the focus,
+/// The close button of a session: 44 by 44, the sign-out icon (19, its `iconText`) in the
+/// danger colour (muted while disabled), on the pressed or hovered tint with rounded
+/// corners (6) as an icon button shows them; without a tint it draws nothing itself. A left click inside, or the space bar while it has the focus,
 /// is a click; the focus comes with a click and with the Tab key, and only the Tab key's
 /// shows. Its tooltip is made while the pointer is on it.
 class SessionCloseButton : public QQuickPaintedItem {
@@ -48,18 +33,24 @@ class SessionCloseButton : public QQuickPaintedItem {
     Q_PROPERTY(bool pressed READ pressed NOTIFY stateChanged)
     Q_PROPERTY(bool hovered READ hovered NOTIFY stateChanged)
     Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY stateChanged)
+    /// The Text item that shows the icon, styled and placed here.
+    Q_PROPERTY(QQuickItem *iconText READ iconText WRITE setIconText NOTIFY iconTextChanged)
 public:
     static constexpr double kSize = 44;
+    static constexpr double kIcon = 19;
 
     explicit SessionCloseButton(QQuickItem *parent = nullptr);
     bool pressed() const { return m_pressed; }
     bool hovered() const { return m_hovered; }
     bool visualFocus() const { return m_visualFocus; }
+    QQuickItem *iconText() const { return m_iconText; }
+    void setIconText(QQuickItem *text);
     void paint(QPainter *painter) override;
 
 signals:
     void stateChanged();
     void clicked();
+    void iconTextChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -77,6 +68,7 @@ protected:
 private:
     void _set(bool pressed, bool hovered, bool visualFocus);
     void _syncTip();
+    void _applyLook();
 
     bool m_pressed = false;
     bool m_hovered = false;
@@ -84,6 +76,7 @@ private:
     bool m_inside = false;
     bool m_keyDown = false;
     QPointer<QQuickItem> m_tip;
+    QPointer<QQuickItem> m_iconText;
 };
 
 /// The base of SessionRow: the device's glyph (24; the accent colour on this device's row)
@@ -97,7 +90,8 @@ class SessionRowFrame : public QQuickItem {
     Q_PROPERTY(QVariant record READ record WRITE setRecord NOTIFY recordChanged)
     Q_PROPERTY(QString title READ title NOTIFY recordChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY recordChanged)
-    /// The Text items of the title and of the second line.
+    /// The Text items of the device's glyph, of the title and of the second line.
+    Q_PROPERTY(QQuickItem *glyphText READ glyphText WRITE setGlyphText NOTIFY partsChanged)
     Q_PROPERTY(QQuickItem *titleText READ titleText WRITE setTitleText NOTIFY partsChanged)
     Q_PROPERTY(QQuickItem *subtitleText READ subtitleText WRITE setSubtitleText NOTIFY partsChanged)
     Q_PROPERTY(sovra::SessionCloseButton *closeButton READ closeButton WRITE setCloseButton NOTIFY partsChanged)
@@ -111,6 +105,8 @@ public:
     void setRecord(const QVariant &record);
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
+    QQuickItem *glyphText() const { return m_glyphText; }
+    void setGlyphText(QQuickItem *text);
     QQuickItem *titleText() const { return m_titleText; }
     void setTitleText(QQuickItem *text);
     QQuickItem *subtitleText() const { return m_subtitleText; }
@@ -132,6 +128,7 @@ protected:
 
 private:
     void _applyTexts();
+    void _applyGlyph();
     void _applyButton();
     void _layout();
 
@@ -146,7 +143,7 @@ private:
     QPointer<QQuickItem> m_titleText;
     QPointer<QQuickItem> m_subtitleText;
     QPointer<SessionCloseButton> m_closeButton;
-    SessionGlyph *m_glyph;
+    QPointer<QQuickItem> m_glyphText;
     bool m_layingOut = false;
 };
 
