@@ -90,12 +90,15 @@ Rectangle {
                     size: 22
                     color: AppColors.textMuted
                 }
-                SovraIconButton {
-                    objectName: "twoFactorRefresh"
-                    visible: security.twoFactorView === SecurityModel.StatusFailed
-                    iconName: "refresh"
-                    tooltip: I18n.l.commonRefresh
-                    onClicked: security.refreshTwoFactor()
+                // Made only when the status could not be read.
+                Loader {
+                    active: security.twoFactorView === SecurityModel.StatusFailed
+                    sourceComponent: SovraIconButton {
+                        objectName: "twoFactorRefresh"
+                        iconName: "refresh"
+                        tooltip: I18n.l.commonRefresh
+                        onClicked: security.refreshTwoFactor()
+                    }
                 }
             }
             SecurityRow {
@@ -120,48 +123,49 @@ Rectangle {
                 topSpace: 24
                 title: I18n.l.secActiveSessions
             }
-            RowsSkeleton {
-                objectName: "sessionsSkeleton"
-                visible: security.sessionsView === SecurityModel.Loading
+            // The placeholder and the failure are made only while they show.
+            Loader {
                 width: parent.width
-                rows: 3
-            }
-            Item {
-                visible: security.sessionsView === SecurityModel.Failed
-                width: parent.width
-                height: visible ? failure.implicitHeight + 32 : 0
-                ErrorBanner {
-                    id: failure
-                    objectName: "sessionsError"
-                    x: 16
-                    y: 16
-                    width: parent.width - 32
-                    message: security.sessionsError
+                active: security.sessionsView === SecurityModel.Loading
+                visible: active
+                sourceComponent: RowsSkeleton {
+                    objectName: "sessionsSkeleton"
+                    rows: 3
                 }
             }
-            Repeater {
+            Loader {
+                width: parent.width
+                active: security.sessionsView === SecurityModel.Failed
+                visible: active
+                sourceComponent: Item {
+                    height: failure.implicitHeight + 32
+                    ErrorBanner {
+                        id: failure
+                        objectName: "sessionsError"
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
+                        message: security.sessionsError
+                    }
+                }
+            }
+            // Only the rows that show are made for the first frame, the rest right after it.
+            SessionListView {
                 id: sessionRows
                 objectName: "sessionRows"
+                width: parent.width
                 model: security.sessionsView === SecurityModel.List ? security.sessions : null
-                delegate: SecurityRow {
-                    id: sessionRow
-                    required property var record
-                    objectName: "session_" + record.id
-                    width: column.width
-                    text: record.title
-                    subtitle: record.detail
-                    iconName: record.icon
-                    iconColor: record.current ? AppColors.accent : AppColors.textMuted
-                    SovraIconButton {
-                        objectName: "closeSession"
-                        visible: !sessionRow.record.current
-                        enabled: !sessionRow.record.busy
-                        iconName: "logout"
-                        iconSize: 19
-                        iconColor: AppColors.danger
-                        tooltip: I18n.l.secCloseSession
-                        onClicked: security.revoke(sessionRow.record.id)
-                    }
+                viewTop: scroller.contentY - y
+                viewHeight: scroller.height
+                titleFont: AppTypography.rowTitle.font
+                titleColor: AppTypography.rowTitle.color
+                titleLine: Math.round(AppTypography.rowTitle.lineHeight * AppTypography.rowTitle.size)
+                subtitleFont: AppTypography.rowSubtitle.font
+                subtitleColor: AppTypography.rowSubtitle.color
+                subtitleLine: Math.round(AppTypography.rowSubtitle.lineHeight * AppTypography.rowSubtitle.size)
+                rowHeight: Math.max(56, titleLine + subtitleLine + 20)
+                delegate: SessionRow {
+                    onCloseRequested: security.revoke(record.id)
                 }
             }
             Item {

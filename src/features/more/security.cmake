@@ -1,5 +1,5 @@
 # The security page and its sessions, and the two-step setup.
-target_sources(sovra_more PRIVATE SessionRows.h SessionRows.cpp SecurityModel.h SecurityModel.cpp
+target_sources(sovra_more PRIVATE SessionRows.h SessionRows.cpp SessionListView.h SessionListView.cpp SessionRowFrame.h SessionRowFrame.cpp SecurityModel.h SecurityModel.cpp
   TwoFactorSetupModel.h TwoFactorSetupModel.cpp)
 qt_target_qml_sources(sovra_more QML_FILES SecurityScreen.qml TwoFactorSetupScreen.qml SecurityRow.qml
-  TwoFactorOffDialog.qml)
+  TwoFactorOffDialog.qml SessionRow.qml SessionCloseTip.qml)
