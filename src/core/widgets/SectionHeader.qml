@@ -13,12 +13,17 @@ Item {
     Accessible.role: Accessible.Heading
     Accessible.name: title
 
-    StyledText {
+    // The style's values come from SettingsRowStyles, read once for every caption.
+    Text {
         id: label
         x: 16
         y: header.topSpace
         width: header.width - 32
-        textStyle: AppTypography.groupLabel
+        textFormat: Text.PlainText
+        font: SettingsRowStyles.groupFont
+        color: AppColors.textMuted
+        lineHeightMode: Text.FixedHeight
+        lineHeight: SettingsRowStyles.groupLine
         text: header.title.toUpperCase()
         elide: Text.ElideRight
     }

@@ -9,161 +9,78 @@ import Sovra
 // destructive, else accent when selected, else text / textSecondary. Handler: onTap;
 // with one the row is a tab stop that Space, Enter and Return tap. `chevron: false` keeps
 // a tappable row without a trailing view free of the chevron (a choice among rows).
-Item {
+//
+// Pages show many rows at once, so the base (SettingsRowFrame: the properties above,
+// `tap`, `showsChevron`, `titleColor`, `iconColor`) keeps the state, takes the pointer and
+// the keys, and styles and places the parts declared here, which have no bindings of their
+// own; the trailing view is made only for a row that has one.
+SettingsRowFrame {
     id: row
-    property string title: ""
-    property string icon: ""
-    property string subtitle: ""
-    property string value: ""
-    property Component trailing: null
-    property bool destructive: false
-    property bool selected: false
-    property bool chevron: true
-    signal tap()
 
-    property bool _hasTap: false
-    Component.onCompleted: _hasTap = ViewLogic.hasHandler(row, "tap")
-    readonly property bool showsChevron: chevron && _hasTap && trailing === null
-    readonly property color titleColor: destructive ? AppColors.danger : selected ? AppColors.accent : AppColors.text
-    readonly property color iconColor: destructive ? AppColors.danger : selected ? AppColors.accent : AppColors.textSecondary
+    styles: SettingsRowStyles
+    block: block
+    ink: ink
+    iconText: iconText
+    titleText: titleText
+    subtitleText: subtitleText
+    valueText: valueText
+    chevronText: chevronText
 
-    // Keyboard: Space presses and taps on release, Enter and Return tap at once. The focus
-    // highlight goes away once the pointer presses the focused item, as on the buttons.
-    property bool _keyDown: false
-    property bool _pointerFocus: false
-    readonly property bool _keyFocus: activeFocus && !_pointerFocus
-    onActiveFocusChanged: { row._keyDown = false; row._pointerFocus = false }
-    activeFocusOnTab: _hasTap
-    Keys.enabled: _hasTap
-    Keys.onSpacePressed: (event) => {
-        if (!event.isAutoRepeat) {
-            row._pointerFocus = false
-            row._keyDown = true
-        }
-    }
-    Keys.onReleased: (event) => {
-        if (event.key !== Qt.Key_Space || event.isAutoRepeat || !row._keyDown) {
-            event.accepted = false
-            return
-        }
-        row._keyDown = false
-        row.tap()
-    }
-    Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) row.tap() }
-    Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) row.tap() }
-
-    implicitWidth: 360
-    implicitHeight: block.height + 2
-    Accessible.role: _hasTap ? Accessible.Button : Accessible.StaticText
+    Accessible.role: hasTap ? Accessible.Button : Accessible.StaticText
     Accessible.name: title
     Accessible.description: subtitle !== "" && value !== "" ? subtitle + ", " + value : subtitle + value
-    Accessible.selectable: _hasTap
+    Accessible.selectable: hasTap
     Accessible.selected: selected
-    Accessible.focusable: _hasTap
+    Accessible.focusable: hasTap
     Accessible.focused: activeFocus
-    Accessible.onPressAction: if (row._hasTap) row.tap()
+    Accessible.onPressAction: if (row.hasTap) row.tap()
 
     Rectangle {
         id: block
-        x: 8
-        y: 1
-        width: row.width - 16
-        height: Math.max(50, content.implicitHeight + 16)
         radius: 12
-        color: row.selected ? AppColors.accentSoft : "transparent"
+        color: "transparent"
         clip: true
 
         Ink {
-            radius: parent.radius
-            enabled: row._hasTap
-            hovered: mouse.containsMouse
-            focused: row._keyFocus
-            pressed: mouse.pressed || row._keyDown
+            id: ink
+            radius: 12
         }
-        Row {
-            id: content
-            x: 12
-            width: parent.width - 24
-            anchors.verticalCenter: parent.verticalCenter
-            Item {
-                visible: row.icon !== ""
-                width: 28 + 14
-                height: 28
-                anchors.verticalCenter: parent.verticalCenter
-                AppIcon {
-                    x: 3
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: row.icon
-                    size: 22
-                    color: row.iconColor
-                }
-            }
-            Column {
-                id: texts
-                width: content.width - (row.icon !== "" ? 42 : 0) - valueBox.width - trailingBox.width
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 1
-                StyledText {
-                    width: parent.width
-                    textStyle: AppTypography.menuRow(row.selected)
-                    color: row.titleColor
-                    text: row.title
-                    elide: Text.ElideRight
-                }
-                StyledText {
-                    visible: row.subtitle !== ""
-                    width: parent.width
-                    textStyle: AppTypography.rowSubtitle
-                    text: row.subtitle
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                }
-            }
-            Item {
-                id: valueBox
-                visible: row.value !== ""
-                width: visible ? valueText.implicitWidth + 8 : 0
-                height: valueText.implicitHeight
-                anchors.verticalCenter: parent.verticalCenter
-                StyledText {
-                    id: valueText
-                    x: 8
-                    textStyle: AppTypography.rowSubtitle
-                    text: row.value
-                }
-            }
-            Item {
-                id: trailingBox
-                width: trailingLoader.active ? trailingLoader.implicitWidth + 8 : row.showsChevron ? 24 : 0
-                height: Math.max(trailingLoader.implicitHeight, 20)
-                anchors.verticalCenter: parent.verticalCenter
-                Loader {
-                    id: trailingLoader
-                    x: 8
-                    active: row.trailing !== null
-                    sourceComponent: row.trailing
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                AppIcon {
-                    objectName: "chevron"
-                    visible: row.showsChevron
-                    x: 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "chevron_right"
-                    size: 20
-                    color: AppColors.textMuted
-                }
-            }
+        Text {
+            id: iconText
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Accessible.ignored: true
         }
-        MouseArea {
-            id: mouse
-            anchors.fill: parent
-            enabled: row._hasTap
-            hoverEnabled: true
-            cursorShape: row._hasTap ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onPressed: row._pointerFocus = true
-            onClicked: row.tap()
+        Text {
+            id: titleText
+            textFormat: Text.PlainText
+            lineHeightMode: Text.FixedHeight
+            elide: Text.ElideRight
+        }
+        Text {
+            id: subtitleText
+            visible: false
+            textFormat: Text.PlainText
+            lineHeightMode: Text.FixedHeight
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        Text {
+            id: valueText
+            visible: false
+            textFormat: Text.PlainText
+            lineHeightMode: Text.FixedHeight
+        }
+        Text {
+            id: chevronText
+            objectName: "chevron"
+            visible: false
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Accessible.ignored: true
         }
     }
 }

@@ -15,8 +15,9 @@ Item {
     function openPhotoSheet() {
         if (card.model.photoBusy)
             return
-        sheet.options = card.model.openPhotoSheet()
-        sheet.open()
+        sheet.active = true
+        sheet.item.options = card.model.openPhotoSheet()
+        sheet.item.open()
     }
 
     Item {
@@ -51,12 +52,16 @@ Item {
                 color: AppColors.onAccent
             }
         }
-        SovraSpinner {
-            objectName: "photoBusy"
+        Loader {
             anchors.centerIn: parent
-            width: 22
-            height: 22
-            visible: card.model.photoBusy
+            active: card.model.photoBusy
+            sourceComponent: Component {
+                SovraSpinner {
+                    objectName: "photoBusy"
+                    width: 22
+                    height: 22
+                }
+            }
         }
         MouseArea {
             objectName: "photoTap"
@@ -93,8 +98,18 @@ Item {
         }
     }
 
-    PhotoSheet {
+    // Made on first use, from its opening until just after it has closed.
+    Loader {
         id: sheet
-        onChosen: (option) => card.model.photoChosen(option, card)
+        active: false
+        sourceComponent: Component {
+            PhotoSheet {
+                onChosen: (option) => card.model.photoChosen(option, card)
+                onClosed: Qt.callLater(function () {
+                    if (sheet.item && !sheet.item.visible)
+                        sheet.active = false
+                })
+            }
+        }
     }
 }

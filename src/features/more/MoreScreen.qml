@@ -209,32 +209,68 @@ Item {
         }
     }
 
-    ChoiceSheet {
+    // The sheets and the question are made on first use: a sheet from its opening until
+    // just after it has closed (a drawer is known to the window's overlay while it exists).
+    Loader {
         id: themeSheet
-        objectName: "themeSheet"
-        caption: I18n.l.settingsAppearance
-        current: theme.mode
-        choices: [
-            { key: "system", title: I18n.l.settingsMatchSystem },
-            { key: "light", title: I18n.l.settingsThemeLight },
-            { key: "dark", title: I18n.l.settingsThemeDark }
-        ]
-        onChosen: (key) => theme.mode = key
+        active: false
+        function open() {
+            active = true
+            item.open()
+        }
+        sourceComponent: Component {
+            ChoiceSheet {
+                objectName: "themeSheet"
+                caption: I18n.l.settingsAppearance
+                current: theme.mode
+                choices: [
+                    { key: "system", title: I18n.l.settingsMatchSystem },
+                    { key: "light", title: I18n.l.settingsThemeLight },
+                    { key: "dark", title: I18n.l.settingsThemeDark }
+                ]
+                onChosen: (key) => theme.mode = key
+                onClosed: screen.dropSheet(themeSheet)
+            }
+        }
     }
-    ChoiceSheet {
+    Loader {
         id: languageSheet
-        objectName: "languageSheet"
-        caption: I18n.l.settingsLanguage
-        current: I18n.choice === "" ? "system" : I18n.choice
-        choices: [
-            { key: "system", title: I18n.l.settingsMatchSystem },
-            { key: "az", title: "Azərbaycanca" },
-            { key: "tr", title: "Türkçe" },
-            { key: "ru", title: "Русский" },
-            { key: "en", title: "English" }
-        ]
-        onChosen: (key) => I18n.setLanguage(key)
+        active: false
+        function open() {
+            active = true
+            item.open()
+        }
+        sourceComponent: Component {
+            ChoiceSheet {
+                objectName: "languageSheet"
+                caption: I18n.l.settingsLanguage
+                current: I18n.choice === "" ? "system" : I18n.choice
+                choices: [
+                    { key: "system", title: I18n.l.settingsMatchSystem },
+                    { key: "az", title: "Azərbaycanca" },
+                    { key: "tr", title: "Türkçe" },
+                    { key: "ru", title: "Русский" },
+                    { key: "en", title: "English" }
+                ]
+                onChosen: (key) => I18n.setLanguage(key)
+                onClosed: screen.dropSheet(languageSheet)
+            }
+        }
+    }
+    function dropSheet(loader) {
+        Qt.callLater(function () {
+            if (loader.item && !loader.item.visible)
+                loader.active = false
+        })
     }
 
-    ConfirmDialog { id: confirm }
+    Loader {
+        id: confirm
+        active: false
+        function ask(title, message, confirmText, answer) {
+            active = true
+            item.ask(title, message, confirmText, answer)
+        }
+        sourceComponent: Component { ConfirmDialog {} }
+    }
 }

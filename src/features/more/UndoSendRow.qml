@@ -19,58 +19,66 @@ SettingsRow {
 
     function openPanel() {
         vm.panelOpened()
-        panel.open()
+        panelHolder.active = true
+        panelHolder.item.open()
     }
 
-    AdaptivePanel {
-        id: panel
-        maxWidth: 400
-        onClosedWith: (seconds) => vm.choose(seconds)
-        content: Component {
-            Column {
-                objectName: "undoSendPanel"
-                bottomPadding: 12
-                StyledText {
-                    x: 20
-                    width: parent.width - 40
-                    topPadding: 16
-                    textStyle: AppTypography.sectionTitle
-                    text: I18n.l.settingsUndoSend
-                }
-                StyledText {
-                    x: 20
-                    width: parent.width - 40
-                    topPadding: 6
-                    bottomPadding: 8
-                    wrapMode: Text.Wrap
-                    textStyle: AppTypography.rowSubtitle
-                    text: I18n.l.settingsUndoSendHint
-                }
-                Repeater {
-                    model: vm.choices
-                    SettingsRow {
-                        id: choice
-                        required property int modelData
-                        objectName: "undo-" + modelData
-                        width: parent ? parent.width : 0
-                        title: vm.labelOf(modelData)
-                        selected: modelData === vm.seconds
-                        chevron: false
-                        trailing: Component {
-                            Item {
-                                implicitWidth: 22
-                                implicitHeight: 22
-                                AppIcon {
-                                    objectName: "checkMark"
-                                    anchors.centerIn: parent
-                                    name: "check"
-                                    size: 20
-                                    color: AppColors.accent
-                                    visible: choice.selected
+    // Made on first use.
+    Loader {
+        id: panelHolder
+        active: false
+        sourceComponent: Component {
+            AdaptivePanel {
+                id: panel
+                maxWidth: 400
+                onClosedWith: (seconds) => vm.choose(seconds)
+                content: Component {
+                    Column {
+                        objectName: "undoSendPanel"
+                        bottomPadding: 12
+                        StyledText {
+                            x: 20
+                            width: parent.width - 40
+                            topPadding: 16
+                            textStyle: AppTypography.sectionTitle
+                            text: I18n.l.settingsUndoSend
+                        }
+                        StyledText {
+                            x: 20
+                            width: parent.width - 40
+                            topPadding: 6
+                            bottomPadding: 8
+                            wrapMode: Text.Wrap
+                            textStyle: AppTypography.rowSubtitle
+                            text: I18n.l.settingsUndoSendHint
+                        }
+                        Repeater {
+                            model: vm.choices
+                            SettingsRow {
+                                id: choice
+                                required property int modelData
+                                objectName: "undo-" + modelData
+                                width: parent ? parent.width : 0
+                                title: vm.labelOf(modelData)
+                                selected: modelData === vm.seconds
+                                chevron: false
+                                trailing: Component {
+                                    Item {
+                                        implicitWidth: 22
+                                        implicitHeight: 22
+                                        AppIcon {
+                                            objectName: "checkMark"
+                                            anchors.centerIn: parent
+                                            name: "check"
+                                            size: 20
+                                            color: AppColors.accent
+                                            visible: choice.selected
+                                        }
+                                    }
                                 }
+                                onTap: panel.closeWith(choice.modelData)
                             }
                         }
-                        onTap: panel.closeWith(choice.modelData)
                     }
                 }
             }

@@ -1,0 +1,682 @@
+#include "SettingsRowFrame.h"
+
+#include "core/theme/AppColors.h"
+#include "core/theme/IconCatalog.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMetaProperty>
+#include <QMouseEvent>
+#include <QQmlContext>
+
+#include <algorithm>
+
+namespace sovra {
+
+namespace {
+
+constexpr double kMarginX = 8;
+constexpr double kMarginY = 1;
+constexpr double kPadX = 12;
+constexpr double kMinBlock = 50;
+constexpr double kIconBox = 28 + 14;
+constexpr double kIcon = 22;
+constexpr double kChevron = 20;
+
+/// The centre of a length as anchors take it: an odd whole length's is rounded up.
+double centreOf(double length)
+{
+    return int(length) % 2 ? (length + 1) / 2 : length / 2;
+}
+
+/// The Text properties the row writes, looked up once per type.
+struct TextProperties {
+    const QMetaObject *type = nullptr;
+    QMetaProperty font, color, lineHeight, text;
+
+    static const TextProperties &of(const QObject *item)
+    {
+        static TextProperties p;
+        const QMetaObject *mo = item->metaObject();
+        if (mo != p.type) {
+            p.type = mo;
+            p.font = mo->property(mo->indexOfProperty("font"));
+            p.color = mo->property(mo->indexOfProperty("color"));
+            p.lineHeight = mo->property(mo->indexOfProperty("lineHeight"));
+            p.text = mo->property(mo->indexOfProperty("text"));
+        }
+        return p;
+    }
+};
+
+/// Writes `value` unless the property holds it already (a Text lays itself out again on
+/// every write of its font or text).
+template<class T>
+void writeIfChanged(const QMetaProperty &property, QObject *object, const T &value)
+{
+    if (property.read(object).template value<T>() != value)
+        property.write(object, QVariant::fromValue(value));
+}
+
+} // namespace
+
+// --- Text styles ----------------------------------------------------------------------
+
+SettingsRowTextStyles &SettingsRowTextStyles::of(QObject *source)
+{
+    static auto *styles = new SettingsRowTextStyles();
+    if (source != styles->m_source) {
+        if (styles->m_source)
+            styles->m_source->disconnect(styles);
+        styles->m_source = source;
+        styles->m_stale = true;
+        if (source) {
+            const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("_sourceChanged()"));
+            const QMetaObject *mo = source->metaObject();
+            for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+                const QMetaProperty property = mo->property(i);
+                if (property.hasNotifySignal())
+                    connect(source, property.notifySignal(), styles, slot);
+            }
+        }
+    }
+    if (styles->m_stale)
+        styles->_read();
+    return *styles;
+}
+
+void SettingsRowTextStyles::_sourceChanged()
+{
+    m_stale = true;
+    emit changed();
+}
+
+void SettingsRowTextStyles::_read()
+{
+    m_stale = false;
+    QObject *s = m_source;
+    if (!s)
+        return;
+    titleFont = s->property("titleFont").value<QFont>();
+    titleLine = s->property("titleLine").toInt();
+    selectedTitleFont = s->property("selectedTitleFont").value<QFont>();
+    selectedTitleLine = s->property("selectedTitleLine").toInt();
+    subtitleFont = s->property("subtitleFont").value<QFont>();
+    subtitleLine = s->property("subtitleLine").toInt();
+}
+
+// --- Row ------------------------------------------------------------------------------
+
+SettingsRowFrame::SettingsRowFrame(QQuickItem *parent) : QQuickItem(parent)
+{
+    setImplicitSize(360, kMinBlock + 2 * kMarginY);
+    setAcceptedMouseButtons(Qt::NoButton);
+    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] {
+        _applyColors();
+        _applyIcons();
+        _applyInk();
+        emit looksChanged();
+    });
+}
+
+void SettingsRowFrame::setTitle(const QString &v)
+{
+    if (v == m_title)
+        return;
+    m_title = v;
+    _applyTexts();
+    emit contentChanged();
+}
+
+void SettingsRowFrame::setIcon(const QString &v)
+{
+    if (v == m_icon)
+        return;
+    m_icon = v;
+    _applyIcons();
+    _layout();
+    emit contentChanged();
+}
+
+void SettingsRowFrame::setSubtitle(const QString &v)
+{
+    if (v == m_subtitle)
+        return;
+    m_subtitle = v;
+    _applyTexts();
+    _layout();
+    emit contentChanged();
+}
+
+void SettingsRowFrame::setValue(const QString &v)
+{
+    if (v == m_value)
+        return;
+    m_value = v;
+    _applyTexts();
+    _layout();
+    emit contentChanged();
+}
+
+void SettingsRowFrame::setTrailing(QQmlComponent *v)
+{
+    if (v == m_trailing)
+        return;
+    m_trailing = v;
+    if (m_trailingItem) {
+        m_trailingItem->setParentItem(nullptr);
+        m_trailingItem->deleteLater();
+        m_trailingItem = nullptr;
+    }
+    if (m_completed)
+        _makeTrailing();
+    _applyIcons();
+    _layout();
+    emit trailingChanged();
+    emit looksChanged();
+}
+
+void SettingsRowFrame::setDestructive(bool v)
+{
+    if (v == m_destructive)
+        return;
+    m_destructive = v;
+    _applyColors();
+    _applyIcons();
+    emit looksChanged();
+}
+
+void SettingsRowFrame::setSelected(bool v)
+{
+    if (v == m_selected)
+        return;
+    m_selected = v;
+    _applyStyles();
+    _applyColors();
+    _applyIcons();
+    _layout();
+    emit looksChanged();
+}
+
+void SettingsRowFrame::setChevron(bool v)
+{
+    if (v == m_chevron)
+        return;
+    m_chevron = v;
+    _applyIcons();
+    _layout();
+    emit looksChanged();
+}
+
+QColor SettingsRowFrame::titleColor() const
+{
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    return m_destructive ? c.danger : m_selected ? c.accent : c.text;
+}
+
+QColor SettingsRowFrame::iconColor() const
+{
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    return m_destructive ? c.danger : m_selected ? c.accent : c.textSecondary;
+}
+
+void SettingsRowFrame::setStyles(QObject *v)
+{
+    if (v == m_styles)
+        return;
+    QObject::disconnect(m_stylesConnection);
+    m_styles = v;
+    if (v)
+        m_stylesConnection = connect(&SettingsRowTextStyles::of(v), &SettingsRowTextStyles::changed, this, [this] {
+            _applyStyles();
+            _layout();
+        });
+    _applyStyles();
+    _layout();
+    emit partsChanged();
+}
+
+void SettingsRowFrame::_setPart(QPointer<QQuickItem> &part, QQuickItem *item, bool sized)
+{
+    if (part)
+        part->disconnect(this);
+    part = item;
+    if (item && sized) {
+        connect(item, &QQuickItem::implicitWidthChanged, this, &SettingsRowFrame::_layout);
+        connect(item, &QQuickItem::implicitHeightChanged, this, &SettingsRowFrame::_layout);
+    }
+}
+
+void SettingsRowFrame::setBlock(QQuickItem *v)
+{
+    if (v == m_block)
+        return;
+    _setPart(m_block, v, false);
+    _applyColors();
+    _layout();
+    emit partsChanged();
+}
+
+void SettingsRowFrame::setInk(QQuickItem *v)
+{
+    if (v == m_ink)
+        return;
+    _setPart(m_ink, v, false);
+    _applyInk();
+    emit partsChanged();
+}
+
+void SettingsRowFrame::setIconText(QQuickItem *v)
+{
+    if (v == m_iconText)
+        return;
+    _setPart(m_iconText, v, false);
+    if (v)
+        v->setSize(QSizeF(kIcon, kIcon));
+    _applyIcons();
+    _layout();
+    emit partsChanged();
+}
+
+void SettingsRowFrame::setTitleText(QQuickItem *v)
+{
+    if (v == m_titleText)
+        return;
+    _setPart(m_titleText, v, true);
+    _applyStyles();
+    _applyColors();
+    _applyTexts();
+    _layout();
+    emit partsChanged();
+}
+
+void SettingsRowFrame::setSubtitleText(QQuickItem *v)
+{
+    if (v == m_subtitleText)
+        return;
+    _setPart(m_subtitleText, v, true);
+    _applyStyles();
+    _applyColors();
+    _applyTexts();
+    _layout();
+    emit partsChanged();
+}
+
+void SettingsRowFrame::setValueText(QQuickItem *v)
+{
+    if (v == m_valueText)
+        return;
+    _setPart(m_valueText, v, true);
+    _applyStyles();
+    _applyColors();
+    _applyTexts();
+    _layout();
+    emit partsChanged();
+}
+
+void SettingsRowFrame::setChevronText(QQuickItem *v)
+{
+    if (v == m_chevronText)
+        return;
+    _setPart(m_chevronText, v, false);
+    if (v)
+        v->setSize(QSizeF(kChevron, kChevron));
+    _applyIcons();
+    _layout();
+    emit partsChanged();
+}
+
+void SettingsRowFrame::_applyStyles()
+{
+    if (!m_styles)
+        return;
+    const SettingsRowTextStyles &st = SettingsRowTextStyles::of(m_styles);
+    if (QQuickItem *t = m_titleText) {
+        const TextProperties &p = TextProperties::of(t);
+        writeIfChanged(p.font, t, m_selected ? st.selectedTitleFont : st.titleFont);
+        writeIfChanged(p.lineHeight, t, qreal(m_selected ? st.selectedTitleLine : st.titleLine));
+    }
+    for (QQuickItem *t : {m_subtitleText.data(), m_valueText.data()}) {
+        if (!t)
+            continue;
+        const TextProperties &p = TextProperties::of(t);
+        writeIfChanged(p.font, t, st.subtitleFont);
+        writeIfChanged(p.lineHeight, t, qreal(st.subtitleLine));
+    }
+}
+
+void SettingsRowFrame::_applyColors()
+{
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    if (QQuickItem *t = m_titleText)
+        writeIfChanged(TextProperties::of(t).color, t, titleColor());
+    for (QQuickItem *t : {m_subtitleText.data(), m_valueText.data()}) {
+        if (t)
+            writeIfChanged(TextProperties::of(t).color, t, c.textMuted);
+    }
+    if (QQuickItem *b = m_block)
+        b->setProperty("color", m_selected ? c.accentSoft : QColor(Qt::transparent));
+}
+
+void SettingsRowFrame::_applyTexts()
+{
+    if (QQuickItem *t = m_titleText)
+        writeIfChanged(TextProperties::of(t).text, t, m_title);
+    if (QQuickItem *t = m_subtitleText) {
+        writeIfChanged(TextProperties::of(t).text, t, m_subtitle);
+        t->setVisible(!m_subtitle.isEmpty());
+    }
+    if (QQuickItem *t = m_valueText) {
+        writeIfChanged(TextProperties::of(t).text, t, m_value);
+        t->setVisible(!m_value.isEmpty());
+    }
+}
+
+void SettingsRowFrame::_applyIcons()
+{
+    const auto apply = [](QQuickItem *t, const QString &name, int size, const QColor &color) {
+        const TextProperties &p = TextProperties::of(t);
+        QFont font = p.font.read(t).value<QFont>();
+        font.setFamily(IconCatalog::family(name));
+        font.setPixelSize(size);
+        writeIfChanged(p.font, t, font);
+        writeIfChanged(p.text, t, IconCatalog::glyph(name));
+        writeIfChanged(p.color, t, color);
+    };
+    if (QQuickItem *t = m_iconText) {
+        t->setVisible(!m_icon.isEmpty());
+        if (!m_icon.isEmpty())
+            apply(t, m_icon, int(kIcon), iconColor());
+    }
+    if (QQuickItem *t = m_chevronText) {
+        const bool shown = showsChevron();
+        t->setVisible(shown);
+        if (shown)
+            apply(t, QStringLiteral("chevron_right"), int(kChevron), AppColorsBridge::instance()->colors().textMuted);
+    }
+}
+
+void SettingsRowFrame::_applyInk()
+{
+    QQuickItem *ink = m_ink;
+    if (!ink)
+        return;
+    ink->setProperty("enabled", m_hasTap);
+    ink->setProperty("hovered", m_hovered);
+    ink->setProperty("focused", hasActiveFocus() && !m_pointerFocus);
+    ink->setProperty("pressed", m_pressed || m_keyDown);
+}
+
+void SettingsRowFrame::_applyInput()
+{
+    setAcceptedMouseButtons(m_hasTap ? Qt::LeftButton : Qt::NoButton);
+    setAcceptHoverEvents(m_hasTap);
+    setActiveFocusOnTab(m_hasTap);
+#if QT_CONFIG(cursor)
+    if (m_hasTap)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+#endif
+    if (!m_hasTap)
+        m_hovered = false;
+}
+
+void SettingsRowFrame::_makeTrailing()
+{
+    QQmlComponent *component = m_trailing;
+    if (!component || m_trailingItem || !m_block)
+        return;
+    // As a Loader makes it: in a context of its own under the component's.
+    QQmlContext *outer = component->creationContext() ? component->creationContext() : qmlContext(this);
+    auto *context = new QQmlContext(outer, this);
+    QObject *made = component->beginCreate(context);
+    auto *item = qobject_cast<QQuickItem *>(made);
+    if (!item) {
+        if (made) {
+            component->completeCreate();
+            delete made;
+        }
+        delete context;
+        return;
+    }
+    context->setParent(item);
+    item->setParent(this);
+    item->setParentItem(m_block);
+    component->completeCreate();
+    m_trailingItem = item;
+    connect(item, &QQuickItem::widthChanged, this, &SettingsRowFrame::_layout);
+    connect(item, &QQuickItem::heightChanged, this, &SettingsRowFrame::_layout);
+}
+
+QRectF SettingsRowFrame::_blockRect() const
+{
+    if (m_block)
+        return QRectF(m_block->position(), m_block->size());
+    return QRectF(kMarginX, kMarginY, std::max(0.0, width() - 2 * kMarginX), implicitHeight() - 2 * kMarginY);
+}
+
+void SettingsRowFrame::_layout()
+{
+    // A text given its width lays itself out at once and may change its height: the parts
+    // are placed again until nothing moves (twice at most in practice).
+    if (m_layingOut) {
+        m_layoutAgain = true;
+        return;
+    }
+    m_layingOut = true;
+    for (int pass = 0; pass < 4; ++pass) {
+        m_layoutAgain = false;
+        _place();
+        if (!m_layoutAgain)
+            break;
+    }
+    m_layingOut = false;
+}
+
+void SettingsRowFrame::_place()
+{
+    // The content's parts from the left: the icon box, the texts, the value box and the
+    // trailing box; the content is as high as its highest part and centred in the block.
+    const double blockWidth = width() - 2 * kMarginX;
+    const double contentWidth = blockWidth - 2 * kPadX;
+    const double iconWidth = m_icon.isEmpty() ? 0 : kIconBox;
+    const bool hasValue = !m_value.isEmpty() && m_valueText;
+    const double valueWidth = hasValue ? m_valueText->implicitWidth() + 8 : 0;
+    const double valueHeight = hasValue ? m_valueText->implicitHeight() : 0;
+    QQuickItem *trailing = m_trailingItem;
+    const double trailingWidth = trailing ? trailing->width() + 8 : showsChevron() ? 24 : 0;
+    const double trailingHeight = std::max(trailing ? trailing->height() : 0.0, kChevron);
+    const double textsWidth = contentWidth - iconWidth - valueWidth - trailingWidth;
+    const bool hasSubtitle = !m_subtitle.isEmpty() && m_subtitleText;
+    const double titleHeight = m_titleText ? m_titleText->height() : 0;
+    const double subtitleHeight = hasSubtitle ? m_subtitleText->height() : 0;
+    const double textsHeight = titleHeight + (hasSubtitle ? 1 + subtitleHeight : 0);
+
+    double contentHeight = std::max(textsHeight, trailingHeight);
+    if (iconWidth > 0)
+        contentHeight = std::max(contentHeight, 28.0);
+    if (hasValue)
+        contentHeight = std::max(contentHeight, valueHeight);
+    const double blockHeight = std::max(kMinBlock, contentHeight + 16);
+    const double top = centreOf(blockHeight) - centreOf(contentHeight);
+    const auto centred = [&](double height) { return top + centreOf(contentHeight) - centreOf(height); };
+
+    if (QQuickItem *b = m_block) {
+        b->setPosition(QPointF(kMarginX, kMarginY));
+        b->setSize(QSizeF(blockWidth, blockHeight));
+    }
+    double x = kPadX;
+    if (QQuickItem *t = m_iconText; t && iconWidth > 0) {
+        const double boxY = centred(28);
+        t->setPosition(QPointF(x + 3, boxY + centreOf(28) - centreOf(kIcon)));
+    }
+    x += iconWidth;
+    const double textsY = centred(textsHeight);
+    if (QQuickItem *t = m_titleText) {
+        t->setPosition(QPointF(x, textsY));
+        t->setWidth(textsWidth);
+    }
+    if (QQuickItem *t = m_subtitleText) {
+        t->setPosition(QPointF(x, textsY + titleHeight + 1));
+        t->setWidth(textsWidth);
+    }
+    x += textsWidth;
+    if (QQuickItem *t = m_valueText; t && hasValue)
+        t->setPosition(QPointF(x + 8, centred(valueHeight)));
+    x += valueWidth;
+    const double trailingY = centred(trailingHeight);
+    if (trailing)
+        trailing->setPosition(QPointF(x + 8, trailingY + centreOf(trailingHeight) - centreOf(trailing->height())));
+    if (QQuickItem *t = m_chevronText; t && showsChevron())
+        t->setPosition(QPointF(x + 4, trailingY + centreOf(trailingHeight) - centreOf(kChevron)));
+
+    setImplicitHeight(blockHeight + 2 * kMarginY);
+}
+
+void SettingsRowFrame::componentComplete()
+{
+    QQuickItem::componentComplete();
+    m_completed = true;
+    static const QMetaMethod tapSignal = QMetaMethod::fromSignal(&SettingsRowFrame::tap);
+    const bool hasTap = isSignalConnected(tapSignal);
+    if (hasTap != m_hasTap) {
+        m_hasTap = hasTap;
+        _applyInput();
+        emit hasTapChanged();
+        emit looksChanged();
+    }
+    _makeTrailing();
+    _applyIcons();
+    _applyInk();
+    _layout();
+}
+
+void SettingsRowFrame::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        _layout();
+}
+
+void SettingsRowFrame::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemActiveFocusHasChanged) {
+        m_keyDown = false;
+        m_pointerFocus = false;
+        _applyInk();
+    }
+}
+
+bool SettingsRowFrame::contains(const QPointF &point) const
+{
+    return _blockRect().contains(point);
+}
+
+void SettingsRowFrame::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_hasTap || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_pointerFocus = true;
+    m_pressed = true;
+    m_hovered = true;
+    _applyInk();
+}
+
+void SettingsRowFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    // While pressed, the hover follows the pointer; the press holds until the release.
+    event->accept();
+    const bool inside = contains(event->position());
+    if (inside != m_hovered) {
+        m_hovered = inside;
+        _applyInk();
+    }
+}
+
+void SettingsRowFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_pressed = false;
+    const bool inside = contains(event->position());
+    if (!inside)
+        m_hovered = false;
+    _applyInk();
+    if (inside)
+        emit tap();
+}
+
+void SettingsRowFrame::mouseUngrabEvent()
+{
+    // Taken over (a flick): no tap.
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    if (m_hovered && !isUnderMouse())
+        m_hovered = false;
+    _applyInk();
+}
+
+void SettingsRowFrame::hoverEnterEvent(QHoverEvent *)
+{
+    if (!m_hasTap || m_hovered)
+        return;
+    m_hovered = true;
+    _applyInk();
+}
+
+void SettingsRowFrame::hoverLeaveEvent(QHoverEvent *)
+{
+    if (!m_hovered)
+        return;
+    m_hovered = false;
+    _applyInk();
+}
+
+void SettingsRowFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_hasTap) {
+        event->ignore();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Space:
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            m_pointerFocus = false;
+            m_keyDown = true;
+            _applyInk();
+        }
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (!event->isAutoRepeat())
+            emit tap();
+        return;
+    default:
+        event->ignore();
+    }
+}
+
+void SettingsRowFrame::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!m_hasTap || event->key() != Qt::Key_Space || event->isAutoRepeat() || !m_keyDown) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_keyDown = false;
+    _applyInk();
+    emit tap();
+}
+
+} // namespace sovra
