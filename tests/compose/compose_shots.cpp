@@ -152,44 +152,34 @@ int main(int argc, char *argv[])
         {"reopened", [&] { return takenBack; }, {}},
     };
 
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, widths);
     for (const Scene &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : widths) {
-                window->setProperty("shown", false);
-                QTest::qWait(20);
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setWidth(width);
-                window->setHeight(860);
-                window->setProperty("request", scene.request());
-                window->setProperty("shown", true);
-                QQuickItem *screen = nullptr;
-                (void)QTest::qWaitFor([&] {
-                    screen = sovra::testing::findNamed(window->contentItem(), QStringLiteral("screen"));
-                    return screen && screen->property("fieldsFilled").toBool();
-                }, 8000);
-                auto *model = screen ? screen->property("compose").value<ComposeModel *>() : nullptr;
-                if (!model) {
-                    std::fprintf(stderr, "no page for %s\n", scene.name);
-                    return 1;
-                }
-                if (scene.after)
-                    scene.after(screen, model);
-                QTest::qWait(400); // the signature and the last frame
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            window->setProperty("shown", false);
+            QTest::qWait(20);
+            window->setProperty("mode", mode);
+            window->setWidth(width);
+            window->setHeight(860);
+            window->setProperty("request", scene.request());
+            window->setProperty("shown", true);
+            QQuickItem *screen = nullptr;
+            (void)QTest::qWaitFor([&] {
+                screen = sovra::testing::findNamed(window->contentItem(), QStringLiteral("screen"));
+                return screen && screen->property("fieldsFilled").toBool();
+            }, 8000);
+            auto *model = screen ? screen->property("compose").value<ComposeModel *>() : nullptr;
+            if (!model) {
+                std::fprintf(stderr, "no page for %s\n", scene.name);
+                return false;
             }
-        }
+            if (scene.after)
+                scene.after(screen, model);
+            QTest::qWait(400); // the signature and the last frame
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    window->setProperty("shown", false);
-    QTest::qWait(20);
-    state::Container::setApp(nullptr);
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

@@ -138,49 +138,42 @@ int main(int argc, char *argv[])
         {"skeleton", "en", "spam", [&] { harness.scriptList(QStringLiteral("spam"), 0, 60000); }, {}},
     };
 
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, widths, {QStringLiteral("dark"), QStringLiteral("light")});
     for (const Scene &scene : scenes) {
-        for (const char *mode : {"dark", "light"}) {
-            for (const int width : widths) {
-                // The last screen goes first, so that nothing of it loads under the new identity.
-                window->setProperty("shown", false);
-                QTest::qWait(20);
-                harness.container().notifier(sovra::localeProvider)->set(QString::fromLatin1(scene.language));
-                if (!harness.signIn()) {
-                    std::fprintf(stderr, "cannot sign in\n");
-                    return 1;
-                }
-                if (scene.before)
-                    scene.before();
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setWidth(width);
-                window->setHeight(900);
-                window->setProperty("folder", QString::fromUtf8(scene.folder));
-                window->setProperty("shown", true);
-                QTest::qWait(50);
-                auto *screen = qobject_cast<QQuickItem *>(sovra::testing::findNamed(window->contentItem(), QStringLiteral("screen")));
-                auto *vm = screen ? screen->property("mailList").value<sovra::MailListViewModel *>() : nullptr;
-                if (!vm) {
-                    std::fprintf(stderr, "no screen\n");
-                    return 1;
-                }
-                QTest::qWaitFor([&] { return vm->view() != sovra::MailListViewModel::Skeleton || QLatin1String(scene.name) == QLatin1String("skeleton"); }, 8000);
-                if (scene.after) {
-                    scene.after(screen, vm);
-                    QTest::qWaitFor([&] { return !vm->loading(); }, 8000);
-                }
-                QTest::qWait(400); // photos and the last frame
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            // The last screen goes first, so that nothing of it loads under the new identity.
+            window->setProperty("shown", false);
+            QTest::qWait(20);
+            harness.container().notifier(sovra::localeProvider)->set(QString::fromLatin1(scene.language));
+            if (!harness.signIn()) {
+                std::fprintf(stderr, "cannot sign in\n");
+                return false;
             }
-        }
+            if (scene.before)
+                scene.before();
+            window->setProperty("mode", mode);
+            window->setWidth(width);
+            window->setHeight(900);
+            window->setProperty("folder", QString::fromUtf8(scene.folder));
+            window->setProperty("shown", true);
+            QTest::qWait(50);
+            auto *screen = qobject_cast<QQuickItem *>(sovra::testing::findNamed(window->contentItem(), QStringLiteral("screen")));
+            auto *vm = screen ? screen->property("mailList").value<sovra::MailListViewModel *>() : nullptr;
+            if (!vm) {
+                std::fprintf(stderr, "no screen\n");
+                return false;
+            }
+            QTest::qWaitFor([&] { return vm->view() != sovra::MailListViewModel::Skeleton || QLatin1String(scene.name) == QLatin1String("skeleton"); }, 8000);
+            if (scene.after) {
+                scene.after(screen, vm);
+                QTest::qWaitFor([&] { return !vm->loading(); }, 8000);
+            }
+            QTest::qWait(400); // photos and the last frame
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

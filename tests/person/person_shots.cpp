@@ -47,11 +47,12 @@ int main(int argc, char *argv[])
         {"colleague", harness.address(QStringLiteral("leyla@nurlan-tikinti.az"), QStringLiteral("Leyla Məmmədova")), true},
     };
 
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1200}));
     for (const Scene &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1200})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
+        const bool taken = shots.shootEachPaletteAndWidth(
+            QString::fromLatin1(scene.name),
+            [&](const QString &mode, int width) {
+                window->setProperty("mode", mode);
                 window->setWidth(width);
                 window->setHeight(width >= 1000 ? 800 : 860);
                 QTest::qWait(100);
@@ -59,19 +60,15 @@ int main(int argc, char *argv[])
                                           Q_ARG(QVariant, scene.copied));
                 QTest::qWaitFor([&] { return harness.contactsSettled(); }, 5000);
                 QTest::qWait(600);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+                return true;
+            },
+            [&] {
                 QMetaObject::invokeMethod(window, "hide");
                 QTest::qWait(300);
-            }
-        }
+            });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

@@ -44,33 +44,26 @@ int main(int argc, char *argv[])
     const QList<Scene> scenes = {{"presets", "en"}, {"presets-az", "az"}, {"custom", "en"}, {"errors", "en"},
                                  {"busy", "en"}, {"date", "en"}, {"time", "en"}, {"date-ru", "ru"}};
 
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, widths, {QStringLiteral("dark"), QStringLiteral("light")});
     for (const Scene &scene : scenes) {
-        for (const char *mode : {"dark", "light"}) {
-            for (const int width : widths) {
-                QMetaObject::invokeMethod(window, "closeAll");
-                QTest::qWait(50);
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setWidth(width);
-                window->setHeight(800);
-                QTest::qWait(50);
-                QString name = QString::fromLatin1(scene.name);
-                if (name.contains(u'-'))
-                    name = name.section(u'-', 0, 0);
-                QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, name),
-                                          Q_ARG(QVariant, QString::fromLatin1(scene.language)));
-                QTest::qWait(400);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
-            }
-        }
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            QMetaObject::invokeMethod(window, "closeAll");
+            QTest::qWait(50);
+            window->setProperty("mode", mode);
+            window->setWidth(width);
+            window->setHeight(800);
+            QTest::qWait(50);
+            QString name = QString::fromLatin1(scene.name);
+            if (name.contains(u'-'))
+                name = name.section(u'-', 0, 0);
+            QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, name),
+                                      Q_ARG(QVariant, QString::fromLatin1(scene.language)));
+            QTest::qWait(400);
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

@@ -225,28 +225,21 @@ int main(int argc, char *argv[])
          }},
     };
 
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, widths, {QStringLiteral("dark"), QStringLiteral("light")});
     for (const Scene &scene : scenes) {
-        for (const char *mode : {"dark", "light"}) {
-            for (const int width : widths) {
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setWidth(width);
-                window->setHeight(width > 900 ? 900 : 1000);
-                QTest::qWait(50);
-                scene.prepare(s);
-                QTest::qWait(300);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
-            }
-        }
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            window->setProperty("mode", mode);
+            window->setWidth(width);
+            window->setHeight(width > 900 ? 900 : 1000);
+            QTest::qWait(50);
+            scene.prepare(s);
+            QTest::qWait(300);
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     harness.resetSession();
     s.waitFor([&] { return harness.sessionIsClean(); });
     return 0;

@@ -234,30 +234,13 @@ QCoro::Task<ActionResult> InvoiceSheetModel::payNow()
     const std::shared_ptr<PaymentDialogHost> host = m_host;
     const std::shared_ptr<const L> l = texts();
     const Stamp at = stamp();
-    const auto current = [container, at]() {
-        return container && Stamp{container->read(sessionKeyProvider),
-                                   container->read(companySessionProvider)->generation()} == at;
-    };
-    const auto hostShown = [host] { return !host || host->mounted(); };
 
-    setBusy(true);
     EpointCheckout checkout;
-    ActionResult result = co_await settle(
-        into(container->read(corvanaApiProvider)->epointCheckout(*token, m_invoice.id(), m_invoice.total().exactText().toDouble()),
-             &checkout),
-        l);
-    if (!current()) {
-        if (self)
-            self->setBusy(false);
-        co_return ActionResult::success();
-    }
-    if (!result.ok) {
-        if (self)
-            self->setBusy(false);
-        if (hostShown())
-            showInvoiceSnack(*container, result.error->message());
-        co_return result;
-    }
+    const qint64 id = m_invoice.id();
+    const double total = m_invoice.total().exactText().toDouble();
+    const Sent sent = co_await send([&](CorvanaApi &api) { return into(api.epointCheckout(*token, id, total), &checkout); });
+    if (!sent.proceed)
+        co_return sent.result;
     // Closed meanwhile: the payment is not started.
     if (!self || !self->m_open) {
         if (self)
@@ -267,10 +250,10 @@ QCoro::Task<ActionResult> InvoiceSheetModel::payNow()
     self->requestClose();
 
     std::optional<PaymentResult> answer;
-    result = co_await settle(handOff(host, checkout.paymentUrl, true, container, &answer), l);
+    const ActionResult result = co_await settle(handOff(host, checkout.paymentUrl, true, container, &answer), l);
     if (self)
         self->setBusy(false);
-    if (!current() || !hostShown())
+    if (!isCurrent(container, at) || (host && !host->mounted()))
         co_return ActionResult::success();
     if (!result.ok) {
         showInvoiceSnack(*container, result.error->message());
@@ -356,29 +339,49 @@ QCoro::Task<ActionResult> InvoiceSheetModel::cancelNow()
     const QPointer<state::Container> container = m_container;
     const std::shared_ptr<PaymentDialogHost> host = m_host;
     const std::shared_ptr<const L> l = texts();
-    const Stamp at = stamp();
 
-    setBusy(true);
     QJsonObject reply;
-    const ActionResult result =
-        co_await settle(into(container->read(corvanaApiProvider)->cancelInvoice(*token, m_invoice.id()), &reply), l);
+    const qint64 id = m_invoice.id();
+    const Sent sent = co_await send([&](CorvanaApi &api) { return into(api.cancelInvoice(*token, id), &reply); });
     if (self)
         self->setBusy(false);
-    if (!container || Stamp{container->read(sessionKeyProvider), container->read(companySessionProvider)->generation()} != at)
-        co_return ActionResult::success();
-    const bool shown = !host || host->mounted();
-    if (!result.ok) {
-        if (shown)
-            showInvoiceSnack(*container, result.error->message());
-        co_return result;
-    }
+    if (!sent.proceed)
+        co_return sent.result;
     if (self)
         self->requestClose();
-    if (shown)
+    if (!host || host->mounted())
         showInvoiceSnack(*container, l->invCancelled());
     // The invoice is cancelled whether or not its sheet is still open: the lists follow.
     refreshInvoiceLists(*container);
-    co_return result;
+    co_return sent.result;
+}
+
+// ---- one hosting request ---------------------------------------------------------------------
+
+bool InvoiceSheetModel::isCurrent(const QPointer<state::Container> &container, Stamp at)
+{
+    return container && Stamp{container->read(sessionKeyProvider), container->read(companySessionProvider)->generation()} == at;
+}
+
+QCoro::Task<InvoiceSheetModel::Sent> InvoiceSheetModel::send(Request request)
+{
+    QPointer<InvoiceSheetModel> self(this);
+    const QPointer<state::Container> container = m_container;
+    const std::shared_ptr<PaymentDialogHost> host = m_host;
+    const Stamp at = stamp();
+    setBusy(true);
+    ActionResult result = co_await settle(request(*container->read(corvanaApiProvider)), texts());
+    const bool current = isCurrent(container, at);
+    if (current && result.ok)
+        co_return Sent{std::move(result), true};
+    if (self)
+        self->setBusy(false);
+    // An answer for another identity shows nothing; a failure shows while the opener does.
+    if (!current)
+        co_return Sent{ActionResult::success(), false};
+    if (!host || host->mounted())
+        showInvoiceSnack(*container, result.error->message());
+    co_return Sent{std::move(result), false};
 }
 
 } // namespace sovra

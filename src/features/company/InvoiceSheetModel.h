@@ -25,11 +25,13 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace sovra {
 
+class CorvanaApi;
 class L;
 class PaymentDialogHost;
 
@@ -141,6 +143,19 @@ private:
         bool operator==(const Stamp &) const = default;
     };
     Stamp stamp() const;
+    /// `container` is still under the identity of `at`.
+    static bool isCurrent(const QPointer<state::Container> &container, Stamp at);
+    /// What a hosting request came back with. `proceed` is false when the action ends with
+    /// `result` and nothing more may be done: the answer belongs to another identity (a
+    /// success that shows nothing) or is a failure (its message shown while the opener is).
+    /// The sheet is then no longer busy; after a success that may proceed it still is.
+    struct Sent {
+        ActionResult result;
+        bool proceed = false;
+    };
+    using Request = std::function<QCoro::Task<void>(CorvanaApi &api)>;
+    /// Sends one hosting request for the sheet, busy meanwhile.
+    QCoro::Task<Sent> send(Request request);
     /// The company session's hosting token; none without a company session or for a
     /// co-manager.
     std::optional<QString> hostingToken() const;

@@ -161,30 +161,22 @@ QCoro::Task<ActionResult> TwoFactorSetupModel::startNow()
         co_return ActionResult{};
     setBusy(true);
     setError({});
-    QPointer<TwoFactorSetupModel> self(this);
-    const qint64 key = m_sessionKey;
-    const std::shared_ptr<const L> l = m_container->read(lProvider);
-    const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
     std::optional<TwoFactorEnrollment> enrolment;
     auto ask = [](std::shared_ptr<SovraApi> api, std::optional<TwoFactorEnrollment> *out) -> QCoro::Task<void> {
         out->emplace(co_await api->enroll2fa());
     };
-    ActionResult result = co_await settle(ask(api, &enrolment), l);
-    if (!self || self->m_sessionKey != key) {
+    const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
+    const Stepped step = co_await finishStep(ask(api, &enrolment));
+    if (!step.proceed) {
         enrolment.reset();
-        co_return result;
+        co_return step.result;
     }
-    self->setBusy(false);
-    if (!result.ok) {
-        self->setError(result.error->message());
-        co_return result;
-    }
-    self->m_secret = enrolment->secret();
-    self->m_enrolledCodes = enrolment->recoveryCodes();
+    m_secret = enrolment->secret();
+    m_enrolledCodes = enrolment->recoveryCodes();
     enrolment.reset();
-    self->m_enrolling = true;
-    self->readStatus();
-    co_return result;
+    m_enrolling = true;
+    readStatus();
+    co_return step.result;
 }
 
 QCoro::QmlTask TwoFactorSetupModel::confirm(const QString &code)
@@ -200,29 +192,21 @@ QCoro::Task<ActionResult> TwoFactorSetupModel::confirmNow(QString code)
         co_return ActionResult{};
     setBusy(true);
     setError({});
-    QPointer<TwoFactorSetupModel> self(this);
-    const qint64 key = m_sessionKey;
-    const std::shared_ptr<const L> l = m_container->read(lProvider);
     const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
-    ActionResult result = co_await settle(api->confirm2fa(code), l);
+    const Stepped step = co_await finishStep(api->confirm2fa(code));
     wipe(code);
-    if (!self || self->m_sessionKey != key)
-        co_return result;
-    self->setBusy(false);
-    if (!result.ok) {
-        self->setError(result.error->message());
-        co_return result;
-    }
+    if (!step.proceed)
+        co_return step.result;
     // The key is done with; the codes show once.
-    wipe(self->m_secret);
-    self->m_codes = self->m_enrolledCodes;
-    self->m_enrolledCodes = QStringList();
-    self->m_enrolling = false;
-    self->m_showCodes = true;
-    self->readStatus();
-    if (self->m_container)
-        self->m_container->invalidate(twoFactorProvider);
-    co_return result;
+    wipe(m_secret);
+    m_codes = m_enrolledCodes;
+    m_enrolledCodes = QStringList();
+    m_enrolling = false;
+    m_showCodes = true;
+    readStatus();
+    if (m_container)
+        m_container->invalidate(twoFactorProvider);
+    co_return step.result;
 }
 
 QCoro::QmlTask TwoFactorSetupModel::disable(const QString &password)
@@ -235,23 +219,31 @@ QCoro::Task<ActionResult> TwoFactorSetupModel::disableNow(QString password)
     if (!mayAct())
         co_return ActionResult{};
     setBusy(true);
+    const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
+    const Stepped step = co_await finishStep(api->disable2fa(password));
+    wipe(password);
+    if (!step.proceed)
+        co_return step.result;
+    if (m_container)
+        m_container->invalidate(twoFactorProvider);
+    emit closeRequested();
+    co_return step.result;
+}
+
+QCoro::Task<TwoFactorSetupModel::Stepped> TwoFactorSetupModel::finishStep(QCoro::Task<void> request)
+{
     QPointer<TwoFactorSetupModel> self(this);
     const qint64 key = m_sessionKey;
-    const std::shared_ptr<const L> l = m_container->read(lProvider);
-    const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
-    ActionResult result = co_await settle(api->disable2fa(password), l);
-    wipe(password);
+    ActionResult result = co_await settle(std::move(request), m_container->read(lProvider));
+    // The page went or its identity changed: the answer is left alone.
     if (!self || self->m_sessionKey != key)
-        co_return result;
+        co_return Stepped{std::move(result), false};
     self->setBusy(false);
     if (!result.ok) {
         self->setError(result.error->message());
-        co_return result;
+        co_return Stepped{std::move(result), false};
     }
-    if (self->m_container)
-        self->m_container->invalidate(twoFactorProvider);
-    emit self->closeRequested();
-    co_return result;
+    co_return Stepped{std::move(result), true};
 }
 
 void TwoFactorSetupModel::copy(const QString &text, const QString &said)

@@ -86,6 +86,16 @@ private:
     void copy(const QString &text, const QString &said);
     /// A step may begin: attached, not busy, and allowed to change the account.
     bool mayAct() const;
+    /// How a step's request ended. `proceed` is false when the step ends with `result` and
+    /// nothing more may be done: the page went or its identity changed (the answer is left
+    /// alone), or the request was refused (its message in the banner).
+    struct Stepped {
+        ActionResult result;
+        bool proceed = false;
+    };
+    /// Settles a step's request that was sent with the page busy: no longer busy after it,
+    /// unless the answer came too late to belong here.
+    QCoro::Task<Stepped> finishStep(QCoro::Task<void> request);
 
     QPointer<state::Container> m_container;
     qint64 m_sessionKey = 0;

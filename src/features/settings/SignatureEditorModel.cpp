@@ -415,65 +415,54 @@ QCoro::Task<ActionResult> SignatureEditorModel::removeNow()
     co_return ActionResult::failure(failure);
 }
 
+namespace {
+
+/// Uploads the picture at `path` as the account's logo; a file that cannot be read fails
+/// with `failed`, as a refused upload would.
+QCoro::Task<void> uploadLogoFile(SovraApi &api, QString path, QString failed)
+{
+    MultipartForm form;
+    const QString fileName = QFileInfo(path).fileName();
+    const QString type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    if (!form.addFileFromPath(QStringLiteral("file"), fileName, path, type))
+        throw ApiError(ApiErrorKind::unknown, failed);
+    co_await api.uploadLogo(std::move(form));
+}
+
+} // namespace
+
 QCoro::Task<ActionResult> SignatureEditorModel::uploadLogoNow(QString path)
 {
     if (!live() || m_logoBusy)
         co_return ActionResult{};
-    QPointer<SignatureEditorModel> self(this);
-    QPointer<state::Container> container = m_container;
-    const qint64 key = m_sessionKey;
-    const std::shared_ptr<SovraApi> client = api();
-    const std::shared_ptr<const L> l = texts();
-    setLogoBusy(true);
-
-    std::exception_ptr error;
-    MultipartForm form;
-    const QString fileName = QFileInfo(path).fileName();
-    const QString type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
-    if (!form.addFileFromPath(QStringLiteral("file"), fileName, path, type)) {
-        error = std::make_exception_ptr(ApiError(ApiErrorKind::unknown, l->sigLogoUploadFailed()));
-    } else {
-        try {
-            co_await client->uploadLogo(std::move(form));
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-    if (!container || container->read(sessionKeyProvider) != key)
-        co_return ActionResult{};
-    if (!error) {
-        container->invalidate(meProvider);
-        container->invalidate(myLogoProvider);
-    }
-    if (!self)
-        co_return ActionResult{};
-    self->setLogoBusy(false);
-    if (!error) {
-        self->setIncludeLogo(true);
-        co_return ActionResult::success();
-    }
-    const ApiError failure = failureOf(error, l->sigLogoUploadFailed());
-    self->snack(failure.message());
-    co_return ActionResult::failure(failure);
+    const QString failed = texts()->sigLogoUploadFailed();
+    co_return co_await changeLogo(
+        [path, failed](SovraApi &api) { return uploadLogoFile(api, path, failed); }, true, failed);
 }
 
 QCoro::Task<ActionResult> SignatureEditorModel::removeLogoNow()
 {
     if (!live() || m_logoBusy)
         co_return ActionResult{};
+    co_return co_await changeLogo([](SovraApi &api) { return api.deleteLogo(); }, false,
+                                  texts()->sigLogoRemoveFailed());
+}
+
+QCoro::Task<ActionResult> SignatureEditorModel::changeLogo(LogoRequest request, bool included, QString failed)
+{
     QPointer<SignatureEditorModel> self(this);
     QPointer<state::Container> container = m_container;
     const qint64 key = m_sessionKey;
     const std::shared_ptr<SovraApi> client = api();
-    const std::shared_ptr<const L> l = texts();
     setLogoBusy(true);
 
     std::exception_ptr error;
     try {
-        co_await client->deleteLogo();
+        co_await request(*client);
     } catch (...) {
         error = std::current_exception();
     }
+    // An answer for a mailbox the user has left changes nothing there or here.
     if (!container || container->read(sessionKeyProvider) != key)
         co_return ActionResult{};
     if (!error) {
@@ -484,10 +473,10 @@ QCoro::Task<ActionResult> SignatureEditorModel::removeLogoNow()
         co_return ActionResult{};
     self->setLogoBusy(false);
     if (!error) {
-        self->setIncludeLogo(false);
+        self->setIncludeLogo(included);
         co_return ActionResult::success();
     }
-    const ApiError failure = failureOf(error, l->sigLogoRemoveFailed());
+    const ApiError failure = failureOf(error, failed);
     self->snack(failure.message());
     co_return ActionResult::failure(failure);
 }

@@ -26,6 +26,7 @@
 
 #include <QCoroQmlTask>
 
+#include <functional>
 #include <optional>
 
 namespace sovra {
@@ -208,6 +209,13 @@ private:
     void touch() { m_touched = true; }
     void setSaving(bool on);
     void setLogoBusy(bool on);
+    using LogoRequest = std::function<QCoro::Task<void>(SovraApi &api)>;
+    /// Uploads or removes the account's logo: `request` sent with the editor's client, the
+    /// logo busy meanwhile. Once it went through, the profile and the logo load again and the
+    /// signature shows the logo or leaves it out (`included`); a failure is a snack, `failed`
+    /// where it has no message of its own. An answer for a mailbox the user has left changes
+    /// nothing.
+    QCoro::Task<ActionResult> changeLogo(LogoRequest request, bool included, QString failed);
     void snack(const QString &text);
     std::shared_ptr<SovraApi> api() const;
     std::shared_ptr<const L> texts() const;

@@ -36,40 +36,32 @@ int main(int argc, char *argv[])
                                 QStringLiteral("password-refused"), QStringLiteral("delete"),
                                 QStringLiteral("delete-ticked"), QStringLiteral("delete-refused"),
                                 QStringLiteral("manager")};
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1280}));
     for (const QString &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1280})) {
-                QMetaObject::invokeMethod(window, "clear");
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                harness.reset();
-                const bool signedIn = scene == QStringLiteral("manager") ? harness.companySignIn()
-                                                                         : harness.signIn(accounttest::kNurlan);
-                if (!signedIn) {
-                    std::fprintf(stderr, "%s: could not sign in\n", qPrintable(scene));
-                    return 1;
-                }
-                if (scene == QStringLiteral("delete-refused"))
-                    harness.fail(QStringLiteral("DELETE"), QStringLiteral("/me"), 403,
-                                 QStringLiteral(R"({"message":"This account cannot be deleted now."})"));
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setProperty("scene", scene);
-                window->setWidth(width);
-                window->setHeight(900);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                QTest::qWait(200);
-                QMetaObject::invokeMethod(window, "showScene");
-                QTest::qWait(900);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, scene, QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+        const bool taken = shots.shootEachPaletteAndWidth(scene, [&](const QString &mode, int width) {
+            QMetaObject::invokeMethod(window, "clear");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            harness.reset();
+            const bool signedIn = scene == QStringLiteral("manager") ? harness.companySignIn()
+                                                                     : harness.signIn(accounttest::kNurlan);
+            if (!signedIn) {
+                std::fprintf(stderr, "%s: could not sign in\n", qPrintable(scene));
+                return false;
             }
-        }
+            if (scene == QStringLiteral("delete-refused"))
+                harness.fail(QStringLiteral("DELETE"), QStringLiteral("/me"), 403,
+                             QStringLiteral(R"({"message":"This account cannot be deleted now."})"));
+            window->setProperty("mode", mode);
+            window->setProperty("scene", scene);
+            window->setWidth(width);
+            window->setHeight(900);
+            window->setProperty("generation", window->property("generation").toInt() + 1);
+            QTest::qWait(200);
+            return sovra::testing::showScene(window, 900);
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

@@ -109,48 +109,41 @@ int main(int argc, char *argv[])
         {"error", {}, {}, true},
     };
 
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1200}));
     for (const Scene &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1200})) {
-                client.c.invalidate(chatThreadCacheProvider);
-                chatviewstest::converse(server, authtest::kNurlan, peer, scene.messages);
-                server.state().chatFailures.clear();
-                if (scene.failLoad)
-                    server.state().chatFailures.insert(QStringLiteral("load"), {503, -1});
-                slowSend = false;
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setWidth(width);
-                window->setHeight(width > 600 ? 900 : 860);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                auto *screen = window->property("screen").value<QObject *>();
-                auto *thread = screen ? screen->property("thread").value<QObject *>() : nullptr;
-                if (!thread)
-                    return 1;
-                QTest::qWaitFor([&] { return thread->property("view").toInt() != 0; }, 8000);
-                for (int i = 0; i < scene.sent.size(); ++i) {
-                    if (i == 0)
-                        server.state().chatFailures.insert(QStringLiteral("send"), {500, 1});
-                    slowSend = i > 0;
-                    thread->setProperty("input", scene.sent[i]);
-                    QMetaObject::invokeMethod(thread, "sendText");
-                    QTest::qWait(i == 0 ? 600 : 100);
-                }
-                if (!scene.typed.isEmpty())
-                    thread->setProperty("input", scene.typed);
-                QTest::qWait(500);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            client.c.invalidate(chatThreadCacheProvider);
+            chatviewstest::converse(server, authtest::kNurlan, peer, scene.messages);
+            server.state().chatFailures.clear();
+            if (scene.failLoad)
+                server.state().chatFailures.insert(QStringLiteral("load"), {503, -1});
+            slowSend = false;
+            window->setProperty("mode", mode);
+            window->setWidth(width);
+            window->setHeight(width > 600 ? 900 : 860);
+            window->setProperty("generation", window->property("generation").toInt() + 1);
+            auto *screen = window->property("screen").value<QObject *>();
+            auto *thread = screen ? screen->property("thread").value<QObject *>() : nullptr;
+            if (!thread)
+                return false;
+            QTest::qWaitFor([&] { return thread->property("view").toInt() != 0; }, 8000);
+            for (int i = 0; i < scene.sent.size(); ++i) {
+                if (i == 0)
+                    server.state().chatFailures.insert(QStringLiteral("send"), {500, 1});
+                slowSend = i > 0;
+                thread->setProperty("input", scene.sent[i]);
+                QMetaObject::invokeMethod(thread, "sendText");
+                QTest::qWait(i == 0 ? 600 : 100);
             }
-        }
+            if (!scene.typed.isEmpty())
+                thread->setProperty("input", scene.typed);
+            QTest::qWait(500);
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     slowSend = false;
     state::Container::setApp(nullptr);
     return 0;

@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
         // Last: its held answer must not reach another scene.
         {"waiting", 7, QStringLiteral("nurlan@nurlan-tikinti.az"), 0, {}, true},
     };
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1280}));
     for (const Scene &scene : scenes) {
         if (!harness.start(scene.account)) {
             std::fprintf(stderr, "%s: could not sign in\n", scene.name);
@@ -64,39 +64,30 @@ int main(int argc, char *argv[])
         }
         harness.answer(scene.status, scene.body);
         harness.delay(7, scene.hold ? 60000 : 0);
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1280})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setProperty("days", scene.days);
-                window->setWidth(width);
-                window->setHeight(width > 1000 ? 900 : 1400);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                auto *screen = window->property("screen").value<QObject *>();
-                auto *model = screen ? screen->property("model").value<QObject *>() : nullptr;
-                if (!model)
-                    return 1;
-                const auto settled = [&] {
-                    return model->property("view").toInt() != 0 && !model->property("loading").toBool();
-                };
-                if (!scene.hold && !QTest::qWaitFor(settled, 8000))
-                    std::fprintf(stderr, "%s: the report did not settle\n", scene.name);
-                if (scene.days != 7) {
-                    QMetaObject::invokeMethod(window, "choosePeriod");
-                    if (!QTest::qWaitFor(settled, 8000))
-                        std::fprintf(stderr, "%s: the period did not settle\n", scene.name);
-                }
-                QTest::qWait(700);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            window->setProperty("mode", mode);
+            window->setProperty("days", scene.days);
+            window->setWidth(width);
+            window->setHeight(width > 1000 ? 900 : 1400);
+            QObject *model = sovra::testing::renewScreen(window);
+            if (!model)
+                return false;
+            const auto settled = [&] {
+                return model->property("view").toInt() != 0 && !model->property("loading").toBool();
+            };
+            if (!scene.hold && !QTest::qWaitFor(settled, 8000))
+                std::fprintf(stderr, "%s: the report did not settle\n", scene.name);
+            if (scene.days != 7) {
+                QMetaObject::invokeMethod(window, "choosePeriod");
+                if (!QTest::qWaitFor(settled, 8000))
+                    std::fprintf(stderr, "%s: the period did not settle\n", scene.name);
             }
-        }
+            QTest::qWait(700);
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

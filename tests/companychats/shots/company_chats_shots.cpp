@@ -34,12 +34,6 @@ struct Scene {
     Place place = Place::Top;
 };
 
-QObject *modelOf(QQuickWindow *window)
-{
-    auto *screen = window->property("screen").value<QObject *>();
-    return screen ? screen->property("model").value<QObject *>() : nullptr;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,52 +57,43 @@ int main(int argc, char *argv[])
         {"thread-end", "thread", 0, {}, Place::End},
         {"thread-older", "thread", 0, {}, Place::AllOlder},
     };
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {392, 1100}));
     for (const Scene &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {392, 1100})) {
-                if (!harness.start(true)) {
-                    std::fprintf(stderr, "%s: could not sign in\n", scene.name);
-                    return 1;
-                }
-                harness.answerPairs(scene.status, scene.body);
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setProperty("scene", QString::fromLatin1(scene.screen));
-                window->setWidth(width);
-                window->setHeight(860);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                QObject *model = modelOf(window);
-                if (!model)
-                    return 1;
-                if (!QTest::qWaitFor([&] { return model->property("view").toInt() != 0; }, 8000))
-                    std::fprintf(stderr, "%s: the screen did not settle\n", scene.name);
-                auto *screen = window->property("screen").value<QObject *>();
-                auto *list = screen->property("list").value<QObject *>();
-                if (scene.place == Place::End) {
-                    QTest::qWait(300);
-                    screen->setProperty("pinTop", false);
-                    QMetaObject::invokeMethod(list, "positionViewAtEnd");
-                }
-                if (scene.place == Place::AllOlder) {
-                    for (int round = 0; round < 2; ++round) {
-                        QMetaObject::invokeMethod(screen, "showOlder");
-                        if (!QTest::qWaitFor([&] { return !model->property("loadingOlder").toBool(); }, 8000))
-                            std::fprintf(stderr, "%s: an older page did not come\n", scene.name);
-                        QTest::qWait(100);
-                    }
-                }
-                QTest::qWait(500);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            if (!harness.start(true)) {
+                std::fprintf(stderr, "%s: could not sign in\n", scene.name);
+                return false;
             }
-        }
+            harness.answerPairs(scene.status, scene.body);
+            window->setProperty("mode", mode);
+            window->setProperty("scene", QString::fromLatin1(scene.screen));
+            window->setWidth(width);
+            window->setHeight(860);
+            QObject *model = sovra::testing::renewScreen(window);
+            if (!model)
+                return false;
+            sovra::testing::waitForView(model, scene.name, "the screen");
+            auto *screen = window->property("screen").value<QObject *>();
+            auto *list = screen->property("list").value<QObject *>();
+            if (scene.place == Place::End) {
+                QTest::qWait(300);
+                screen->setProperty("pinTop", false);
+                QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            }
+            if (scene.place == Place::AllOlder) {
+                for (int round = 0; round < 2; ++round) {
+                    QMetaObject::invokeMethod(screen, "showOlder");
+                    if (!QTest::qWaitFor([&] { return !model->property("loadingOlder").toBool(); }, 8000))
+                        std::fprintf(stderr, "%s: an older page did not come\n", scene.name);
+                    QTest::qWait(100);
+                }
+            }
+            QTest::qWait(500);
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

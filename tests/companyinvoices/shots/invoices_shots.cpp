@@ -56,46 +56,34 @@ int main(int argc, char *argv[])
         {"sheet-unpaid", 0, QStringLiteral("sheet"), 9003},
         {"sheet-paid", 0, QStringLiteral("sheet"), 9001},
     };
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1280}));
     for (const Scene &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1280})) {
+        const bool taken = shots.shootEachPaletteAndWidth(
+            QString::fromLatin1(scene.name),
+            [&](const QString &mode, int width) {
                 if (!harness.start(QStringLiteral("manager"))) {
                     std::fprintf(stderr, "%s: could not sign in\n", scene.name);
-                    return 1;
+                    return false;
                 }
                 harness.answer(QStringLiteral("/api/mobile/invoices"), scene.status, scene.body);
-                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setProperty("mode", mode);
                 window->setProperty("filter", scene.filter);
                 window->setProperty("scene", scene.scene);
                 window->setProperty("invoiceId", scene.invoiceId);
                 window->setWidth(width);
                 window->setHeight(800);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                auto *screen = window->property("screen").value<QObject *>();
-                auto *model = screen ? screen->property("model").value<QObject *>() : nullptr;
-                if (!model)
-                    return 1;
-                if (!QTest::qWaitFor([&] { return model->property("view").toInt() != 0; }, 8000))
-                    std::fprintf(stderr, "%s: the list did not settle\n", scene.name);
-                QMetaObject::invokeMethod(window, "showScene");
-                QTest::qWait(1200);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+                return sovra::testing::renewAndWaitForView(window, scene.name) && sovra::testing::showScene(window, 1200);
+            },
+            [&] {
                 // The sheet goes with the scene.
                 for (QQuickItem *item : window->contentItem()->childItems())
                     if (item->objectName() == u"invoiceSheetHost")
                         QMetaObject::invokeMethod(item, "close");
                 QTest::qWait(300);
-            }
-        }
+            });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

@@ -46,21 +46,23 @@ int main(int argc, char *argv[])
         return 1;
 
     const Shot shots[] = {{"filled", Scene::filled}, {"refused", Scene::refused}, {"invalid", Scene::invalid}};
-    int written = 0;
+    sovra::testing::ShotSeries series(window, out, sovra::testing::shotWidths(argc, argv, {420, 1200}));
     for (const Shot &shot : shots) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1200})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
+        QObject *sheet = nullptr;
+        const bool taken = series.shootEachPaletteAndWidth(
+            QString::fromLatin1(shot.name),
+            [&](const QString &mode, int width) {
+                window->setProperty("mode", mode);
                 window->setWidth(width);
                 window->setHeight(width > 600 ? 900 : 860);
                 QTest::qWait(50);
                 QMetaObject::invokeMethod(window, "openForm");
                 QTest::qWait(100);
-                auto *sheet = window->property("sheet").value<QObject *>();
+                sheet = window->property("sheet").value<QObject *>();
                 auto *view = sheet ? sheet->property("formView").value<QQuickItem *>() : nullptr;
                 auto *form = view ? qobject_cast<NewMailboxForm *>(view->property("form").value<QObject *>()) : nullptr;
                 if (!form)
-                    return 1;
+                    return false;
                 if (shot.scene == Scene::invalid) {
                     form->setLocalPart(QStringLiteral("nigar quliyeva"));
                     form->setPassword(QStringLiteral("short"));
@@ -78,20 +80,16 @@ int main(int argc, char *argv[])
                                                                    {QStringLiteral("This address is already taken.")}}}));
                 }
                 QTest::qWait(400);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(shot.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+                return true;
+            },
+            [&] {
                 QMetaObject::invokeMethod(sheet, "close");
                 QTest::qWait(100);
-            }
-        }
+            });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", series.written(), qPrintable(out));
     state::Container::setApp(nullptr);
     return 0;
 }

@@ -90,13 +90,14 @@ int main(int argc, char *argv[])
         {"activation-slow-payment", QStringLiteral("activation"), "pending", QStringLiteral("yeni-obyekt.az")},
         {"activation-slow-hosting", QStringLiteral("activation"), "success", QStringLiteral("yeni-obyekt.az")},
     };
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1280}));
     for (const Scene &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1280})) {
+        const bool taken = shots.shootEachPaletteAndWidth(
+            QString::fromLatin1(scene.name),
+            [&](const QString &mode, int width) {
                 status = scene.status;
                 wait->instant = scene.instant;
-                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setProperty("mode", mode);
                 window->setProperty("scene", scene.kind);
                 window->setProperty("orderId", QStringLiteral("EP1000007919"));
                 window->setProperty("domain", scene.domain);
@@ -110,22 +111,18 @@ int main(int argc, char *argv[])
                                               Q_ARG(QVariant, scene.package));
                     QTest::qWait(700);
                 }
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+                return true;
+            },
+            [&] {
                 // Closes a sheet left open.
                 window->setProperty("scene", QStringLiteral("catalogue"));
                 window->setProperty("generation", window->property("generation").toInt() + 1);
                 QTest::qWait(100);
-            }
-        }
+            });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     state::Container::setApp(nullptr);
     return 0;
 }

@@ -49,32 +49,25 @@ int main(int argc, char *argv[])
         {"company", {}, true, 0, true},
         {"company-comanager", {authtest::kRashad}, false, 0, true},
     };
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {999, 1000, 1400}));
     for (const Scene &scene : scenes) {
         if (!harness.start(scene.mailboxes, scene.company)) {
             std::fprintf(stderr, "%s: could not sign in\n", scene.name);
             return 1;
         }
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {999, 1000, 1400})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setProperty("tab", scene.tab);
-                window->setProperty("companyPage", scene.companyPage);
-                window->setWidth(width);
-                window->setHeight(800);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                QTest::qWait(1500);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
-            }
-        }
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            window->setProperty("mode", mode);
+            window->setProperty("tab", scene.tab);
+            window->setProperty("companyPage", scene.companyPage);
+            window->setWidth(width);
+            window->setHeight(800);
+            window->setProperty("generation", window->property("generation").toInt() + 1);
+            QTest::qWait(1500);
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
         {"empty", QStringLiteral("list"), 200, QStringLiteral(R"({"data":[],"meta":{"boards":[],"people":[]}})")},
         {"failed", QStringLiteral("list"), 503, QStringLiteral(R"({"message":"The mail service is not available now."})")},
     };
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1280}));
     for (const Scene &scene : scenes) {
         if (!harness.start()) {
             std::fprintf(stderr, "%s: could not sign in\n", scene.name);
@@ -62,32 +62,16 @@ int main(int argc, char *argv[])
         }
         if (scene.status != 0)
             harness.answer(QStringLiteral("GET"), QStringLiteral("/company/tasks"), scene.status, scene.body);
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1280})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setProperty("scene", scene.scene);
-                window->setWidth(width);
-                window->setHeight(820);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                auto *screen = window->property("screen").value<QObject *>();
-                auto *model = screen ? screen->property("model").value<QObject *>() : nullptr;
-                if (!model)
-                    return 1;
-                if (!QTest::qWaitFor([&] { return model->property("view").toInt() != 0; }, 8000))
-                    std::fprintf(stderr, "%s: the list did not settle\n", scene.name);
-                QMetaObject::invokeMethod(window, "showScene");
-                QTest::qWait(900);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
-            }
-        }
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            window->setProperty("mode", mode);
+            window->setProperty("scene", scene.scene);
+            window->setWidth(width);
+            window->setHeight(820);
+            return sovra::testing::renewAndWaitForView(window, scene.name) && sovra::testing::showScene(window, 900);
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

@@ -77,21 +77,23 @@ int main(int argc, char *argv[])
         {"new-invalid", 0, {}, {}, Sheet::badNew},
     };
 
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1200}));
     for (const Scene &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1200})) {
+        QObject *screen = nullptr;
+        const bool taken = shots.shootEachPaletteAndWidth(
+            QString::fromLatin1(scene.name),
+            [&](const QString &mode, int width) {
                 status = scene.status;
                 body = scene.body;
                 client.c.invalidate(contactsProvider);
-                window->setProperty("mode", QString::fromLatin1(mode));
+                window->setProperty("mode", mode);
                 window->setWidth(width);
                 window->setHeight(width > 600 ? 900 : 860);
                 window->setProperty("generation", window->property("generation").toInt() + 1);
-                QObject *screen = window->property("screen").value<QObject *>();
+                screen = window->property("screen").value<QObject *>();
                 auto *model = screen ? qobject_cast<ContactsModel *>(screen->property("model").value<QObject *>()) : nullptr;
                 if (!model)
-                    return 1;
+                    return false;
                 QTest::qWaitFor([&] { return model->view() != ContactsModel::Loading; }, 8000);
                 if (!scene.query.isEmpty())
                     model->setQuery(scene.query);
@@ -109,27 +111,23 @@ int main(int argc, char *argv[])
                     QQuickItem *name = content ? sovra::testing::findNamed(content, QStringLiteral("nameField")) : nullptr;
                     QQuickItem *email = content ? sovra::testing::findNamed(content, QStringLiteral("emailField")) : nullptr;
                     if (!name || !email)
-                        return 1;
+                        return false;
                     name->setProperty("text", QStringLiteral("Nigar Quliyeva"));
                     email->setProperty("text", QStringLiteral("nigar@firma.a"));
                     QMetaObject::invokeMethod(sheet, "submit");
                 }
                 QTest::qWait(500);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+                return true;
+            },
+            [&] {
                 if (auto *sheet = screen->property("sheet").value<QObject *>())
                     QMetaObject::invokeMethod(sheet, "close");
                 QTest::qWait(50);
-            }
-        }
+            });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     state::Container::setApp(nullptr);
     return 0;
 }

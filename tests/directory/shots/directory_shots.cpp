@@ -50,37 +50,25 @@ int main(int argc, char *argv[])
         {"failed", {authtest::kNurlan}, true, 503, QStringLiteral(R"({"message":"The directory is not available now."})")},
         {"empty", {authtest::kNurlan}, false, 200, QStringLiteral(R"({"data":[]})")},
     };
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {392, 1100}));
     for (const Scene &scene : scenes) {
         if (!harness.start(scene.mailboxes, scene.company)) {
             std::fprintf(stderr, "%s: could not sign in\n", scene.name);
             return 1;
         }
         harness.answerStaff(scene.status, scene.body);
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {392, 1100})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setWidth(width);
-                window->setHeight(860);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                auto *screen = window->property("screen").value<QObject *>();
-                auto *model = screen ? screen->property("model").value<QObject *>() : nullptr;
-                if (!model)
-                    return 1;
-                if (!QTest::qWaitFor([&] { return model->property("view").toInt() != 0; }, 8000))
-                    std::fprintf(stderr, "%s: the list did not settle\n", scene.name);
-                QTest::qWait(500);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
-            }
-        }
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            window->setProperty("mode", mode);
+            window->setWidth(width);
+            window->setHeight(860);
+            if (!sovra::testing::renewAndWaitForView(window, scene.name))
+                return false;
+            QTest::qWait(500);
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
         {"error", [](const MailMessage &m) { return m.bodyHtml.isEmpty(); }, false, true},
         {"watermark", [](const MailMessage &) { return true; }, false, false, false, true},
     };
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, {640, 400}, {QStringLiteral("dark"), QStringLiteral("light")});
     for (const Scene &scene : scenes) {
         const MailMessage *message = nullptr;
         for (const MailMessage &m : box.messages)
@@ -113,33 +113,26 @@ int main(int argc, char *argv[])
         failing = scene.failing;
         failingUid = message->uid;
         client.c.invalidate(blockImagesProvider);
-        for (const char *mode : {"dark", "light"}) {
-            for (const int width : {640, 400}) {
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setWidth(width);
-                window->setHeight(width > 500 ? 900 : 860);
-                window->setProperty("ref", QVariant::fromValue(MessageRef{message->uid, message->folderId, {}}));
-                window->setProperty("expanded", scene.expanded);
-                window->setProperty("watermark", scene.watermark);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                QTest::qWaitFor([&] {
-                    auto *screen = window->property("screen").value<QObject *>();
-                    auto *reader = screen ? screen->property("reader").value<QObject *>() : nullptr;
-                    return reader && !reader->property("loading").toBool();
-                }, 8000);
-                QTest::qWait(400);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
-            }
-        }
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            window->setProperty("mode", mode);
+            window->setWidth(width);
+            window->setHeight(width > 500 ? 900 : 860);
+            window->setProperty("ref", QVariant::fromValue(MessageRef{message->uid, message->folderId, {}}));
+            window->setProperty("expanded", scene.expanded);
+            window->setProperty("watermark", scene.watermark);
+            window->setProperty("generation", window->property("generation").toInt() + 1);
+            QTest::qWaitFor([&] {
+                auto *screen = window->property("screen").value<QObject *>();
+                auto *reader = screen ? screen->property("reader").value<QObject *>() : nullptr;
+                return reader && !reader->property("loading").toBool();
+            }, 8000);
+            QTest::qWait(400);
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     state::Container::setApp(nullptr);
     return 0;
 }

@@ -32,33 +32,24 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
 
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1280}));
     for (const char *scene : {"security", "intro", "key", "error", "codes"}) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 1280})) {
-                if (!harness.start()) {
-                    std::fprintf(stderr, "%s: could not sign in\n", scene);
-                    return 1;
-                }
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setProperty("scene", QString::fromLatin1(scene));
-                window->setWidth(width);
-                window->setHeight(900);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                QTest::qWait(1200);
-                QMetaObject::invokeMethod(window, "showScene");
-                QTest::qWait(1500);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene), [&](const QString &mode, int width) {
+            if (!harness.start()) {
+                std::fprintf(stderr, "%s: could not sign in\n", scene);
+                return false;
             }
-        }
+            window->setProperty("mode", mode);
+            window->setProperty("scene", QString::fromLatin1(scene));
+            window->setWidth(width);
+            window->setHeight(900);
+            window->setProperty("generation", window->property("generation").toInt() + 1);
+            QTest::qWait(1200);
+            return sovra::testing::showScene(window, 1500);
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

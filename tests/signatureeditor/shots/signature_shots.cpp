@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
         {"plain", aysel, QStringLiteral("plain"), false, false, true},
         {"logo", nurlan, QStringLiteral("logo")},
     };
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 899, 900, 1280}));
     for (const Scene &scene : scenes) {
         harness.setPictures(scene.email, scene.photo, scene.logo);
         if (scene.stored && scene.email == aysel)
@@ -71,33 +71,22 @@ int main(int argc, char *argv[])
             harness.answer(QStringLiteral("/signatures"), scene.status);
             harness.invalidateSignature();
         }
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420, 899, 900, 1280})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setProperty("scene", QString::fromLatin1(scene.name) == QLatin1String("plain")
-                                                 ? QStringLiteral("plain") : scene.scene);
-                window->setWidth(width);
-                window->setHeight(900);
-                window->setProperty("generation", window->property("generation").toInt() + 1);
-                auto *screen = window->property("screen").value<QObject *>();
-                auto *model = screen ? screen->property("model").value<QObject *>() : nullptr;
-                if (!model)
-                    return 1;
-                if (!QTest::qWaitFor([&] { return !model->property("loading").toBool(); }, 8000))
-                    std::fprintf(stderr, "%s: the editor did not settle\n", scene.name);
-                QMetaObject::invokeMethod(window, "showScene");
-                QTest::qWait(700);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromLatin1(scene.name),
-                                                                          QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
-            }
-        }
+        const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene.name), [&](const QString &mode, int width) {
+            window->setProperty("mode", mode);
+            window->setProperty("scene", QString::fromLatin1(scene.name) == QLatin1String("plain")
+                                             ? QStringLiteral("plain") : scene.scene);
+            window->setWidth(width);
+            window->setHeight(900);
+            QObject *model = sovra::testing::renewScreen(window);
+            if (!model)
+                return false;
+            if (!QTest::qWaitFor([&] { return !model->property("loading").toBool(); }, 8000))
+                std::fprintf(stderr, "%s: the editor did not settle\n", scene.name);
+            return sovra::testing::showScene(window, 700);
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    std::printf("%d pictures in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

@@ -70,28 +70,26 @@ int main(int argc, char *argv[])
     window->setProperty("task", task);
     window->setProperty("taskId", double(shown->id));
 
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {440, 720}));
     for (const QString &scene : {QStringLiteral("sections"), QStringLiteral("add")}) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {440, 720})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
+        const bool taken = shots.shootEachPaletteAndWidth(
+            scene,
+            [&](const QString &mode, int width) {
+                window->setProperty("mode", mode);
                 window->setWidth(width);
                 window->setHeight(1100);
                 QTest::qWait(200);
                 QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, scene));
                 QTest::qWait(1200);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, scene, QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+                return true;
+            },
+            [&] {
                 QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, QString()));
                 QTest::qWait(400);
-            }
-        }
+            });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d screenshots in %s\n", written, qPrintable(out));
+    std::printf("%d screenshots in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

@@ -38,27 +38,21 @@ int main(int argc, char *argv[])
         return 1;
 
     const QStringList scenes = {QStringLiteral("mywork"), QStringLiteral("board:1"), QStringLiteral("personal")};
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {1400, 1000}));
     for (const QString &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {1400, 1000})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setWidth(width);
-                window->setHeight(900);
-                QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, scene));
-                QTest::qWait(1200);
-                const QImage image = window->grabWindow();
-                QString name = scene;
-                name.replace(u':', u'-');
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, name, QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
-            }
-        }
+        QString name = scene;
+        name.replace(u':', u'-');
+        const bool taken = shots.shootEachPaletteAndWidth(name, [&](const QString &mode, int width) {
+            window->setProperty("mode", mode);
+            window->setWidth(width);
+            window->setHeight(900);
+            QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, scene));
+            QTest::qWait(1200);
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d screenshots in %s\n", written, qPrintable(out));
+    std::printf("%d screenshots in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

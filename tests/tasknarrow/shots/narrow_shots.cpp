@@ -40,31 +40,24 @@ int main(int argc, char *argv[])
 
     const QStringList scenes = {QStringLiteral("home"), QStringLiteral("personal"), QStringLiteral("board"),
                                 QStringLiteral("form"), QStringLiteral("edit")};
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420}));
     for (const QString &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {420})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
-                window->setWidth(width);
-                window->setHeight(860);
-                QTest::qWait(300);
-                QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, scene), Q_ARG(QVariant, boardId));
-                QTest::qWait(1200);
-                if (scene == u"edit") {
-                    QMetaObject::invokeMethod(window, "openEdit");
-                    QTest::qWait(800);
-                }
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, scene, QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+        const bool taken = shots.shootEachPaletteAndWidth(scene, [&](const QString &mode, int width) {
+            window->setProperty("mode", mode);
+            window->setWidth(width);
+            window->setHeight(860);
+            QTest::qWait(300);
+            QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, scene), Q_ARG(QVariant, boardId));
+            QTest::qWait(1200);
+            if (scene == u"edit") {
+                QMetaObject::invokeMethod(window, "openEdit");
+                QTest::qWait(800);
             }
-        }
+            return true;
+        });
+        if (!taken)
+            return 1;
     }
-    QMetaObject::invokeMethod(window, "reset");
-    std::printf("%d screenshots in %s\n", written, qPrintable(out));
+    std::printf("%d screenshots in %s\n", shots.written(), qPrintable(out));
     return 0;
 }

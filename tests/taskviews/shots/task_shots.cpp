@@ -81,29 +81,27 @@ int main(int argc, char *argv[])
     const QStringList scenes = {QStringLiteral("views"), QStringLiteral("status"), QStringLiteral("priority"),
                                 QStringLiteral("group"), QStringLiteral("date"), QStringLiteral("colour"),
                                 QStringLiteral("people"), QStringLiteral("name"), QStringLiteral("confirm")};
-    int written = 0;
+    sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {1200, 420}));
     for (const QString &scene : scenes) {
-        for (const char *mode : {"light", "dark"}) {
-            for (const int width : sovra::testing::shotWidths(argc, argv, {1200, 420})) {
-                window->setProperty("mode", QString::fromLatin1(mode));
+        const bool taken = shots.shootEachPaletteAndWidth(
+            scene,
+            [&](const QString &mode, int width) {
+                window->setProperty("mode", mode);
                 window->setWidth(width);
                 window->setHeight(800);
                 QTest::qWait(100);
                 QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, scene));
                 QTest::qWait(scene == u"people" ? 1500 : 500);
-                const QImage image = window->grabWindow();
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(out, scene, QString::fromLatin1(mode)).arg(width);
-                if (image.isNull() || !image.save(file)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-                ++written;
+                return true;
+            },
+            [&] {
                 // Close whatever the scene opened.
                 QMetaObject::invokeMethod(window->property("pickers").value<QObject *>(), "closeAll");
                 QTest::qWait(300);
-            }
-        }
+            });
+        if (!taken)
+            return 1;
     }
-    std::printf("%d screenshots in %s\n", written, qPrintable(out));
+    std::printf("%d screenshots in %s\n", shots.written(), qPrintable(out));
     return 0;
 }
