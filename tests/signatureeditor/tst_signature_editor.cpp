@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -184,10 +185,11 @@ private slots:
         QCOMPARE(count(kLogo), hasLogo ? 1 : 0);
     }
 
-    // A failing "/auth/me" fails the profile and both pictures; the storage figures are
-    // asked on their own and arrive.
+    // A failing "/auth/me" fails the profile and both pictures, without a holder reading
+    // itself on the way; the storage figures are asked on their own and arrive.
     void failingProfile()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("dependency cycle")));
         server().setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
             if (r.path == kMe)
                 reply = ScriptedReply{.status = 500, .body = R"({"message":"profile down"})"};

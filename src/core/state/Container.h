@@ -152,6 +152,8 @@ public:
         return *m_value;
     }
     bool hasValue() const { return m_value.has_value(); }
+    /// The value held now, without building it (none before the first build).
+    const std::optional<T> &held() const { return m_value; }
     /// Replaces the value; listeners hear of it when it differs.
     void setValue(T value)
     {
@@ -524,8 +526,8 @@ QCoro::Task<void> completeFuture(QCoro::Task<T> task, std::weak_ptr<BuildScope> 
         co_return; // the build this answer belongs to is gone
     if (result)
         element->setValue(AsyncValue<T>::data(std::move(*result)));
-    else
-        element->setValue(AsyncValue<T>::failure(error, element->hasValue() ? element->get().value : std::nullopt));
+    else // a task that fails before its first wait ends here while its build still runs: read what is held, build nothing
+        element->setValue(AsyncValue<T>::failure(error, element->held() ? element->held()->value : std::nullopt));
 }
 } // namespace detail
 

@@ -125,7 +125,7 @@ void SettingsRowFrame::setTitle(const QString &v)
         return;
     m_title = v;
     _applyTexts();
-    emit contentChanged();
+    emit titleChanged();
 }
 
 void SettingsRowFrame::setIcon(const QString &v)
@@ -135,7 +135,7 @@ void SettingsRowFrame::setIcon(const QString &v)
     m_icon = v;
     _applyIcons();
     _layout();
-    emit contentChanged();
+    emit iconChanged();
 }
 
 void SettingsRowFrame::setSubtitle(const QString &v)
@@ -145,7 +145,7 @@ void SettingsRowFrame::setSubtitle(const QString &v)
     m_subtitle = v;
     _applyTexts();
     _layout();
-    emit contentChanged();
+    emit subtitleChanged();
 }
 
 void SettingsRowFrame::setValue(const QString &v)
@@ -155,7 +155,7 @@ void SettingsRowFrame::setValue(const QString &v)
     m_value = v;
     _applyTexts();
     _layout();
-    emit contentChanged();
+    emit valueChanged();
 }
 
 void SettingsRowFrame::setTrailing(QQmlComponent *v)
@@ -183,6 +183,7 @@ void SettingsRowFrame::setDestructive(bool v)
     m_destructive = v;
     _applyColors();
     _applyIcons();
+    emit destructiveChanged();
     emit looksChanged();
 }
 
@@ -195,6 +196,7 @@ void SettingsRowFrame::setSelected(bool v)
     _applyColors();
     _applyIcons();
     _layout();
+    emit selectedChanged();
     emit looksChanged();
 }
 
@@ -205,6 +207,7 @@ void SettingsRowFrame::setChevron(bool v)
     m_chevron = v;
     _applyIcons();
     _layout();
+    emit chevronChanged();
     emit looksChanged();
 }
 

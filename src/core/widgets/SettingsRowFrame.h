@@ -54,16 +54,16 @@ private:
 class SettingsRowFrame : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY contentChanged)
-    Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY contentChanged)
-    Q_PROPERTY(QString subtitle READ subtitle WRITE setSubtitle NOTIFY contentChanged)
-    Q_PROPERTY(QString value READ value WRITE setValue NOTIFY contentChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
+    Q_PROPERTY(QString subtitle READ subtitle WRITE setSubtitle NOTIFY subtitleChanged)
+    Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
     /// The view after the value, made for this row (e.g. a switch); it replaces the chevron.
     Q_PROPERTY(QQmlComponent *trailing READ trailing WRITE setTrailing NOTIFY trailingChanged)
-    Q_PROPERTY(bool destructive READ destructive WRITE setDestructive NOTIFY looksChanged)
-    Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY looksChanged)
+    Q_PROPERTY(bool destructive READ destructive WRITE setDestructive NOTIFY destructiveChanged)
+    Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
     /// False keeps a tappable row without a trailing view free of the chevron.
-    Q_PROPERTY(bool chevron READ chevron WRITE setChevron NOTIFY looksChanged)
+    Q_PROPERTY(bool chevron READ chevron WRITE setChevron NOTIFY chevronChanged)
     /// A handler of `tap` was given when the row was made.
     Q_PROPERTY(bool hasTap READ hasTap NOTIFY hasTapChanged)
     Q_PROPERTY(bool showsChevron READ showsChevron NOTIFY looksChanged)
@@ -129,7 +129,15 @@ public:
 
 signals:
     void tap();
-    void contentChanged();
+    // Each property a view sets has a signal of its own: a binding of one of them that reads
+    // another (`trailing: selected ? a : b`) must not hear its own write as a change.
+    void titleChanged();
+    void iconChanged();
+    void subtitleChanged();
+    void valueChanged();
+    void destructiveChanged();
+    void selectedChanged();
+    void chevronChanged();
     void trailingChanged();
     void looksChanged();
     void hasTapChanged();
