@@ -1,11 +1,15 @@
 // The board's pure rules: the colour of a new group, the table's grouping and entries, the
 // row height and the width the table turns wide at, which cell of a wide row a click at a
 // point reaches, and what the board's body shows for each state of the boards and the
-// board's list.
+// board's list; the rows' due dates, whose forms the board keeps, read as the vocabulary's.
 #include "features/todos/BoardTable.h"
+#include "features/todos/TaskBoardDates.h"
+#include "features/todos/TaskVocabulary.h"
 #include "features/todos/TaskBoardView.h"
 #include "features/todos/TaskPickers.h"
 #include "features/todos/TaskTableRow.h"
+
+#include "L.h"
 
 #include <QTest>
 
@@ -63,6 +67,25 @@ TasksClock fixedClock()
 class TstBoardTable : public QObject {
     Q_OBJECT
 private slots:
+    // The kept form of a day is the vocabulary's, whichever language and year asked first:
+    // the same day in two languages and two years, and the words of today, tomorrow and
+    // yesterday.
+    void keptDueDates()
+    {
+        const TasksClock clock = fixedClock();
+        const QList<QDateTime> dates = {
+            QDateTime(QDate(2026, 3, 20), QTime(9, 0), Qt::UTC),  QDateTime(QDate(2027, 3, 20), QTime(9, 0), Qt::UTC),
+            QDateTime(QDate(2025, 12, 31), QTime(23, 0), Qt::UTC), QDateTime(QDate(2026, 3, 10), QTime(1, 0), Qt::UTC),
+            QDateTime(QDate(2026, 3, 11), QTime(8, 0), Qt::UTC),  QDateTime(QDate(2026, 3, 9), QTime(8, 0), Qt::UTC),
+            QDateTime(QDate(2026, 3, 20), QTime(18, 0), Qt::UTC)};
+        for (int round = 0; round < 2; ++round)
+            for (const QString &language : {QStringLiteral("az"), QStringLiteral("ru"), QStringLiteral("en"), QStringLiteral("tr")}) {
+                const L &l = *lookupL(language);
+                for (const QDateTime &date : dates)
+                    QCOMPARE(taskBoardDate(date, l, clock), formatTaskDate(date, l, clock));
+            }
+    }
+
     void newGroupColour_data()
     {
         QTest::addColumn<QList<std::optional<QString>>>("colours");
