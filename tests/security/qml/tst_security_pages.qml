@@ -76,6 +76,35 @@ Item {
             verify(!find(screen, "signOutOthers").visible)
         }
 
+        // On a short page the rows below the screen are made right after the first frame;
+        // every row is then there, Tab goes through the close buttons in the rows' order, and
+        // Space closes the focused row's session.
+        function test_rowsBelowTheScreen() {
+            verify(Security.start())
+            page.height = 330
+            try {
+                var screen = open()
+                var list = find(screen, "sessionRows")
+                verify(list.count >= 4)
+                tryVerify(function () { return sessionRows(screen).every(function (r) { return r !== null }) },
+                          5000, "every row made")
+                var others = sessionRows(screen).filter(function (r) { return !r.record.current })
+                var buttons = others.map(function (r) { return find(r, "closeSession") })
+                screen.forceActiveFocus()
+                for (var i = 0; i < 20 && !buttons[0].activeFocus; ++i)
+                    keyClick(Qt.Key_Tab)
+                verify(buttons[0].activeFocus, "Tab reaches the first close button")
+                keyClick(Qt.Key_Tab)
+                verify(buttons[1].activeFocus, "then the next row's")
+                var id = others[1].record.id
+                keyClick(Qt.Key_Space)
+                tryVerify(function () { return Security.requests("DELETE", "/sessions/" + id) === 1 }, 5000,
+                          "Space closes the focused session")
+            } finally {
+                page.height = 900
+            }
+        }
+
         function test_twoFactorSetup() {
             verify(Security.start())
             var screen = open()
