@@ -13,7 +13,8 @@ import Sovra
 // Pages show many rows at once, so the base (SettingsRowFrame: the properties above,
 // `tap`, `showsChevron`, `titleColor`, `iconColor`) keeps the state, takes the pointer and
 // the keys, and styles and places the parts declared here, which have no bindings of their
-// own; the trailing view is made only for a row that has one.
+// own; the subtitle, value and chevron texts and the trailing view are made only for a row
+// that shows them.
 SettingsRowFrame {
     id: row
 
@@ -22,9 +23,6 @@ SettingsRowFrame {
     ink: ink
     iconText: iconText
     titleText: titleText
-    subtitleText: subtitleText
-    valueText: valueText
-    chevronText: chevronText
 
     Accessible.role: hasTap ? Accessible.Button : Accessible.StaticText
     Accessible.name: title
@@ -57,30 +55,6 @@ SettingsRowFrame {
             textFormat: Text.PlainText
             lineHeightMode: Text.FixedHeight
             elide: Text.ElideRight
-        }
-        Text {
-            id: subtitleText
-            visible: false
-            textFormat: Text.PlainText
-            lineHeightMode: Text.FixedHeight
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-        }
-        Text {
-            id: valueText
-            visible: false
-            textFormat: Text.PlainText
-            lineHeightMode: Text.FixedHeight
-        }
-        Text {
-            id: chevronText
-            objectName: "chevron"
-            visible: false
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            Accessible.ignored: true
         }
     }
 }

@@ -8,6 +8,8 @@
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QQmlContext>
+#include <QQmlEngine>
+#include <QHash>
 
 #include <algorithm>
 
@@ -56,6 +58,31 @@ void writeIfChanged(const QMetaProperty &property, QObject *object, const T &val
 {
     if (property.read(object).template value<T>() != value)
         property.write(object, QVariant::fromValue(value));
+}
+
+enum class PartText { Subtitle, Value, Chevron };
+
+/// The subtitle, value and chevron texts, made only for the rows that show them: one
+/// compiled component of each per engine.
+QQmlComponent *partComponent(QQmlEngine *engine, PartText kind)
+{
+    static QHash<QQmlEngine *, QPointer<QQmlComponent>> cache[3];
+    QPointer<QQmlComponent> &component = cache[int(kind)][engine];
+    if (!component) {
+        static const char *const sources[3] = {
+            "import QtQuick\nText { textFormat: Text.PlainText; lineHeightMode: Text.FixedHeight;"
+            " wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }",
+            "import QtQuick\nText { textFormat: Text.PlainText; lineHeightMode: Text.FixedHeight }",
+            "import QtQuick\nText { objectName: \"chevron\"; textFormat: Text.PlainText;"
+            " horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter;"
+            " Accessible.ignored: true }",
+        };
+        static const char *const names[3] = {"subtitle", "value", "chevron"};
+        component = new QQmlComponent(engine, engine);
+        component->setData(sources[int(kind)],
+                           QUrl(QStringLiteral("qrc:/sovra/settingsrow/%1.qml").arg(QLatin1String(names[int(kind)]))));
+    }
+    return component;
 }
 
 } // namespace
@@ -361,8 +388,55 @@ void SettingsRowFrame::_applyColors()
         b->setProperty("color", m_selected ? c.accentSoft : QColor(Qt::transparent));
 }
 
+QQuickItem *SettingsRowFrame::_makeText(int kind)
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (!engine || !m_block)
+        return nullptr;
+    QQmlComponent *component = partComponent(engine, PartText(kind));
+    QObject *made = component->beginCreate(engine->rootContext());
+    auto *item = qobject_cast<QQuickItem *>(made);
+    if (!item) {
+        if (made) {
+            component->completeCreate();
+            delete made;
+        }
+        return nullptr;
+    }
+    item->setParent(this);
+    item->setParentItem(m_block);
+    component->completeCreate();
+    return item;
+}
+
+void SettingsRowFrame::_makeParts()
+{
+    // Made in the order SettingsRow.qml's texts had: icon, title, subtitle, value, chevron.
+    if (!m_completed)
+        return;
+    if (!m_subtitleText && !m_subtitle.isEmpty()) {
+        if (QQuickItem *t = _makeText(int(PartText::Subtitle))) {
+            if (m_titleText)
+                t->stackAfter(m_titleText);
+            setSubtitleText(t);
+        }
+    }
+    if (!m_valueText && !m_value.isEmpty()) {
+        if (QQuickItem *t = _makeText(int(PartText::Value))) {
+            if (QQuickItem *after = m_subtitleText ? m_subtitleText.data() : m_titleText.data())
+                t->stackAfter(after);
+            setValueText(t);
+        }
+    }
+    if (!m_chevronText && showsChevron()) {
+        if (QQuickItem *t = _makeText(int(PartText::Chevron)))
+            setChevronText(t);
+    }
+}
+
 void SettingsRowFrame::_applyTexts()
 {
+    _makeParts();
     if (QQuickItem *t = m_titleText)
         writeIfChanged(TextProperties::of(t).text, t, m_title);
     if (QQuickItem *t = m_subtitleText) {
@@ -377,6 +451,7 @@ void SettingsRowFrame::_applyTexts()
 
 void SettingsRowFrame::_applyIcons()
 {
+    _makeParts();
     const auto apply = [](QQuickItem *t, const QString &name, int size, const QColor &color) {
         const TextProperties &p = TextProperties::of(t);
         QFont font = p.font.read(t).value<QFont>();

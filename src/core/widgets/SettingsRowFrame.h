@@ -1,8 +1,9 @@
 // The base of SettingsRow: the row's state, input, colours and layout in one C++ item. A
 // settings page shows a dozen and more rows at once and a sheet of choices a few more, so
 // the row's layout items, ink state and bindings are done here once; SettingsRow.qml only
-// declares the block, its ink and the texts (without bindings), which this item styles and
-// places, and makes the trailing view only for a row that has one.
+// declares the block, its ink, the icon and the title (without bindings), which this item
+// styles and places; it makes the subtitle, value and chevron texts and the trailing view
+// only for a row that shows them.
 #pragma once
 
 #include <QColor>
@@ -74,7 +75,8 @@ class SettingsRowFrame : public QQuickItem {
     /// The SettingsRowStyles singleton.
     Q_PROPERTY(QObject *styles READ styles WRITE setStyles NOTIFY partsChanged)
     /// The parts SettingsRow.qml declares: the block (a Rectangle), its ink (an Ink) and
-    /// the icon, title, subtitle, value and chevron texts.
+    /// the icon and title texts; the subtitle, value and chevron texts are made here, in the
+    /// block, only for a row that shows them.
     Q_PROPERTY(QQuickItem *block READ block WRITE setBlock NOTIFY partsChanged)
     Q_PROPERTY(QQuickItem *ink READ ink WRITE setInk NOTIFY partsChanged)
     Q_PROPERTY(QQuickItem *iconText READ iconText WRITE setIconText NOTIFY partsChanged)
@@ -165,6 +167,8 @@ private:
     void _applyInk();
     void _applyInput();
     void _makeTrailing();
+    QQuickItem *_makeText(int kind);
+    void _makeParts();
     void _layout();
     void _place();
     QRectF _blockRect() const;

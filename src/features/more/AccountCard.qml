@@ -82,18 +82,27 @@ Item {
         anchors.rightMargin: 20
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        StyledText {
+        // The row title and subtitle styles, read once for the page from SettingsRowStyles.
+        Text {
             objectName: "accountName"
             width: parent.width
             elide: Text.ElideRight
-            textStyle: AppTypography.rowTitle
+            textFormat: Text.PlainText
+            font: SettingsRowStyles.rowTitleFont
+            color: AppColors.text
+            lineHeightMode: Text.FixedHeight
+            lineHeight: SettingsRowStyles.rowTitleLine
             text: card.model.name !== "" ? card.model.name : "—"
         }
-        StyledText {
+        Text {
             objectName: "accountEmail"
             width: parent.width
             elide: Text.ElideRight
-            textStyle: AppTypography.rowSubtitle
+            textFormat: Text.PlainText
+            font: SettingsRowStyles.subtitleFont
+            color: AppColors.textMuted
+            lineHeightMode: Text.FixedHeight
+            lineHeight: SettingsRowStyles.subtitleLine
             text: card.model.email
         }
     }

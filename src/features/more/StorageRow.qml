@@ -28,13 +28,17 @@ Item {
         Item {
             width: parent.width
             height: Math.max(caption.implicitHeight, figures.implicitHeight)
-            StyledText {
+            // The row subtitle style, read once for the page from SettingsRowStyles.
+            Text {
                 id: caption
-                textStyle: AppTypography.rowSubtitle
+                textFormat: Text.PlainText
+                font: SettingsRowStyles.subtitleFont
+                lineHeightMode: Text.FixedHeight
+                lineHeight: SettingsRowStyles.subtitleLine
                 color: AppColors.textSecondary
                 text: I18n.l.settingsStorageUsed
             }
-            StyledText {
+            Text {
                 id: figures
                 objectName: "storageFigures"
                 anchors.right: parent.right
@@ -42,7 +46,10 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                textStyle: AppTypography.rowSubtitle
+                textFormat: Text.PlainText
+                font: SettingsRowStyles.subtitleFont
+                lineHeightMode: Text.FixedHeight
+                lineHeight: SettingsRowStyles.subtitleLine
                 color: vm.shown === StorageRowModel.Failed ? AppColors.danger : AppColors.text
                 text: vm.shown === StorageRowModel.Checking ? I18n.l.settingsStorageChecking
                     : vm.shown === StorageRowModel.Failed ? vm.failureText : vm.figures
