@@ -1,4 +1,5 @@
 #include "SettingsRowFrame.h"
+#include "FrameTexts.h"
 
 #include "core/theme/AppColors.h"
 #include "core/theme/IconCatalog.h"
@@ -24,41 +25,6 @@ constexpr double kMinBlock = 50;
 constexpr double kIconBox = 28 + 14;
 constexpr double kIcon = 22;
 constexpr double kChevron = 20;
-
-/// The centre of a length as anchors take it: an odd whole length's is rounded up.
-double centreOf(double length)
-{
-    return int(length) % 2 ? (length + 1) / 2 : length / 2;
-}
-
-/// The Text properties the row writes, looked up once per type.
-struct TextProperties {
-    const QMetaObject *type = nullptr;
-    QMetaProperty font, color, lineHeight, text;
-
-    static const TextProperties &of(const QObject *item)
-    {
-        static TextProperties p;
-        const QMetaObject *mo = item->metaObject();
-        if (mo != p.type) {
-            p.type = mo;
-            p.font = mo->property(mo->indexOfProperty("font"));
-            p.color = mo->property(mo->indexOfProperty("color"));
-            p.lineHeight = mo->property(mo->indexOfProperty("lineHeight"));
-            p.text = mo->property(mo->indexOfProperty("text"));
-        }
-        return p;
-    }
-};
-
-/// Writes `value` unless the property holds it already (a Text lays itself out again on
-/// every write of its font or text).
-template<class T>
-void writeIfChanged(const QMetaProperty &property, QObject *object, const T &value)
-{
-    if (property.read(object).template value<T>() != value)
-        property.write(object, QVariant::fromValue(value));
-}
 
 enum class PartText { Subtitle, Value, Chevron };
 

@@ -1,4 +1,5 @@
 #include "ChatBubbleFrame.h"
+#include "core/widgets/FrameTexts.h"
 
 #include "BubblePainter.h"
 #include "MessageMetaItem.h"
@@ -33,27 +34,6 @@ void hidePart(QQuickItem *part)
     if (part)
         part->setVisible(false);
 }
-
-/// The text item's properties that the bubble sets, looked up once per type.
-struct TextProperties {
-    const QMetaObject *type = nullptr;
-    QMetaProperty font, color, lineHeight, text, lineCount;
-
-    static const TextProperties &of(const QObject *text)
-    {
-        static TextProperties p;
-        const QMetaObject *mo = text->metaObject();
-        if (mo != p.type) {
-            p.type = mo;
-            p.font = mo->property(mo->indexOfProperty("font"));
-            p.color = mo->property(mo->indexOfProperty("color"));
-            p.lineHeight = mo->property(mo->indexOfProperty("lineHeight"));
-            p.text = mo->property(mo->indexOfProperty("text"));
-            p.lineCount = mo->property(mo->indexOfProperty("lineCount"));
-        }
-        return p;
-    }
-};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "ContactRowFrame.h"
+#include "core/widgets/FrameTexts.h"
 
 #include "ContactsModel.h"
 
@@ -38,37 +39,6 @@ void paintIcon(QPainter *painter, const QString &name, int size, const QColor &c
     painter->setFont(font);
     painter->setPen(color);
     painter->drawText(QPointF(x, top + metrics.ascent()), glyph);
-}
-
-/// The text item's properties that the row sets, looked up once per type.
-struct TextProperties {
-    const QMetaObject *type = nullptr;
-    QMetaProperty font, color, lineHeight, text;
-
-    static const TextProperties &of(const QObject *text)
-    {
-        static TextProperties p;
-        const QMetaObject *mo = text->metaObject();
-        if (mo != p.type) {
-            p.type = mo;
-            p.font = mo->property(mo->indexOfProperty("font"));
-            p.color = mo->property(mo->indexOfProperty("color"));
-            p.lineHeight = mo->property(mo->indexOfProperty("lineHeight"));
-            p.text = mo->property(mo->indexOfProperty("text"));
-        }
-        return p;
-    }
-};
-
-/// The centre of a length as anchors take it: an odd whole length's is rounded up.
-double centreOf(double length)
-{
-    return int(length) % 2 ? (length + 1) / 2 : length / 2;
-}
-
-bool showsFocus(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "TaskTableRow.h"
+#include "core/widgets/FrameTexts.h"
 
 #include "BoardTable.h"
 #include "TaskBoardDates.h"
@@ -99,13 +100,6 @@ double lineOf(double px, double factor)
 double textWidth(const QFont &font, const QString &text)
 {
     return text.isEmpty() ? 0 : std::ceil(QFontMetricsF(font).horizontalAdvance(text));
-}
-
-/// The offset from a length's start to its centre as anchors place a centred item: an odd
-/// whole length's centre rounded up.
-double centreOf(double length)
-{
-    return int(length) % 2 ? (length + 1) / 2 : length / 2;
 }
 
 /// The top of an item `inner` high centred in `outer` as anchors centre it.
