@@ -58,38 +58,12 @@ QQmlComponent *partComponent(QQmlEngine *engine, PartText kind)
 SettingsRowTextStyles &SettingsRowTextStyles::of(QObject *source)
 {
     static auto *styles = new SettingsRowTextStyles();
-    if (source != styles->m_source) {
-        if (styles->m_source)
-            styles->m_source->disconnect(styles);
-        styles->m_source = source;
-        styles->m_stale = true;
-        if (source) {
-            const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("_sourceChanged()"));
-            const QMetaObject *mo = source->metaObject();
-            for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
-                const QMetaProperty property = mo->property(i);
-                if (property.hasNotifySignal())
-                    connect(source, property.notifySignal(), styles, slot);
-            }
-        }
-    }
-    if (styles->m_stale)
-        styles->_read();
+    styles->follow(source);
     return *styles;
 }
 
-void SettingsRowTextStyles::_sourceChanged()
+void SettingsRowTextStyles::read(const QObject *s)
 {
-    m_stale = true;
-    emit changed();
-}
-
-void SettingsRowTextStyles::_read()
-{
-    m_stale = false;
-    QObject *s = m_source;
-    if (!s)
-        return;
     titleFont = s->property("titleFont").value<QFont>();
     titleLine = s->property("titleLine").toInt();
     selectedTitleFont = s->property("selectedTitleFont").value<QFont>();

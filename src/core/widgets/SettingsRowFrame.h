@@ -6,6 +6,8 @@
 // only for a row that shows them.
 #pragma once
 
+#include "FollowedTextStyles.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -22,8 +24,7 @@ namespace sovra {
 
 /// The row texts' fonts and line heights, read once from the SettingsRowStyles singleton
 /// for every row and again after it changes (the text size).
-class SettingsRowTextStyles : public QObject {
-    Q_OBJECT
+class SettingsRowTextStyles : public FollowedTextStyles {
 public:
     QFont titleFont, selectedTitleFont, subtitleFont;
     int titleLine = 0, selectedTitleLine = 0, subtitleLine = 0;
@@ -31,18 +32,8 @@ public:
     /// The one set of values, read from `source`.
     static SettingsRowTextStyles &of(QObject *source);
 
-signals:
-    /// The source's values changed: rows apply them again.
-    void changed();
-
-private slots:
-    void _sourceChanged();
-
-private:
-    void _read();
-
-    QPointer<QObject> m_source;
-    bool m_stale = true;
+protected:
+    void read(const QObject *source) override;
 };
 
 /// A row of a settings list or menu: margins 8 left and right and 1 above and below, a

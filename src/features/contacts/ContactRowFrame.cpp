@@ -47,40 +47,13 @@ void paintIcon(QPainter *painter, const QString &name, int size, const QColor &c
 
 ContactRowTextStyles &ContactRowTextStyles::of(QObject *source)
 {
-    static ContactRowTextStyles *styles = new ContactRowTextStyles();
-    if (source != styles->m_source) {
-        if (styles->m_source)
-            styles->m_source->disconnect(styles);
-        styles->m_source = source;
-        styles->m_stale = true;
-        if (source) {
-            // Every value of the source tells its change; any of them makes the rows look again.
-            const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("_sourceChanged()"));
-            const QMetaObject *mo = source->metaObject();
-            for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
-                const QMetaProperty property = mo->property(i);
-                if (property.hasNotifySignal())
-                    connect(source, property.notifySignal(), styles, slot);
-            }
-        }
-    }
-    if (styles->m_stale)
-        styles->_read();
+    static auto *styles = new ContactRowTextStyles();
+    styles->follow(source);
     return *styles;
 }
 
-void ContactRowTextStyles::_sourceChanged()
+void ContactRowTextStyles::read(const QObject *s)
 {
-    m_stale = true;
-    emit changed();
-}
-
-void ContactRowTextStyles::_read()
-{
-    m_stale = false;
-    QObject *s = m_source;
-    if (!s)
-        return;
     titleFont = s->property("titleFont").value<QFont>();
     titleColor = s->property("titleColor").value<QColor>();
     titleLine = s->property("titleLine").toInt();

@@ -6,6 +6,8 @@
 // this item styles and places.
 #pragma once
 
+#include "core/widgets/FollowedTextStyles.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -25,8 +27,7 @@ class MailRowAvatar;
 
 /// What ContactRowStyles holds for the rows' texts, read once for every row and again after
 /// it changes (the theme, the text size).
-class ContactRowTextStyles : public QObject {
-    Q_OBJECT
+class ContactRowTextStyles : public FollowedTextStyles {
 public:
     QFont titleFont, subtitleFont;
     QColor titleColor, subtitleColor;
@@ -35,18 +36,8 @@ public:
     /// The one set of values, read from `source` (the ContactRowStyles singleton).
     static ContactRowTextStyles &of(QObject *source);
 
-signals:
-    /// The source's values changed: rows apply them again.
-    void changed();
-
-private slots:
-    void _sourceChanged();
-
-private:
-    void _read();
-
-    QPointer<QObject> m_source;
-    bool m_stale = true;
+protected:
+    void read(const QObject *source) override;
 };
 
 /// A pressable part of a row as a control takes it: a left press inside, released inside

@@ -40,36 +40,13 @@ QColor tinted(const QColor &base, const QColor &tint)
 
 MailRowTextStyles &MailRowTextStyles::of(QObject *source)
 {
-    static MailRowTextStyles *styles = new MailRowTextStyles();
-    if (source != styles->m_source) {
-        if (styles->m_source)
-            styles->m_source->disconnect(styles);
-        styles->m_source = source;
-        styles->m_stale = true;
-        // Every value of the source tells its change; any of them makes the rows look again.
-        const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("_sourceChanged()"));
-        const QMetaObject *mo = source->metaObject();
-        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
-            const QMetaProperty property = mo->property(i);
-            if (property.hasNotifySignal())
-                connect(source, property.notifySignal(), styles, slot);
-        }
-    }
-    if (styles->m_stale)
-        styles->_read();
+    static auto *styles = new MailRowTextStyles();
+    styles->follow(source);
     return *styles;
 }
 
-void MailRowTextStyles::_sourceChanged()
+void MailRowTextStyles::read(const QObject *s)
 {
-    m_stale = true;
-    emit changed();
-}
-
-void MailRowTextStyles::_read()
-{
-    m_stale = false;
-    QObject *s = m_source;
     senderRead = s->property("senderReadFont").value<QFont>();
     senderUnread = s->property("senderUnreadFont").value<QFont>();
     subjectRead = s->property("subjectReadFont").value<QFont>();

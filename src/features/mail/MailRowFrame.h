@@ -10,6 +10,7 @@
 #include "MailRowRules.h"
 #include "core/state/Container.h"
 #include "core/widgets/PaintedViews.h"
+#include "core/widgets/FollowedTextStyles.h"
 
 #include <QBasicTimer>
 #include <QColor>
@@ -53,8 +54,7 @@ private:
 
 /// What MailRowStyles holds for a row's texts, read once for every row and again after it
 /// changes (the theme, the text size).
-class MailRowTextStyles : public QObject {
-    Q_OBJECT
+class MailRowTextStyles : public FollowedTextStyles {
 public:
     QFont senderRead, senderUnread, subjectRead, subjectUnread, snippet, time;
     int senderLine = 0, subjectLine = 0, snippetLine = 0, timeLine = 0;
@@ -63,18 +63,8 @@ public:
     /// The one set of values, read from `source` (the MailRowStyles singleton).
     static MailRowTextStyles &of(QObject *source);
 
-signals:
-    /// The source's values changed: rows apply them again.
-    void changed();
-
-private slots:
-    void _sourceChanged();
-
-private:
-    void _read();
-
-    QPointer<QObject> m_source;
-    bool m_stale = true;
+protected:
+    void read(const QObject *source) override;
 };
 
 /// The base of MailRow. Taps: a left click reports `tapped`, except on the avatar while not
