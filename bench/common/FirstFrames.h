@@ -73,6 +73,10 @@ struct FrameStage {
     QQmlEngine engine;
     QQuickWindow window;
 
+    /// As in the application, the window incubates what views make asynchronously, between
+    /// its frames; an engine without a controller would make it at once.
+    FrameStage() { engine.setIncubationController(window.incubationController()); }
+
     /// Waits for the window's next frame (at most five seconds).
     void nextFrame()
     {
@@ -92,8 +96,12 @@ struct FrameStage {
     }
 
     /// The time (ns) from making an item of `component` to its first frame. `seen` looks at
-    /// the item afterwards, untimed; then it goes, with everything it left to delete, so
-    /// that nothing of it runs in the next side's time.
+    /// the item afterwards, untimed; then it goes, with everything it left to delete, and
+    /// the emptied window is drawn, so that nothing of it runs in the next side's time. That
+    /// frame also matters for fairness: the platform draws a requested frame only after a
+    /// short idle wait from the first request (5 ms by default, as on the offscreen platform),
+    /// and a request left by the removal would let the next side's making overlap that
+    /// wait. Every side starts with no frame requested, so every side waits alike.
     double firstFrame(QQmlComponent &component, const QVariantMap &initial = {},
                       const std::function<void(QQuickItem *)> &seen = {})
     {
@@ -106,6 +114,7 @@ struct FrameStage {
             seen(item);
         delete item;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        nextFrame();
         return ns;
     }
 };
@@ -141,14 +150,15 @@ inline void pairedFirstFrames(benchmark::State &state, FrameStage &stage, QQmlCo
             subjectSide();
         }
         subjectFirst = !subjectFirst;
-        stage.nextFrame();
         ratios.add(s, b);
         if (!shown) {
             state.SkipWithError("the page does not show what it should");
             break;
         }
-        if (collectEachTime)
+        if (collectEachTime) {
             stage.engine.collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     ratios.report(state, subjectName, baselineName);
 }
