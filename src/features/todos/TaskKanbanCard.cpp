@@ -59,6 +59,7 @@ void KanbanCardScope::setBoard(const QVariant &board)
     if (board.metaType() == m_board.metaType() && board == m_board)
         return;
     m_board = board;
+    emit boardChanged();
     emit looksChanged();
 }
 
@@ -67,12 +68,14 @@ void KanbanCardScope::setDark(bool dark)
     if (dark == m_dark)
         return;
     m_dark = dark;
+    emit darkChanged();
     emit looksChanged();
 }
 
 void KanbanCardScope::setTexts(LObject *texts)
 {
     m_texts = texts;
+    emit textsChanged();
     emit looksChanged();
 }
 
@@ -81,6 +84,7 @@ void KanbanCardScope::setTextScale(double scale)
     if (scale == m_textScale)
         return;
     m_textScale = scale;
+    emit textScaleChanged();
     emit looksChanged();
 }
 
@@ -516,17 +520,13 @@ KanbanColumnHeader::KanbanColumnHeader(QQuickItem *parent) : QQuickPaintedItem(p
     setImplicitHeight(kBar + kLine);
 }
 
-void KanbanColumnHeader::touch()
-{
-    emit changed();
-    update();
-}
-
 void KanbanColumnHeader::setStatus(int status)
 {
     if (status != m_status) {
         m_status = status;
-        touch();
+        emit statusChanged();
+        emit labelChanged();
+        update();
     }
 }
 
@@ -534,7 +534,8 @@ void KanbanColumnHeader::setCount(int count)
 {
     if (count != m_count) {
         m_count = count;
-        touch();
+        emit countChanged();
+        update();
     }
 }
 
@@ -542,21 +543,25 @@ void KanbanColumnHeader::setDark(bool dark)
 {
     if (dark != m_dark) {
         m_dark = dark;
-        touch();
+        emit darkChanged();
+        update();
     }
 }
 
 void KanbanColumnHeader::setTexts(LObject *texts)
 {
     m_texts = texts;
-    touch();
+    emit textsChanged();
+    emit labelChanged();
+    update();
 }
 
 void KanbanColumnHeader::setTextScale(double scale)
 {
     if (scale != m_textScale) {
         m_textScale = scale;
-        touch();
+        emit textScaleChanged();
+        update();
     }
 }
 
@@ -611,7 +616,7 @@ void KanbanAddHint::setText(const QString &text)
 {
     if (text != m_text) {
         m_text = text;
-        emit changed();
+        emit textChanged();
         update();
     }
 }
@@ -620,7 +625,7 @@ void KanbanAddHint::setDark(bool dark)
 {
     if (dark != m_dark) {
         m_dark = dark;
-        emit changed();
+        emit darkChanged();
         update();
     }
 }
@@ -629,7 +634,7 @@ void KanbanAddHint::setTextScale(double scale)
 {
     if (scale != m_textScale) {
         m_textScale = scale;
-        emit changed();
+        emit textScaleChanged();
         update();
     }
 }

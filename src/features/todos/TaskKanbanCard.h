@@ -38,10 +38,10 @@ class KanbanCard;
 class KanbanCardScope : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant board READ board WRITE setBoard NOTIFY looksChanged)
-    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY looksChanged)
-    Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY looksChanged)
-    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY looksChanged)
+    Q_PROPERTY(QVariant board READ board WRITE setBoard NOTIFY boardChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     Q_PROPERTY(bool draggable READ draggable WRITE setDraggable NOTIFY draggableChanged)
     /// The id of the task being dragged, or -1.
     Q_PROPERTY(double draggedId READ draggedId WRITE setDraggedId NOTIFY draggedIdChanged)
@@ -62,6 +62,11 @@ public:
     void setDraggedId(double id);
 
 signals:
+    void boardChanged();
+    void darkChanged();
+    void textsChanged();
+    void textScaleChanged();
+    /// After any of the four above: what the cards take over from the scope.
     void looksChanged();
     void draggableChanged();
     void draggedIdChanged();
@@ -251,13 +256,13 @@ class KanbanColumnHeader : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     /// The column's status (TasksModel.Status).
-    Q_PROPERTY(int status READ status WRITE setStatus NOTIFY changed)
-    Q_PROPERTY(int count READ count WRITE setCount NOTIFY changed)
-    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
-    Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY changed)
-    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
+    Q_PROPERTY(int status READ status WRITE setStatus NOTIFY statusChanged)
+    Q_PROPERTY(int count READ count WRITE setCount NOTIFY countChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     /// The status's name as shown.
-    Q_PROPERTY(QString label READ label NOTIFY changed)
+    Q_PROPERTY(QString label READ label NOTIFY labelChanged)
 public:
     static constexpr double kBar = 3;
     static constexpr double kLine = 40;
@@ -279,11 +284,14 @@ public:
     void paint(QPainter *painter) override;
 
 signals:
-    void changed();
+    void statusChanged();
+    void countChanged();
+    void darkChanged();
+    void textsChanged();
+    void textScaleChanged();
+    void labelChanged();
 
 private:
-    void touch();
-
     int m_status = 0;
     int m_count = 0;
     bool m_dark = false;
@@ -297,9 +305,9 @@ private:
 class KanbanAddHint : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
-    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
-    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
 public:
     explicit KanbanAddHint(QQuickItem *parent = nullptr);
 
@@ -313,7 +321,9 @@ public:
     void paint(QPainter *painter) override;
 
 signals:
-    void changed();
+    void textChanged();
+    void darkChanged();
+    void textScaleChanged();
     void activated();
 
 protected:
