@@ -8,6 +8,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QCache>
 #include <QPainterPath>
 
 #include <cmath>
@@ -146,12 +148,30 @@ void CtaSurfaceItem::setRadius(double v)
 
 void CtaSurfaceItem::paint(QPainter *p)
 {
+    // A gradient fill is costly (the raster engine hands it to its thread pool); the same
+    // buttons show again and again, so each size and radius is drawn once.
+    static QCache<QString, QImage> drawn(48);
     const QRectF box(0, 0, width(), height());
+    if (box.isEmpty())
+        return;
     const double r = std::min({m_radius, box.width() / 2, box.height() / 2});
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(Qt::NoPen);
-    p->setBrush(AppColors::dark().ctaGradient(box));
-    p->drawRoundedRect(box, r, r);
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QString key = QStringLiteral("%1x%2 %3 %4").arg(box.width()).arg(box.height()).arg(r).arg(dpr);
+    QImage *image = drawn.object(key);
+    if (!image) {
+        image = new QImage(QSize(int(std::ceil(box.width() * dpr)), int(std::ceil(box.height() * dpr))),
+                           QImage::Format_ARGB32_Premultiplied);
+        image->setDevicePixelRatio(dpr);
+        image->fill(Qt::transparent);
+        QPainter painter(image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppColors::dark().ctaGradient(box));
+        painter.drawRoundedRect(box, r, r);
+        painter.end();
+        drawn.insert(key, image);
+    }
+    p->drawImage(QPointF(0, 0), *image);
 }
 
 // --- Progress arc -------------------------------------------------------------------

@@ -40,14 +40,17 @@ T.Button {
     contentItem: Item {
         implicitWidth: control.busy ? 18 : content.implicitWidth
         implicitHeight: Math.max(18, content.implicitHeight)
-        SovraSpinner {
-            id: spinner
-            visible: control.busy
+        // Made while busy only: most buttons never are.
+        Loader {
+            active: control.busy
             anchors.centerIn: parent
             width: 18
             height: 18
-            strokeWidth: 2
-            color: "#0A1616"
+            sourceComponent: SovraSpinner {
+                objectName: "buttonSpinner"
+                strokeWidth: 2
+                color: "#0A1616"
+            }
         }
         Row {
             id: content

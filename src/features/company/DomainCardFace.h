@@ -1,8 +1,9 @@
-// A domain card of the dashboard drawn as one item: the rounded card, the domain's name
-// with the days left, its plan, and the disk and mailbox bars with their labels and values.
-// A dashboard shows every domain of the company at once, so the card's dozen texts,
-// rectangles and bindings are one painted item here; the card's ink and pointer stay in
-// DomainCard.qml.
+// A domain card of the dashboard: the rounded card, the domain's name with the days left,
+// its plan, and the disk and mailbox bars with their labels and values. A dashboard shows
+// every domain of the company at once, so the card is one item: its card and bars are
+// scene-graph nodes cut from small images drawn once (no picture of the whole card is
+// painted), its texts plain Text items that it styles and places without bindings; the
+// card's ink and pointer stay in DomainCard.qml.
 #pragma once
 
 #include "ManagerDashboardModel.h"
@@ -10,10 +11,12 @@
 #include "core/theme/AppColors.h"
 
 #include <QFont>
-#include <QQuickPaintedItem>
+#include <QPointer>
+#include <QQuickItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <optional>
 
 namespace sovra {
@@ -22,7 +25,7 @@ namespace sovra {
 /// (16 px, bold) with the days left at its right on the same baseline and the plan under
 /// them; 10 px; the disk bar; 10 px; the mailbox bar. A bar is its label and value on one
 /// line and, 4 px under them, a 5 px rounded track filled to the ratio in the tone's colour.
-class DomainCardFace : public QQuickPaintedItem {
+class DomainCardFace : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     /// The card (a DomainCardRow); anything else shows an empty card.
@@ -32,12 +35,15 @@ class DomainCardFace : public QQuickPaintedItem {
     /// The text scale in effect (ThemeEnv.textScale).
     Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     /// The bars' labels (I18n.l.dashDisk and I18n.l.dashMailboxes).
-    Q_PROPERTY(QString diskLabel READ diskLabel WRITE setDiskLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QString mailLabel READ mailLabel WRITE setMailLabel NOTIFY labelsChanged)
+    Q_PROPERTY(QString diskLabel READ diskLabel WRITE setDiskLabel NOTIFY diskLabelChanged)
+    Q_PROPERTY(QString mailLabel READ mailLabel WRITE setMailLabel NOTIFY mailLabelChanged)
     /// The card's radius, for the ink over it.
     Q_PROPERTY(double radius READ radius CONSTANT)
 public:
     static constexpr double kRadius = 14;
+
+    /// The card's texts, in the order they are made (and named: "cardName", ...).
+    enum class Part { Name, Days, Plan, DiskLabel, DiskValue, MailLabel, MailValue, Count };
 
     explicit DomainCardFace(QQuickItem *parent = nullptr);
 
@@ -53,22 +59,31 @@ public:
     void setMailLabel(const QString &label);
     double radius() const { return kRadius; }
 
-    void paint(QPainter *painter) override;
+    /// The filled length of the disk (0) or mailbox (1) bar, for tests.
+    Q_INVOKABLE double filledWidth(int bar) const;
 
 signals:
     void infoChanged();
     void darkChanged();
     void textScaleChanged();
-    void labelsChanged();
+    void diskLabelChanged();
+    void mailLabelChanged();
 
 protected:
+    void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
 
 private:
-    void relayout();
+    void refont();
     QColor toneColor(DashTone tone) const;
-    void paintBar(QPainter *p, double top, const QString &label, const QString &value, double ratio,
-                  const QColor &fill, const QColor &valueColor) const;
+    QQuickItem *text(Part part);
+    /// Styles, fills and places one text; an empty text is hidden.
+    void place(Part part, const QString &value, const QFont &font, const QColor &color, double x, double y,
+               double width);
+    /// The top of the disk bar's line and of the mailbox bar's line.
+    std::array<double, 2> barTops() const;
 
     QVariant m_info;
     std::optional<DomainCardRow> m_card;
@@ -76,12 +91,14 @@ private:
     double m_textScale = 1;
     QString m_diskLabel;
     QString m_mailLabel;
+    bool m_completed = false;
 
     QFont m_titleFont;
     QFont m_daysFont;
     QFont m_smallFont;
     double m_titleLine = 0;
     double m_smallLine = 0;
+    std::array<QPointer<QQuickItem>, size_t(Part::Count)> m_texts;
 };
 
 } // namespace sovra

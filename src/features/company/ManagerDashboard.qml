@@ -152,6 +152,10 @@ Rectangle {
         id: content
         Item {
             implicitHeight: column.height + 24
+            // Opens once the first screen has been drawn.
+            FirstFrameGate {
+                id: firstFrame
+            }
             Column {
                 id: column
                 objectName: "dashboardContent"
@@ -310,6 +314,7 @@ Rectangle {
                 Loader {
                     objectName: "dashboardLower"
                     width: parent.width
+                    active: firstFrame.open
                     asynchronous: true
                     sourceComponent: Column {
                         QuickActions {

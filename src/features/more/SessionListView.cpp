@@ -5,7 +5,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QTimer>
 
 namespace sovra {
 
@@ -18,7 +17,6 @@ SessionListView::~SessionListView()
 {
     for (const QMetaObject::Connection &c : std::as_const(m_modelConnections))
         disconnect(c);
-    disconnect(m_frameConnection);
 }
 
 void SessionListView::setModel(QAbstractItemModel *model)
@@ -267,24 +265,11 @@ void SessionListView::updatePolish()
         parent->ensurePolished();
     _layout(isVisible() && window());
     if (madeCount() < count())
-        _waitForFrame();
-}
-
-void SessionListView::_waitForFrame()
-{
-    // The rows not shown yet are made right after the frame that shows the first ones.
-    if (m_restWaits || !window())
-        return;
-    m_restWaits = true;
-    m_frameConnection = connect(window(), &QQuickWindow::frameSwapped, this, [this] {
-        disconnect(m_frameConnection);
-        QTimer::singleShot(0, this, &SessionListView::_makeRest);
-    });
+        m_rest.wait(window());
 }
 
 void SessionListView::_makeRest()
 {
-    m_restWaits = false;
     if (madeCount() == count())
         return;
     for (int i = 0; i < m_rows.size(); ++i)
@@ -305,8 +290,7 @@ void SessionListView::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange) {
-        disconnect(m_frameConnection);
-        m_restWaits = false;
+        m_rest.cancel();
         polish();
     } else if (change == ItemVisibleHasChanged) {
         polish();

@@ -8,6 +8,8 @@
 // each is an item of `delegate` with the row's record in its `record` property.
 #pragma once
 
+#include "core/widgets/FirstFrameGate.h"
+
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QFont>
@@ -108,20 +110,19 @@ private:
     bool _layout(bool makeShown);
     void _restack();
     void _makeRest();
-    void _waitForFrame();
     QVariant _record(int index) const;
 
     QPointer<QAbstractItemModel> m_model;
     QPointer<QQmlComponent> m_delegate;
     QList<QMetaObject::Connection> m_modelConnections;
-    QMetaObject::Connection m_frameConnection;
     int m_recordRole = -1;
     QList<QPointer<QQuickItem>> m_rows;
     qreal m_viewTop = 0;
     qreal m_viewHeight = 0;
     qreal m_rowHeight = 56;
     bool m_layingOut = false;
-    bool m_restWaits = false;
+    /// The rows not shown yet are made right after the frame that shows the first ones.
+    NextFrameCall m_rest{this, [this] { _makeRest(); }};
     QFont m_titleFont;
     QColor m_titleColor;
     int m_titleLine = 0;

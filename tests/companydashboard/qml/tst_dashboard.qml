@@ -139,6 +139,46 @@ Item {
             compare(stack.depth, 1)
         }
 
+        // The card's texts sit where the card places them, its bars are filled to their
+        // ratios, and an empty bar draws nothing at all (not even a rounded end at the
+        // card's corner).
+        function test_domainCardFace() {
+            const dash = make("manager", outcome.Full)
+            settled(dash, ManagerDashboardModel.Data)
+            const cards = all(find(dash, "dashboardContent"), "domainCard")
+            compare(cards.length, 6)
+            const first = cards[0]
+            const inner = first.width - 32
+            // The texts are made when the card is first laid out.
+            tryVerify(function () { return findChild(first, "cardName") !== null })
+            compare(findChild(first, "cardName").text, first.info.name)
+            compare(findChild(first, "cardName").x, 16)
+            const days = findChild(first, "cardDays")
+            compare(days.text, first.info.days)
+            fuzzyCompare(days.x + days.width, first.width - 16, 1)
+            const value = findChild(first, "cardDiskValue")
+            compare(value.text, first.info.diskValue)
+            fuzzyCompare(value.x + value.width, first.width - 16, 1)
+            verify(findChild(first, "cardDiskLabel").x + findChild(first, "cardDiskLabel").width <= value.x)
+            fuzzyCompare(first.filledWidth(0), Math.max(5, inner * first.info.diskRatio), 0.01)
+            fuzzyCompare(first.filledWidth(1), Math.max(5, inner * first.info.mailRatio), 0.01)
+
+            let empty = null
+            for (let i = 0; i < cards.length && !empty; ++i)
+                if (cards[i].info.mailRatio === 0 && cards[i].info.diskRatio > 0)
+                    empty = cards[i]
+            verify(empty, "a card with an empty mailbox bar")
+            compare(empty.filledWidth(1), 0)
+            dash.list.contentY = Math.max(0, empty.mapToItem(dash.list.contentItem, 0, 0).y - 100)
+            wait(50)
+            const image = grabImage(page)
+            const corner = empty.mapToItem(page, 1, 1)
+            verify(corner.y > 0 && corner.y < page.height, "the card is on screen")
+            compare(String(image.pixel(corner.x, corner.y)), String(AppColors.background))
+            const inside = empty.mapToItem(page, 20, 4)
+            compare(String(image.pixel(inside.x, inside.y)), String(AppColors.surface))
+        }
+
         function test_domainCardOpensItsMailboxes() {
             const dash = make("manager", outcome.Full)
             settled(dash, ManagerDashboardModel.Data)

@@ -12,6 +12,7 @@ Item {
     AppColorsScope { id: scope; mode: "dark" }
 
     Component { id: badgeComp; UnreadBadge {} }
+    Component { id: gateComp; FirstFrameGate {} }
     Component {
         id: busyButtonComp
         PrimaryButton {
@@ -148,17 +149,34 @@ Item {
             compare(neutral.labelStyle.weight, 600)
         }
 
+        // A gate opens once the window has drawn a frame with it, and stays open; one in no
+        // window waits.
+        function test_firstFrameGate() {
+            const gate = createTemporaryQmlObject("import Sovra; FirstFrameGate {}", root)
+            compare(gate.open, false)
+            tryCompare(gate, "open", true)
+            gate.parent = null
+            compare(gate.open, true)
+            const alone = gateComp.createObject(null)
+            wait(100)
+            compare(alone.open, false)
+            alone.destroy()
+        }
+
         function test_primaryBusyShowsOnlySpinner() {
             var b = createTemporaryObject(busyButtonComp, root, { busy: true })
             waitForRendering(b)
             compare(b.width, root.width) // full width
             verify(b.height >= 48)
             verify(findText(b, "Send") === null)
+            verify(findChild(b, "buttonSpinner") !== null)
             mouseClick(b)
             compare(b.clicks, 0)
             b.busy = false
             verify(b.reacting)
             verify(findText(b, "Send") !== null)
+            // The spinner exists only while the button is busy.
+            tryVerify(function () { return findChild(b, "buttonSpinner") === null })
             wait(Qt.styleHints.mouseDoubleClickInterval + 50)
             mouseClick(b)
             compare(b.clicks, 1)
