@@ -1,5 +1,5 @@
-// The text styles a kind of C++ view item reads from its QML styles singleton: read once for
-// every item and again after any value of the singleton changes (the theme, the text size).
+// The text styles a kind of C++ view item reads from its QML styles object: read once for
+// every item and again after any value of that object changes (the theme, the text size).
 #pragma once
 
 #include <QObject>

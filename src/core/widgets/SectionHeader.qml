@@ -13,17 +13,17 @@ Item {
     Accessible.role: Accessible.Heading
     Accessible.name: title
 
-    // The style's values come from SettingsRowStyles, read once for every caption.
+    // The style's values come from AppTypography.rows, read once for every caption.
     Text {
         id: label
         x: 16
         y: header.topSpace
         width: header.width - 32
         textFormat: Text.PlainText
-        font: SettingsRowStyles.groupFont
+        font: AppTypography.rows.groupFont
         color: AppColors.textMuted
         lineHeightMode: Text.FixedHeight
-        lineHeight: SettingsRowStyles.groupLine
+        lineHeight: AppTypography.rows.groupLine
         text: header.title.toUpperCase()
         elide: Text.ElideRight
     }

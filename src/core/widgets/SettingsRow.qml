@@ -18,7 +18,7 @@ import Sovra
 SettingsRowFrame {
     id: row
 
-    styles: SettingsRowStyles
+    styles: AppTypography.rows
     block: block
     ink: ink
     iconText: iconText

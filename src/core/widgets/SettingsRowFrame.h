@@ -22,7 +22,7 @@ class QMouseEvent;
 
 namespace sovra {
 
-/// The row texts' fonts and line heights, read once from the SettingsRowStyles singleton
+/// The row texts' fonts and line heights, read once from the typography's `rows` styles
 /// for every row and again after it changes (the text size).
 class SettingsRowTextStyles : public FollowedTextStyles {
 public:
@@ -63,7 +63,7 @@ class SettingsRowFrame : public QQuickItem {
     Q_PROPERTY(QColor iconColor READ iconColor NOTIFY looksChanged)
     /// The made trailing view, or null.
     Q_PROPERTY(QQuickItem *trailingItem READ trailingItem NOTIFY trailingChanged)
-    /// The SettingsRowStyles singleton.
+    /// The typography's `rows` styles (AppTypography.rows).
     Q_PROPERTY(QObject *styles READ styles WRITE setStyles NOTIFY partsChanged)
     /// The parts SettingsRow.qml declares: the block (a Rectangle), its ink (an Ink) and
     /// the icon and title texts; the subtitle, value and chevron texts are made here, in the

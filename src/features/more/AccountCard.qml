@@ -82,16 +82,16 @@ Item {
         anchors.rightMargin: 20
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        // The row title and subtitle styles, read once for the page from SettingsRowStyles.
+        // The row title and subtitle styles, read once for the page from AppTypography.rows.
         Text {
             objectName: "accountName"
             width: parent.width
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            font: SettingsRowStyles.rowTitleFont
+            font: AppTypography.rows.rowTitleFont
             color: AppColors.text
             lineHeightMode: Text.FixedHeight
-            lineHeight: SettingsRowStyles.rowTitleLine
+            lineHeight: AppTypography.rows.rowTitleLine
             text: card.model.name !== "" ? card.model.name : "—"
         }
         Text {
@@ -99,10 +99,10 @@ Item {
             width: parent.width
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            font: SettingsRowStyles.subtitleFont
+            font: AppTypography.rows.subtitleFont
             color: AppColors.textMuted
             lineHeightMode: Text.FixedHeight
-            lineHeight: SettingsRowStyles.subtitleLine
+            lineHeight: AppTypography.rows.subtitleLine
             text: card.model.email
         }
     }

@@ -28,13 +28,13 @@ Item {
         Item {
             width: parent.width
             height: Math.max(caption.implicitHeight, figures.implicitHeight)
-            // The row subtitle style, read once for the page from SettingsRowStyles.
+            // The row subtitle style, read once for the page from AppTypography.rows.
             Text {
                 id: caption
                 textFormat: Text.PlainText
-                font: SettingsRowStyles.subtitleFont
+                font: AppTypography.rows.subtitleFont
                 lineHeightMode: Text.FixedHeight
-                lineHeight: SettingsRowStyles.subtitleLine
+                lineHeight: AppTypography.rows.subtitleLine
                 color: AppColors.textSecondary
                 text: I18n.l.settingsStorageUsed
             }
@@ -47,9 +47,9 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 textFormat: Text.PlainText
-                font: SettingsRowStyles.subtitleFont
+                font: AppTypography.rows.subtitleFont
                 lineHeightMode: Text.FixedHeight
-                lineHeight: SettingsRowStyles.subtitleLine
+                lineHeight: AppTypography.rows.subtitleLine
                 color: vm.shown === StorageRowModel.Failed ? AppColors.danger : AppColors.text
                 text: vm.shown === StorageRowModel.Checking ? I18n.l.settingsStorageChecking
                     : vm.shown === StorageRowModel.Failed ? vm.failureText : vm.figures
