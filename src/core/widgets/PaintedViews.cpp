@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QCache>
+#include <QMutex>
 #include <QPainterPath>
 
 #include <cmath>
@@ -150,6 +151,9 @@ void CtaSurfaceItem::paint(QPainter *p)
 {
     // A gradient fill is costly (the raster engine hands it to its thread pool); the same
     // buttons show again and again, so each size and radius is drawn once.
+    // paint() runs on a render thread when the scene graph has one per window.
+    static QMutex guard;
+    const QMutexLocker lock(&guard);
     static QCache<QString, QImage> drawn(48);
     const QRectF box(0, 0, width(), height());
     if (box.isEmpty())

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -46,6 +47,9 @@ const char *const kPartNames[] = {"cardName", "cardDays", "cardPlan", "cardDiskL
 /// (a palette has a handful) and shared by every card.
 QImage roundedBox(QSizeF size, double radius, const QColor &fill, const QColor &border, qreal dpr)
 {
+    // Nodes are updated on a render thread when the scene graph has one per window.
+    static QMutex guard;
+    const QMutexLocker lock(&guard);
     static QHash<QString, QImage> drawn;
     const QString key = QStringLiteral("%1x%2 %3 %4 %5 %6")
                             .arg(size.width())
