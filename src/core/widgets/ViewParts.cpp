@@ -49,4 +49,14 @@ QQuickItem *makeViewPart(QQmlComponent *component, QObject *owner, QQuickItem *p
     return item;
 }
 
+void dropViewPart(QPointer<QQuickItem> &part)
+{
+    if (!part)
+        return;
+    part->setParentItem(nullptr);
+    part->setParent(nullptr);
+    part->deleteLater();
+    part = nullptr;
+}
+
 } // namespace sovra

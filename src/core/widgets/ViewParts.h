@@ -4,6 +4,7 @@
 // cost more than most items show.
 #pragma once
 
+#include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -25,5 +26,10 @@ QQmlComponent *sharedViewPart(QQmlEngine *engine, const QUrl &url);
 QQuickItem *makeViewPart(QQmlComponent *component, QObject *owner, QQuickItem *parent,
                          const QVariantMap &initial = {}, QQmlContext *context = nullptr,
                          QQuickItem *after = nullptr);
+
+/// Takes a part that makeViewPart made out of the view at once and deletes it on the next
+/// turn of the event loop (a tooltip dropped from inside its own hover handler); `part` is
+/// null afterwards.
+void dropViewPart(QPointer<QQuickItem> &part);
 
 } // namespace sovra

@@ -41,40 +41,13 @@ void hidePart(QQuickItem *part)
 
 ChatBubbleStyles &ChatBubbleStyles::of(QObject *source)
 {
-    static ChatBubbleStyles *styles = new ChatBubbleStyles();
-    if (source != styles->m_source) {
-        if (styles->m_source)
-            styles->m_source->disconnect(styles);
-        styles->m_source = source;
-        styles->m_stale = true;
-        if (source) {
-            // Every value of the source tells its change; any of them makes the bubbles look again.
-            const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("_sourceChanged()"));
-            const QMetaObject *mo = source->metaObject();
-            for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
-                const QMetaProperty property = mo->property(i);
-                if (property.hasNotifySignal())
-                    connect(source, property.notifySignal(), styles, slot);
-            }
-        }
-    }
-    if (styles->m_stale)
-        styles->_read();
+    static auto *styles = new ChatBubbleStyles();
+    styles->follow(source);
     return *styles;
 }
 
-void ChatBubbleStyles::_sourceChanged()
+void ChatBubbleStyles::read(const QObject *s)
 {
-    m_stale = true;
-    emit changed();
-}
-
-void ChatBubbleStyles::_read()
-{
-    m_stale = false;
-    QObject *s = m_source;
-    if (!s)
-        return;
     bodyFont = s->property("bodyFont").value<QFont>();
     metaFont = s->property("metaFont").value<QFont>();
     bodyLine = s->property("bodyLine").toInt();

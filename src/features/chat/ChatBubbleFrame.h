@@ -6,6 +6,8 @@
 // which this item styles and places.
 #pragma once
 
+#include "core/widgets/FollowedTextStyles.h"
+
 #include "LObject.h"
 
 #include <QColor>
@@ -23,8 +25,7 @@ class MessageMetaItem;
 
 /// What ChatStyles holds for the bubbles, read once for every bubble and again after it
 /// changes (the text size).
-class ChatBubbleStyles : public QObject {
-    Q_OBJECT
+class ChatBubbleStyles : public FollowedTextStyles {
 public:
     QFont bodyFont;
     QFont metaFont;
@@ -33,18 +34,8 @@ public:
     /// The one set of values, read from `source` (the ChatStyles singleton).
     static ChatBubbleStyles &of(QObject *source);
 
-signals:
-    /// The source's values changed: bubbles apply them again.
-    void changed();
-
-private slots:
-    void _sourceChanged();
-
-private:
-    void _read();
-
-    QPointer<QObject> m_source;
-    bool m_stale = true;
+protected:
+    void read(const QObject *source) override;
 };
 
 /// The base of ChatBubble. The bubble sits on the right for the user's own message, on the

@@ -151,10 +151,12 @@ Rectangle {
     Component {
         id: content
         Item {
+            id: contentRoot
             implicitHeight: column.height + 24
-            // Opens once the first screen has been drawn.
-            FirstFrameGate {
+            // Passed once the first screen has been drawn.
+            FrameGate {
                 id: firstFrame
+                item: contentRoot
             }
             Column {
                 id: column
@@ -314,7 +316,7 @@ Rectangle {
                 Loader {
                     objectName: "dashboardLower"
                     width: parent.width
-                    active: firstFrame.open
+                    active: firstFrame.passed
                     asynchronous: true
                     sourceComponent: Column {
                         QuickActions {

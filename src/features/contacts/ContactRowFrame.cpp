@@ -429,12 +429,7 @@ void ContactRowFrame::_syncTip()
     if (target == m_tipTarget && (m_tip || !target))
         return;
     m_tipTarget = target;
-    if (m_tip) {
-        m_tip->setParentItem(nullptr);
-        m_tip->setParent(nullptr);
-        m_tip->deleteLater();
-        m_tip = nullptr;
-    }
+    dropViewPart(m_tip);
     if (!target)
         return;
     QQmlComponent *component =

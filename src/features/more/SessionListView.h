@@ -8,7 +8,7 @@
 // each is an item of `delegate` with the row's record in its `record` property.
 #pragma once
 
-#include "core/widgets/FirstFrameGate.h"
+#include "core/widgets/FrameGate.h"
 
 #include <QAbstractItemModel>
 #include <QColor>

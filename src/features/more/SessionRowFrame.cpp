@@ -97,10 +97,7 @@ void SessionCloseButton::_syncTip()
     if (m_hovered == bool(m_tip))
         return;
     if (m_tip) {
-        m_tip->setParentItem(nullptr);
-        m_tip->setParent(nullptr);
-        m_tip->deleteLater();
-        m_tip = nullptr;
+        dropViewPart(m_tip);
         return;
     }
     QQmlComponent *component =

@@ -12,7 +12,7 @@ Item {
     AppColorsScope { id: scope; mode: "dark" }
 
     Component { id: badgeComp; UnreadBadge {} }
-    Component { id: gateComp; FirstFrameGate {} }
+    Component { id: gateComp; FrameGate {} }
     Component {
         id: busyButtonComp
         PrimaryButton {
@@ -149,18 +149,17 @@ Item {
             compare(neutral.labelStyle.weight, 600)
         }
 
-        // A gate opens once the window has drawn a frame with it, and stays open; one in no
-        // window waits.
-        function test_firstFrameGate() {
-            const gate = createTemporaryQmlObject("import Sovra; FirstFrameGate {}", root)
-            compare(gate.open, false)
-            tryCompare(gate, "open", true)
-            gate.parent = null
-            compare(gate.open, true)
-            const alone = gateComp.createObject(null)
+        // A gate passes once the window has drawn a frame after it was given the item, and
+        // stays passed; one whose item is in no window waits.
+        function test_frameGate() {
+            const gate = createTemporaryObject(gateComp, root, { item: root })
+            compare(gate.passed, false)
+            tryCompare(gate, "passed", true)
+            gate.item = null
+            compare(gate.passed, true)
+            const alone = createTemporaryObject(gateComp, root)
             wait(100)
-            compare(alone.open, false)
-            alone.destroy()
+            compare(alone.passed, false)
         }
 
         function test_primaryBusyShowsOnlySpinner() {
