@@ -6,6 +6,7 @@
 // For every scene, in the dark and the light palette, wide (1280) and narrow (420) or at
 // the widths given, it writes <scene>-<palette>-<width>.png.
 #include "SignInHarness.h"
+#include "features/auth/SignInSupport.h"
 
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
@@ -131,7 +132,7 @@ int main(int argc, char *argv[])
         {"signin-manager-error", [&](Shots &s) {
              language("ru");
              s.reset();
-             QMetaObject::invokeMethod(s.find("loginScreen"), "setMode", Q_ARG(QVariant, QStringLiteral("corvana")));
+             QMetaObject::invokeMethod(s.find("loginScreen"), "setMode", Q_ARG(QVariant, int(sovra::SignInSupport::Corvana)));
              s.signIn(QStringLiteral("samir@xezer-dizayn.az"), QStringLiteral("wrong"));
              s.set("loginScreen", "helpOpen", true);
          }},
