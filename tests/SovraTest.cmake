@@ -66,7 +66,13 @@ function(sovra_add_test)
     SOVRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data" SOVRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     # What Qt's test library would set (QFINDTESTDATA), made relative below like the rest.
     QT_TESTCASE_BUILDDIR="${CMAKE_CURRENT_BINARY_DIR}" QT_TESTCASE_SOURCEDIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  target_compile_options(${T_NAME} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/common/SovraTestGroup.h)
+  # Ahead of the test's own sources only: the generated ones (moc's) do not need it.
+  foreach(src IN LISTS sources)
+    if(src MATCHES "\\.(cpp|cc|cxx)$")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS
+        -include ${PROJECT_SOURCE_DIR}/tests/common/SovraTestGroup.h)
+    endif()
+  endforeach()
 
   add_test(NAME ${T_NAME} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME})
   set(env "TZ=Asia/Baku;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;SOVRA_TEST=1")
@@ -119,6 +125,7 @@ function(sovra_relative_test_paths test)
       string(FIND "${path}/" "${CMAKE_BINARY_DIR}/" in_build)
       if(in_source EQUAL 0 OR in_build EQUAL 0)
         file(RELATIVE_PATH rel ${CMAKE_CURRENT_BINARY_DIR} ${path})
+        string(REGEX REPLACE "(.)/$" "\\1" rel "${rel}")
         if(rel STREQUAL "")
           set(rel ".")
         endif()
