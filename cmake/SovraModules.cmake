@@ -54,7 +54,16 @@ endfunction()
 
 # Links every client library whole: each module registers its QML types from static
 # initialisers, which a plain static link would drop.
+#
+# The programs of the test folders that only draw views into pictures (the shots programs,
+# run by hand under xvfb-run) are left out of a build with SOVRA_BUILD_SHOTS off (CI:
+# scripts/build), where nothing runs them; `cmake --build build --target <name>` builds one.
+option(SOVRA_BUILD_SHOTS "Build the test folders' picture programs (*-shots) with the rest" ON)
 function(sovra_link_client target)
+  if(NOT SOVRA_BUILD_SHOTS AND NOT target MATCHES "^tests_"
+     AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   get_property(libs GLOBAL PROPERTY SOVRA_MODULE_LIBRARIES)
   set(archives "")
   foreach(lib IN LISTS libs)
