@@ -6,6 +6,7 @@
 #include "features/more/ChangePasswordModel.h"
 #include "features/more/DeleteAccountModel.h"
 #include "features/more/SupportDraft.h"
+#include "features/more/TwoFactorSetupModel.h"
 
 #include "BuildConfig.h"
 #include "core/platform/AccountForgetters.h"
@@ -394,6 +395,84 @@ private slots:
         QCOMPARE(b.app->s().activeEmail, std::optional<QString>(kAysel));
         QVERIFY(sessionWorks(b, b.app->tokenOf(kAysel)));
         QVERIFY(!await(b.app->c.read(secureStoreProvider)->readCompany()));
+    }
+
+    // --- a page that goes while its request is held ----------------------------------------
+
+    // Each action of the password, deletion and two-step pages, its page destroyed while the
+    // service holds the request, then the answer let go (as given, or refused): nothing
+    // crashes, the view's callback never runs and the late answer changes nothing here.
+    void pageGoesWhileItsRequestIsHeld_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("refusal"); // 0: the service's own answer
+        QTest::newRow("password saved") << "password" << QByteArray("POST") << "/password" << 0;
+        QTest::newRow("password refused") << "password" << QByteArray("POST") << "/password" << 422;
+        QTest::newRow("deletion done") << "delete" << QByteArray("DELETE") << "/me" << 0;
+        QTest::newRow("deletion refused") << "delete" << QByteArray("DELETE") << "/me" << 500;
+        QTest::newRow("two-step started") << "start" << QByteArray("POST") << "/2fa/enroll" << 0;
+        QTest::newRow("two-step start refused") << "start" << QByteArray("POST") << "/2fa/enroll" << 500;
+        QTest::newRow("two-step confirm refused") << "confirm" << QByteArray("POST") << "/2fa/confirm" << 0;
+        QTest::newRow("two-step turn-off refused") << "disable" << QByteArray("POST") << "/2fa/disable" << 0;
+    }
+    void pageGoesWhileItsRequestIsHeld()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, suffix);
+        QFETCH(int, refusal);
+        Bed b;
+        b.app->signIn(kNurlan);
+        const qint64 key = b.app->s().sessionKey;
+        if (refusal)
+            b.failWith(method, suffix, refusal, R"({"message":"Not now."})");
+
+        std::unique_ptr<QObject> page;
+        std::optional<Started> started;
+        if (action == QLatin1String("password")) {
+            auto vm = std::make_unique<ChangePasswordModel>(b.app->c);
+            b.holdMethod = method;
+            b.holdSuffix = suffix;
+            started.emplace(vm->save(kPassword, QStringLiteral("a-new-password"), QStringLiteral("a-new-password")));
+            page = std::move(vm);
+        } else if (action == QLatin1String("delete")) {
+            auto vm = std::make_unique<DeleteAccountModel>(b.app->c);
+            vm->setConfirmed(true);
+            b.holdMethod = method;
+            b.holdSuffix = suffix;
+            started.emplace(vm->deleteAccount());
+            page = std::move(vm);
+        } else {
+            auto vm = std::make_unique<TwoFactorSetupModel>(b.app->c);
+            QVERIFY(QTest::qWaitFor([&] { return vm->view() != TwoFactorSetupModel::Loading; }, 5000));
+            if (action == QLatin1String("confirm"))
+                QVERIFY(qmlTaskResult(vm->start()).ok);
+            b.holdMethod = method;
+            b.holdSuffix = suffix;
+            if (action == QLatin1String("start"))
+                started.emplace(vm->start());
+            else if (action == QLatin1String("confirm"))
+                started.emplace(vm->confirm(QStringLiteral("000000")));
+            else
+                started.emplace(vm->disable(kPassword));
+            page = std::move(vm);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return b.count(method, suffix) == 1; }, 5000));
+        page.reset();
+        b.release();
+        QTest::qWait(200);
+        QVERIFY(!started->resolved(0));
+        QCOMPARE(b.count(method, suffix), 1);
+        // Only a deletion the service carried out ends the session; every other answer
+        // leaves the mailbox signed in as it was.
+        if (action == QLatin1String("delete") && !refusal) {
+            QVERIFY(QTest::qWaitFor([&] { return b.app->s().activeEmailOrEmpty().isEmpty(); }, 5000));
+        } else {
+            QCOMPARE(b.app->s().activeEmailOrEmpty(), kNurlan);
+            QCOMPARE(b.app->s().sessionKey, key);
+        }
     }
 };
 

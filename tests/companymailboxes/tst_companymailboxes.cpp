@@ -445,6 +445,57 @@ private slots:
         QCOMPARE(vm->view(), MailboxesModel::List);
         QCOMPARE(vm->items().size(), rows);
     }
+
+    // Each action of the mailboxes page, the page destroyed while the service holds its
+    // request (as given, or refused): nothing crashes and the late answer shows nothing.
+    void pageGoesWhileItsRequestIsHeld_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("refusal");
+        for (const char *action : {"reload", "create", "saveStaff", "remove", "signOut", "changePassword"}) {
+            QTest::addRow("%s", action) << QString::fromLatin1(action) << 0;
+            QTest::addRow("%s refused", action) << QString::fromLatin1(action) << 500;
+        }
+    }
+    void pageGoesWhileItsRequestIsHeld()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, refusal);
+        const CompanyDomain domain = signInCompany();
+        auto vm = page(domain);
+        const QString gunel = QStringLiteral("gunel@nurlan-tikinti.az");
+        QVERIFY(rowOf(*vm, gunel));
+        int held = 0;
+        server().setReplyHook([&held, refusal](const ReceivedRequest &, ScriptedReply &reply) {
+            ++held;
+            reply.delayMs = 600;
+            if (refusal) {
+                reply.status = refusal;
+                reply.body = R"({"message":"Broken."})";
+                reply.headers.clear();
+            }
+        });
+        c().read(snackHostProvider)->hide();
+        bool done = false;
+        auto run = [&done](QCoro::Task<ActionResult> task) -> QCoro::Task<void> {
+            co_await std::move(task);
+            done = true;
+        };
+        QCoro::Task<void> task = run(
+            action == QLatin1String("reload")      ? vm->reloadNow()
+            : action == QLatin1String("create")    ? vm->createNow(QStringLiteral("held"), QStringLiteral("Held"), QString(),
+                                                                   QStringLiteral("12345678"), 1024)
+            : action == QLatin1String("saveStaff") ? vm->saveStaffNow(gunel, QStringLiteral("Günel"), QStringLiteral("Lead"))
+            : action == QLatin1String("remove")    ? vm->removeNow(gunel)
+            : action == QLatin1String("signOut")   ? vm->signOutNow(gunel)
+                                                   : vm->changePasswordNow(gunel, QStringLiteral("a-new-password")));
+        QVERIFY(QTest::qWaitFor([&held] { return held > 0; }, 5000));
+        vm.reset();
+        QVERIFY(QTest::qWaitFor([&done] { return done; }, 8000));
+        QTest::qWait(700); // anything the answer started has answered too
+        QVERIFY(!c().read(snackHostProvider)->isOpen());
+        QVERIFY(app->s().company);
+    }
 };
 
 QTEST_MAIN(TestCompanyMailboxes)

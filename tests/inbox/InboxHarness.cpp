@@ -1,5 +1,8 @@
 #include "InboxHarness.h"
 
+#include <QQuickItem>
+#include <QSet>
+
 #include "core/auth/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/notify/NotificationPlugin.h"
@@ -380,5 +383,28 @@ bool InboxHarness::clearFolderCache()
 }
 
 void InboxHarness::setLanguage(const QString &code) { m_app->c.notifier(localeProvider)->set(code); }
+
+} // namespace inboxtest
+
+namespace inboxtest {
+
+int InboxHarness::liveViewModels(QObject *root) const
+{
+    QSet<QObject *> seen;
+    QList<QObject *> next{root};
+    int n = 0;
+    while (!next.isEmpty()) {
+        QObject *o = next.takeLast();
+        if (!o || seen.contains(o))
+            continue;
+        seen.insert(o);
+        n += o->inherits("sovra::state::ViewModel") ? 1 : 0;
+        next += o->children();
+        if (auto *item = qobject_cast<QQuickItem *>(o))
+            for (QQuickItem *child : item->childItems())
+                next << child;
+    }
+    return n;
+}
 
 } // namespace inboxtest

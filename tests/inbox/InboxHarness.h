@@ -100,6 +100,9 @@ public:
     /// Forgets the active mailbox's cached folder list.
     Q_INVOKABLE bool clearFolderCache();
     Q_INVOKABLE void setLanguage(const QString &code);
+    /// The view models alive in `root`'s object and item trees (a page left on a stack, or
+    /// kept after it was closed, still counts).
+    Q_INVOKABLE int liveViewModels(QObject *root) const;
 
 private:
     void hook(const sovra::standin::ReceivedRequest &r, sovra::standin::ScriptedReply &reply);

@@ -522,6 +522,64 @@ private slots:
         QCOMPARE(count(kLogo, "DELETE") + count(kLogo, "POST"), 0);
         QCOMPARE(server().state().mailbox(kNurlan)->signatures.size(), 1);
     }
+
+    // Each action of the editor, its page destroyed while the service holds the request:
+    // nothing crashes, the late answer shows no snack, and a stored change is read again.
+    void pageGoesWhileItsRequestIsHeld_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("refusal");
+        QTest::newRow("save") << "save" << QByteArray("POST") << kSignatures << 0;
+        QTest::newRow("save refused") << "save" << QByteArray("POST") << kSignatures << 500;
+        QTest::newRow("remove") << "remove" << QByteArray("DELETE") << kSignatures << 0;
+        QTest::newRow("logo upload") << "upload" << QByteArray("POST") << kLogo << 0;
+        QTest::newRow("logo removal refused") << "removeLogo" << QByteArray("DELETE") << kLogo << 500;
+    }
+    void pageGoesWhileItsRequestIsHeld()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, refusal);
+        app->signIn(kNurlan);
+        settleAll();
+        auto vm = editor();
+        QVERIFY(vm->primed());
+        if (action == QLatin1String("save"))
+            vm->setPlain(QStringLiteral("Held"));
+        QTemporaryDir dir;
+        bool held = false;
+        server().setReplyHook([&](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.method == method && r.path.startsWith(path)) {
+                held = true;
+                reply.delayMs = 600;
+                if (refusal) {
+                    reply.status = refusal;
+                    reply.body = R"({"message":"Not now."})";
+                }
+            }
+        });
+        c().read(snackHostProvider)->hide();
+        bool done = false;
+        ActionResult result;
+        auto run = [&](QCoro::Task<ActionResult> action) -> QCoro::Task<void> {
+            result = co_await std::move(action);
+            done = true;
+        };
+        QCoro::Task<void> task = run(action == QLatin1String("save")     ? vm->saveNow()
+                                     : action == QLatin1String("remove") ? vm->removeNow()
+                                     : action == QLatin1String("upload") ? vm->uploadLogoNow(pngFile(dir))
+                                                                         : vm->removeLogoNow());
+        QVERIFY(QTest::qWaitFor([&] { return held; }, 5000));
+        vm.reset();
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 5000));
+        QTest::qWait(100);
+        QVERIFY(!result.ok);
+        QVERIFY(snackText().isEmpty());
+        QCOMPARE(app->s().activeEmailOrEmpty(), kNurlan);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSignatureEditor)

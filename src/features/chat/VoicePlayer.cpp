@@ -11,6 +11,7 @@
 #include "core/storage/MailboxAddress.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <stdexcept>
@@ -107,9 +108,12 @@ QCoro::Task<QString> VoicePlayer::_localFile(qint64 id, VoiceDownload download, 
 
     m_running.append(running);
     _showLoading();
-    const auto done = qScopeGuard([this, running] {
-        m_running.removeOne(running);
-        _showLoading();
+    QPointer<VoicePlayer> self(this);
+    const auto done = qScopeGuard([self, running] {
+        if (!self)
+            return;
+        self->m_running.removeOne(running);
+        self->_showLoading();
     });
     AttachmentFile file;
     file.account = address;
@@ -117,6 +121,8 @@ QCoro::Task<QString> VoicePlayer::_localFile(qint64 id, VoiceDownload download, 
     file.name = QStringLiteral("sovra-voice-%1.m4a").arg(id);
     file.download = std::move(download);
     const QString path = co_await saveAttachmentFile(*m_container, std::move(file));
+    if (!self)
+        co_return path;
     m_files[running.address].insert(id, path);
     co_return path;
 }

@@ -38,9 +38,9 @@ Rectangle {
         return loader ? loader.item : null
     }
 
-    // Pages come and go at once (no transition). A page on top takes the keyboard focus,
-    // so that Escape reaches it first and, unhandled, pops it here.
-    T.StackView {
+    // Pages come and go at once, and a closed page ends (PageStack). A page on top takes the
+    // keyboard focus, so that Escape reaches it first and, unhandled, pops it here.
+    PageStack {
         id: stack
         objectName: "companyStack"
         anchors.fill: parent
@@ -170,7 +170,7 @@ Rectangle {
     // named by their address, so that reading the shell does not read them.
     Component {
         id: chatTab
-        T.StackView {
+        PageStack {
             id: chatStack
             objectName: "chatStack"
             clip: true
@@ -203,7 +203,7 @@ Rectangle {
     }
     Component {
         id: tasksNarrow
-        T.StackView {
+        PageStack {
             id: taskStack
             objectName: "tasksStack"
             clip: true

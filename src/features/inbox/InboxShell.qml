@@ -273,9 +273,9 @@ FocusScope {
 
     // --- the frame ------------------------------------------------------------------------
 
-    // Pages come and go at once (no transition): a compose page or a message is there when
-    // it is asked for.
-    T.StackView {
+    // Pages come and go at once, and a closed page ends (PageStack): a compose page or a
+    // message is there when it is asked for.
+    PageStack {
         id: stack
         objectName: "shellStack"
         anchors.fill: parent

@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -169,8 +170,11 @@ QCoro::Task<void> MailWatcher::_check()
     const std::shared_ptr<PreferencesStore> prefs = c.read(preferencesStoreProvider);
     const std::shared_ptr<SoundFx> sounds = c.read(soundFxProvider);
     const std::shared_ptr<NotifyPrefs> switches = c.notifier(notifyPrefsProvider);
+    QPointer<MailWatcher> self(this);
     // Until the stored switch is known, "on" would be a guess.
     co_await switches->whenLoaded();
+    if (!self)
+        co_return;
 
     bool foundNew = false;
     for (const StoredAccount &account : accounts) {
@@ -178,11 +182,13 @@ QCoro::Task<void> MailWatcher::_check()
         try {
             head = co_await quietApi(c, account.email())->inboxHead();
         } catch (...) {
+            if (!self)
+                co_return;
             const std::shared_ptr<const L> l = m_container ? m_container->read(lProvider) : nullptr;
             log(account.email() + QStringLiteral(": gələnlər oxunmadı: ") + failureText(std::current_exception(), l.get()));
             continue;
         }
-        if (!m_container)
+        if (!self || !m_container)
             co_return;
         // Signed out or removed meanwhile: its marker is gone and stays gone.
         if (!storedAccount(m_container->read(authControllerProvider).accounts, account.email()))
@@ -195,9 +201,13 @@ QCoro::Task<void> MailWatcher::_check()
             newest = std::max(newest, m.uid());
         const QString key = seenMarkerKey(account.email());
         const std::optional<qint64> seen = storedUid(co_await prefs->read(key));
+        if (!self)
+            co_return;
         if (!seen || *seen > newest) {
             // First look at this mailbox, or it was emptied or renumbered: nothing to announce.
             co_await prefs->write(key, newest);
+            if (!self)
+                co_return;
             continue;
         }
         QList<MessageSummary> fresh;
@@ -207,6 +217,8 @@ QCoro::Task<void> MailWatcher::_check()
         std::sort(fresh.begin(), fresh.end(), [](const MessageSummary &a, const MessageSummary &b) { return a.uid() > b.uid(); });
         if (newest > *seen)
             co_await prefs->write(key, newest);
+        if (!self)
+            co_return;
         if (fresh.isEmpty())
             continue;
         foundNew = true;
@@ -216,9 +228,11 @@ QCoro::Task<void> MailWatcher::_check()
         try {
             co_await _show(account.email(), fresh);
         } catch (...) {
+            if (!self)
+                co_return;
             log(QStringLiteral("bildiriş göstərilmədi: ") + notifyFailureText(std::current_exception()));
         }
-        if (!m_container)
+        if (!self || !m_container)
             co_return;
     }
     if (foundNew)

@@ -5,6 +5,8 @@
 #include "core/auth/SessionProviders.h"
 #include "core/i18n/LocaleProviders.h"
 
+#include <QPointer>
+
 namespace sovra {
 
 namespace {
@@ -91,7 +93,10 @@ QCoro::Task<ActionResult> ChangePasswordModel::saveNow(QString current, QString 
 
     const std::shared_ptr<SovraApi> api = read(apiProvider);
     JsonBody body{{kCurrent, current}, {kNew, fresh}, {QStringLiteral("new_password_confirmation"), repeat}};
+    QPointer<ChangePasswordModel> self(this);
     ActionResult result = co_await settle(api->changePassword(std::move(body)), texts);
+    if (!self)
+        co_return ActionResult{};
     setBusy(false);
     if (m_closed)
         co_return ActionResult{};

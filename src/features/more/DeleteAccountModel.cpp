@@ -7,6 +7,7 @@
 #include "core/i18n/LocaleProviders.h"
 #include "core/platform/UrlOpener.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace sovra {
@@ -87,7 +88,10 @@ QCoro::Task<ActionResult> DeleteAccountModel::deleteNow()
         Q_EMIT errorChanged();
     }
     const std::shared_ptr<AuthController> auth = notifier(authControllerProvider);
+    QPointer<DeleteAccountModel> self(this);
     ActionResult result = co_await settle(auth->deleteAccount(m_manager, m_address), texts);
+    if (!self)
+        co_return result;
     if (result.ok)
         co_return result; // busy stays: the page goes
     if (m_closed) {

@@ -166,8 +166,9 @@ QCoro::Task<ActionResult> TwoFactorSetupModel::startNow()
         out->emplace(co_await api->enroll2fa());
     };
     const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
+    QPointer<TwoFactorSetupModel> self(this);
     const Stepped step = co_await finishStep(ask(api, &enrolment));
-    if (!step.proceed) {
+    if (!self || !step.proceed) {
         enrolment.reset();
         co_return step.result;
     }
@@ -193,9 +194,10 @@ QCoro::Task<ActionResult> TwoFactorSetupModel::confirmNow(QString code)
     setBusy(true);
     setError({});
     const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
+    QPointer<TwoFactorSetupModel> self(this);
     const Stepped step = co_await finishStep(api->confirm2fa(code));
     wipe(code);
-    if (!step.proceed)
+    if (!self || !step.proceed)
         co_return step.result;
     // The key is done with; the codes show once.
     wipe(m_secret);
@@ -220,9 +222,10 @@ QCoro::Task<ActionResult> TwoFactorSetupModel::disableNow(QString password)
         co_return ActionResult{};
     setBusy(true);
     const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
+    QPointer<TwoFactorSetupModel> self(this);
     const Stepped step = co_await finishStep(api->disable2fa(password));
     wipe(password);
-    if (!step.proceed)
+    if (!self || !step.proceed)
         co_return step.result;
     if (m_container)
         m_container->invalidate(twoFactorProvider);

@@ -7,16 +7,18 @@ import Sovra.More
 // The security page and the two-step setup against the stand-in: the session rows (no close
 // button on this device's row, "others" above one session, a close that removes its row), and
 // the setup from "Start setup" to the recovery codes with a code typed as a user would (letters
-// dropped, the button waiting for six digits, Enter twice confirming once), then "Saved, finish".
+// dropped, the button waiting for six digits, Enter twice confirming once), then "Saved, finish";
+// a setup left after "Start setup" ends, and the security page reads it as unfinished.
 Item {
     id: page
     width: 420
     height: 900
 
-    T.StackView {
+    PageStack {
         id: stack
         anchors.fill: parent
     }
+    Component { id: holderComp; QtObject { property var page: null } }
     Component {
         id: securityComp
         SecurityScreen {}
@@ -150,6 +152,27 @@ Item {
             tryVerify(function () { return stack.currentItem === screen }, 3000, "back on the security page")
             tryVerify(function () { return screen.model.twoFactorView === SecurityModel.On }, 5000, "the status reloaded")
             compare(find(row, "rowSubtitle").text, I18n.l.secActiveWithCodes(8))
+        }
+
+        // "Start setup", then Back: the setup page ends (its key goes with it) and the
+        // security page reads the status again: unfinished, no longer off.
+        function test_setupLeftAfterStartIsUnfinished() {
+            verify(Security.start())
+            var screen = open()
+            mouseClick(find(screen, "twoFactorRow"))
+            tryVerify(function () { return stack.currentItem && stack.currentItem.objectName === "twoFactorSetupScreen" }, 3000)
+            var holder = createTemporaryObject(holderComp, page)
+            holder.page = stack.currentItem
+            tryVerify(function () { return find(holder.page, "introView").visible }, 5000)
+            mouseClick(find(holder.page, "startButton"))
+            tryVerify(function () { return find(holder.page, "enrolmentView").visible }, 5000)
+            var statusReads = Security.requests("GET", "/2fa")
+            find(holder.page, "twoFactorBar").leadingClicked()
+            compare(stack.currentItem, screen)
+            tryVerify(function () { return holder.page === null }, 3000, "the setup page is destroyed")
+            tryVerify(function () { return screen.model.twoFactorView === SecurityModel.Unfinished }, 5000,
+                      "the status reloaded")
+            verify(Security.requests("GET", "/2fa") > statusReads)
         }
 
         // Another identity while the setup page shows: the page closes.

@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// The one page stack of the client: the shells' stacks and every stack nested in a page are
+// PageStacks. A page comes and goes at once, and a page that is popped (or replaced) is
+// destroyed when it leaves, with its view model: its requests, timers and secrets go with it.
+// Qt 6.4's StackView destroys a removed page only when its exit transition finishes, and a
+// stack without transitions never finishes one, so every page of this one has transitions
+// of no length. A stack that animates its pages (the sign-in stack) sets its own.
+T.StackView {
+    id: stack
+
+    pushEnter: Transition { PauseAnimation { duration: 0 } }
+    pushExit: Transition { PauseAnimation { duration: 0 } }
+    popEnter: Transition { PauseAnimation { duration: 0 } }
+    popExit: Transition { PauseAnimation { duration: 0 } }
+    replaceEnter: Transition { PauseAnimation { duration: 0 } }
+    replaceExit: Transition { PauseAnimation { duration: 0 } }
+}
