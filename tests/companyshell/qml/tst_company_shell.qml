@@ -152,19 +152,20 @@ Item {
             shell.stack.pop()
         }
 
-        function test_taskViewsPageFollowsTheWidthAtOpening() {
+        function test_taskViewsPageFollowsTheWidth() {
             var shell = makeShell(1200)
-            var wide = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
-            compare(wide.wide, true)
-            tryVerify(function () { return findChild(wide, "tasksWorkspace") !== null }, 5000)
+            var page = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
+            compare(page.wide, true)
+            tryVerify(function () { return findChild(page, "tasksWorkspace") !== null }, 5000)
             shell.width = 900
-            compare(wide.wide, true)
-            CompanyNav.close(wide)
-            var narrow = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
-            compare(narrow.wide, false)
+            compare(page.wide, false)
             var screen = null
-            tryVerify(function () { screen = findChild(narrow, "todosScreen"); return screen !== null }, 5000)
+            tryVerify(function () { screen = findChild(page, "todosScreen"); return screen !== null }, 5000)
             compare(screen.stack, shell.stack)
+            tryVerify(function () { return findChild(page, "tasksWorkspace") === null }, 5000)
+            shell.width = 1200
+            tryVerify(function () { return findChild(page, "tasksWorkspace") !== null }, 5000)
+            CompanyNav.close(page)
         }
 
         // The company page: the active domains (pending orders left out), a domain with a
