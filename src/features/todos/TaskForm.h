@@ -197,7 +197,10 @@ private:
     /// Keeps the refusal's texts under the fields the form shows.
     void takeErrors(const std::optional<ApiError> &error);
     void clearErrors();
-    QCoro::QmlTask run(std::function<QCoro::Task<void>(std::shared_ptr<TasksController>)> op);
+    /// With `reportWhenGone`, a refusal that arrives after the form has gone (the detail that
+    /// held it closed when the task left the lists) shows on the application's snack bar.
+    QCoro::QmlTask run(std::function<QCoro::Task<void>(std::shared_ptr<TasksController>)> op,
+                       bool reportWhenGone = false);
 
     state::Container *m_container = nullptr;
     bool m_started = false;
