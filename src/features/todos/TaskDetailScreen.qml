@@ -63,7 +63,7 @@ Item {
         // The task form goes with its detail; a refusal it still waits for reaches the
         // application's snack bar.
         if (forms.sheet)
-            forms.sheet.close()
+            forms.sheet.leave()
         if (asPanel) {
             closeRequested()
             return

@@ -337,11 +337,13 @@ QCoro::QmlTask TaskFormModel::run(std::function<QCoro::Task<void>(std::shared_pt
                 failure = std::current_exception();
             }
             ActionResult result = failure ? ActionResult::failure(toApiError(failure, *texts)) : ActionResult::success();
+            const bool shown = self && !self->m_detached;
             if (self) {
                 self->takeErrors(result.error);
                 self->setBusy(false);
-            } else if (reportWhenGone && result.error && container
-                       && container->read(sessionKeyProvider) == identity) {
+            }
+            if (!shown && reportWhenGone && result.error && container
+                && container->read(sessionKeyProvider) == identity) {
                 const std::shared_ptr<SnackHost> host = container->read(snackHostProvider);
                 host->hide();
                 SnackRequest request;

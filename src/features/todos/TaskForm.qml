@@ -58,7 +58,17 @@ SovraBottomSheet {
                 store(result.hasValue ? result.value : undefined)
         })
     }
+    /// The view that opened the sheet has gone: the sheet closes, and what the service still
+    /// answers is told on the application's snack bar, not on this sheet's.
+    function leave() {
+        sheet._left = true
+        form.detach()
+        sheet.close()
+    }
+    property bool _left: false
     function _after(result) {
+        if (sheet._left)
+            return
         if (result.ok) {
             sheet.close()
             return

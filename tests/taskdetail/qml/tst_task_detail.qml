@@ -182,7 +182,7 @@ Item {
         // The form of an existing task goes with the detail that opened it, which closes as
         // the task leaves the lists: its refused delete is still told, and the task is back.
         function test_form_delete_refused_from_the_detail_data() {
-            return [{ tag: "panel", width: 1400 }]
+            return [{ tag: "panel", width: 1400 }, { tag: "page", width: 800 }]
         }
         function test_form_delete_refused_from_the_detail(data) {
             const win = makeWindow(data.width)
