@@ -630,6 +630,43 @@ private slots:
         QCOMPARE(f.tasks()->itemById(task.id())->attachments().size(), task.attachments().size());
     }
 
+    // A file goes out as it is read from disk: a large one arrives whole, and one that
+    // shrinks after it was picked ends the upload with the unreadable message instead of
+    // sending a cut file.
+    void uploadsStreamTheFileAndAShrunkFileSaysSo()
+    {
+        Fixture f;
+        f.start();
+        QVERIFY(f.boardsLoaded());
+        await(f.tasks()->load(kBoard));
+        const TodoItem task = f.list(kBoard).first();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        const qint64 size = 6 * 1024 * 1024 + 123;
+        auto write = [&] {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray block(64 * 1024, '\0');
+            for (qint64 at = 0; at < size; at += block.size()) {
+                for (qsizetype i = 0; i < block.size(); ++i)
+                    block[i] = char((at + i) * 31 % 251);
+                file.write(block.constData(), qMin<qint64>(block.size(), size - at));
+            }
+        };
+        write();
+        await(f.tasks()->uploadAttachment(task.id(), path, QStringLiteral("big.bin")));
+        const QList<TaskAttachment> files = f.tasks()->itemById(task.id())->attachments();
+        QCOMPARE(files.size(), task.attachments().size() + 1);
+        QCOMPARE(files.last().size(), size);
+
+        write();
+        QCoro::Task<void> upload = f.tasks()->uploadAttachment(task.id(), path, QStringLiteral("big.bin"));
+        QVERIFY(QFile::resize(path, 1024));
+        const ApiError error = failureOf(std::move(upload));
+        QCOMPARE(error.message(), f.app->c.read(lProvider)->taskAttachmentUnreadable());
+        QCOMPARE(f.tasks()->itemById(task.id())->attachments().size(), files.size());
+    }
+
     // ---- the list's view model ----------------------------------------------------------------
 
     // ---- one task alike in every list, failures that end -----------------------------------
