@@ -218,10 +218,11 @@ QCoro::Task<HttpOutcome> exchange(QNetworkAccessManager *nam, HttpExchange ex, Q
         phase = Phase::sending;
         arm(ex.sendTimeout);
     };
+    QObject bodyWatch; // its connection goes with this exchange
     if (auto *stream = qobject_cast<MultipartStream *>(body)) {
         // The stack ends the reply itself when a read of its body fails; the exchange tells
         // why.
-        QObject::connect(stream, &MultipartStream::unreadable, reply, [&]() {
+        QObject::connect(stream, &MultipartStream::unreadable, &bodyWatch, [&]() {
             if (!abortedFor)
                 abortedFor = TransportFault::Type::bodyUnreadable;
         });
