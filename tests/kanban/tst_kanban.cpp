@@ -3,6 +3,8 @@
 // the pointer does on a card standing in a scrolling list.
 #include "features/todos/TaskKanban.h"
 #include "features/todos/TaskKanbanCard.h"
+#include "L.h"
+#include "LObject.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -168,6 +170,46 @@ private slots:
         card.setWidth(2000);
         QCOMPARE(card.titleLines(), 1);
         QVERIFY(card.implicitHeight() < threeLines);
+    }
+
+    // The avatars name every assignee and the flag its priority, as the table's cells do;
+    // elsewhere on the card no tooltip shows.
+    void cardTooltips()
+    {
+        QQuickWindow window;
+        window.resize(400, 300);
+        QQmlEngine engine;
+        auto *card = new KanbanCard(window.contentItem());
+        QQmlEngine::setContextForObject(card, engine.rootContext());
+        LObject texts;
+        texts.setL(lookupL(u"en"_s));
+        card->setTexts(&texts);
+        card->setPosition(QPointF(10, 10));
+        card->setWidth(300);
+        TodoItem::Fields f;
+        f.id = 5;
+        f.title = u"Pour the slab"_s;
+        f.priority = TaskPriority::urgent;
+        for (int i = 1; i <= 5; ++i)
+            f.assignees << TaskAssignee(u"p%1@nurlan-tikinti.az"_s.arg(i), u"Person %1"_s.arg(i));
+        card->setTask(QVariant::fromValue(TodoItem(f)));
+        card->setHeight(card->implicitHeight());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(card->avatars(), 3);
+
+        const double bottom = card->height() - KanbanCard::kPad - KanbanCard::kAvatar / 2;
+        const QPointF onAvatars = card->mapToScene(QPointF(KanbanCard::kPad + 6, bottom));
+        const QPointF onFlag = card->mapToScene(QPointF(card->width() - KanbanCard::kPad - 6, bottom));
+        const QPointF onTitle = card->mapToScene(QPointF(40, KanbanCard::kPad + 6));
+        QTest::mouseMove(&window, onTitle.toPoint());
+        QCOMPARE(card->tipText(), QString());
+        QTest::mouseMove(&window, onAvatars.toPoint());
+        QTRY_COMPARE(card->tipText(), u"Person 1, Person 2, Person 3, Person 4, Person 5"_s);
+        QTest::mouseMove(&window, onFlag.toPoint());
+        QTRY_COMPARE(card->tipText(), u"Urgent"_s);
+        QTest::mouseMove(&window, onTitle.toPoint());
+        QTRY_COMPARE(card->tipText(), QString());
     }
 
     // A card pressed at (40, 20) in a list that scrolls vertically, the pointer moved by

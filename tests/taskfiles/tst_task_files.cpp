@@ -50,6 +50,13 @@ struct FakeImagePicker : TaskImagePicker {
 struct FakeFilePicker : FilePicker {
     std::optional<QStringList> paths;
     QCoro::Task<std::optional<QStringList>> pickFiles(QObject *) override { co_return paths; }
+    // "Add file" takes one file: the first of `paths`.
+    QCoro::Task<std::optional<QString>> pickFile(QObject *, QStringList) override
+    {
+        if (!paths || paths->isEmpty())
+            co_return std::nullopt;
+        co_return paths->first();
+    }
 };
 
 int modeOf(const QString &path)
@@ -299,7 +306,11 @@ private slots:
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(QFileInfo(p).fileName().toUtf8());
         }
-        f.files->paths = QStringList{a, b};
+        f.files->paths = QStringList{a};
+        r = qmlTaskResult(model.pick(TaskAttachmentsModel::File, nullptr));
+        QVERIFY(r.ok);
+        QCOMPARE(t->attachments.size(), before + 2);
+        f.files->paths = QStringList{b};
         r = qmlTaskResult(model.pick(TaskAttachmentsModel::File, nullptr));
         QVERIFY(r.ok);
         QCOMPARE(t->attachments.size(), before + 3);

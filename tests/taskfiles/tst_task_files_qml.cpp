@@ -13,10 +13,14 @@
 #include "DemoState.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+
+#include <sys/stat.h>
 
 using namespace sovra;
 
@@ -34,6 +38,13 @@ struct FakeOpener : UrlOpener {
 struct FakeFilePicker : FilePicker {
     std::optional<QStringList> paths;
     QCoro::Task<std::optional<QStringList>> pickFiles(QObject *) override { co_return paths; }
+    // "Add file" takes one file: the first of `paths`.
+    QCoro::Task<std::optional<QString>> pickFile(QObject *, QStringList) override
+    {
+        if (!paths || paths->isEmpty())
+            co_return std::nullopt;
+        co_return paths->first();
+    }
 };
 
 } // namespace
@@ -118,6 +129,26 @@ public:
         if (f.open(QIODevice::WriteOnly))
             f.write(text.toUtf8());
         picker->paths = QStringList{path};
+    }
+
+    /// A small photo where the camera would save one.
+    Q_INVOKABLE bool writePhoto(const QString &path)
+    {
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image.save(path, "JPEG");
+    }
+    Q_INVOKABLE bool exists(const QString &path) const { return QFileInfo::exists(path); }
+    /// The permission bits of a file or folder (-1 when missing).
+    Q_INVOKABLE int modeOf(const QString &path) const
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+    /// The folder of the signed-in account's private files.
+    Q_INVOKABLE QString accountFolder() const
+    {
+        return accountAttachmentFolder(dir.filePath(QStringLiteral("attachments")), authtest::kNurlan);
     }
 
     standin::StandinServer server;

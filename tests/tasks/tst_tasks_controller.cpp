@@ -46,6 +46,31 @@ TodoItem made(qint64 id, std::optional<qint64> boardId, bool mine, const QString
 
 QDateTime utc(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
+/// Every loaded copy of the task and its loose copy equal `expected`; the lists that hold it.
+int copiesAlike(const TasksState &state, const TodoItem &expected)
+{
+    int holding = 0;
+    for (const TaskList &entry : state.lists)
+        for (const TodoItem &t : entry.second)
+            if (t.id() == expected.id()) {
+                if (!(t == expected))
+                    return -1;
+                ++holding;
+            }
+    if (const auto it = state.loose.constFind(expected.id()); it != state.loose.cend() && !(*it == expected))
+        return -1;
+    return holding;
+}
+
+/// An open task of the board that My work lists too.
+TodoItem sharedOpenTask(Fixture &f, qint64 boardId)
+{
+    for (const TodoItem &t : f.list(TasksView::board(boardId)))
+        if (!t.doneAt() && f.ids(TasksView::mineKey()).contains(t.id()))
+            return t;
+    return TodoItem();
+}
+
 } // namespace
 
 class TasksControllerTest : public QObject {
@@ -605,7 +630,248 @@ private slots:
         QCOMPARE(f.tasks()->itemById(task.id())->attachments().size(), task.attachments().size());
     }
 
+    // A file goes out as it is read from disk: a large one arrives whole, and one that
+    // shrinks after it was picked ends the upload with the unreadable message instead of
+    // sending a cut file.
+    void uploadsStreamTheFileAndAShrunkFileSaysSo()
+    {
+        Fixture f;
+        f.start();
+        QVERIFY(f.boardsLoaded());
+        await(f.tasks()->load(kBoard));
+        const TodoItem task = f.list(kBoard).first();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        const qint64 size = 6 * 1024 * 1024 + 123;
+        auto write = [&] {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray block(64 * 1024, '\0');
+            for (qint64 at = 0; at < size; at += block.size()) {
+                for (qsizetype i = 0; i < block.size(); ++i)
+                    block[i] = char((at + i) * 31 % 251);
+                file.write(block.constData(), qMin<qint64>(block.size(), size - at));
+            }
+        };
+        write();
+        await(f.tasks()->uploadAttachment(task.id(), path, QStringLiteral("big.bin")));
+        const QList<TaskAttachment> files = f.tasks()->itemById(task.id())->attachments();
+        QCOMPARE(files.size(), task.attachments().size() + 1);
+        QCOMPARE(files.last().size(), size);
+
+        write();
+        QCoro::Task<void> upload = f.tasks()->uploadAttachment(task.id(), path, QStringLiteral("big.bin"));
+        QVERIFY(QFile::resize(path, 1024));
+        const ApiError error = failureOf(std::move(upload));
+        QCOMPARE(error.message(), f.app->c.read(lProvider)->taskAttachmentUnreadable());
+        QCOMPARE(f.tasks()->itemById(task.id())->attachments().size(), files.size());
+    }
+
     // ---- the list's view model ----------------------------------------------------------------
+
+    // ---- one task alike in every list, failures that end -----------------------------------
+
+    void boardReloadAfterAColleaguesChangeKeepsEveryListAlike()
+    {
+        Fixture f;
+        f.start();
+        QVERIFY(f.boardsLoaded());
+        await(f.tasks()->load(kBoard));
+        const TodoItem before = sharedOpenTask(f, 1);
+        QVERIFY(before.id() > 0);
+        const TaskStatus mineSays = before.status();
+        QVERIFY(mineSays != TaskStatus::stuck);
+        f.probe(QStringLiteral("change"), {{QStringLiteral("id"), before.id()},
+                                           {QStringLiteral("by"), kRashad},
+                                           {QStringLiteral("title"), QStringLiteral("Changed elsewhere")},
+                                           {QStringLiteral("status"), QStringLiteral("stuck")}});
+        await(f.tasks()->load(kBoard));
+        const TodoItem changed = *f.tasks()->itemById(before.id());
+        QCOMPARE(changed.title(), QStringLiteral("Changed elsewhere"));
+        QCOMPARE(copiesAlike(f.state(), changed), 2); // the board and My work
+
+        // A refused edit takes back its own field on the task as it is now.
+        f.fail(QStringLiteral("edit"), 422);
+        QCOMPARE(failureOf(f.tasks()->setPriority(changed, TaskPriority::urgent)).status(), std::optional<int>(422));
+        QCOMPARE(copiesAlike(f.state(), changed), 2);
+
+        // A new progress note counts on the copy every list shows.
+        f.tasks()->bumpUpdates(changed.id(), 1);
+        const TodoItem noted = *f.tasks()->itemById(changed.id());
+        QCOMPARE(noted.title(), QStringLiteral("Changed elsewhere"));
+        QCOMPARE(noted.updatesCount(), changed.updatesCount() + 1);
+        QCOMPARE(copiesAlike(f.state(), noted), 2);
+
+        // The status the board shows sends nothing; the one My work used to show is sent.
+        const QString path = QStringLiteral("/todos/%1").arg(changed.id());
+        const int patches = f.asked("PATCH", path).size();
+        await(f.tasks()->setStatus(noted, TaskStatus::stuck));
+        QCOMPARE(f.asked("PATCH", path).size(), patches);
+        await(f.tasks()->setStatus(noted, mineSays));
+        QCOMPARE(f.asked("PATCH", path).size(), patches + 1);
+        const TodoItem moved = *f.tasks()->itemById(changed.id());
+        QVERIFY(moved.status() == mineSays);
+        QCOMPARE(copiesAlike(f.state(), moved), 2);
+    }
+
+    void refusedEditTakesBackOnlyItsOwnField()
+    {
+        Fixture f;
+        f.start();
+        QVERIFY(f.boardsLoaded());
+        await(f.tasks()->load(kBoard));
+        const TodoItem task = sharedOpenTask(f, 1);
+        QVERIFY(task.id() > 0);
+        const std::optional<TaskPriority> priority = task.priority();
+        const TaskPriority other = priority == TaskPriority::urgent ? TaskPriority::low : TaskPriority::urgent;
+        const QDateTime due = utc("2027-03-04T08:00:00Z");
+
+        // The priority's refusal is held while the due date is accepted.
+        f.fail(QStringLiteral("edit"));
+        f.hold(QStringLiteral("edit"));
+        QCoro::Task<void> refused = f.tasks()->setPriority(task, other);
+        QVERIFY(f.received("PATCH", QStringLiteral("/todos/%1").arg(task.id())));
+        QCOMPARE(f.tasks()->itemById(task.id())->priority(), std::optional<TaskPriority>(other));
+        await(f.tasks()->setDue(*f.tasks()->itemById(task.id()), due));
+        f.release(QStringLiteral("edit"));
+        QCOMPARE(failureOf(std::move(refused)).status(), std::optional<int>(500));
+        const TodoItem now = *f.tasks()->itemById(task.id());
+        QCOMPARE(now.dueAt(), std::optional<QDateTime>(due));
+        QCOMPARE(now.priority(), priority);
+        QCOMPARE(copiesAlike(f.state(), now), 2);
+    }
+
+    void lateRefusalAfterAChangeOfAccountStaysWithItsAccount()
+    {
+        Fixture f;
+        f.start({kRashad, kNurlan});
+        QVERIFY(f.boardsLoaded());
+        await(f.tasks()->load(kBoard));
+        const TodoItem task = sharedOpenTask(f, 1);
+        QVERIFY(task.id() > 0);
+        f.fail(QStringLiteral("edit"));
+        f.hold(QStringLiteral("edit"));
+        QCoro::Task<void> refused = f.tasks()->setDue(task, utc("2027-01-01T08:00:00Z"));
+        QVERIFY(f.received("PATCH", QStringLiteral("/todos/%1").arg(task.id())));
+
+        f.switchTo(kRashad);
+        await(f.tasks()->load(kBoard));
+        const TasksState shown = f.state();
+        f.release(QStringLiteral("edit"));
+        QCOMPARE(failureOf(std::move(refused)).status(), std::optional<int>(500));
+        QCOMPARE(f.state().lists, shown.lists);
+        QCOMPARE(f.state().loose, shown.loose);
+    }
+
+    void pageInPlaceOfTheAnswerEndsWithAnError()
+    {
+        Fixture f;
+        f.start();
+        QVERIFY(f.boardsLoaded());
+
+        // A list's first load: its failure and nothing fetching, so the retry is offered.
+        f.fail(QStringLiteral("list"), 200);
+        await(f.tasks()->load(kPersonal));
+        QVERIFY(!f.state().fetching.contains(kPersonal));
+        QVERIFY(f.state().listErrors.contains(kPersonal));
+        QVERIFY(!f.state().listErrors.value(kPersonal).message().isEmpty());
+        await(f.tasks()->load(kPersonal));
+        QVERIFY(f.state().listOf(kPersonal));
+
+        // The boards.
+        f.fail(QStringLiteral("boards"), 200);
+        await(f.tasks()->loadBoards());
+        QVERIFY(!f.state().loading);
+        QVERIFY(f.state().error);
+
+        // An edit is taken back and fails as an ApiError.
+        const TodoItem task = f.list(kPersonal).first();
+        f.fail(QStringLiteral("edit"), 200);
+        const ApiError edit = failureOf(f.tasks()->setDue(task, utc("2027-02-02T08:00:00Z")));
+        QVERIFY(!edit.message().isEmpty());
+        QCOMPARE(*f.tasks()->itemById(task.id()), task);
+
+        // A checklist item leaves no temporary row.
+        f.fail(QStringLiteral("checklist_add"), 200);
+        failureOf(f.tasks()->addChecklistItem(task.id(), QStringLiteral("Portal")));
+        QCOMPARE(f.tasks()->itemById(task.id())->checklist(), task.checklist());
+    }
+
+    void toggleFollowsTheStatusOfADoneTaskWithoutDoneTime()
+    {
+        Fixture f;
+        f.start();
+        QVERIFY(f.boardsLoaded());
+        await(f.tasks()->load(kPersonal));
+        const TodoItem open = f.list(kPersonal).first();
+        TodoItem::Changes c;
+        c.status = TaskStatus::done;
+        c.clearDone = true;
+        const TodoItem doneWithoutTime = open.copyWith(c);
+        f.tasks()->_put(doneWithoutTime);
+        await(f.tasks()->toggle(doneWithoutTime));
+        const QList<ReceivedRequest> sent = f.asked("PATCH", QStringLiteral("/todos/%1").arg(open.id()));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.last().json(), QJsonDocument::fromJson(R"({"status":"todo"})").object());
+    }
+
+    void deletedBoardDoesNotComeBackWithALateLoad()
+    {
+        Fixture f;
+        f.start();
+        QVERIFY(f.boardsLoaded());
+        const std::optional<TaskBoard> board = f.state().boardById(2);
+        QVERIFY(board);
+        // The board's first load and a reload of My work wait while the board is deleted.
+        f.hold(QStringLiteral("list"));
+        QCoro::Task<void> boardLoad = f.tasks()->load(kOtherBoard);
+        QVERIFY(f.received("GET", QStringLiteral("/todos")));
+        const int lists = f.asked("GET", QStringLiteral("/todos")).size();
+        f.hold(QStringLiteral("list"));
+        QCoro::Task<void> mineLoad = f.tasks()->load(kMine);
+        QVERIFY(f.received("GET", QStringLiteral("/todos"), lists + 1));
+        QVERIFY(f.state().fetching.contains(kOtherBoard));
+        await(f.tasks()->deleteBoard(*board));
+        QVERIFY(!f.state().fetching.contains(kOtherBoard));
+        f.release(QStringLiteral("list"));
+        await(std::move(boardLoad));
+        await(std::move(mineLoad));
+        QVERIFY(!f.state().listOf(kOtherBoard));
+        QVERIFY(!f.state().fetching.contains(kOtherBoard));
+        QVERIFY(!f.state().listErrors.contains(kOtherBoard));
+        for (const TodoItem &t : f.list(kMine))
+            QVERIFY(t.boardId() != std::optional<qint64>(2));
+    }
+
+    void groupDeleteMovesMyWorksCopies()
+    {
+        Fixture f;
+        f.start();
+        QVERIFY(f.boardsLoaded());
+        await(f.tasks()->load(kBoard));
+        const TaskBoard board = *f.state().boardById(1);
+        QVERIFY(board.groups().size() >= 2);
+        const TaskGroup first = board.groups().first();
+        // A task of My work in a later group of the board.
+        TodoItem task;
+        TaskGroup gone;
+        for (const TodoItem &t : f.list(kMine))
+            for (const TaskGroup &g : board.groups().mid(1))
+                if (t.groupId() == g.id() && task.id() == 0) {
+                    task = t;
+                    gone = g;
+                }
+        QVERIFY(task.id() > 0);
+        // The board's reload after the delete waits: the move shows at once all the same.
+        f.hold(QStringLiteral("list"));
+        QCoro::Task<void> deleting = f.tasks()->deleteGroup(gone);
+        QVERIFY(QTest::qWaitFor([&] { return f.state().boardById(1)->groups().size() == board.groups().size() - 1; }, 5000));
+        QCOMPARE(f.tasks()->itemById(task.id())->groupId(), std::optional<qint64>(first.id()));
+        QCOMPARE(copiesAlike(f.state(), *f.tasks()->itemById(task.id())), 2);
+        f.release(QStringLiteral("list"));
+        await(std::move(deleting));
+        QCOMPARE(copiesAlike(f.state(), *f.tasks()->itemById(task.id())), 2);
+    }
 
     void oneEditChangesOneRow()
     {

@@ -8,6 +8,7 @@
 #include "core/state/KeyedListModel.h"
 
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -156,6 +157,31 @@ private slots:
         const QDateTime moment = QDateTime::fromString(now, Qt::ISODate);
         const TasksClock clock{[moment] { return moment; }, QTimeZone(zone.toLatin1())};
         QCOMPARE(isTaskOverdue(TodoItem(f), clock), overdue);
+    }
+
+    // The system clock judges by the system's zone as it is at each use: a task due in the
+    // afternoon of 1 March (UTC) is a day late in Tokyo after midnight there, not yet in
+    // Los Angeles.
+    void systemClockFollowsAChangeOfZone()
+    {
+        const QByteArray was = qgetenv("TZ");
+        const auto restore = qScopeGuard([was] {
+            if (was.isEmpty())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", was);
+        });
+        const TasksClock clock = TasksClock::system();
+        TodoItem::Fields f;
+        f.dueAt = at("2026-03-01T14:00:00Z");
+        const TodoItem task(f);
+        const QDateTime now = at("2026-03-01T16:00:00Z");
+        qputenv("TZ", "Asia/Tokyo");
+        QCOMPARE(clock.zoneNow().id(), QByteArray("Asia/Tokyo"));
+        QVERIFY(isTaskOverdue(task, now, clock.zoneNow()));
+        qputenv("TZ", "America/Los_Angeles");
+        QCOMPARE(clock.zoneNow().id(), QByteArray("America/Los_Angeles"));
+        QVERIFY(!isTaskOverdue(task, now, clock.zoneNow()));
     }
 
     void statusDoneWithoutDoneTimeIsJudgedByItsDay()

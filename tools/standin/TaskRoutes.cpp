@@ -129,8 +129,16 @@ RouteHandler scripted(DemoState &st, const QString &action, RouteHandler handler
 {
     return [&st, action, handler = std::move(handler)](const RouteContext &ctx) {
         const std::optional<int> status = takeTaskFailure(st, action);
-        ScriptedReply reply = status ? envelope::error(*status, QStringLiteral("Scripted failure (%1).").arg(action))
-                                     : handler(ctx);
+        ScriptedReply reply;
+        if (!status) {
+            reply = handler(ctx);
+        } else if (*status == 200) {
+            // What a captive portal answers in the service's place: 200 with a page.
+            reply.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html; charset=utf-8")});
+            reply.body = QByteArrayLiteral("<!DOCTYPE html><html><body><h1>Sign in to the network</h1></body></html>");
+        } else {
+            reply = envelope::error(*status, QStringLiteral("Scripted failure (%1).").arg(action));
+        }
         if (st.taskHolds.remove(action))
             reply.hold = heldKey(action);
         return reply;
@@ -736,8 +744,9 @@ void registerTaskProbes(Router &r, DemoState &st)
         return envelope::validation(QStringLiteral("action"), QStringLiteral("Name one of: ") + taskActions().join(u", "));
     };
 
-    // Task requests fail as scripted: {"action": see taskActions(), "status": 400 to 599 (0
-    // clears), "times": n (default 1; -1 until cleared)}. Nothing changes on a failed request.
+    // Task requests fail as scripted: {"action": see taskActions(), "status": 400 to 599, or
+    // 200 for an HTML page in place of the answer (0 clears), "times": n (default 1; -1 until
+    // cleared)}. Nothing changes on a failed request.
     r.post(kMail + "/_probe/tasks/fail", [&st, unknownAction](const RouteContext &ctx) {
         const QJsonObject body = ctx.body();
         const QString action = body.value(QStringLiteral("action")).toString();
@@ -745,8 +754,8 @@ void registerTaskProbes(Router &r, DemoState &st)
             return unknownAction();
         const QJsonValue statusValue = body.value(QStringLiteral("status"));
         const int status = statusValue.toInt(-1);
-        if (!statusValue.isDouble() || (status != 0 && (status < 400 || status > 599)))
-            return envelope::validation(QStringLiteral("status"), QStringLiteral("The status must be 400 to 599, or 0."));
+        if (!statusValue.isDouble() || (status != 0 && status != 200 && (status < 400 || status > 599)))
+            return envelope::validation(QStringLiteral("status"), QStringLiteral("The status must be 400 to 599, 200, or 0."));
         const int times = body.value(QStringLiteral("times")).toInt(1);
         if (times == 0 || times < -1)
             return envelope::validation(QStringLiteral("times"), QStringLiteral("Give a count above 0, or -1."));

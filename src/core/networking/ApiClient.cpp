@@ -5,11 +5,13 @@
 #include "core/api/models/FormatError.h"
 #include "core/config/Env.h"
 #include "core/networking/HttpTransport.h"
+#include "core/networking/MultipartStream.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sovra {
@@ -141,8 +143,17 @@ QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const Requ
 
     if (const auto *json = std::get_if<JsonBody>(&options.body))
         setBody(ex, json->toJson(), "application/json");
-    else if (const auto *form = std::get_if<MultipartForm>(&options.body))
-        setBody(ex, form->encode(), form->contentType());
+    else if (const auto *form = std::get_if<MultipartForm>(&options.body)) {
+        const bool hasFile = std::any_of(form->parts().begin(), form->parts().end(),
+                                         [](const MultipartForm::Part &p) { return p.file != nullptr; });
+        if (hasFile) {
+            // Files are read while the request is sent, a piece at a time.
+            setBody(ex, {}, form->contentType());
+            ex.bodyStream = [form = *form](QObject *parent) -> QIODevice * { return new MultipartStream(form, parent); };
+        } else {
+            setBody(ex, form->encode(), form->contentType());
+        }
+    }
     for (const auto &h : options.headers)
         ex.headers.append(h);
 

@@ -1,5 +1,7 @@
 #include "HttpTransport.h"
 
+#include "MultipartStream.h"
+
 #include "L.h"
 #include "core/networking/ApiClient.h"
 #include "core/networking/TrustedRoots.h"
@@ -169,6 +171,7 @@ QCoro::Task<HttpOutcome> exchange(QNetworkAccessManager *nam, HttpExchange ex, Q
 
     QNetworkReply *reply = nullptr;
     QPointer<QNetworkAccessManager> own;
+    QIODevice *body = nullptr;
     if (ex.method == "GET") {
         reply = nam->get(request);
     } else {
@@ -176,7 +179,8 @@ QCoro::Task<HttpOutcome> exchange(QNetworkAccessManager *nam, HttpExchange ex, Q
         // stops; a connection of its own gains nothing from HTTP/2.
         own = managerOfOne(nam);
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        reply = own->sendCustomRequest(request, ex.method, new OnceBody(ex.body, own));
+        body = ex.bodyStream ? ex.bodyStream(own) : new OnceBody(ex.body, own);
+        reply = own->sendCustomRequest(request, ex.method, body);
     }
 
     QPointer<QNetworkReply> guard(reply);
@@ -214,6 +218,15 @@ QCoro::Task<HttpOutcome> exchange(QNetworkAccessManager *nam, HttpExchange ex, Q
         phase = Phase::sending;
         arm(ex.sendTimeout);
     };
+    QObject bodyWatch; // its connection goes with this exchange
+    if (auto *stream = qobject_cast<MultipartStream *>(body)) {
+        // The stack ends the reply itself when a read of its body fails; the exchange tells
+        // why.
+        QObject::connect(stream, &MultipartStream::unreadable, &bodyWatch, [&]() {
+            if (!abortedFor)
+                abortedFor = TransportFault::Type::bodyUnreadable;
+        });
+    }
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64) {
         if (sent > 0)
             connected();
@@ -389,6 +402,8 @@ ApiError mapTransportFault(const TransportFault &fault, const L &l)
         return ApiError(ApiErrorKind::unknown, l.errTooLarge());
     case TransportFault::Type::fileError:
         return ApiError(ApiErrorKind::unknown, l.errFileNotSaved());
+    case TransportFault::Type::bodyUnreadable:
+        return ApiError(ApiErrorKind::unknown, l.taskAttachmentUnreadable());
     case TransportFault::Type::connectionError:
     case TransportFault::Type::unknown:
         break;

@@ -17,6 +17,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -31,6 +32,10 @@ struct HttpExchange {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     bool hasBody = false;
+    /// A body read while it is sent, in place of `body`: made once for the request, as a
+    /// child of `parent`. A MultipartStream that cannot read its file ends the exchange with
+    /// the fault bodyUnreadable (not sent again: like every body here, it never rewinds).
+    std::function<QIODevice *(QObject *parent)> bodyStream;
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::milliseconds receiveTimeout{45000}; ///< 0: none
     std::chrono::milliseconds sendTimeout{0};        ///< 0: none
@@ -44,6 +49,7 @@ struct TransportFault {
     enum class Type {
         connectTimeout, sendTimeout, receiveTimeout, badCertificate, cancelled, connectionError, tooLarge,
         fileError, ///< the destination file could not be written or put in place
+        bodyUnreadable, ///< a file sent as the body could not be read to its end
         unknown
     };
     Type type = Type::unknown;

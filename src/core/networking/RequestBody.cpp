@@ -1,5 +1,7 @@
 #include "RequestBody.h"
 
+#include "MultipartStream.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -104,14 +106,7 @@ QByteArray MultipartForm::encode() const
 {
     QByteArray out;
     for (const Part &p : m_parts) {
-        out += "--" + m_boundary + "\r\n";
-        out += "Content-Disposition: form-data; name=\"" + escapeName(p.name) + '"';
-        if (p.isFile) {
-            out += "; filename=\"" + escapeName(p.fileName) + '"';
-            out += "\r\nContent-Type: " + (p.contentType.isEmpty() ? QByteArray("application/octet-stream")
-                                                                     : escapeName(p.contentType));
-        }
-        out += "\r\n\r\n";
+        out += multipartPartHead(p, m_boundary);
         if (p.file && p.file->seek(0))
             out += p.file->readAll();
         else

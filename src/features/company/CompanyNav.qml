@@ -17,8 +17,8 @@ QtObject {
         Chats,          // CompanyChatsScreen: { }
         Thread,         // CompanyThreadScreen: { pair: ChatPair, domain: string }
         Directory,      // the staff directory as a page titled "Company directory": { }
-        TaskViews       // the task views as a page titled "Tasks": { } (wide or narrow by the
-                        // width of the stack it opens on, which fills the window)
+        TaskViews       // the task views as a page titled "Tasks": { } (wide or narrow as
+                        // the width of the window goes)
     }
 
     readonly property var files: [
@@ -52,8 +52,6 @@ QtObject {
             return null
         if (page === CompanyNav.Page.Dashboard)
             props = Object.assign({ embedded: false }, props || {})
-        else if (page === CompanyNav.Page.TaskViews)
-            props = Object.assign({ wide: stack.width >= 1000 }, props || {})
         return stack.push(files[page], props || {})
     }
 

@@ -3,15 +3,15 @@ import QtQuick.Templates as T
 import Sovra
 import Sovra.Company
 
-// The task views as a page titled "Tasks": the workspace when the window was at least 1000
-// pixels wide as the page opened, else the narrow tasks screen, whose pages go onto the
-// same stack as this page. The choice stays while the page is open.
+// The task views as a page titled "Tasks": the workspace while the stack it stands on (which
+// fills the window) is at least 1000 pixels wide, else the narrow tasks screen, whose pages go onto
+// the same stack as this page. The choice follows every change of the width.
 CompanyPageFrame {
     id: page
     objectName: "taskViewsPage"
 
-    /// Set once, when the page is made.
-    property bool wide: false
+    // The stack's width is known as the page is pushed, before the page's own.
+    readonly property bool wide: (page.T.StackView.view ? page.T.StackView.view.width : page.width) >= 1000
 
     title: I18n.l.navTasks
 

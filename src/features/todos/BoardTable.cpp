@@ -63,10 +63,11 @@ QList<BoardTableEntry> boardTableEntries(const QList<BoardTableGroup> &groups, c
     const bool deletable = groups.size() >= 2;
     // One reading of the clock for every row: the rows agree on what today is, and a board
     // of a thousand tasks does not ask the clock and convert "now" a thousand times.
-    const QDate today = clock.now().toTimeZone(clock.zone).date();
+    const QTimeZone zone = clock.zoneNow();
+    const QDate today = clock.now().toTimeZone(zone).date();
     const auto overdue = [&](const TodoItem &task) {
         return !task.doneAt() && task.dueAt() && task.dueAt()->isValid() &&
-               task.dueAt()->toTimeZone(clock.zone).date() < today;
+               task.dueAt()->toTimeZone(zone).date() < today;
     };
     bool first = true;
     for (const BoardTableGroup &g : groups) {

@@ -136,7 +136,7 @@ void MyWorkModel::update()
     std::optional<MyWorkBuckets> buckets;
     const TasksClock &clock = read(tasksClockProvider);
     if (const TaskRows *list = s.findList(mine))
-        buckets = bucketMyWork(*list, clock.now(), clock.zone);
+        buckets = bucketMyWork(*list, clock.now(), clock.zoneNow());
     const Shown shown = shownOf(s, buckets ? &*buckets : nullptr);
     std::optional<ApiError> error;
     if (shown == Failed)

@@ -50,8 +50,13 @@ Item {
         if (source === undefined)
             return
         if (source === TaskAttachmentsModel.Camera) {
+            const target = files.photoTarget()
+            if (target === "") {
+                section._show(I18n.l.taskDetailAttachmentFailed)
+                return
+            }
             cameraLoader.active = true
-            cameraLoader.item.target = files.photoTarget()
+            cameraLoader.item.target = target
             cameraLoader.item.open()
             return
         }

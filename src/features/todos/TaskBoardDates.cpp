@@ -31,7 +31,7 @@ QString taskBoardDate(const QDateTime &date, const L &l, const TasksClock &clock
 {
     if (!date.isValid())
         return {};
-    const QTimeZone zone = clock.zone.isValid() ? clock.zone : QTimeZone::systemTimeZone();
+    const QTimeZone zone = clock.zoneNow();
     const QDate today = clock.now().toTimeZone(zone).date();
     const QDate day = date.toTimeZone(zone).date();
     // Today, tomorrow and yesterday are words of the texts, not forms of the day.

@@ -3,9 +3,9 @@ import QtMultimedia
 import Sovra
 import Sovra.Todos
 
-// Takes one photo with the default camera: the preview and a shutter. Ends with exactly
-// one `finished`: the saved photo's path, or "" when dismissed or the camera failed (then
-// `failed` is true).
+// Takes one photo with the default camera: the preview and a shutter. Each opening ends
+// with exactly one `finished`: the path of the photo saved since it opened, or "" when
+// dismissed or the camera failed (then `failed` is true).
 SovraBottomSheet {
     id: sheet
     objectName: "taskCameraSheet"
@@ -15,6 +15,8 @@ SovraBottomSheet {
     signal finished(string path)
 
     property string _saved: ""
+    // Each opening starts fresh: a photo or failure of an earlier one is not reported again.
+    onAboutToShow: { _saved = ""; failed = false }
     onClosed: sheet.finished(_saved)
 
     CaptureSession {

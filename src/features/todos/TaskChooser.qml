@@ -161,7 +161,10 @@ Item {
             y: chooser._y
             margins: 8
             padding: 6
-            modal: false
+            // Modal without a dim: a press beside the menu closes the menu alone and reaches
+            // no popup under it (the detail's side panel stays open).
+            modal: true
+            dim: false
             focus: true
             closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
             implicitWidth: Math.max(200, column.implicitWidth + leftPadding + rightPadding)

@@ -21,6 +21,8 @@ Item {
     /// The view model (for tests).
     readonly property alias model: vm
     readonly property alias pickers: pickers
+    /// The task form's opener (for tests).
+    readonly property alias forms: forms
     /// Called once when the page leaves its stack (set by the opener).
     property var whenGone: null
     /// Asks the panel, or the caller of a page that is on no stack, to close.
@@ -58,6 +60,10 @@ Item {
     /// it stays, empty.
     function leave() {
         pickers.closeAll()
+        // The task form goes with its detail; a refusal it still waits for reaches the
+        // application's snack bar.
+        if (forms.sheet)
+            forms.sheet.leave()
         if (asPanel) {
             closeRequested()
             return

@@ -420,19 +420,14 @@ QCoro::QmlTask TaskAttachmentsModel::pick(Source source, QObject *context)
             co_await uploadPicture(container, taskId, localPathOf(*path), false);
             co_return true;
         }
+        // One file of any type.
         const std::shared_ptr<FilePicker> picker = container->read(filePickerProvider);
-        const std::optional<QStringList> paths = co_await picker->pickFiles(asking.data());
-        QStringList files;
-        for (const QString &p : paths.value_or(QStringList())) {
-            if (!localPathOf(p).isEmpty())
-                files << localPathOf(p);
-        }
-        if (files.isEmpty() || !container)
+        const std::optional<QString> picked = co_await picker->pickFile(asking.data(), {});
+        const QString file = picked ? localPathOf(*picked) : QString();
+        if (file.isEmpty() || !container)
             co_return false;
         UploadMark mark(bump);
-        // Each file chosen is sent in turn; the first refusal ends the run.
-        for (const QString &file : files)
-            co_await uploadFile(container, taskId, file, QFileInfo(file).fileName());
+        co_await uploadFile(container, taskId, file, QFileInfo(file).fileName());
         co_return true;
     });
 }
@@ -459,10 +454,38 @@ QCoro::QmlTask TaskAttachmentsModel::uploadPhoto(const QString &path)
     });
 }
 
+namespace {
+
+/// The folder made if missing and kept for its owner alone; false for a link in its place or
+/// a folder that cannot be made so.
+bool ownerOnlyFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        return false;
+    if (!info.exists() && !QDir().mkdir(path))
+        return false;
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
 QString TaskAttachmentsModel::photoTarget() const
 {
-    return QDir::tempPath() + QStringLiteral("/sovra-camera-%1.jpg")
-                                  .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    // In the account's private folder, which only its owner may enter: the photo is seen by
+    // nobody else before it is uploaded and removed.
+    if (!m_container)
+        return QString();
+    const QString root = m_container->read(attachmentRootProvider);
+    const QString account = m_container->read(authControllerProvider).activeAddress();
+    if (root.isEmpty() || account.isEmpty())
+        return QString();
+    const QString accountFolder = accountAttachmentFolder(root, account);
+    const QString folder = accountFolder + QStringLiteral("/camera");
+    if (!QDir().mkpath(QFileInfo(root).absolutePath()) || !ownerOnlyFolder(root) || !ownerOnlyFolder(accountFolder)
+        || !ownerOnlyFolder(folder))
+        return QString();
+    return folder + QStringLiteral("/photo-%1.jpg").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
 // ---- the updates' view model -----------------------------------------------------------------

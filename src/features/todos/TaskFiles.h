@@ -154,7 +154,8 @@ public:
     /// Uploads a photo the camera saved at `path` (a local path or file: address),
     /// re-encoded as JPEG 85; the camera's file is removed afterwards.
     Q_INVOKABLE QCoro::QmlTask uploadPhoto(const QString &path);
-    /// Where the camera saves its next photo: a fresh path in the system's temporary folder.
+    /// Where the camera saves its next photo: a fresh path in the account's private folder
+    /// (owner-only); empty when that folder cannot be prepared.
     Q_INVOKABLE QString photoTarget() const;
 
 signals:

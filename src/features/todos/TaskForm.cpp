@@ -1,6 +1,8 @@
 #include "TaskForm.h"
 
+#include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
+#include "core/widgets/SnackHost.h"
 
 #include <QPointer>
 
@@ -313,7 +315,8 @@ void TaskFormModel::takeErrors(const std::optional<ApiError> &error)
     emit errorsChanged();
 }
 
-QCoro::QmlTask TaskFormModel::run(std::function<QCoro::Task<void>(std::shared_ptr<TasksController>)> op)
+QCoro::QmlTask TaskFormModel::run(std::function<QCoro::Task<void>(std::shared_ptr<TasksController>)> op,
+                                  bool reportWhenGone)
 {
     std::shared_ptr<TasksController> c = m_container ? m_container->notifier(todosProvider) : nullptr;
     std::shared_ptr<const L> texts = m_container ? m_container->read(lProvider) : nullptr;
@@ -321,10 +324,12 @@ QCoro::QmlTask TaskFormModel::run(std::function<QCoro::Task<void>(std::shared_pt
         return toQmlTask([]() -> QCoro::Task<ActionResult> { co_return ActionResult(); }(), this);
     setBusy(true);
     clearErrors();
+    QPointer<state::Container> container(m_container);
+    const qint64 identity = m_container->read(sessionKeyProvider);
     return toQmlTask(
         [](QPointer<TaskFormModel> self, std::shared_ptr<TasksController> c,
-           std::function<QCoro::Task<void>(std::shared_ptr<TasksController>)> op,
-           std::shared_ptr<const L> texts) -> QCoro::Task<ActionResult> {
+           std::function<QCoro::Task<void>(std::shared_ptr<TasksController>)> op, std::shared_ptr<const L> texts,
+           QPointer<state::Container> container, qint64 identity, bool reportWhenGone) -> QCoro::Task<ActionResult> {
             std::exception_ptr failure;
             try {
                 co_await op(std::move(c));
@@ -332,12 +337,23 @@ QCoro::QmlTask TaskFormModel::run(std::function<QCoro::Task<void>(std::shared_pt
                 failure = std::current_exception();
             }
             ActionResult result = failure ? ActionResult::failure(toApiError(failure, *texts)) : ActionResult::success();
+            const bool shown = self && !self->m_detached;
             if (self) {
                 self->takeErrors(result.error);
                 self->setBusy(false);
             }
+            if (!shown && reportWhenGone && result.error && container
+                && container->read(sessionKeyProvider) == identity) {
+                const std::shared_ptr<SnackHost> host = container->read(snackHostProvider);
+                host->hide();
+                SnackRequest request;
+                request.text = result.error->message();
+                request.key = QStringLiteral("taskDeleteRefused");
+                host->show(std::move(request));
+            }
             co_return result;
-        }(QPointer<TaskFormModel>(this), std::move(c), std::move(op), std::move(texts)),
+        }(QPointer<TaskFormModel>(this), std::move(c), std::move(op), std::move(texts), container, identity,
+          reportWhenGone),
         this);
 }
 
@@ -359,7 +375,8 @@ QCoro::QmlTask TaskFormModel::remove()
     if (!m_started || m_busy || !m_task)
         return toQmlTask([]() -> QCoro::Task<ActionResult> { co_return ActionResult(); }(), this);
     TodoItem task = *m_task;
-    return run([task](std::shared_ptr<TasksController> c) { return c->remove(task); });
+    // Deleting closes the detail that holds this form before the service answers.
+    return run([task](std::shared_ptr<TasksController> c) { return c->remove(task); }, true);
 }
 
 } // namespace sovra

@@ -145,6 +145,10 @@ public:
     Q_INVOKABLE QCoro::QmlTask save();
     /// Deletes the task (nothing for a new one).
     Q_INVOKABLE QCoro::QmlTask remove();
+    /// The view that showed this form has gone (its detail closed while a delete waits): a
+    /// refusal that arrives later shows on the application's snack bar, as for a form that
+    /// was destroyed meanwhile.
+    Q_INVOKABLE void detach() { m_detached = true; }
 
     bool started() const { return m_started; }
     bool isNew() const { return !m_task.has_value(); }
@@ -197,7 +201,11 @@ private:
     /// Keeps the refusal's texts under the fields the form shows.
     void takeErrors(const std::optional<ApiError> &error);
     void clearErrors();
-    QCoro::QmlTask run(std::function<QCoro::Task<void>(std::shared_ptr<TasksController>)> op);
+    /// With `reportWhenGone`, a refusal that arrives after the form has gone or was detached
+    /// (the detail that held it closed when the task left the lists) shows on the
+    /// application's snack bar.
+    QCoro::QmlTask run(std::function<QCoro::Task<void>(std::shared_ptr<TasksController>)> op,
+                       bool reportWhenGone = false);
 
     state::Container *m_container = nullptr;
     bool m_started = false;
@@ -205,6 +213,7 @@ private:
     TaskFormStart m_start;
     TaskFormValues m_values;
     bool m_busy = false;
+    bool m_detached = false;
     QHash<int, QString> m_errors;
 };
 

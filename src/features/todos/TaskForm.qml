@@ -58,7 +58,17 @@ SovraBottomSheet {
                 store(result.hasValue ? result.value : undefined)
         })
     }
+    /// The view that opened the sheet has gone: the sheet closes, and what the service still
+    /// answers is told on the application's snack bar, not on this sheet's.
+    function leave() {
+        sheet._left = true
+        form.detach()
+        sheet.close()
+    }
+    property bool _left: false
     function _after(result) {
+        if (sheet._left)
+            return
         if (result.ok) {
             sheet.close()
             return
@@ -256,61 +266,93 @@ SovraBottomSheet {
         valueText: date === undefined || date === null ? I18n.l.todosNoDate : TaskTexts.date(date, I18n.l)
     }
 
-    // The note: one to four lines, the label floating above the text.
+    // The note: one to four lines high, the label floating above the text; a longer note
+    // scrolls inside the field and follows the cursor while typing.
     component NoteField: Rectangle {
         id: note
         property alias text: area.text
         property string errorText: ""
         readonly property alias area: area
-        implicitHeight: area.implicitHeight + (errorLine.visible ? errorLine.implicitHeight + 4 : 0)
+        readonly property alias scroller: scroller
+        implicitHeight: box.height + (errorLine.visible ? errorLine.implicitHeight + 4 : 0)
         color: "transparent"
 
+        // The field's box: the label's band on top, the scrolling text under it.
         Rectangle {
+            id: box
             width: parent.width
-            height: area.height
+            height: scroller.y + scroller.height
             radius: Theme.fieldRadius
             color: Theme.fieldFill
             border.width: area.activeFocus ? Theme.fieldFocusBorderWidth : Theme.fieldBorderWidth
             border.color: note.errorText !== "" ? Theme.fieldErrorBorder
                         : area.activeFocus ? Theme.fieldFocusBorder : Theme.fieldBorder
+            // A press on the label's band goes to the text too.
+            TapHandler { onTapped: area.forceActiveFocus() }
         }
         StyledText {
             x: Theme.fieldPaddingH
-            y: area.activeFocus || area.text.length > 0 ? 6 : (area.height - height) / 2
+            y: area.activeFocus || area.text.length > 0 ? 6 : (box.height - height) / 2
             textStyle: area.activeFocus || area.text.length > 0 ? AppTypography.fieldFloatingLabel : AppTypography.fieldLabel
             text: I18n.l.todosNote
         }
-        T.TextArea {
-            id: area
-            objectName: "noteArea"
+        Flickable {
+            id: scroller
+            objectName: "noteScroller"
+            y: Theme.fieldPaddingV + 6
             width: parent.width
-            readonly property real lineHeight: fontMetrics.height
-            implicitHeight: Math.max(48, Math.min(contentHeight, 4 * lineHeight) + topPadding + bottomPadding)
-            leftPadding: Theme.fieldPaddingH
-            rightPadding: Theme.fieldPaddingH
-            topPadding: Theme.fieldPaddingV + 8
-            bottomPadding: Theme.fieldPaddingV - 4
-            wrapMode: TextEdit.Wrap
+            height: Math.max(48 - y, Math.min(area.contentHeight, 4 * area.lineHeight) + area.topPadding + area.bottomPadding)
+            contentWidth: width
+            contentHeight: area.height
             clip: true
-            font: AppTypography.fieldInput.font
-            color: AppColors.text
-            selectionColor: AppColors.withOpacity(AppColors.accent, 35)
-            selectedTextColor: AppColors.text
-            cursorDelegate: Rectangle {
-                width: 1.5
-                color: AppColors.accent
-                visible: area.activeFocus && area.cursorVisible
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
+            /// Scrolls just enough to show `r` (a rectangle of the text area) inside the padding.
+            function ensureVisible(r) {
+                const top = r.y - area.topPadding
+                const bottom = r.y + r.height + area.bottomPadding - height
+                let y = contentY
+                if (top < y)
+                    y = top
+                else if (bottom > y)
+                    y = bottom
+                contentY = Math.max(0, Math.min(y, contentHeight - height))
             }
-            FontMetrics {
-                id: fontMetrics
-                font: area.font
+
+            T.TextArea {
+                id: area
+                objectName: "noteArea"
+                width: scroller.width
+                height: Math.max(scroller.height, implicitHeight)
+                readonly property real lineHeight: fontMetrics.height
+                implicitHeight: contentHeight + topPadding + bottomPadding
+                leftPadding: Theme.fieldPaddingH
+                rightPadding: Theme.fieldPaddingH
+                topPadding: 2
+                bottomPadding: Theme.fieldPaddingV - 4
+                wrapMode: TextEdit.Wrap
+                font: AppTypography.fieldInput.font
+                color: AppColors.text
+                selectionColor: AppColors.withOpacity(AppColors.accent, 35)
+                selectedTextColor: AppColors.text
+                onCursorRectangleChanged: if (activeFocus) scroller.ensureVisible(cursorRectangle)
+                onActiveFocusChanged: if (activeFocus) scroller.ensureVisible(cursorRectangle)
+                cursorDelegate: Rectangle {
+                    width: 1.5
+                    color: AppColors.accent
+                    visible: area.activeFocus && area.cursorVisible
+                }
+                FontMetrics {
+                    id: fontMetrics
+                    font: area.font
+                }
             }
         }
         StyledText {
             id: errorLine
             visible: note.errorText !== ""
             x: Theme.fieldPaddingH
-            y: area.height + 4
+            y: box.height + 4
             width: parent.width - 2 * Theme.fieldPaddingH
             wrapMode: Text.Wrap
             textStyle: AppTypography.fieldError

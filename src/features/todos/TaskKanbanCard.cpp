@@ -8,17 +8,22 @@
 #include "core/theme/Fonts.h"
 #include "core/theme/IconCatalog.h"
 #include "core/widgets/ViewLogic.h"
+#include "core/widgets/ViewParts.h"
 #include "features/people/PeoplePhotos.h"
 
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHoverEvent>
 #include <QImage>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QStyleHints>
 #include <QTextLayout>
 
@@ -111,6 +116,7 @@ KanbanCard::KanbanCard(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
     setObjectName(QStringLiteral("kanbanCard"));
     setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptHoverEvents(true);
 }
 
 KanbanCard::~KanbanCard() = default;
@@ -316,6 +322,8 @@ void KanbanCard::refresh()
     m_dateText.clear();
     m_overdue = false;
     m_extra = 0;
+    m_peopleText.clear();
+    m_priorityText.clear();
     QList<TaskAssignee> people;
     if (m_item) {
         const TodoItem &t = *m_item;
@@ -343,6 +351,9 @@ void KanbanCard::refresh()
         const int shown = std::min<int>(int(t.assignees().size()), 3);
         people = t.assignees().mid(0, shown);
         m_extra = int(t.assignees().size()) - shown;
+        m_peopleText = assigneesText(t.assignees());
+        if (t.priority() && m_texts)
+            m_priorityText = taskPriorityLabel(m_texts->l(), t.priority());
     }
     for (Mark &m : m_marks) {
         const double textWidth = m.text.isEmpty() ? 0 : QFontMetricsF(m.font).horizontalAdvance(m.text);
@@ -670,6 +681,62 @@ void KanbanAddHint::paint(QPainter *p)
     p->setPen(c.textMuted);
     p->drawText(QRectF(12, 0, room, h), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, room));
+}
+
+void KanbanCard::hoverMoveEvent(QHoverEvent *event)
+{
+    event->ignore();
+    showTipAt(event->position());
+}
+
+void KanbanCard::hoverLeaveEvent(QHoverEvent *event)
+{
+    event->ignore();
+    showTipAt(std::nullopt);
+}
+
+void KanbanCard::showTipAt(std::optional<QPointF> at)
+{
+    // The avatars name every assignee and the flag its priority, as the table's cells do.
+    QString text;
+    QRectF area;
+    if (at && m_item && !m_dragging) {
+        if (!m_people.isEmpty()) {
+            const double stack = assigneeStackGeometry(m_people.size() + m_extra, kAvatar, 3).width;
+            const QRectF people(kPad, m_bottomTop, stack, kAvatar);
+            if (people.contains(*at)) {
+                text = m_peopleText;
+                area = people;
+            }
+        }
+        for (const Mark &m : m_marks)
+            if (m.icon == u"flag" && text.isEmpty()) {
+                const QRectF flag(m.x, m.centerY - kLineHeight / 2, m.width, kLineHeight);
+                if (flag.contains(*at)) {
+                    text = m_priorityText;
+                    area = flag;
+                }
+            }
+    }
+    if (text == m_tipText)
+        return;
+    m_tipText = text;
+    // A tooltip is a popup of its own: made on the hover that shows it, dropped after it.
+    if (m_tip)
+        dropViewPart(m_tip);
+    if (!text.isEmpty()) {
+        if (QQmlEngine *engine = qmlEngine(this)) {
+            QQmlComponent *component =
+                sharedViewPart(engine, QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskTableTip.qml")));
+            QQuickItem *tip = makeViewPart(component, this, this, {{QStringLiteral("text"), text}}, qmlContext(this));
+            if (tip) {
+                tip->setPosition(area.topLeft());
+                tip->setSize(area.size());
+            }
+            m_tip = tip;
+        }
+    }
+    emit tipChanged();
 }
 
 } // namespace sovra

@@ -128,6 +128,9 @@ class KanbanCard : public QQuickPaintedItem {
     Q_PROPERTY(bool overdue READ overdue NOTIFY contentChanged)
     Q_PROPERTY(int titleLines READ titleLines NOTIFY contentChanged)
     Q_PROPERTY(int avatars READ avatars NOTIFY contentChanged)
+    /// The tooltip shown now: every assignee's name over the avatars, the priority's label
+    /// over its flag; empty while the pointer is elsewhere.
+    Q_PROPERTY(QString tipText READ tipText NOTIFY tipChanged)
 public:
     static constexpr double kPad = 12;
     static constexpr double kRadius = 10;
@@ -160,6 +163,7 @@ public:
     bool overdue() const { return m_overdue; }
     int titleLines() const { return int(m_titleLines.size()); }
     int avatars() const { return m_people.size(); }
+    QString tipText() const { return m_tipText; }
 
     void paint(QPainter *painter) override;
 
@@ -173,6 +177,7 @@ signals:
     void draggableChanged();
     void draggingChanged();
     void scopeChanged();
+    void tipChanged();
     /// A press released on the card without moving away.
     void tapped();
     /// A drag began: where the card was pressed (card coordinates) and where the pointer is
@@ -190,6 +195,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseUngrabEvent() override;
+    void hoverMoveEvent(QHoverEvent *event) override;
+    void hoverLeaveEvent(QHoverEvent *event) override;
 
 private:
     /// One mark of the bottom run: an icon and its text (either may be empty).
@@ -217,6 +224,9 @@ private:
     void adoptScope();
     /// Faded while the scope's dragged task is this card's.
     void followDrag();
+    /// The tooltip for the pointer at `at` (none for a point outside the card): the text and
+    /// the area it stands over.
+    void showTipAt(std::optional<QPointF> at);
 
     QVariant m_task;
     QVariant m_board;
@@ -240,6 +250,10 @@ private:
     double m_bottomTop = 0;
     AssigneePhotos m_people{[this] { update(); }};
     int m_extra = 0;
+    QString m_peopleText;
+    QString m_priorityText;
+    QString m_tipText;
+    QPointer<QQuickItem> m_tip;
 
     bool m_draggable = false;
     QPointer<KanbanCardScope> m_scope;

@@ -19,7 +19,7 @@ TasksClock appClock()
 
 QTimeZone zoneOf(const TasksClock &clock)
 {
-    return clock.zone.isValid() ? clock.zone : QTimeZone::systemTimeZone();
+    return clock.zoneNow();
 }
 
 QString keyOf(const QString &email)

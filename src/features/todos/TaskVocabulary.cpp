@@ -18,7 +18,7 @@ TasksClock appClock()
 
 QTimeZone zoneOf(const TasksClock &clock)
 {
-    return clock.zone.isValid() ? clock.zone : QTimeZone::systemTimeZone();
+    return clock.zoneNow();
 }
 
 std::optional<QDateTime> dateOf(const QVariant &value)

@@ -5,6 +5,8 @@
 // before it is asked again instead of taking the change back.
 #include "TasksController.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace sovra {
@@ -50,11 +52,18 @@ void TasksController::_putBoard(const TaskBoard &board)
 
 QCoro::Task<TaskBoard> TasksController::addBoard(QString name, std::optional<QString> domain)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
-    TaskBoard made = co_await api->createBoard(name, domain);
-    if (_live(g)) {
+    const std::shared_ptr<const L> texts = _texts();
+    std::optional<TaskBoard> answer;
+    try {
+        answer = co_await api->createBoard(name, domain);
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+    const TaskBoard made = *answer;
+    if (self && _live(g)) {
         QList<TaskBoard> boards = state().boards;
         boards.append(made);
         _boardsChanged();
@@ -67,12 +76,19 @@ QCoro::Task<TaskBoard> TasksController::addBoard(QString name, std::optional<QSt
 
 QCoro::Task<void> TasksController::renameBoard(TaskBoard board, QString name)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
-    TaskBoard answer = co_await api->updateBoard(board.id(), name);
-    if (!_live(g))
+    const std::shared_ptr<const L> texts = _texts();
+    std::optional<TaskBoard> answered;
+    try {
+        answered = co_await api->updateBoard(board.id(), name);
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+    if (!self || !_live(g))
         co_return;
+    TaskBoard answer = *answered;
     if (answer.groups().isEmpty()) {
         const std::optional<TaskBoard> shown = state().boardById(board.id());
         answer = withGroups(answer, shown ? shown->groups() : board.groups());
@@ -82,12 +98,18 @@ QCoro::Task<void> TasksController::renameBoard(TaskBoard board, QString name)
 
 QCoro::Task<void> TasksController::deleteBoard(TaskBoard board)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
-    co_await api->deleteBoard(board.id());
-    if (!_live(g))
+    const std::shared_ptr<const L> texts = _texts();
+    try {
+        co_await api->deleteBoard(board.id());
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+    if (!self || !_live(g))
         co_return;
+    m_deletedBoards.insert(board.id());
     // The service deletes the board's tasks with it: they leave every list and `loose`.
     const TasksView boardKey = TasksView::board(board.id());
     const auto onBoard = [&board](const TodoItem &t) { return t.boardId() == board.id(); };
@@ -109,22 +131,36 @@ QCoro::Task<void> TasksController::deleteBoard(TaskBoard board)
     }
     QMap<qint64, TodoItem> loose = state().loose;
     loose.removeIf([&onBoard](const QMap<qint64, TodoItem>::iterator it) { return onBoard(it.value()); });
+    // A load of the board that is under way or failed leaves no mark either.
+    QSet<TasksView> fetching = state().fetching;
+    fetching.remove(boardKey);
+    QHash<TasksView, ApiError> errors = state().listErrors;
+    errors.remove(boardKey);
     _boardsChanged();
     TasksStateChanges changes;
     changes.boards = withoutBoard(state().boards, board.id());
     changes.lists = std::move(lists);
     changes.loose = std::move(loose);
+    changes.fetching = std::move(fetching);
+    changes.listErrors = std::move(errors);
     _publish(state().copyWith(changes));
     _refreshCounts();
 }
 
 QCoro::Task<TaskGroup> TasksController::addGroup(TaskBoard board, QString name, QString color)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
-    TaskGroup made = co_await api->createGroup(board.id(), name, color);
-    if (_live(g)) {
+    const std::shared_ptr<const L> texts = _texts();
+    std::optional<TaskGroup> answer;
+    try {
+        answer = co_await api->createGroup(board.id(), name, color);
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+    const TaskGroup made = *answer;
+    if (self && _live(g)) {
         // The board as shown now (else the one given); `_putBoard` adds nothing when the
         // board has left the list meanwhile.
         const TaskBoard present = state().boardById(board.id()).value_or(board);
@@ -138,12 +174,19 @@ QCoro::Task<TaskGroup> TasksController::addGroup(TaskBoard board, QString name, 
 QCoro::Task<void> TasksController::updateGroup(TaskGroup group, std::optional<QString> name,
                                                std::optional<QString> color)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
-    const TaskGroup answer = co_await api->updateGroup(group.id(), name, color);
-    if (!_live(g))
+    const std::shared_ptr<const L> texts = _texts();
+    std::optional<TaskGroup> answered;
+    try {
+        answered = co_await api->updateGroup(group.id(), name, color);
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+    if (!self || !_live(g))
         co_return;
+    const TaskGroup answer = *answered;
     const std::optional<TaskBoard> board = state().boardById(group.boardId());
     if (!board)
         co_return;
@@ -158,11 +201,16 @@ QCoro::Task<void> TasksController::updateGroup(TaskGroup group, std::optional<QS
 
 QCoro::Task<void> TasksController::deleteGroup(TaskGroup group)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
-    co_await api->deleteGroup(group.id());
-    if (!_live(g))
+    const std::shared_ptr<const L> texts = _texts();
+    try {
+        co_await api->deleteGroup(group.id());
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+    if (!self || !_live(g))
         co_return;
     const std::optional<TaskBoard> board = state().boardById(group.boardId());
     if (!board)
@@ -174,26 +222,40 @@ QCoro::Task<void> TasksController::deleteGroup(TaskGroup group)
     const std::optional<qint64> fallback = groups.isEmpty() ? std::nullopt : std::optional<qint64>(groups.first().id());
     _putBoard(withGroups(*board, groups));
 
-    // The service moves the group's tasks to the first remaining group: show that at once.
+    // The service moves the group's tasks to the first remaining group: show that at once,
+    // in every list that holds them (My work too) and in `loose`.
     const TasksView key = TasksView::board(board->id());
-    if (const TaskRows *list = state().findList(key); list && fallback) {
+    if (fallback) {
+        const auto moved = [&group, &fallback](const TodoItem &t) {
+            if (t.groupId() != group.id())
+                return t;
+            TodoItem::Changes c;
+            c.groupId = *fallback;
+            return t.copyWith(c);
+        };
         QList<TaskList> lists = state().lists;
+        bool changed = false;
         for (TaskList &entry : lists) {
-            if (entry.first != key)
-                continue;
-            QList<TodoItem> tasks = entry.second.toList();
-            for (TodoItem &t : tasks) {
-                if (t.groupId() == group.id()) {
-                    TodoItem::Changes moved;
-                    moved.groupId = *fallback;
-                    t = t.copyWith(moved);
+            for (qsizetype at = 0; at < entry.second.size(); ++at)
+                if (entry.second.at(at).groupId() == group.id()) {
+                    entry.second = entry.second.replaced(at, moved(entry.second.at(at)));
+                    changed = true;
                 }
-            }
-            entry.second = tasks;
         }
+        QMap<qint64, TodoItem> loose = state().loose;
+        bool looseChanged = false;
+        for (auto it = loose.begin(); it != loose.end(); ++it)
+            if (it.value().groupId() == group.id()) {
+                it.value() = moved(it.value());
+                looseChanged = true;
+            }
         TasksStateChanges changes;
-        changes.lists = std::move(lists);
-        _publish(state().copyWith(changes));
+        if (changed)
+            changes.lists = std::move(lists);
+        if (looseChanged)
+            changes.loose = std::move(loose);
+        if (changed || looseChanged)
+            _publish(state().copyWith(changes));
     }
     co_await load(key);
 }

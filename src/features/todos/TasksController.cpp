@@ -9,6 +9,7 @@
 #include "core/networking/RequestBody.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -63,6 +64,38 @@ QList<TaskList> withList(const QList<TaskList> &lists, const TasksView &key, Tas
     return out;
 }
 
+/// The fields in which `to` differs from `from`, as the change that makes `from` into `to`
+/// (the fields a single-property edit sets; not the checklist or the count of updates).
+TodoItem::Changes changesToward(const TodoItem &from, const TodoItem &to)
+{
+    TodoItem::Changes c;
+    if (from.assignees() != to.assignees())
+        c.assignees = to.assignees();
+    if (from.doneAt() != to.doneAt())
+        setOrClear(to.doneAt(), c.doneAt, c.clearDone);
+    if (from.dueAt() != to.dueAt())
+        setOrClear(to.dueAt(), c.dueAt, c.clearDue);
+    if (from.startAt() != to.startAt())
+        setOrClear(to.startAt(), c.startAt, c.clearStart);
+    if (from.priority() != to.priority())
+        setOrClear(to.priority(), c.priority, c.clearPriority);
+    if (from.groupId() != to.groupId() && to.groupId())
+        c.groupId = to.groupId();
+    if (from.status() != to.status())
+        c.status = to.status();
+    return c;
+}
+
+/// The answered copies by id.
+QHash<qint64, TodoItem> byId(const QList<TodoItem> &tasks)
+{
+    QHash<qint64, TodoItem> out;
+    out.reserve(tasks.size());
+    for (const TodoItem &t : tasks)
+        out.insert(t.id(), t);
+    return out;
+}
+
 } // namespace
 
 const state::Provider<std::shared_ptr<TasksLife>> tasksLifeProvider(
@@ -104,16 +137,27 @@ std::optional<QString> TasksController::_token() const
     return tasksToken(ref().container());
 }
 
+std::shared_ptr<const L> TasksController::_texts() const
+{
+    return ref().read(lProvider);
+}
+
 // ---- loading -------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<std::pair<quint64, BoardsOverview>>> TasksController::_readBoards(qint64 g)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const std::shared_ptr<SovraApi> api = m_api;
+    const std::shared_ptr<const L> texts = _texts();
     for (;;) {
         const quint64 read = ++m_boardsNumber;
-        BoardsOverview answer = co_await api->boards();
-        if (!_live(g))
+        BoardsOverview answer;
+        try {
+            answer = co_await api->boards();
+        } catch (...) {
+            throw toApiError(std::current_exception(), *texts);
+        }
+        if (!self || !_live(g))
             co_return std::nullopt;
         // A board or group shown since the read began is missing from its answer, or is
         // there as it was before: ask again rather than take the change back.
@@ -134,7 +178,7 @@ void TasksController::_takeBoards(quint64 read, const BoardsOverview &answer, Ta
 
 QCoro::Task<void> TasksController::loadBoards()
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     if (!_live(g))
         co_return;
@@ -149,7 +193,7 @@ QCoro::Task<void> TasksController::loadBoards()
     } catch (const ApiError &e) {
         failure = e;
     }
-    if (!_live(g))
+    if (!self || !_live(g) || (!failure && !answer))
         co_return;
     if (failure) {
         TasksStateChanges failed;
@@ -168,7 +212,7 @@ QCoro::Task<void> TasksController::loadBoards()
 
 QCoro::Task<void> TasksController::load(TasksView key)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     if (!_live(g))
         co_return;
@@ -190,37 +234,76 @@ QCoro::Task<void> TasksController::load(TasksView key)
     } catch (const ApiError &e) {
         failure = e;
     }
-    if (!_live(g))
+    if (!self || !_live(g))
         co_return;
     TasksStateChanges done;
     QSet<TasksView> fetching = state().fetching;
     fetching.remove(key);
     done.fetching = std::move(fetching);
+    // A board deleted while its list loaded stays deleted: its list is not shown again.
+    if (key.boardId && m_deletedBoards.contains(*key.boardId)) {
+        QHash<TasksView, ApiError> errors = state().listErrors;
+        errors.remove(key);
+        done.listErrors = std::move(errors);
+        _publish(state().copyWith(done));
+        co_return;
+    }
     if (failure) {
         if (!cached) {
             QHash<TasksView, ApiError> errors = state().listErrors;
             errors.insert(key, *failure);
             done.listErrors = std::move(errors);
         }
-    } else {
-        done.lists = withList(state().lists, key, std::move(*answer));
+        _publish(state().copyWith(done));
+        co_return;
     }
+    // Nothing of a board deleted meanwhile comes back with the answer.
+    if (!m_deletedBoards.isEmpty())
+        answer->removeIf([this](const TodoItem &t) { return t.boardId() && m_deletedBoards.contains(*t.boardId()); });
+    // The answered copies are the newest: they replace that task in every other list and
+    // in `loose`, so that every list shows one task alike.
+    const QHash<qint64, TodoItem> answered = byId(*answer);
+    QList<TaskList> lists = withList(state().lists, key, std::move(*answer));
+    for (TaskList &entry : lists) {
+        if (entry.first == key)
+            continue;
+        for (qsizetype at = 0; at < entry.second.size(); ++at)
+            if (const auto it = answered.constFind(entry.second.at(at).id());
+                it != answered.cend() && !(entry.second.at(at) == *it))
+                entry.second = entry.second.replaced(at, *it);
+    }
+    done.lists = std::move(lists);
+    bool looseChanged = false;
+    QMap<qint64, TodoItem> loose = state().loose;
+    for (auto it = loose.begin(); it != loose.end(); ++it)
+        if (const auto found = answered.constFind(it.key()); found != answered.cend() && !(it.value() == *found)) {
+            it.value() = *found;
+            looseChanged = true;
+        }
+    if (looseChanged)
+        done.loose = std::move(loose);
     _publish(state().copyWith(done));
 }
 
 QCoro::Task<QList<TodoItem>> TasksController::_fetch(TasksView key)
 {
-    auto self = shared_from_this();
     const std::shared_ptr<SovraApi> api = m_api;
+    const std::shared_ptr<const L> texts = _texts();
     std::optional<QString> scope;
     if (key.mine)
         scope = QStringLiteral("assigned");
-    co_return co_await api->todos(key.boardId, scope);
+    try {
+        co_return co_await api->todos(key.boardId, scope);
+    } catch (...) {
+        // An answer that is not the service's (a portal's page, a field of the wrong kind)
+        // fails the load like any refusal.
+        throw toApiError(std::current_exception(), *texts);
+    }
 }
 
 QCoro::Task<void> TasksController::_refreshCounts()
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     if (!_live(g))
         co_return;
@@ -230,7 +313,7 @@ QCoro::Task<void> TasksController::_refreshCounts()
     } catch (const ApiError &) {
         co_return; // the counts keep their values
     }
-    if (!answer || !_live(g))
+    if (!self || !answer || !_live(g))
         co_return;
     TasksStateChanges counts;
     _takeBoards(answer->first, answer->second, counts);
@@ -413,9 +496,10 @@ QCoro::Task<void> TasksController::_patchWith(TodoItem old, TodoItem next, std::
                                               std::function<QCoro::Task<TodoItem>()> call,
                                               std::function<void(const TodoItem &)> after, bool counts)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
+    const std::shared_ptr<const L> texts = _texts();
     if (_live(g))
         _put(next);
     std::optional<TodoItem> answer;
@@ -425,15 +509,17 @@ QCoro::Task<void> TasksController::_patchWith(TodoItem old, TodoItem next, std::
             answer = co_await api->updateTodo(old.id(), std::move(*changes));
         else
             answer = co_await call();
-    } catch (const ApiError &e) {
-        failure = e;
+    } catch (...) {
+        failure = toApiError(std::current_exception(), *texts);
     }
     if (failure) {
-        if (_live(g))
-            _put(old);
+        // Only this edit's own fields go back, on the task as it is now: an edit of other
+        // fields accepted meanwhile stays.
+        if (self && _live(g))
+            _mutate(old.id(), [undo = changesToward(next, old)](const TodoItem &now) { return now.copyWith(undo); });
         throw *failure;
     }
-    if (!_live(g))
+    if (!self || !_live(g))
         co_return;
     _put(*answer);
     if (after)
@@ -451,7 +537,7 @@ QCoro::Task<void> TasksController::setStatus(TodoItem task, TaskStatus status)
     c.status = status;
     if (status == TaskStatus::done) {
         const QDateTime now = m_clock.now();
-        c.doneAt = now.toOffsetFromUtc(m_clock.zone.offsetFromUtc(now));
+        c.doneAt = now.toOffsetFromUtc(m_clock.zoneNow().offsetFromUtc(now));
     } else {
         c.clearDone = true;
     }
@@ -462,7 +548,9 @@ QCoro::Task<void> TasksController::setStatus(TodoItem task, TaskStatus status)
 
 QCoro::Task<void> TasksController::toggle(TodoItem task)
 {
-    return setStatus(task, task.doneAt() ? TaskStatus::todo : TaskStatus::done);
+    // By the effective status of the live copy: a task marked done without a done time is
+    // done, so the mark takes it back to todo.
+    return setStatus(task, taskStatusOf(_liveCopy(task)) == TaskStatus::done ? TaskStatus::todo : TaskStatus::done);
 }
 
 QCoro::Task<void> TasksController::setPriority(TodoItem task, std::optional<TaskPriority> priority)
@@ -545,7 +633,7 @@ bool TasksController::_sameEmails(const QStringList &next, const QStringList &pr
 
 QCoro::Task<TodoItem> TasksController::add(NewTask task)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
     NewTodo body(task.title);
@@ -557,8 +645,15 @@ QCoro::Task<TodoItem> TasksController::add(NewTask task)
     body.groupId = task.groupId;
     body.assigneeEmails = emailsOf(task.assignees);
     body.priority = task.priority;
-    const TodoItem created = co_await api->createTodo(body);
-    if (_live(g)) {
+    const std::shared_ptr<const L> texts = _texts();
+    std::optional<TodoItem> answer;
+    try {
+        answer = co_await api->createTodo(body);
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+    const TodoItem created = *answer;
+    if (self && _live(g)) {
         _insert(created);
         _refreshCounts();
     }
@@ -567,7 +662,7 @@ QCoro::Task<TodoItem> TasksController::add(NewTask task)
 
 QCoro::Task<void> TasksController::edit(TodoItem task, TaskEdit values)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
     TodoChanges changes;
@@ -598,9 +693,16 @@ QCoro::Task<void> TasksController::edit(TodoItem task, TaskEdit values)
     if (values.assignees && !_sameEmails(emailsOf(*values.assignees), emailsOf(task.assignees())))
         changes.assigneeEmails = emailsOf(*values.assignees);
     const bool assigneesSent = changes.assigneeEmails.has_value();
-    const TodoItem answer = co_await api->updateTodo(task.id(), changes);
-    if (!_live(g))
+    const std::shared_ptr<const L> texts = _texts();
+    std::optional<TodoItem> answered;
+    try {
+        answered = co_await api->updateTodo(task.id(), changes);
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+    if (!self || !_live(g))
         co_return;
+    const TodoItem answer = *answered;
     _put(answer);
     if (assigneesSent)
         _syncMine(answer);
@@ -609,7 +711,7 @@ QCoro::Task<void> TasksController::edit(TodoItem task, TaskEdit values)
 
 QCoro::Task<void> TasksController::remove(TodoItem task)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
     const qint64 id = task.id();
@@ -623,19 +725,20 @@ QCoro::Task<void> TasksController::remove(TodoItem task)
     if (const auto it = state().loose.constFind(id); it != state().loose.cend())
         looseCopy = *it;
     const TodoItem live = _liveCopy(task);
+    const std::shared_ptr<const L> texts = _texts();
     _drop(id);
     std::optional<ApiError> failure;
     try {
         co_await api->deleteTodo(id);
-    } catch (const ApiError &e) {
-        failure = e;
+    } catch (...) {
+        failure = toApiError(std::current_exception(), *texts);
     }
     if (!failure) {
-        if (_live(g))
+        if (self && _live(g))
             _refreshCounts();
         co_return;
     }
-    if (_live(g)) {
+    if (self && _live(g)) {
         // Back into the lists that are still loaded and lack it by now (a reload may have
         // brought it back already), at the remembered place within their present length.
         QList<TaskList> lists = state().lists;
@@ -669,9 +772,10 @@ QCoro::Task<void> TasksController::remove(TodoItem task)
 
 QCoro::Task<void> TasksController::addChecklistItem(qint64 taskId, QString title)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
+    const std::shared_ptr<const L> texts = _texts();
     const qint64 tempId = m_life->nextTempId--;
     const ChecklistItem temp(tempId, title, false, 0);
     _mutate(taskId, [&temp](const TodoItem &t) {
@@ -683,11 +787,11 @@ QCoro::Task<void> TasksController::addChecklistItem(qint64 taskId, QString title
     std::optional<ApiError> failure;
     try {
         answer = co_await api->addChecklistItem(taskId, title);
-    } catch (const ApiError &e) {
-        failure = e;
+    } catch (...) {
+        failure = toApiError(std::current_exception(), *texts);
     }
     if (failure) {
-        if (_live(g))
+        if (self && _live(g))
             _mutate(taskId, [tempId](const TodoItem &t) {
                 QList<ChecklistItem> list = t.checklist();
                 list.removeIf([tempId](const ChecklistItem &i) { return i.id() == tempId; });
@@ -697,15 +801,16 @@ QCoro::Task<void> TasksController::addChecklistItem(qint64 taskId, QString title
             });
         throw *failure;
     }
-    if (_live(g))
+    if (self && _live(g))
         _put(*answer);
 }
 
 QCoro::Task<void> TasksController::toggleChecklistItem(qint64 taskId, ChecklistItem item)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
+    const std::shared_ptr<const L> texts = _texts();
     const qint64 itemId = item.id();
     _mutate(taskId, [itemId](const TodoItem &t) {
         QList<ChecklistItem> list = t.checklist();
@@ -720,11 +825,11 @@ QCoro::Task<void> TasksController::toggleChecklistItem(qint64 taskId, ChecklistI
     std::optional<ApiError> failure;
     try {
         answer = co_await api->updateChecklistItem(taskId, itemId, !item.isDone());
-    } catch (const ApiError &e) {
-        failure = e;
+    } catch (...) {
+        failure = toApiError(std::current_exception(), *texts);
     }
     if (failure) {
-        if (_live(g))
+        if (self && _live(g))
             _mutate(taskId, [&item](const TodoItem &t) {
                 QList<ChecklistItem> list = t.checklist();
                 for (ChecklistItem &entry : list)
@@ -736,15 +841,16 @@ QCoro::Task<void> TasksController::toggleChecklistItem(qint64 taskId, ChecklistI
             });
         throw *failure;
     }
-    if (_live(g))
+    if (self && _live(g))
         _put(*answer);
 }
 
 QCoro::Task<void> TasksController::removeChecklistItem(qint64 taskId, ChecklistItem item)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
+    const std::shared_ptr<const L> texts = _texts();
     const qint64 itemId = item.id();
     _mutate(taskId, [itemId](const TodoItem &t) {
         QList<ChecklistItem> list = t.checklist();
@@ -757,12 +863,12 @@ QCoro::Task<void> TasksController::removeChecklistItem(qint64 taskId, ChecklistI
     std::optional<ApiError> failure;
     try {
         answer = co_await api->removeChecklistItem(taskId, itemId);
-    } catch (const ApiError &e) {
-        failure = e;
+    } catch (...) {
+        failure = toApiError(std::current_exception(), *texts);
     }
     if (failure) {
         // Back at the end of the checklist, unless it is there again by now.
-        if (_live(g))
+        if (self && _live(g))
             _mutate(taskId, [&item](const TodoItem &t) {
                 for (const ChecklistItem &entry : t.checklist())
                     if (entry.id() == item.id())
@@ -773,7 +879,7 @@ QCoro::Task<void> TasksController::removeChecklistItem(qint64 taskId, ChecklistI
             });
         throw *failure;
     }
-    if (_live(g))
+    if (self && _live(g))
         _put(*answer);
 }
 
@@ -781,25 +887,37 @@ QCoro::Task<void> TasksController::removeChecklistItem(qint64 taskId, ChecklistI
 
 QCoro::Task<void> TasksController::uploadAttachment(qint64 taskId, QString path, QString fileName)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
+    const std::shared_ptr<const L> texts = _texts();
     MultipartForm form;
     if (!form.addFileFromPath(QStringLiteral("file"), fileName, path))
-        throw ApiError(ApiErrorKind::unknown, ref().read(lProvider)->taskAttachmentUnreadable());
-    const TodoItem answer = co_await api->uploadTaskAttachment(taskId, std::move(form));
-    if (_live(g))
-        _put(answer);
+        throw ApiError(ApiErrorKind::unknown, texts->taskAttachmentUnreadable());
+    std::optional<TodoItem> answer;
+    try {
+        answer = co_await api->uploadTaskAttachment(taskId, std::move(form));
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+    if (self && _live(g))
+        _put(*answer);
 }
 
 QCoro::Task<void> TasksController::removeAttachment(qint64 taskId, qint64 attachmentId)
 {
-    auto self = shared_from_this();
+    QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
-    const TodoItem answer = co_await api->removeAttachment(taskId, attachmentId);
-    if (_live(g))
-        _put(answer);
+    const std::shared_ptr<const L> texts = _texts();
+    std::optional<TodoItem> answer;
+    try {
+        answer = co_await api->removeAttachment(taskId, attachmentId);
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+    if (self && _live(g))
+        _put(*answer);
 }
 
 } // namespace sovra

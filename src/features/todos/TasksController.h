@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -166,6 +167,8 @@ public:
     static bool _sameEmails(const QStringList &next, const QStringList &present);
     /// `tasksToken` of the controller's session.
     std::optional<QString> _token() const;
+    /// The interface texts now (the message of a failure that is no ApiError).
+    std::shared_ptr<const L> _texts() const;
     /// The client of every task call of this controller (chosen by the token rule when it
     /// was built).
     std::shared_ptr<SovraApi> _api() const { return m_api; }
@@ -203,6 +206,8 @@ private:
     quint64 m_boardsNumber = 0;
     quint64 m_boardsChangedAt = 0;
     quint64 m_boardsShownRead = 0;
+    // Boards this controller deleted: a list load that ends later brings none of them back.
+    QSet<qint64> m_deletedBoards;
 };
 
 /// The application's tasks controller, rebuilt from the initial state on every change of

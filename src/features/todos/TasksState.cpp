@@ -88,9 +88,14 @@ TaskStatus taskStatusOf(const TodoItem &task)
     return task.doneAt() ? TaskStatus::done : task.status();
 }
 
+QTimeZone TasksClock::zoneNow() const
+{
+    return zone.isValid() ? zone : QTimeZone::systemTimeZone();
+}
+
 TasksClock TasksClock::system()
 {
-    return TasksClock{[] { return QDateTime::currentDateTimeUtc(); }, QTimeZone::systemTimeZone()};
+    return TasksClock{[] { return QDateTime::currentDateTimeUtc(); }, QTimeZone()};
 }
 
 const state::Provider<TasksClock> tasksClockProvider(QStringLiteral("tasksClockProvider"),
@@ -105,7 +110,7 @@ bool isTaskOverdue(const TodoItem &task, const QDateTime &now, const QTimeZone &
 
 bool isTaskOverdue(const TodoItem &task, const TasksClock &clock)
 {
-    return isTaskOverdue(task, clock.now(), clock.zone);
+    return isTaskOverdue(task, clock.now(), clock.zoneNow());
 }
 
 std::optional<QString> tasksToken(const AuthState &session)

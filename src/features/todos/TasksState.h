@@ -119,9 +119,12 @@ TaskStatus taskStatusOf(const TodoItem &task);
 /// both).
 struct TasksClock {
     std::function<QDateTime()> now;
+    /// A fixed zone; none follows the system's zone as it is at each use.
     QTimeZone zone;
 
-    /// The system clock in the system zone.
+    /// The zone dates are judged in now.
+    QTimeZone zoneNow() const;
+    /// The system clock in the system zone, which follows a change of the system's zone.
     static TasksClock system();
 };
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Sovra
 import Sovra.Company
@@ -15,6 +16,22 @@ Item {
     Component {
         id: shellComp
         CompanyShell { height: page.height }
+    }
+
+    // The shell filling a window of its own, as in the application (the task views choose
+    // between page and side panel by the window's width).
+    Component {
+        id: shellWindowComp
+        Window {
+            visible: true
+            height: 860
+            property alias shell: windowShell
+            CompanyShell {
+                id: windowShell
+                width: parent.width
+                height: parent.height
+            }
+        }
     }
 
     Component {
@@ -152,19 +169,76 @@ Item {
             shell.stack.pop()
         }
 
-        function test_taskViewsPageFollowsTheWidthAtOpening() {
+        function test_taskViewsPageFollowsTheWidth() {
             var shell = makeShell(1200)
-            var wide = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
-            compare(wide.wide, true)
-            tryVerify(function () { return findChild(wide, "tasksWorkspace") !== null }, 5000)
+            var page = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
+            compare(page.wide, true)
+            tryVerify(function () { return findChild(page, "tasksWorkspace") !== null }, 5000)
             shell.width = 900
-            compare(wide.wide, true)
-            CompanyNav.close(wide)
-            var narrow = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
-            compare(narrow.wide, false)
+            compare(page.wide, false)
             var screen = null
-            tryVerify(function () { screen = findChild(narrow, "todosScreen"); return screen !== null }, 5000)
+            tryVerify(function () { screen = findChild(page, "todosScreen"); return screen !== null }, 5000)
             compare(screen.stack, shell.stack)
+            tryVerify(function () { return findChild(page, "tasksWorkspace") === null }, 5000)
+            shell.width = 1200
+            tryVerify(function () { return findChild(page, "tasksWorkspace") !== null }, 5000)
+            CompanyNav.close(page)
+        }
+
+        // Narrowed below 1000 pixels after opening, the page's tasks still open: a list's page
+        // and then a task's detail go onto the shell's stack.
+        function test_taskOpensAfterNarrowing() {
+            verify(Company.start([], true))
+            var win = createTemporaryObject(shellWindowComp, page, { width: 1200 })
+            verify(win)
+            tryCompare(win, "visible", true)
+            var shell = win.shell
+            var page_ = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
+            tryCompare(page_, "wide", true)
+            win.width = 900
+            tryCompare(page_, "wide", false)
+            var screen = null
+            tryVerify(function () { screen = findChild(page_, "todosScreen"); return screen !== null }, 5000)
+            var depth = shell.stack.depth
+            var entry = null
+            tryVerify(function () {
+                for (var i = 0; i < screen.list.count; ++i) {
+                    screen.list.positionViewAtIndex(i, ListView.Contain)
+                    var slot = screen.list.itemAtIndex(i)
+                    if (slot && slot.item && slot.item.objectName === "tasksPersonal") {
+                        entry = slot.item
+                        return true
+                    }
+                }
+                return false
+            }, 5000, "the personal entry")
+            waitForRendering(entry)
+            mouseClick(entry)
+            tryCompare(shell.stack, "depth", depth + 1)
+            var listPage = shell.stack.currentItem
+            compare(listPage.objectName, "taskListScreen")
+            var personal = null
+            tryVerify(function () { personal = findChild(listPage, "personalList"); return personal !== null }, 5000)
+            var row = null
+            tryVerify(function () {
+                for (var i = 0; i < personal.count; ++i) {
+                    personal.positionViewAtIndex(i, ListView.Contain)
+                    var slot = personal.itemAtIndex(i)
+                    if (slot && slot.item && slot.item.objectName.indexOf("taskRow_") === 0) {
+                        row = slot.item
+                        return true
+                    }
+                }
+                return false
+            }, 5000, "a task row")
+            waitForRendering(row)
+            mouseClick(row, row.width * 0.6, row.height / 2)
+            tryCompare(shell.stack, "depth", depth + 2)
+            compare(shell.stack.currentItem.objectName, "taskDetail")
+            tryCompare(shell.stack.currentItem.model, "present", true)
+            shell.stack.pop()
+            shell.stack.pop()
+            CompanyNav.close(page_)
         }
 
         // The company page: the active domains (pending orders left out), a domain with a

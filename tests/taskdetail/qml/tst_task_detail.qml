@@ -179,6 +179,61 @@ Item {
             Snacks.host.hide()
         }
 
+        // The form of an existing task goes with the detail that opened it, which closes as
+        // the task leaves the lists: its refused delete is still told, and the task is back.
+        function test_form_delete_refused_from_the_detail_data() {
+            return [{ tag: "panel", width: 1400 }, { tag: "page", width: 800 }]
+        }
+        function test_form_delete_refused_from_the_detail(data) {
+            const win = makeWindow(data.width)
+            const task = Tasks.boardTask()
+            verify(task.id > 0)
+            const opened = win.pickers.openTaskDetail(win.opener, task, false, closedOnce)
+            verify(opened)
+            const detail = data.tag === "panel" ? opened.detail : opened
+            compare(detail.asPanel, data.tag === "panel")
+            tryCompare(detail.model, "present", true)
+            waitForRendering(detail)
+            mouseClick(findChild(detail, "detailEdit"))
+            let sheet = null
+            tryVerify(() => (sheet = detail.forms.sheet) !== null && sheet.opened)
+            Snacks.host.showText("before")
+            Tasks.fail("delete", 422)
+            mouseClick(findChild(sheet.contentItem, "deleteButton"))
+            let confirm = null
+            tryVerify(() => (confirm = detail.forms.pickers.confirmDialog) !== null && confirm.opened)
+            mouseClick(findChild(confirm, "confirmDelete"))
+            tryCompare(testCase, "closings", 1)
+            tryCompare(Snacks.host, "key", "taskDeleteRefused")
+            verify(Snacks.host.text.indexOf("Scripted failure") >= 0, Snacks.host.text)
+            tryVerify(() => Tasks.live(task.id) !== undefined)
+            verify(Tasks.onServer(task.id))
+            Snacks.host.hide()
+        }
+
+        // A click beside an open chooser dismisses the chooser alone: the panel under it stays.
+        function test_a_click_beside_a_chooser_keeps_the_panel() {
+            const win = makeWindow(1400)
+            const task = Tasks.boardTask()
+            const panel = win.pickers.openTaskDetail(win.opener, task, false, closedOnce)
+            tryCompare(panel, "opened", true)
+            const detail = panel.detail
+            tryCompare(detail.model, "present", true)
+            waitForRendering(detail)
+            const row = findChild(detail, "statusRow")
+            mouseClick(row.cell)
+            const chooser = detail.pickers.chooser
+            tryCompare(chooser, "shownAs", "menu")
+            tryVerify(() => chooser.shownItem && chooser.shownItem.opened)
+            mouseClick(win.contentItem, 40, win.height - 40) // beside the menu and the panel
+            tryCompare(chooser, "shownAs", "")
+            wait(50)
+            verify(panel.opened, "the panel stays")
+            compare(closings, 0)
+            panel.close()
+            tryCompare(testCase, "closings", 1)
+        }
+
         function test_checklist_add_toggle_remove_and_refusals() {
             const win = makeWindow(1400)
             const task = Tasks.personalTask()

@@ -112,16 +112,49 @@ Item {
             compare(root.shown, [])
         }
 
-        function test_the_camera_opens_its_own_sheet() {
-            const section = makeSection(Files.taskWithFile(".pdf"))
-            Files.setCamera(true)
+        function openCamera(section) {
             mouseClick(findChild(section, "addFileRow"))
             tryVerify(() => section.addSheet && section.addSheet.opened)
             mouseClick(findChild(section.addSheet.contentItem, "addFromCamera"))
-            tryVerify(() => section.cameraSheet !== null)
-            verify(section.cameraSheet.target.indexOf("sovra-camera-") >= 0)
-            section.cameraSheet.close()
-            tryVerify(() => !section.cameraSheet.visible)
+            tryVerify(() => section.cameraSheet !== null && section.cameraSheet.opened)
+            return section.cameraSheet
+        }
+
+        // The photo is saved in the account's private folder and removed once uploaded; a
+        // second opening closed without a photo uploads nothing old and reports nothing.
+        function test_the_camera_starts_fresh_each_time() {
+            const id = Files.taskWithFile(".pdf")
+            const section = makeSection(id)
+            const before = Files.filesOnServer(id).length
+            Files.setCamera(true)
+
+            let camera = openCamera(section)
+            const target = camera.target
+            verify(target.indexOf(Files.accountFolder() + "/camera/") === 0, target)
+            compare(Files.modeOf(Files.accountFolder() + "/camera"), 0o700)
+            compare(Files.modeOf(Files.accountFolder()), 0o700)
+            verify(Files.writePhoto(target))
+            camera._saved = target // what the capture reports
+            camera.close()
+            tryVerify(() => Files.filesOnServer(id).length === before + 1)
+            tryCompare(section.model, "uploading", false)
+            verify(!Files.exists(target), "removed after the upload")
+
+            camera = openCamera(section)
+            verify(camera.target !== target)
+            compare(camera._saved, "")
+            compare(camera.failed, false)
+            camera.failed = true // the camera failed: told once
+            camera.close()
+            tryCompare(root, "shown", ["Could not download the attachment."])
+
+            camera = openCamera(section)
+            compare(camera.failed, false)
+            camera.close()
+            tryVerify(() => !camera.visible)
+            wait(100)
+            compare(Files.filesOnServer(id).length, before + 1)
+            compare(root.shown.length, 1)
         }
 
         function test_a_refused_removal_says_why() {

@@ -264,6 +264,50 @@ Item {
             compare(Tasks.taskTitled("Smeta yoxlanışı").note, "iki nüsxə")
         }
 
+        // The note field keeps four lines high; a longer note scrolls inside it, following the
+        // cursor while typing, and the field takes focus by pointer and by Tab.
+        function test_note_scrolls_to_the_cursor() {
+            const win = makeWindow()
+            win.requestActivate()
+            tryVerify(() => win.active)
+            const page = pushPage(win, "tasksPersonal")
+            mouseClick(findChild(page, "newTaskButton"))
+            const sheet = openForm(page.forms)
+            const field = sheet.noteField
+            const area = field.area
+            tryVerify(() => sheet.titleField.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(area.activeFocus, "Tab reaches the note")
+            sheet.titleField.forceActiveFocus()
+            mouseClick(field, field.width / 2, field.height / 2)
+            verify(area.activeFocus, "a click reaches the note")
+            const empty = field.height
+            for (let i = 1; i <= 10; ++i) {
+                if (i > 1)
+                    keyClick(Qt.Key_Return)
+                keyClick(Qt.Key_0 + (i % 10))
+            }
+            compare(area.text.split("\n").length, 10)
+            compare(sheet.form.note, area.text)
+            // Four lines high at most, the text taller than that.
+            verify(field.height > empty && field.height < empty + 4 * area.lineHeight, field.height)
+            verify(area.contentHeight > 8 * area.lineHeight)
+            // The cursor, where the field shows it.
+            const shown = () => {
+                const r = area.mapToItem(field, area.cursorRectangle.x, area.cursorRectangle.y)
+                return r.y >= 0 && r.y + area.cursorRectangle.height <= field.height
+            }
+            compare(area.cursorPosition, area.length)
+            verify(shown(), "the cursor on the last line is shown")
+            // Back up to the first line by keyboard: the field follows.
+            for (let i = 0; i < 9; ++i)
+                keyClick(Qt.Key_Up)
+            compare(area.cursorRectangle.y, area.positionToRectangle(0).y)
+            verify(shown(), "the cursor on the first line is shown")
+            sheet.close()
+            formClosed(page.forms)
+        }
+
         function test_refusal_of_a_field_shows_under_it() {
             const win = makeWindow()
             const page = pushPage(win, "tasksPersonal")
