@@ -179,7 +179,7 @@ QCoro::Task<void> MailWatcher::_check()
             head = co_await quietApi(c, account.email())->inboxHead();
         } catch (...) {
             const std::shared_ptr<const L> l = m_container ? m_container->read(lProvider) : nullptr;
-            log(account.email() + QStringLiteral(": gələnlər oxunmadı: ") + failureText(std::current_exception(), l.get()));
+            log(account.email() + QStringLiteral(": the inbox was not read: ") + failureText(std::current_exception(), l.get()));
             continue;
         }
         if (!m_container)
@@ -216,7 +216,7 @@ QCoro::Task<void> MailWatcher::_check()
         try {
             co_await _show(account.email(), fresh);
         } catch (...) {
-            log(QStringLiteral("bildiriş göstərilmədi: ") + notifyFailureText(std::current_exception()));
+            log(QStringLiteral("the notification was not shown: ") + notifyFailureText(std::current_exception()));
         }
         if (!m_container)
             co_return;
