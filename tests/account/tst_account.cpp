@@ -3,12 +3,15 @@
 // and the drafted message to support.
 #include "AccountFixture.h"
 
+#include "features/accounts/AccountSwitcherModel.h"
+#include "features/mail/MailProviders.h"
 #include "features/more/ChangePasswordModel.h"
 #include "features/more/DeleteAccountModel.h"
 #include "features/more/SupportDraft.h"
 #include "features/more/TwoFactorSetupModel.h"
 
 #include "BuildConfig.h"
+#include "DemoState.h"
 #include "core/platform/AccountForgetters.h"
 #include "core/platform/UrlOpener.h"
 
@@ -51,6 +54,30 @@ bool sessionWorks(Bed &b, const QString &token)
 class TestAccount : public QObject {
     Q_OBJECT
 private slots:
+    // --- the switcher's badge -----------------------------------------------------------
+
+    // The active mailbox's badge follows its inbox as reading reloads the folder list; the
+    // count asked at the switch does not hold it at the old figure.
+    void theActiveBadgeFollowsTheInbox()
+    {
+        Bed b;
+        b.app->signIn(kNurlan);
+        AccountSwitcherModel switcher(b.app->c);
+        QTRY_VERIFY_WITH_TIMEOUT(!switcher.items().isEmpty() && switcher.items().first().unread > 1, 10000);
+        const qint64 before = switcher.items().first().unread;
+        standin::Mailbox *box = b.server.state().mailbox(kNurlan);
+        const QString inbox = b.server.state().folderIdBySlug(*box, QStringLiteral("inbox"));
+        int uid = 0;
+        for (const standin::MailMessage &m : box->messages)
+            if (m.folderId == inbox && m.unread)
+                uid = m.uid;
+        QVERIFY(uid > 0);
+        QVERIFY(b.server.state().setMailFlags(kNurlan, uid, false, std::nullopt));
+        // What the reader does after marking a message read.
+        b.app->c.invalidate(foldersProvider);
+        QTRY_COMPARE_WITH_TIMEOUT(switcher.items().first().unread, before - 1, 10000);
+    }
+
     // --- password change ---------------------------------------------------------------
 
     void passwordChecks_data()

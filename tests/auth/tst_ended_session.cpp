@@ -172,6 +172,8 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return shell.app->s().stage == AuthStage::loggedOut; }, 5000));
             QVERIFY(!shell.app->s().activeEmail);
         }
+        // Said by name, whether a mailbox follows or the sign-in page shows.
+        QVERIFY2(shell.app->s().noticeOrEmpty().contains(kNurlan), qPrintable(shell.app->s().noticeOrEmpty()));
         // The ended mailbox is gone from storage, and nothing is left of it.
         QCOMPARE(shell.app->tokenOf(kNurlan), QString());
         QCOMPARE(!await(shell.c().read(secureStoreProvider)->readAccounts()).isEmpty(), second);

@@ -184,6 +184,26 @@ private slots:
         check(false);
     }
 
+    // The list's times follow midnight by the chat clock: a message of 23:50 reads as its
+    // time until midnight, then "Yesterday", while the list stays open.
+    void timesFollowMidnight()
+    {
+        const QDate day(2026, 3, 2);
+        auto now = std::make_shared<QDateTime>(QDateTime(day, QTime(23, 59, 59, 200)));
+        c().overrideWithValue(chatClockProvider, ChatClock([now] { return *now; }));
+        const QString at = QDateTime(day, QTime(23, 50)).toUTC().toString(Qt::ISODate);
+        answerChatList(f->server, 200,
+                       page(QJsonArray{peer(QStringLiteral("f@x.az"), {{"name", "Fidan"}, {"last_message", "Salam"},
+                                                                       {"last_at", at}})},
+                            0));
+        f->app->signIn(kNurlan);
+        ChatPeersViewModel vm(c());
+        QVERIFY(settledView(vm, PeopleListViewModel::List));
+        QCOMPARE(vm.items().value(0).time, QStringLiteral("23:50"));
+        *now = QDateTime(day.addDays(1), QTime(0, 0, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(vm.items().value(0).time, QStringLiteral("Yesterday"), 5000);
+    }
+
     // A failure that is no ApiError (the answer's data is no list) shows as an unknown
     // error with the unexpected-response text; a service error keeps its own message. The
     // retry asks again and shows the list.

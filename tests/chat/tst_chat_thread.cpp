@@ -6,6 +6,7 @@
 
 #include "core/i18n/DateFormat.h"
 #include "core/platform/AccountForgetters.h"
+#include "core/platform/AttachmentFiles.h"
 #include "core/platform/Haptics.h"
 #include "core/widgets/SnackHost.h"
 #include "features/chat/ChatProviders.h"
@@ -16,7 +17,9 @@
 
 #include "DemoState.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QQmlComponent>
@@ -140,6 +143,7 @@ class TestChatThread : public QObject {
         app = std::make_unique<authtest::App>(server, keychain, [this](state::Container &c) {
             c.overrideWith(authControllerProvider, [](state::Ref ref) { return std::make_shared<TestAuth>(ref); });
             c.overrideWithValue(chatPollPeriodProvider, pollMs);
+            c.overrideWithValue(attachmentRootProvider, dir.filePath(QStringLiteral("accounts")));
             c.overrideWithValue(hapticsProvider, std::shared_ptr<Haptics>(haptics));
             c.overrideWith(recorderProvider, [this](state::Ref ref) {
                 return std::make_shared<VoiceRecorder>(ref, capture, [this] { return clock; }, dir.path());
@@ -514,6 +518,31 @@ private slots:
         QCOMPARE(inserted.size(), 1);
     }
 
+    // A message sent just before Back: the chat list still shows it as the last message.
+    void aMessageSentJustBeforeBackReachesTheChatList()
+    {
+        boot();
+        signIn();
+        auto model = opened();
+        server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.method == "POST")
+                reply.delayMs = 300;
+        });
+        // Something keeps the list, as the chat list's page does.
+        auto listening = c().listen(chatPeersProvider, [] {});
+        const int listsBefore = count(isPeerList);
+        model->setInput(QStringLiteral("Just before Back"));
+        model->sendText();
+        model.reset();
+        QTRY_VERIFY(count(isPeerList) > listsBefore);
+        QTRY_VERIFY(!c().read(chatPeersProvider).isLoading);
+        std::optional<QString> last;
+        for (const ChatPeer &p : c().read(chatPeersProvider).value->peers)
+            if (p.email() == kRashad)
+                last = p.lastMessage();
+        QCOMPARE(last, std::optional<QString>(QStringLiteral("Just before Back")));
+    }
+
     void pollDuringDeliveryKeepsOneRowPerId()
     {
         boot();
@@ -709,12 +738,12 @@ private slots:
         const int stored = storedBetween(kNurlan, kRashad);
         const auto recorder = c().notifier(recorderProvider);
 
-        // A refused microphone says so; the lifted finger then finds nothing and says how.
+        // No input device says so; the lifted finger then finds nothing and says how.
         capture->permitted = false;
         model->setDrag(QPointF(-30, -4));
         await(model->startRecordingNow());
         QCOMPARE(model->drag(), QPointF());
-        QCOMPARE(snackText(), QStringLiteral("Microphone permission denied."));
+        QCOMPARE(snackText(), QStringLiteral("No audio input device was found."));
         await(model->finishRecordingNow());
         QCOMPARE(snackText(), QStringLiteral("Hold the mic to record, release to send."));
         capture->permitted = true;
@@ -768,7 +797,8 @@ private slots:
         capture->failStart = false;
         QVERIFY(!model->recording().recording);
         QVERIFY(!c().read(snackHostProvider)->isOpen());
-        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("sovra-voice-*")}, QDir::Files), QStringList());
+        const QString voiceFolder = privateAccountFolder(dir.filePath(QStringLiteral("accounts")), kNurlan, {QStringLiteral("voice")});
+        QCOMPARE(QDir(voiceFolder).entryList({QStringLiteral("sovra-voice-*")}, QDir::Files), QStringList());
 
         // Leaving during a recording drops it and its file.
         await(model->startRecordingNow());
@@ -778,6 +808,58 @@ private slots:
         QTRY_VERIFY(!recorder->state().recording);
         QTRY_VERIFY(!QFile::exists(left));
         QCOMPARE(storedBetween(kNurlan, kRashad), stored + 1);
+    }
+
+    // A recording belongs to the thread that started it: another thread neither sends it
+    // nor records over it, and leaving its page (another tab) drops it. It is written to
+    // the account's private folder, where a failed one stays until the account goes.
+    void aRecordingBelongsToItsThread()
+    {
+        boot();
+        signIn();
+        const auto recorder = c().notifier(recorderProvider);
+        auto rashad = opened(kRashad);
+        auto aysel = opened(kAysel);
+        const int toRashad = storedBetween(kNurlan, kRashad);
+        const int toAysel = storedBetween(kNurlan, kAysel);
+
+        await(rashad->startRecordingNow());
+        rashad->lockRecording();
+        QVERIFY(recorder->state().locked);
+        const QString file = capture->path;
+        const QString accountFolder = accountAttachmentFolder(dir.filePath(QStringLiteral("accounts")), kNurlan);
+        QVERIFY2(file.startsWith(accountFolder + u'/'), qPrintable(file));
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(QFileInfo(file).absolutePath()).permissions() & others, QFile::Permissions());
+        clock += std::chrono::seconds(2);
+
+        await(aysel->finishRecordingNow());
+        await(aysel->startRecordingNow());
+        aysel->lockRecording();
+        await(aysel->cancelRecordingNow());
+        QVERIFY(recorder->state().recording && recorder->ownedBy(rashad->recordingOwner()));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(aysel->content().pending().isEmpty());
+
+        rashad->leave();
+        QTRY_VERIFY(!recorder->state().recording);
+        QTRY_VERIFY(!QFile::exists(file));
+        QVERIFY(settled(*aysel) && settled(*rashad));
+        QCOMPARE(storedBetween(kNurlan, kRashad), toRashad);
+        QCOMPARE(storedBetween(kNurlan, kAysel), toAysel);
+
+        // A recording whose send failed stays for a retry until the account goes.
+        QCOMPARE(probe(QStringLiteral("chat/fail"), {{"action", "voice"}, {"status", 503}}), 204);
+        await(aysel->startRecordingNow());
+        const QString failed = capture->path;
+        clock += std::chrono::seconds(2);
+        await(aysel->finishRecordingNow());
+        QTRY_VERIFY(!aysel->content().pending().isEmpty()
+                    && aysel->content().pending().first().sendState() == ChatSendState::failed);
+        QVERIFY(QFile::exists(failed));
+        forgetAccountData(c(), kNurlan);
+        QVERIFY(!QFile::exists(failed));
     }
 
     void recordingFinishedAfterThePageClosed()

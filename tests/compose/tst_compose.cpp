@@ -395,6 +395,28 @@ private slots:
         QCOMPARE(c->state().subject, QStringLiteral("From Nurlan"));
     }
 
+    // The mailbox signs in again while another one is active: the window sends with the new
+    // token, not the ended one it was opened with.
+    void aWindowSendsWithTheTokenItsMailboxHoldsNow()
+    {
+        auto c = window({ComposeMode::fresh, {}, {}, kRashad});
+        const QString before = f->app->tokenOf(kNurlan);
+        f->app->signIn(kNurlan);
+        const QString now = f->app->tokenOf(kNurlan);
+        QVERIFY(!now.isEmpty() && now != before);
+        f->server.state().sessions.removeIf([&](const standin::Session &s) { return s.token == before; });
+        f->app->signIn(kRashad);
+        QCOMPARE(currentIdentity(f->app->c), kRashad);
+        const int nurlanSent = inFolder(kNurlan, QStringLiteral("sent"));
+        QVERIFY(await(c->send()));
+        QCOMPARE(inFolder(kNurlan, QStringLiteral("sent")), nurlanSent + 1);
+        QByteArray sentWith;
+        for (const ReceivedRequest &r : f->server.requests())
+            if (r.method == "POST" && r.path.endsWith(QLatin1String("/messages")))
+                sentWith = r.header("Authorization");
+        QCOMPARE(sentWith, "Bearer " + now.toUtf8());
+    }
+
     void aHeldBackSendGetsItsUndoBarAfterTheWindowIsGone()
     {
         auto outbox = f->app->c.read(composeOutboxProvider);
@@ -801,6 +823,32 @@ private slots:
         QTRY_COMPARE(mayClose.size(), 1);
         QVERIFY(!outbox->holdWindowClose());
         QCOMPARE(askedEmpty.size(), 0);
+    }
+
+    // Closing the application while a window sends: held until the send has ended, then
+    // the application may close.
+    void closingWhileSendingClosesOnceTheSendEnds()
+    {
+        const auto outbox = f->app->c.read(composeOutboxProvider);
+        QSignalSpy mayClose(outbox.get(), &ComposeOutbox::windowMayClose);
+        f->server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.method == "POST" && r.path.endsWith(QLatin1String("/messages")))
+                reply.delayMs = 400;
+            if (r.path.endsWith(QLatin1String("/settings")))
+                reply.body = R"({"data":{"undo_send_seconds":0}})";
+        });
+        auto model = std::make_unique<ComposeModel>(&f->app->c, nullptr);
+        ComposeArgs args;
+        args.initialTo = kRashad;
+        model->open(args);
+        model->setSubject(QStringLiteral("On its way"));
+        QCoro::Task<ComposeModel::SendOutcome> sending = model->sendOnce();
+        QVERIFY(QTest::qWaitFor([&] { return model->sending(); }, 5000));
+        QVERIFY(outbox->holdWindowClose());
+        QVERIFY(outbox->holdWindowClose()); // asked again while it sends: still held
+        QCOMPARE(mayClose.size(), 0);
+        await(std::move(sending));
+        QTRY_COMPARE(mayClose.size(), 1);
     }
 
     void sendTimeTexts()

@@ -410,6 +410,57 @@ private slots:
 
     // The answer of a write that arrives after the user switched to another mailbox neither
     // shows a snack bar nor touches the new identity's list.
+    // A save or a delete answered after the screen closed still reloads the address book:
+    // what others read of it (the person sheet's "In contacts") follows.
+    void aWriteAnsweredAfterTheScreenClosed_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("saved") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void aWriteAnsweredAfterTheScreenClosed()
+    {
+        QFETCH(bool, remove);
+        f->app->signIn(kNurlan);
+        const QString address = QStringLiteral("late@firma.az");
+        if (remove) {
+            ContactsModel first(c());
+            QVERIFY(settledView(first, ContactsModel::List));
+            QVERIFY(await(first.saveNow(std::nullopt, QStringLiteral("Late"), address, QString())).ok);
+            QTRY_VERIFY_WITH_TIMEOUT(rowOf(first, address).has_value(), 8000);
+        }
+        // Something else keeps the list alive, as the person sheet does.
+        QList<Contact> seen;
+        auto listening = c().listen(contactsProvider, [&] {
+            if (const auto &v = c().read(contactsProvider); !v.isLoading && v.hasValue())
+                seen = *v.value;
+        });
+        auto vm = std::make_unique<ContactsModel>(c());
+        QVERIFY(settledView(*vm, ContactsModel::List));
+        seen = c().read(contactsProvider).value.value_or(QList<Contact>{});
+        QCOMPARE(emailsOf(seen).contains(address), remove);
+        std::optional<Contact> existing;
+        if (const std::optional<ContactListRow> row = rowOf(*vm, address))
+            existing = row->contact;
+        QCOMPARE(existing.has_value(), remove);
+        f->server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.method == "POST" || r.method == "DELETE")
+                reply.delayMs = 400;
+        });
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<void> {
+            if (remove)
+                co_await vm->removeNow(*existing);
+            else
+                co_await vm->saveNow(std::nullopt, QStringLiteral("Late"), address, QString());
+            done = true;
+        };
+        run();
+        vm.reset(); // the screen closes before the answer
+        QTRY_VERIFY_WITH_TIMEOUT(done, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(emailsOf(seen).contains(address), !remove, 8000);
+    }
+
     void answerForAnIdentityThatIsGone()
     {
         f->app->signIn(kNurlan);

@@ -27,7 +27,8 @@ QString text(const MessageRef &ref)
 }
 
 /// One step of a script: "wide" / "narrow", "go <Section>", "folder <key>",
-/// "list <uid> <folder> <list key>", "hit <uid> <folder>", "close", "picked", "type <text>",
+/// "list <uid> <folder> <list key>", "hit <uid> <folder>", "left <list key> <uid,uid>", "close",
+/// "picked", "type <text>",
 /// "clearSearch", "searchPage", "tap", "identity".
 void apply(InboxNavigation &nav, const QString &step)
 {
@@ -45,7 +46,12 @@ void apply(InboxNavigation &nav, const QString &step)
         nav.openFromList(nav.ref(w.at(1).toLongLong(), w.at(2), w.at(3)));
     else if (verb == u"hit")
         nav.openFromSearch(nav.ref(w.at(1).toLongLong(), w.at(2)));
-    else if (verb == u"close")
+    else if (verb == u"left") {
+        QVariantList uids;
+        for (const QString &uid : w.at(2).split(u','))
+            uids << uid.toLongLong();
+        nav.messagesLeft(w.at(1), uids);
+    } else if (verb == u"close")
         nav.closeMessage();
     else if (verb == u"picked")
         nav.picked();
@@ -87,7 +93,10 @@ private slots:
         QTest::newRow("each layout keeps its own section")
             << QStringList{"go Chat", "narrow", "go Contacts", "wide"} << "Chat" << "Contacts" << "" << none << false << "";
         QTest::newRow("a section the layout lacks is ignored")
-            << QStringList{"go Contacts", "narrow", "go Search", "go More"} << "Mail" << "Mail" << "" << none << false << "";
+            << QStringList{"go Profile", "narrow", "go Search", "go More"} << "Mail" << "Mail" << "" << none << false << "";
+        // The directory and the contacts are the rail's too.
+        QTest::newRow("contacts in both layouts")
+            << QStringList{"go Contacts", "narrow", "go Contacts"} << "Contacts" << "Contacts" << "" << none << false << "";
         QTest::newRow("chat, tasks and search keep the message")
             << QStringList{"list 7 inbox inbox", "go Chat", "go Tasks", "go Search"} << "Search" << "Mail"
             << "7:inbox:inbox" << none << false << "";
@@ -106,12 +115,25 @@ private slots:
         QTest::newRow("from the search, elsewhere: no list")
             << QStringList{"folder sent", "go Search", "hit 4 archive"} << "Search" << "Mail" << "4:archive:" << none
             << false << "";
+        // The service names its inbox "INBOX" while the list is held as "inbox".
+        QTest::newRow("from the search, the inbox in the service's letter case: the inbox")
+            << QStringList{"go Search", "hit 6 INBOX"} << "Search" << "Mail" << "6:INBOX:inbox" << none << false << "";
+        QTest::newRow("from the search, a folder of another kind: no list")
+            << QStringList{"go Search", "hit 6 Sent"} << "Search" << "Mail" << "6:Sent:" << none << false << "";
         QTest::newRow("a reference to no message opens nothing")
             << QStringList{"list 7 inbox inbox", "list 0 inbox inbox", "hit 5 "} << "Mail" << "Mail" << "7:inbox:inbox"
             << none << false << "";
         QTest::newRow("narrow: pages, the pane untouched")
             << QStringList{"narrow", "list 4 inbox inbox", "searchPage", "hit 9 sent", "hit 10 inbox"} << "Mail" << "Mail"
             << "" << QStringList{"4:inbox:inbox", "9:sent:", "10:inbox:inbox"} << true << "";
+        // A move from the list of the message the pane shows closes the pane.
+        QTest::newRow("moved from its list")
+            << QStringList{"list 7 INBOX inbox", "left inbox 3,7"} << "Mail" << "Mail" << "" << none << false << "";
+        QTest::newRow("another message moved")
+            << QStringList{"list 7 INBOX inbox", "left inbox 3,8"} << "Mail" << "Mail" << "7:INBOX:inbox" << none << false
+            << "";
+        QTest::newRow("the same uid in another folder")
+            << QStringList{"list 7 Sent Sent", "left inbox 7"} << "Mail" << "Mail" << "7:Sent:Sent" << none << false << "";
         QTest::newRow("the pane's reader closes itself")
             << QStringList{"list 7 inbox inbox", "close"} << "Mail" << "Mail" << "" << none << false << "";
 
@@ -214,30 +236,32 @@ private slots:
                 out << m->data(m->index(i, 0), r).toString();
             return out;
         };
-        QCOMPARE(column(nav.railSections(), "name"), (QStringList{"Chat", "Tasks", "Search", "More"}));
+        QCOMPARE(column(nav.railSections(), "name"), (QStringList{"Chat", "Contacts", "Tasks", "Search", "More"}));
+        QCOMPARE(column(nav.railSections(), "labelKey"),
+                 (QStringList{"navChat", "navContacts", "navTasks", "navSearch", "navMore"}));
         QCOMPARE(column(nav.bottomSections(), "name"), (QStringList{"Mail", "Chat", "Contacts", "Tasks", "Profile"}));
         QCOMPARE(column(nav.bottomSections(), "labelKey"),
                  (QStringList{"navMail", "navChat", "navContacts", "navTasks", "navProfile"}));
-        QCOMPARE(column(nav.railSections(), "selected"), (QStringList{"false", "false", "false", "false"}));
+        QCOMPARE(column(nav.railSections(), "selected"), (QStringList{"false", "false", "false", "false", "false"}));
 
         QSignalSpy railChanged(nav.railSections(), &QAbstractItemModel::dataChanged);
         nav.go(InboxNavigation::Search);
-        QCOMPARE(column(nav.railSections(), "selected"), (QStringList{"false", "false", "true", "false"}));
+        QCOMPARE(column(nav.railSections(), "selected"), (QStringList{"false", "false", "false", "true", "false"}));
         QVERIFY(railChanged.count() >= 1);
         // The bottom bar shows its own layout's choice, whichever layout is in use.
         QCOMPARE(column(nav.bottomSections(), "selected"), (QStringList{"true", "false", "false", "false", "false"}));
         nav.setWide(false);
         nav.go(InboxNavigation::Tasks);
         QCOMPARE(column(nav.bottomSections(), "selected"), (QStringList{"false", "false", "false", "true", "false"}));
-        QCOMPARE(column(nav.railSections(), "selected"), (QStringList{"false", "false", "true", "false"}));
+        QCOMPARE(column(nav.railSections(), "selected"), (QStringList{"false", "false", "false", "true", "false"}));
 
         // Only chat carries a badge, and only while something is unread.
         QCOMPARE(column(nav.bottomSections(), "badge"), (QStringList{"false", "false", "false", "false", "false"}));
         nav.setChatUnread(3);
         QCOMPARE(column(nav.bottomSections(), "badge"), (QStringList{"false", "true", "false", "false", "false"}));
-        QCOMPARE(column(nav.railSections(), "badge"), (QStringList{"true", "false", "false", "false"}));
+        QCOMPARE(column(nav.railSections(), "badge"), (QStringList{"true", "false", "false", "false", "false"}));
         nav.setChatUnread(0);
-        QCOMPARE(column(nav.railSections(), "badge"), (QStringList{"false", "false", "false", "false"}));
+        QCOMPARE(column(nav.railSections(), "badge"), (QStringList{"false", "false", "false", "false", "false"}));
     }
 };
 

@@ -92,6 +92,35 @@ private slots:
         QCOMPARE(FolderRef::named(listKey, {}).folderId, listKey);
     }
 
+    void holds_data()
+    {
+        QTest::addColumn<QString>("listKey");
+        QTest::addColumn<QString>("folderId");
+        QTest::addColumn<bool>("loadedList");
+        QTest::addColumn<bool>("holds");
+
+        QTest::newRow("the inbox as the service names it") << "inbox" << "INBOX" << false << true;
+        QTest::newRow("the inbox, folders loaded") << "inbox" << "INBOX" << true << true;
+        QTest::newRow("the other way round") << "INBOX" << "inbox" << false << true;
+        QTest::newRow("a system folder by its slug") << "Sent" << "Sent Items" << true << true;
+        QTest::newRow("a system folder by another id, its kind") << "Bin" << "trash" << true << true;
+        QTest::newRow("another system folder") << "inbox" << "Sent" << true << false;
+        QTest::newRow("the user's folder") << "Projects" << "Projects" << true << true;
+        QTest::newRow("the user's folder in another case") << "Projects" << "projects" << true << false;
+        QTest::newRow("the user's folder by slug") << "tender" << "Projects/Tender" << true << true;
+        QTest::newRow("the scheduled list holds no folder") << "@scheduled" << "inbox" << true << false;
+        QTest::newRow("no folder") << "inbox" << "" << true << false;
+    }
+    void holds()
+    {
+        QFETCH(QString, listKey);
+        QFETCH(QString, folderId);
+        QFETCH(bool, loadedList);
+        QFETCH(bool, holds);
+        const QList<Folder> folders = loadedList ? loaded() : QList<Folder>{};
+        QCOMPARE(FolderRef::named(listKey, folders).holds(folderId, folders), holds);
+    }
+
     void labelsInEveryLanguage()
     {
         const std::shared_ptr<const L> ru = lookupL(QStringLiteral("ru"));

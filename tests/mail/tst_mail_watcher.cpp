@@ -22,6 +22,7 @@
 #include <QDBusMessage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 using namespace sovra;
@@ -243,6 +244,24 @@ MailAddress from(std::optional<QString> name, const QString &email) { return Mai
 class TestMailWatcher : public QObject {
     Q_OBJECT
 private slots:
+    // The log lines the tests expect are debug lines of a category that is off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("sovra.notify.debug=true")); }
+
+    // The log is off by default: nothing reaches stderr until the rules switch it on.
+    void theLogIsOffByDefault()
+    {
+        static QStringList seen;
+        seen.clear();
+        QLoggingCategory::setFilterRules(QString());
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { seen << text; });
+        logNotify(QStringLiteral("quiet"));
+        QLoggingCategory::setFilterRules(QStringLiteral("sovra.notify.debug=true"));
+        logNotify(QStringLiteral("heard"));
+        qInstallMessageHandler(previous);
+        QCOMPARE(seen, QStringList{QStringLiteral("[sovra-notify] heard")});
+    }
+
     void firstCheckStoresTheNewestAndShowsNothing()
     {
         Fixture f;
@@ -344,7 +363,7 @@ private slots:
         QCOMPARE(f.seen(kNurlan), std::optional<qint64>(uid));
         QVERIFY(f.service.shown.isEmpty());
         // Turning it back on asks for permission and announces nothing of the meantime.
-        expectLog(QStringLiteral("[sovra-notify] icazə: null"));
+        expectLog(QStringLiteral("[sovra-notify] permission: null"));
         await(switches->setNotify(true));
         f.check();
         QVERIFY(f.service.shown.isEmpty());
@@ -438,7 +457,7 @@ private slots:
     {
         Fixture f;
         const QString ok = QStringLiteral("icazə=lazım deyil · bildiriş=ok · səs=bu platformada bildirişin öz səsi");
-        expectLog(QStringLiteral("[sovra-notify] icazə: null"));
+        expectLog(QStringLiteral("[sovra-notify] permission: null"));
         expectLog(QStringLiteral("[sovra-notify] self-test: ") + ok);
         QCOMPARE(await(f.notifications()->selfTest()), ok);
         QCOMPARE(f.service.shown.size(), 1);
@@ -476,7 +495,7 @@ private slots:
         const qint64 ayselSeen = *f.seen(kAysel);
         f.deliver(kAysel, QStringLiteral("Lost for now"));
         const int uid = f.deliver(kNurlan, QStringLiteral("Still here"));
-        expectLog(QStringLiteral("[sovra-notify] aysel@nurlan-tikinti.az: gələnlər oxunmadı: Poçt serveri cavab vermir"));
+        expectLog(QStringLiteral("[sovra-notify] aysel@nurlan-tikinti.az: the inbox was not read: Poçt serveri cavab vermir"));
         f.check();
         QCOMPARE(f.plugin->toasts.size(), 1);
         QCOMPARE(f.plugin->toasts.first().payload, kNurlan);

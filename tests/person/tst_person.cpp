@@ -5,6 +5,7 @@
 #include "../auth/AuthFixture.h"
 
 #include "features/contacts/ContactsProviders.h"
+#include "features/contacts/DirectoryProviders.h"
 #include "features/contacts/PersonSheetModel.h"
 #include "features/mail/MailProviders.h"
 #include "features/search/MailSearch.h"
@@ -171,7 +172,7 @@ QStringList subjectsOf(const MailSearch &search)
 class TestPerson : public QObject {
     Q_OBJECT
 private slots:
-    void internalFollowsTheOwnDomain_data()
+    void internalFollowsTheCompanysDomains_data()
     {
         QTest::addColumn<QString>("session");
         QTest::addColumn<QString>("email");
@@ -182,9 +183,11 @@ private slots:
         QTest::newRow("no @") << "mailbox" << "nurlan-tikinti.az" << false;
         QTest::newRow("company session only, own domain") << "company" << "Leyla@Nurlan-Tikinti.az" << true;
         QTest::newRow("company session only, another domain") << "company" << "orxan@memar-demo.az" << false;
+        QTest::newRow("the company's second domain") << "mailbox" << "kamran@NT-LAYIHE.az" << true;
+        QTest::newRow("company session only, the second domain") << "company" << "kamran@nt-layihe.az" << true;
         QTest::newRow("nobody signed in") << "none" << "leyla@nurlan-tikinti.az" << false;
     }
-    void internalFollowsTheOwnDomain()
+    void internalFollowsTheCompanysDomains()
     {
         QFETCH(QString, session);
         QFETCH(QString, email);
@@ -197,6 +200,8 @@ private slots:
         QCOMPARE(f.app->s().hasActiveMailbox(), session == u"mailbox");
         PersonSheetModel sheet(f.c());
         sheet.setAddress(person(email));
+        // The company's domains include those of its directory.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.c().read(directoryProvider).isLoading, 5000);
         QCOMPARE(sheet.internal(), internal);
     }
 
@@ -391,7 +396,10 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("query");
-        QTest::newRow("plain") << "leyla@nurlan-tikinti.az" << "from:\"leyla@nurlan-tikinti.az\"";
+        QTest::newRow("plain: unquoted") << "leyla@nurlan-tikinti.az" << "from:leyla@nurlan-tikinti.az";
+        QTest::newRow("a blank") << "leyla aliyeva@x.az" << "from:\"leyla aliyeva@x.az\"";
+        QTest::newRow("a tab") << "leyla\taliyeva@x.az" << "from:\"leyla\taliyeva@x.az\"";
+        QTest::newRow("a backslash") << "back\\slash@x.az" << "from:\"back\\\\slash@x.az\"";
         QTest::newRow("quote and blank") << "o\"neil smith@memar-demo.az" << "from:\"o\\\"neil smith@memar-demo.az\"";
         QTest::newRow("backslash before a quote") << "a\\\"b@x.az" << "from:\"a\\\\\\\"b@x.az\"";
     }
@@ -439,6 +447,13 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return slash.ran() && !slash.loading(); }, 5000));
         QCOMPARE(subjectsOf(slash), QStringList{QStringLiteral("P6 a backslash")});
 
+        // A plain address goes unquoted and still finds only that sender.
+        f.deliver(QStringLiteral("aysel@memar-demo.az"), QStringLiteral("P7 plain"));
+        MailSearch plain(f.c(), PersonMailsModel(f.c()).instance());
+        plain.start(personMailsQuery(QStringLiteral("aysel@memar-demo.az")), QStringLiteral("all"));
+        QVERIFY(QTest::qWaitFor([&] { return plain.ran() && !plain.loading(); }, 5000));
+        QCOMPARE(subjectsOf(plain), QStringList{QStringLiteral("P7 plain")});
+
         QCOMPARE(main.query(), QStringLiteral("layihe"));
         QCOMPARE(subjectsOf(main), mainBefore);
 
@@ -457,6 +472,9 @@ private slots:
         PersonMailsModel page(f.c());
         QCOMPARE(page.openRef(MessageRef{7, QStringLiteral("INBOX"), {}}), (MessageRef{7, QStringLiteral("INBOX"), QStringLiteral("INBOX")}));
         QCOMPARE(page.openRef(MessageRef{8, QStringLiteral("Sent"), QStringLiteral("Sent")}), (MessageRef{8, QStringLiteral("Sent"), {}}));
+        // The list key "inbox" holds the rows the service reports in "INBOX".
+        f.c().set(currentFolderProvider, QStringLiteral("inbox"));
+        QCOMPARE(page.openRef(MessageRef{9, QStringLiteral("INBOX"), {}}), (MessageRef{9, QStringLiteral("INBOX"), QStringLiteral("inbox")}));
         QVERIFY(page.instance() != PersonMailsModel(f.c()).instance());
     }
 };

@@ -4,6 +4,7 @@
 // model's list-side steps, links, and opening attachments.
 #include "../mail/MailFixture.h"
 
+#include "core/widgets/SnackHost.h"
 #include "features/mail/AttachmentOpener.h"
 #include "features/mail/MailHtml.h"
 #include "features/mail/MessageController.h"
@@ -632,6 +633,30 @@ private slots:
         QCOMPARE(f.server.state().message(f.mailbox(), int(second.uid()))->folderId, QStringLiteral("trash"));
     }
 
+    // A direct move refused after another message took the reader's place is still said.
+    void aRefusedDirectMoveIsSaidAfterTheReaderWent()
+    {
+        Fixture f;
+        f.start();
+        f.open();
+        QVERIFY(f.settled());
+        const MessageSummary row = f.state().items.at(1);
+        auto reader = std::make_unique<MessageReader>(f.app->c);
+        reader->open({row.uid(), row.folderId()});
+        QVERIFY(QTest::qWaitFor([&] { return reader->present(); }, 5000));
+        f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.path.endsWith(QLatin1String("/messages/move"))) {
+                reply.status = 403;
+                reply.delayMs = 200;
+                setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Read-only mailbox.")}});
+            }
+        });
+        QCoro::Task<ActionResult> moving = reader->moveTo(MessageReader::Destination::Trash);
+        reader.reset(); // the next message opens in its place
+        QVERIFY(!await(std::move(moving)).ok);
+        QCOMPARE(f.app->c.read(snackHostProvider)->text(), QStringLiteral("Read-only mailbox."));
+    }
+
     void aMessageBeyondTheLoadedListIsMovedDirectly()
     {
         Fixture f;
@@ -798,7 +823,8 @@ private slots:
         const QString key = attachmentKey(m.folderId, m.uid, served.id);
 
         QCoro::Task<std::optional<QString>> first = openMailAttachment(f.app->c, attachment, m.folderId, m.uid);
-        QVERIFY(f.app->c.read(openingAttachmentsProvider).contains(key));
+        AttachmentOpenerModel view(f.app->c);
+        QCOMPARE(view.busyKeys(), QStringList{key});
         // A second tap while it downloads does nothing.
         QCOMPARE(await(openMailAttachment(f.app->c, attachment, m.folderId, m.uid)), std::optional<QString>());
         QCOMPARE(await(std::move(first)), std::optional<QString>());
@@ -813,6 +839,35 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), served.data);
         QCOMPARE(mark->marked, QStringList{path});
+    }
+
+    // The busy set is the mailbox's: another mailbox's message of the same folder, number
+    // and attachment is neither shown busy nor refused as already opening.
+    void anAttachmentIsBusyOnlyForItsMailbox()
+    {
+        Fixture f;
+        const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return !m.attachments.isEmpty(); });
+        f.start();
+        QTemporaryDir folder;
+        auto opener = std::make_shared<FakeOpener>();
+        f.app->c.overrideWith(urlOpenerProvider, [opener](state::Ref) -> std::shared_ptr<UrlOpener> { return opener; });
+        f.app->c.overrideWithValue(attachmentRootProvider, folder.path());
+        f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.path.contains(QLatin1String("/attachments/")))
+                reply.delayMs = 300;
+        });
+        const Attachment attachment(Attachment::Fields{.id = m.attachments.first().id, .name = QStringLiteral("x.pdf")});
+        AttachmentOpenerModel view(f.app->c);
+        QCoro::Task<std::optional<QString>> first = openMailAttachment(f.app->c, attachment, m.folderId, m.uid);
+        QCOMPARE(view.busyKeys().size(), 1);
+        f.app->signIn(kRashad);
+        QVERIFY(view.busyKeys().isEmpty());
+        QCoro::Task<std::optional<QString>> second = openMailAttachment(f.app->c, attachment, m.folderId, m.uid);
+        QCOMPARE(view.busyKeys().size(), 1);
+        await(std::move(first));
+        await(std::move(second));
+        QCOMPARE(f.requests([](auto &r) { return r.path.contains(QLatin1String("/attachments/")); }).size(), 2);
+        QVERIFY(f.app->c.read(openingAttachmentsProvider).isEmpty());
     }
 
     void attachmentFailuresBecomeTexts_data()

@@ -187,16 +187,21 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("entryBecame");
         QTest::addColumn<int>("end");
-        QTest::newRow("409, sent") << 409 << "sent" << int(UndoSendEnd::sent);
-        QTest::newRow("422, sent") << 422 << "sent" << int(UndoSendEnd::sent);
-        QTest::newRow("422, cancelled elsewhere") << 422 << "cancelled" << int(UndoSendEnd::failed);
-        QTest::newRow("409, still held") << 409 << "pending" << int(UndoSendEnd::failed);
+        /// Another mailbox became the active one during the countdown.
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("409, sent") << 409 << "sent" << int(UndoSendEnd::sent) << false;
+        QTest::newRow("422, sent") << 422 << "sent" << int(UndoSendEnd::sent) << false;
+        QTest::newRow("422, cancelled elsewhere") << 422 << "cancelled" << int(UndoSendEnd::failed) << false;
+        QTest::newRow("409, still held") << 409 << "pending" << int(UndoSendEnd::failed) << false;
+        QTest::newRow("after a switch: 422, sent") << 422 << "sent" << int(UndoSendEnd::sent) << true;
+        QTest::newRow("after a switch: 422, cancelled elsewhere") << 422 << "cancelled" << int(UndoSendEnd::failed) << true;
     }
     void aSendRefusedAsNoLongerWaiting()
     {
         QFETCH(int, status);
         QFETCH(QString, entryBecame);
         QFETCH(int, end);
+        QFETCH(bool, switched);
         const ScheduledMessage entry = heldBack();
         standin::Mailbox &box = f->mailbox();
         for (standin::ScheduledEntry &e : box.scheduled) {
@@ -211,7 +216,16 @@ private slots:
         // scripted conflict.
         if (status == 409)
             f->server.state().scheduledFailures.insert(QStringLiteral("send"), {409, 1});
-        auto s = session(entry);
+        std::shared_ptr<UndoSendSession> s;
+        if (switched) {
+            const QString nurlan = f->app->tokenOf(kNurlan);
+            f->app->signIn(kRashad);
+            s = std::make_shared<UndoSendSession>(f->app->c.read(apiProvider), entry, 5,
+                                                  [this, nurlan] { return apiWithToken(f->app->c, nurlan); },
+                                                  f->app->c.read(lProvider));
+        } else {
+            s = session(entry);
+        }
         s->start();
         QCOMPARE(int(await(s->commit())), end);
         QCOMPARE(f->requests(isSendNow).size(), 1);

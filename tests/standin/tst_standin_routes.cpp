@@ -307,6 +307,27 @@ private slots:
 
     // --- mail --------------------------------------------------------------------------------
 
+    // The inbox may be named "INBOX" as a service names it: its slug, its rows, what it
+    // counts and what is delivered to it follow.
+    void anInboxNamedAsTheServiceMay()
+    {
+        const QByteArray token = login(kOwner);
+        const int unreadBefore = call("GET", "/api/v1/stats", token).data()["unread"].toInt();
+        server->state().nameInbox(QStringLiteral("INBOX"));
+        QString inboxId;
+        for (const QJsonValue &f : call("GET", "/api/v1/folders", token).list())
+            if (f["slug"].toString() == u"inbox")
+                inboxId = f["id"].toString();
+        QCOMPARE(inboxId, QStringLiteral("INBOX"));
+        for (const char *key : {"inbox", "INBOX"}) {
+            const Reply page = call("GET", QStringLiteral("/api/v1/messages?folder=%1").arg(QLatin1String(key)), token);
+            QVERIFY(!page.list().isEmpty());
+            QCOMPARE(page.list().first()["folder_id"].toString(), QStringLiteral("INBOX"));
+        }
+        QCOMPARE(call("GET", "/api/v1/stats", token).data()["unread"].toInt(), unreadBefore);
+        QVERIFY(unreadBefore > 0);
+    }
+
     void foldersListsAndFlags()
     {
         const QByteArray token = login(kOwner);

@@ -118,8 +118,9 @@ void registerAccountRoutes(Router &r, DemoState &st)
 
     r.get(kMail + "/stats", withMailbox(st, [&st](const RouteContext &, Session &, Mailbox &box) {
         int unread = 0;
+        const QString inbox = st.folderIdBySlug(box, QStringLiteral("inbox"));
         for (const MailMessage &m : box.messages)
-            unread += (m.unread && m.folderId == QLatin1String("inbox")) ? 1 : 0;
+            unread += (m.unread && m.folderId == inbox) ? 1 : 0;
         const qint64 used = mailboxBytes(box) + demoStoredBytes(box.email);
         const bool unlimited = box.quotaMb <= 0;
         return envelope::ok(QJsonObject{

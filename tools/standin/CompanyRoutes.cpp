@@ -217,7 +217,7 @@ void registerCompanyRoutes(Router &r, DemoState &st)
                                    {QStringLiteral("iface"), QJsonObject{{QStringLiteral("blockImages"), false}}}};
         st.mailboxes.insert(email, box);
         MailMessage welcome;
-        welcome.folderId = QStringLiteral("inbox");
+        welcome.folderId = st.folderIdBySlug(box, QStringLiteral("inbox"));
         welcome.from = Address{c.name, QStringLiteral("noreply@") + d->domain};
         welcome.to << Address{p->name, email};
         welcome.subject = QStringLiteral("Xoş gəlmisiniz, %1!").arg(p->name.isEmpty() ? email : p->name);
@@ -496,7 +496,7 @@ void registerCompanyRoutes(Router &r, DemoState &st)
                 const QDateTime local = m.date.toLocalTime();
                 const QDate day = local.date();
                 if (received) {
-                    mUnread += (m.unread && m.folderId == QLatin1String("inbox")) ? 1 : 0;
+                    mUnread += (m.unread && m.folderId == st.folderIdBySlug(*box, QStringLiteral("inbox"))) ? 1 : 0;
                     if (!lastIn.isValid() || m.date > lastIn)
                         lastIn = m.date;
                 } else if (!lastOut.isValid() || m.date > lastOut) {

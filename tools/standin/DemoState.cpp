@@ -223,8 +223,10 @@ QList<MailFolder> DemoState::defaultFolders() const
         f.system = true;
         return f;
     };
-    return {sys("inbox", "INBOX"), sys("sent", "Sent"),   sys("drafts", "Drafts"),
+    QList<MailFolder> folders{sys("inbox", "INBOX"), sys("sent", "Sent"),   sys("drafts", "Drafts"),
             sys("archive", "Archive"), sys("spam", "Junk"), sys("trash", "Trash")};
+    folders.first().id = m_inboxId;
+    return folders;
 }
 
 void DemoState::loadPeople(const QJsonObject &doc)
@@ -1064,6 +1066,21 @@ MailFolder *DemoState::folder(Mailbox &box, const QString &idOrSlug)
     return nullptr;
 }
 
+void DemoState::nameInbox(const QString &id)
+{
+    m_inboxId = id;
+    for (Mailbox &box : mailboxes) {
+        for (MailFolder &f : box.folders) {
+            if (f.slug != QLatin1String("inbox"))
+                continue;
+            for (MailMessage &m : box.messages)
+                if (m.folderId == f.id)
+                    m.folderId = id;
+            f.id = id;
+        }
+    }
+}
+
 QString DemoState::folderIdBySlug(const Mailbox &box, const QString &slug) const
 {
     for (const MailFolder &f : box.folders) {
@@ -1123,7 +1140,7 @@ void DemoState::deliverLocally(const MailMessage &sent)
         if (!box)
             continue;
         MailMessage copy = sent;
-        copy.folderId = QStringLiteral("inbox");
+        copy.folderId = folderIdBySlug(*box, QStringLiteral("inbox"));
         copy.bcc.clear();
         copy.unread = true;
         copy.starred = false;

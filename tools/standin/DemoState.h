@@ -367,6 +367,9 @@ public:
     // --- mail helpers
     MailFolder *folder(Mailbox &box, const QString &idOrSlug);
     QString folderIdBySlug(const Mailbox &box, const QString &slug) const;
+    // Renames every mailbox's inbox (and the inbox of mailboxes made later), as a service may
+    // name it "INBOX" while its slug stays "inbox".
+    void nameInbox(const QString &id);
     MailMessage *message(Mailbox &box, int uid);
     QList<MailMessage *> messagesIn(Mailbox &box, const QString &folderId); // newest first
     MailMessage &addMessage(Mailbox &box, MailMessage message);            // assigns the uid
@@ -441,6 +444,7 @@ private:
     void loadHosting(const QJsonObject &doc);
     void renumberByDate(Mailbox &box);
     QHash<QByteArray, int> m_ids;
+    QString m_inboxId = QStringLiteral("inbox");
 };
 
 // Reads one of the demo data files (resource ":/standin/data/<name>").

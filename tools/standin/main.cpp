@@ -1,3 +1,4 @@
+#include "DemoState.h"
 #include "StandinServer.h"
 
 #include <QCommandLineParser>
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     }
 
     sovra::standin::StandinServer server;
+    server.state().nameInbox(QStringLiteral("INBOX")); // as a real service names it
     if (server.listenLoopback(quint16(port)) == 0) {
         QTextStream(stderr) << "sovra-standin: cannot listen on 127.0.0.1:" << port << '\n';
         return 1;

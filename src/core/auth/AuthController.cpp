@@ -506,10 +506,12 @@ void AuthController::sessionExpired()
         }(this), "ending the company session");
         return;
     }
-    detach([](AuthController *self) -> QCoro::Task<void> {
+    // Said by name, on the sign-in page or over the mailbox that follows it.
+    const QString notice = *state().activeEmail + QStringLiteral(": ") + ref().read(lProvider)->errSession();
+    detach([](AuthController *self, QString notice) -> QCoro::Task<void> {
         const auto done = qScopeGuard([self] { self->m_expiring = false; });
-        co_await self->_dropActive();
-    }(this), "dropping the expired mailbox");
+        co_await self->_dropActive(notice);
+    }(this, notice), "dropping the expired mailbox");
 }
 
 void AuthController::tokenMissing(qint64 sessionKey)

@@ -1,5 +1,7 @@
 #include "Notifications.h"
 
+#include <QLoggingCategory>
+
 #include "BuildConfig.h"
 #include "L.h"
 #include "core/i18n/LocaleProviders.h"
@@ -31,7 +33,11 @@ QString answerText(const std::optional<bool> &answer, const QString &none)
 
 } // namespace
 
-void logNotify(const QString &line) { qDebug().noquote() << QStringLiteral("[sovra-notify] ") + line; }
+// The notifications' and the new-mail watcher's log: debug lines, off unless the rules
+// switch them on ("sovra.notify.debug=true" in QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcNotify, "sovra.notify", QtInfoMsg)
+
+void logNotify(const QString &line) { qCDebug(lcNotify).noquote() << QStringLiteral("[sovra-notify] ") + line; }
 
 Notifications::Notifications(state::Container &container, std::shared_ptr<NotificationPlugin> plugin)
     : m_container(&container), m_plugin(std::move(plugin))
@@ -67,10 +73,10 @@ QCoro::Task<std::optional<bool>> Notifications::requestPermission()
         co_await _initialise();
         const std::shared_ptr<NotificationPlugin> plugin = m_plugin;
         const std::optional<bool> answer = co_await plugin->requestPermission();
-        logNotify(QStringLiteral("icazə: ") + answerText(answer, QStringLiteral("null")));
+        logNotify(QStringLiteral("permission: ") + answerText(answer, QStringLiteral("null")));
         co_return answer;
     } catch (...) {
-        logNotify(QStringLiteral("icazə soruşulmadı: ") + notifyFailureText(std::current_exception()));
+        logNotify(QStringLiteral("permission not asked: ") + notifyFailureText(std::current_exception()));
     }
     co_return false;
 }

@@ -287,6 +287,11 @@ QString accountAttachmentFolder(const QString &root, const QString &account)
     return root + u'/' + hashHex(mailboxKey(account).toUtf8());
 }
 
+QString privateAccountFolder(const QString &root, const QString &account, const QStringList &scope)
+{
+    return preparedScopeFolder(root, account, scope);
+}
+
 bool removeAccountAttachments(const QString &root, const QString &account)
 {
     if (root.isEmpty() || account.isEmpty())

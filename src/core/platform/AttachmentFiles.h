@@ -45,6 +45,11 @@ extern const state::Provider<QString> attachmentRootProvider;
 /// equal for every letter case of the address.
 QString accountAttachmentFolder(const QString &root, const QString &account);
 
+/// A private folder (the owner's alone) of the account's folder under `root` for files of
+/// `scope` that are not attachments (recordings); made when missing, and removed with the
+/// account's folder. Throws when it cannot be made.
+QString privateAccountFolder(const QString &root, const QString &account, const QStringList &scope);
+
 /// Removes an account's attachment folder and everything in it. A link in its place is
 /// removed itself; nothing outside the folder is touched. True when nothing is left.
 bool removeAccountAttachments(const QString &root, const QString &account);

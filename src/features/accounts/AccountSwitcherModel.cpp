@@ -3,6 +3,7 @@
 #include "L.h"
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
+#include "features/mail/MailProviders.h"
 #include "features/settings/ProfileProviders.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ AccountSwitcherModel::AccountSwitcherModel(state::Container *container, QObject 
     follow(authControllerProvider, [this] { sync(); });
     follow(accountUnreadProvider, [this] { sync(); });
     follow(accountAvatarsProvider, [this] { sync(); });
+    follow(foldersProvider, [this] { sync(); });
     follow(myAvatarProvider, [this] { sync(); });
     follow(lProvider, [this] { sync(); });
     sync();
@@ -75,7 +77,17 @@ void AccountSwitcherModel::sync()
     std::optional<QByteArray> activePhoto;
     if (mine.value && *mine.value)
         activePhoto = **mine.value;
-    const QList<SwitcherDot> dots = switcherDots(auth.accounts, auth.activeEmail, unread.value.value_or(AccountUnread{}),
+    AccountUnread counts = unread.value.value_or(AccountUnread{});
+    // The folder list keeps its last value while it reloads, the previous mailbox's too:
+    // only a settled list speaks, and only for the mailbox it was loaded for.
+    const state::AsyncValue<QList<Folder>> &folders = m_container->read(foldersProvider);
+    if (!folders.isLoading && folders.hasValue() && auth.activeEmail) {
+        if (const std::optional<qint64> n = inboxUnread(*folders.value))
+            m_liveInbox = std::pair{*auth.activeEmail, *n};
+    }
+    if (m_liveInbox && auth.activeEmail && m_liveInbox->first == *auth.activeEmail)
+        counts.insert(m_liveInbox->first, m_liveInbox->second);
+    const QList<SwitcherDot> dots = switcherDots(auth.accounts, auth.activeEmail, counts,
                                                  photos.value.value_or(AccountPhotos{}), activePhoto,
                                                  *m_container->read(lProvider));
     m_dots->setItems(dots);

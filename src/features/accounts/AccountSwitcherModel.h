@@ -107,6 +107,9 @@ private:
     QString m_subtitle;
     bool m_canRemove = false;
     QString m_activeEmail;
+    /// The active mailbox's inbox count from its folder list, which every read and move
+    /// reloads: the badge follows the inbox rather than the count of the last switch.
+    std::optional<std::pair<QString, qint64>> m_liveInbox;
 };
 
 } // namespace sovra

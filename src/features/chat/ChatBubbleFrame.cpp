@@ -259,10 +259,13 @@ void ChatBubbleFrame::_syncParts()
     }
 
     if (m_failed) {
-        if (!m_retryPart)
+        if (!m_retryPart) {
             m_retryPart = makePart(this, QStringLiteral("ChatRetryArea.qml"), this,
                                    {{QStringLiteral("bubble"), QVariant::fromValue<QObject *>(this)}});
-        else
+            // Beneath the bubble: a tap on the voice player's circle plays, the rest retries.
+            if (m_retryPart)
+                m_retryPart->setZ(-1);
+        } else
             m_retryPart->setVisible(true);
     } else {
         hidePart(m_retryPart);

@@ -54,4 +54,41 @@ const state::FutureProvider<qint64> chatUnreadProvider(
         co_return 0;
     });
 
+const state::Provider<ChatClock> chatClockProvider(QStringLiteral("chatClockProvider"), [](state::Ref) {
+    return ChatClock([] { return QDateTime::currentDateTime(); });
+});
+
+ChatDay::ChatDay(state::Ref ref) : Notifier(std::move(ref))
+{
+    m_midnight.setSingleShot(true);
+    connect(&m_midnight, &QTimer::timeout, this, &ChatDay::check);
+    check();
+}
+
+QDateTime ChatDay::now() const
+{
+    const ChatClock clock = ref().read(chatClockProvider);
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void ChatDay::check()
+{
+    const QDate today = now().date();
+    if (today != state())
+        setState(today);
+    arm();
+}
+
+void ChatDay::arm()
+{
+    // Just after midnight; capped so that a clock change or a suspended machine is caught
+    // up with within the hour.
+    const QDateTime at = now();
+    const QDateTime midnight(at.date().addDays(1), QTime(0, 0));
+    m_midnight.start(int(qBound(qint64(1000), at.msecsTo(midnight) + 500, qint64(60 * 60 * 1000))));
+}
+
+const state::NotifierProvider<ChatDay> chatDayProvider(QStringLiteral("chatDayProvider"),
+                                                       [](state::Ref ref) { return std::make_shared<ChatDay>(ref); });
+
 } // namespace sovra

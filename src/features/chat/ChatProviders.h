@@ -8,7 +8,12 @@
 #include "core/api/SovraApi.h"
 #include "core/state/Container.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QList>
+#include <QTimer>
+
+#include <functional>
 
 namespace sovra {
 
@@ -18,5 +23,26 @@ extern const state::FutureProvider<ChatPeerList> chatPeersProvider;
 
 /// The unread total of `chatPeersProvider` once it has settled; its failure is this one's.
 extern const state::FutureProvider<qint64> chatUnreadProvider;
+
+/// The wall clock the chat views read "now" from (tests put their own).
+using ChatClock = std::function<QDateTime()>;
+extern const state::Provider<ChatClock> chatClockProvider;
+
+/// Today by `chatClockProvider`, moved on at midnight: the chat list's times and the day
+/// pills follow it, so that a thread left open overnight says "Yesterday".
+class ChatDay : public state::Notifier<QDate> {
+    Q_OBJECT
+public:
+    explicit ChatDay(state::Ref ref);
+    /// Reads the clock again and sets the day; the timer does so just after midnight.
+    void check();
+    /// The clock's time now.
+    QDateTime now() const;
+
+private:
+    void arm();
+    QTimer m_midnight;
+};
+extern const state::NotifierProvider<ChatDay> chatDayProvider;
 
 } // namespace sovra

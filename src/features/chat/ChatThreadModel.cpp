@@ -6,6 +6,7 @@
 #include "core/auth/AuthController.h"
 #include "core/errors/ApiError.h"
 #include "core/i18n/LocaleProviders.h"
+#include "core/platform/AttachmentFiles.h"
 #include "core/platform/Haptics.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/widgets/SnackHost.h"
@@ -48,6 +49,8 @@ ChatThreadModel::ChatThreadModel(state::Container &container, QObject *parent) :
 ChatThreadModel::ChatThreadModel(state::Container *container, QObject *parent)
     : state::ViewModel(container, parent), m_container(container), m_content(this)
 {
+    static quint64 threads = 0;
+    m_recordingOwner = QStringLiteral("chat-thread:") + QString::number(++threads);
     m_poll.setSingleShot(false);
     connect(&m_poll, &QTimer::timeout, this, [this] { detach(loadNow(false)); });
 }
@@ -57,9 +60,9 @@ ChatThreadModel::~ChatThreadModel()
     m_poll.stop();
     if (!m_started || !m_container)
         return;
-    // Leaving drops a recording under way (and its file); nothing waits for it.
+    // Leaving drops this thread's recording under way (and its file); nothing waits for it.
     if (!m_closed)
-        detach(m_container->notifier(recorderProvider)->cancel());
+        leave();
     // Sent recordings that stayed (a player held them) go now if they can, whoever sent
     // them: an ended company session has no forgetter of its own to take them.
     sweepVoiceLeftovers(*m_container);
@@ -135,11 +138,19 @@ void ChatThreadModel::checkIdentity()
 
 void ChatThreadModel::close()
 {
-    m_closed = true;
     m_poll.stop();
-    if (m_container)
-        detach(m_container->notifier(recorderProvider)->cancel());
+    leave();
+    m_closed = true;
     emit closed();
+}
+
+void ChatThreadModel::leave()
+{
+    if (!m_container)
+        return;
+    const std::shared_ptr<VoiceRecorder> recorder = m_container->notifier(recorderProvider);
+    if (recorder->ownedBy(m_recordingOwner))
+        detach(recorder->cancel());
 }
 
 std::shared_ptr<SovraApi> ChatThreadModel::client() const
@@ -290,6 +301,7 @@ QCoro::Task<void> ChatThreadModel::deliver(ChatMessage message)
     QPointer<ChatThreadModel> self(this);
     QPointer<state::Container> container = m_container;
     const QString identity = m_identity.address;
+    const SessionIdentity sender = m_identity;
     const QString peer = m_peer.email();
     const std::shared_ptr<SovraApi> api = client();
     std::optional<ChatMessage> stored;
@@ -312,6 +324,13 @@ QCoro::Task<void> ChatThreadModel::deliver(ChatMessage message)
     } catch (...) {
         stored.reset();
     }
+    // The chat list shows the stored message as the last one, even when the thread's page
+    // was left meanwhile (a message sent just before Back), as long as the identity stays.
+    if (stored && container) {
+        const AuthState &s = container->read(authControllerProvider);
+        if (s.sessionKey == sender.sessionKey && sameMailbox(s.activeAddress(), sender.address))
+            container->invalidate(chatPeersProvider);
+    }
     if (!self || !self->live())
         co_return;
     if (!stored) {
@@ -321,7 +340,6 @@ QCoro::Task<void> ChatThreadModel::deliver(ChatMessage message)
     }
     self->m_content.store(message.id(), *stored);
     self->refreshView();
-    self->m_container->invalidate(chatPeersProvider);
 }
 
 void ChatThreadModel::retry(qint64 id)
@@ -358,10 +376,18 @@ QCoro::Task<void> ChatThreadModel::startRecordingNow()
     read(hapticsProvider)->medium();
     setDrag({});
     const std::shared_ptr<VoiceRecorder> recorder = notifier(recorderProvider);
+    // Into the account's private folder (the owner's alone); it goes with the account.
+    QString folder;
+    try {
+        folder = privateAccountFolder(read(attachmentRootProvider), m_identity.address, {QStringLiteral("voice")});
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "[sovra-chat] no folder for the recording:" << e.what();
+        co_return;
+    }
     bool started = true;
     bool broke = false;
     try {
-        started = co_await recorder->start();
+        started = co_await recorder->start(m_recordingOwner, folder);
     } catch (...) {
         broke = true;
     }
@@ -371,7 +397,8 @@ QCoro::Task<void> ChatThreadModel::startRecordingNow()
         co_await recorder->cancel();
         co_return;
     }
-    // A capture that failed to start is only logged; a refused microphone is said.
+    // A capture that failed to start is only logged. "May use the microphone" means that
+    // an input device exists and opens (the desktop asks no permission): its absence is said.
     if (!started && !recorder->lastStartFailed() && self)
         self->snack(self->texts()->voiceMicDenied());
 }
@@ -382,6 +409,11 @@ QCoro::Task<void> ChatThreadModel::finishRecordingNow()
         co_return;
     QPointer<ChatThreadModel> self(this);
     const std::shared_ptr<VoiceRecorder> recorder = notifier(recorderProvider);
+    if (!recorder->ownedBy(m_recordingOwner)) {
+        // Another thread's recording is never sent from here.
+        setDrag({});
+        co_return;
+    }
     std::optional<VoiceRecording> done;
     try {
         done = co_await recorder->stop();
@@ -419,7 +451,9 @@ QCoro::Task<void> ChatThreadModel::cancelRecordingNow()
         co_return;
     QPointer<ChatThreadModel> self(this);
     read(hapticsProvider)->light();
-    co_await notifier(recorderProvider)->cancel();
+    const std::shared_ptr<VoiceRecorder> recorder = notifier(recorderProvider);
+    if (recorder->ownedBy(m_recordingOwner))
+        co_await recorder->cancel();
     if (self && self->live())
         self->setDrag({});
 }
@@ -429,7 +463,8 @@ void ChatThreadModel::lockRecording()
     if (!m_container)
         return;
     read(hapticsProvider)->medium();
-    notifier(recorderProvider)->lock();
+    if (const std::shared_ptr<VoiceRecorder> recorder = notifier(recorderProvider); recorder->ownedBy(m_recordingOwner))
+        recorder->lock();
     setDrag({});
 }
 

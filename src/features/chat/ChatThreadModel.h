@@ -91,6 +91,9 @@ public:
     Q_INVOKABLE void finishRecording();
     Q_INVOKABLE void cancelRecording();
     Q_INVOKABLE void lockRecording();
+    /// The thread's page is no longer shown (another tab, another thread over it): its
+    /// recording, locked or not, is dropped with its file.
+    Q_INVOKABLE void leave();
 
     // The same operations for C++ (tests), each ending when its work has ended.
     QCoro::Task<void> loadNow(bool scrollToEnd);
@@ -108,6 +111,8 @@ public:
     /// The identity the thread opened under.
     const SessionIdentity &identity() const { return m_identity; }
     bool isClosed() const { return m_closed; }
+    /// What this thread's recordings are started under: no other thread sends them.
+    const QString &recordingOwner() const { return m_recordingOwner; }
 
 signals:
     void peerChanged();
@@ -142,6 +147,7 @@ private:
     ChatThreadContent m_content;
     ChatPeer m_peer;
     SessionIdentity m_identity;
+    QString m_recordingOwner;
     bool m_started = false;
     bool m_closed = false;
     View m_view = Loading;

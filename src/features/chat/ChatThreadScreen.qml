@@ -21,6 +21,8 @@ Rectangle {
     signal closed()
 
     color: AppColors.background
+    // Another tab or another thread over this page: its recording does not go on unseen.
+    onVisibleChanged: if (!visible) thread.leave()
 
     ChatThreadModel {
         id: thread

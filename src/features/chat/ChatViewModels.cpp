@@ -138,6 +138,11 @@ ChatPeersViewModel::ChatPeersViewModel(state::Container *container, QObject *par
     followSession();
     follow(chatPeersProvider, [this] { sync(); });
     follow(lProvider, [this] { sync(); });
+    // Today's times become "Yesterday" at midnight.
+    follow(chatDayProvider, [this] {
+        if (view() == List)
+            showRows(true);
+    });
     sync();
 }
 
@@ -153,7 +158,7 @@ void ChatPeersViewModel::showRows(bool show)
     const state::AsyncValue<ChatPeerList> *peers = show ? &m_container->read(chatPeersProvider) : nullptr;
     if (peers && peers->value) {
         const std::shared_ptr<const L> l = m_container->read(lProvider);
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = m_container->notifier(chatDayProvider)->now();
         rows.reserve(peers->value->peers.size());
         for (const ChatPeer &peer : peers->value->peers)
             rows.append(ChatListRow::of(peer, *l, now));

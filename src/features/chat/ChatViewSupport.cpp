@@ -1,5 +1,7 @@
 #include "ChatViewSupport.h"
 
+#include "ChatProviders.h"
+
 #include "core/i18n/DateFormat.h"
 
 namespace sovra {
@@ -47,11 +49,23 @@ QString peerSubtitle(const ChatPeer &peer, const L &l)
     return peer.email();
 }
 
-QString ChatViews::pillText(const QVariant &time, LObject *texts)
+ChatViews::ChatViews(QObject *parent) : QObject(parent)
+{
+    if (state::Container *c = state::Container::app())
+        m_day = c->listen(chatDayProvider, [this] { emit dayChanged(); });
+}
+
+QDateTime ChatViews::now() const
+{
+    state::Container *c = state::Container::app();
+    return c ? c->notifier(chatDayProvider)->now() : QDateTime::currentDateTime();
+}
+
+QString ChatViews::pillText(const QVariant &time, LObject *texts, const QDateTime &now)
 {
     if (!texts || !time.canConvert<QDateTime>())
         return {};
-    return dayPillText(time.toDateTime(), texts->l());
+    return dayPillText(time.toDateTime(), texts->l(), now.isValid() ? now : QDateTime::currentDateTime());
 }
 
 QString ChatViews::timeText(const ChatMessage &message, LObject *texts)

@@ -5,6 +5,7 @@
 #include "L.h"
 #include "LObject.h"
 #include "core/api/models/PeopleRecords.h"
+#include "core/state/Container.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -48,17 +49,28 @@ public:
     enum class Delivery { Sending = int(ChatDelivery::Sending), Sent = int(ChatDelivery::Sent),
                           Read = int(ChatDelivery::Read), Failed = int(ChatDelivery::Failed) };
     Q_ENUM(Delivery)
+    Q_PROPERTY(QDateTime now READ now NOTIFY dayChanged)
 
-    explicit ChatViews(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ChatViews(QObject *parent = nullptr);
     static ChatViews *create(QQmlEngine *, QJSEngine *) { return new ChatViews(); }
 
-    /// `time`: a date-time or undefined.
-    Q_INVOKABLE static QString pillText(const QVariant &time, sovra::LObject *texts);
+    /// The chat clock's time, read again when the day changes: bindings that pass it on
+    /// follow midnight.
+    QDateTime now() const;
+
+    /// `time`: a date-time or undefined; `now`: the day it is compared with (ChatViews.now).
+    Q_INVOKABLE static QString pillText(const QVariant &time, sovra::LObject *texts, const QDateTime &now = {});
     Q_INVOKABLE static QString timeText(const sovra::ChatMessage &message, sovra::LObject *texts);
     Q_INVOKABLE static Delivery delivery(const sovra::ChatMessage &message);
     /// The message failed to send: its bubble offers to send it again.
     Q_INVOKABLE static bool failed(const sovra::ChatMessage &message);
     Q_INVOKABLE static QString subtitle(const sovra::ChatPeer &peer, sovra::LObject *texts);
+
+signals:
+    void dayChanged();
+
+private:
+    state::Subscription m_day;
 };
 
 } // namespace sovra

@@ -28,6 +28,6 @@ Item {
         objectName: "dayPillText"
         anchors.centerIn: parent
         textStyle: ChatStyles.pill
-        text: ChatViews.pillText(pill.time, I18n.l)
+        text: ChatViews.pillText(pill.time, I18n.l, ChatViews.now)
     }
 }

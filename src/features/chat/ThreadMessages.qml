@@ -13,10 +13,21 @@ ListView {
     /// A tap on a failed message: its id.
     signal retryRequested(var id)
 
-    /// Jumps without animation to the end once the next frame is drawn.
+    /// The end is kept in view: set by scrollToEnd, left when the user scrolls. Rows that
+    /// arrive grow after they are placed (their bubble lays itself out, a day pill comes),
+    /// so one jump would leave the new message below the visible end.
+    property bool followEnd: false
+
+    /// Jumps without animation to the end once the next frame is drawn, and keeps it there
+    /// while the rows settle.
     function scrollToEnd() {
+        followEnd = true
         Qt.callLater(list.positionViewAtEnd)
     }
+
+    onMovementStarted: followEnd = false
+    onContentHeightChanged: if (followEnd && !moving) Qt.callLater(list.positionViewAtEnd)
+    onHeightChanged: if (followEnd && !moving) Qt.callLater(list.positionViewAtEnd)
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds

@@ -74,12 +74,19 @@ microseconds VoiceRecorder::_now() const
     return m_clock();
 }
 
-QCoro::Task<bool> VoiceRecorder::start()
+QCoro::Task<bool> VoiceRecorder::start(QString owner, QString directory)
 {
+    if ((state().recording || m_starting) && owner != m_owner) {
+        // Another thread's recording: it is not this one's to take over.
+        m_lastStartFailed = true;
+        co_return false;
+    }
     if (state().recording)
         co_return true;
     auto pending = m_starting;
     if (!pending) {
+        m_owner = owner;
+        m_startDirectory = directory;
         pending = std::make_shared<PendingStart>();
         m_starting = pending;
         _runStart(pending);
@@ -121,7 +128,7 @@ QCoro::Task<bool> VoiceRecorder::_begin()
     }
 
     const qint64 ms = _now().count() / 1000;
-    const QString path = m_directory + QStringLiteral("/sovra-voice-") + QString::number(ms) + QStringLiteral(".m4a");
+    const QString path = (m_startDirectory.isEmpty() ? m_directory : m_startDirectory) + QStringLiteral("/sovra-voice-") + QString::number(ms) + QStringLiteral(".m4a");
     try {
         co_await audio->start(path, CaptureConfig{});
     } catch (const std::exception &e) {

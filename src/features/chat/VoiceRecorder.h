@@ -66,7 +66,13 @@ public:
     /// True when a recording runs afterwards; false when the microphone may not be used or
     /// the capture could not start (`lastStartFailed` tells the two apart). Concurrent
     /// calls share one start.
-    QCoro::Task<bool> start();
+    ///
+    /// A recording belongs to `owner` (a thread): a start for another owner while one runs
+    /// or starts is refused (as a failed start). `directory` holds its file (the
+    /// recorder's own directory when empty).
+    QCoro::Task<bool> start(QString owner = {}, QString directory = {});
+    /// Whether the latest start was `owner`'s: only its owner stops, sends or cancels it.
+    bool ownedBy(const QString &owner) const { return m_owner == owner; }
     /// Ends the recording: the finished one, or none when there was none or it was shorter
     /// than `minimumLength` (its file is deleted then). Waits for a start in progress.
     QCoro::Task<std::optional<VoiceRecording>> stop();
@@ -101,6 +107,9 @@ private:
     std::shared_ptr<AudioCapture> m_audio;
     Clock m_clock;
     QString m_directory;
+    /// The owner and the folder of the latest start.
+    QString m_owner;
+    QString m_startDirectory;
     QTimer *m_timer = nullptr;
     std::optional<QString> m_path;
     std::optional<std::chrono::microseconds> m_startedAt;

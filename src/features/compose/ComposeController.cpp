@@ -179,16 +179,24 @@ std::optional<QString> ComposeController::ownToken() const
 {
     if (sameMailbox(currentIdentity(*m_container), m_key.address))
         return std::nullopt;
-    // A window whose identity is gone from the session keeps the token it was opened with;
-    // without one it sends none rather than another account's.
+    // The token the session holds for the address now: its mailbox may have signed in
+    // again since the window opened. A window whose identity is gone from the session
+    // keeps the token it was opened with; without one it sends none rather than another
+    // account's.
+    if (const std::optional<QString> now = tokenOf(m_container->read(authControllerProvider), m_key.address))
+        return now;
     return m_token.value_or(QString());
 }
 
 std::shared_ptr<SovraApi> ComposeController::api() const
 {
-    if (const std::optional<QString> own = ownToken())
-        return apiWithToken(*m_container, *own);
-    return m_container->read(apiProvider);
+    const std::optional<QString> own = ownToken();
+    if (!own)
+        return m_container->read(apiProvider);
+    // The identity's own client reads its token at each request, as the session holds it.
+    if (tokenOf(m_container->read(authControllerProvider), m_key.address))
+        return quietApi(*m_container, m_key.address);
+    return apiWithToken(*m_container, *own);
 }
 
 std::shared_ptr<const L> ComposeController::texts() const

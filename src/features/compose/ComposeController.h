@@ -7,7 +7,8 @@
 // company session): its address is part of the key, its token is taken when the
 // controller is made, and every call goes out as that identity. While that identity is
 // the active one the calls use the session's client, so an ended session ends as usual;
-// after a switch they carry the window's own token. Nothing here watches the session
+// after a switch they go through the identity's own client, with the token the session
+// holds for it then (the one taken at the start only once it left the session). Nothing here watches the session
 // key: a switch keeps what was typed.
 #pragma once
 
@@ -82,7 +83,8 @@ public:
     QCoro::Task<MultipartForm> form(ComposeTarget target = ComposeTarget::send);
 
     /// The window's own token: none while its identity is the active one (its calls then
-    /// go through the session's client), else the one it was opened with.
+    /// go through the session's client), else the one the session holds for it now, else
+    /// (its identity gone from the session) the one it was opened with.
     std::optional<QString> ownToken() const;
     /// The client for this window's calls, as its identity.
     std::shared_ptr<SovraApi> api() const;

@@ -240,7 +240,7 @@ ComposeIdentity ComposeModel::_identity() const
             own = a.token();
     if (!own && auth.company && sameMailbox(auth.company->email(), m_controller->address()))
         own = auth.company->token();
-    // The controller's own record wins: it was taken when the window opened.
+    // The controller's answer wins: the session's token, or the one of the window's start.
     const std::optional<QString> now = m_controller->ownToken();
     return ComposeIdentity{m_controller->address(), now ? now : own};
 }

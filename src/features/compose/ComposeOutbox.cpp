@@ -260,9 +260,13 @@ void ComposeOutbox::noteWindow(ComposeModel *window)
 void ComposeOutbox::forgetWindow(ComposeModel *window)
 {
     m_windows.removeIf([window](const QPointer<ComposeModel> &w) { return !w || w == window; });
-    if (m_asked == window) {
-        // A window that goes while it is asked has been left.
+    if (m_asked == window || (m_waiting && m_waiting == window)) {
+        // A window that goes while it is asked, or while the closing waits for its write,
+        // has been left.
+        if (m_waiting == window)
+            disconnect(window, &ComposeModel::busyChanged, this, nullptr);
         m_asked = nullptr;
+        m_waiting = nullptr;
         QMetaObject::invokeMethod(this, &ComposeOutbox::windowMayClose, Qt::QueuedConnection);
     }
 }
@@ -275,8 +279,22 @@ bool ComposeOutbox::holdWindowClose()
         ComposeModel *window = m_windows.at(i);
         if (!window)
             continue;
-        if (window->leaveRule() == ComposeModel::LeaveRule::Block)
+        if (window->leaveRule() == ComposeModel::LeaveRule::Block) {
+            // In the middle of a send or a save: the closing waits for its end.
+            if (m_waiting != window) {
+                if (m_waiting)
+                    disconnect(m_waiting, &ComposeModel::busyChanged, this, nullptr);
+                m_waiting = window;
+                connect(window, &ComposeModel::busyChanged, this, [this, window] {
+                    if (m_waiting != window || window->leaveRule() == ComposeModel::LeaveRule::Block)
+                        return;
+                    disconnect(window, &ComposeModel::busyChanged, this, nullptr);
+                    m_waiting = nullptr;
+                    QMetaObject::invokeMethod(this, &ComposeOutbox::windowMayClose, Qt::QueuedConnection);
+                });
+            }
             return true;
+        }
         m_asked = window;
         if (window->askLeaveForClose())
             return true;

@@ -105,8 +105,9 @@ public:
     void forgetWindow(ComposeModel *window);
     /// The application window is closing: true holds it open, because the newest window
     /// with something to lose asks its leave question (or is in the middle of a write).
-    /// Once that window has gone (`forgetWindow`), `windowMayClose` tells the application
-    /// to close again.
+    /// Once that window has gone (`forgetWindow`), or its write has ended, `windowMayClose`
+    /// tells the application to close again (a window that still has something to lose
+    /// then asks).
     Q_INVOKABLE bool holdWindowClose();
     /// The window asked by `holdWindowClose` stays: the application stays open, and the
     /// next closing asks again.
@@ -128,6 +129,8 @@ private:
     ComposeIdentity m_identity;
     QList<QPointer<ComposeModel>> m_windows;
     QPointer<ComposeModel> m_asked;
+    /// The window whose write held the closing: its end lets the application close again.
+    QPointer<ComposeModel> m_waiting;
 };
 
 extern const state::Provider<std::shared_ptr<ComposeOutbox>> composeOutboxProvider;

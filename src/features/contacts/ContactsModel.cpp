@@ -250,16 +250,20 @@ QCoro::Task<ActionResult> ContactsModel::write(QCoro::Task<void> request, QStrin
     const qint64 identity = container->read(sessionKeyProvider);
     setBusy(+1);
     ActionResult result = co_await settle(std::move(request), container->read(lProvider));
-    if (!self || !container)
+    if (!container)
         co_return result;
-    self->setBusy(-1);
+    if (self)
+        self->setBusy(-1);
     // Another identity took over meanwhile: its list is loading already and this answer is
     // none of its business.
     if (container->read(sessionKeyProvider) != identity)
         co_return result;
     if (result.ok) {
+        // The address book reloads even when the screen closed meanwhile: the person sheet
+        // and the next screen read it.
         container->invalidate(contactsProvider);
-        self->sync();
+        if (self)
+            self->sync();
     } else {
         SnackRequest snack;
         snack.text = result.error->message();

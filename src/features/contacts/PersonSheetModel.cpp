@@ -1,6 +1,7 @@
 #include "PersonSheetModel.h"
 
 #include "ContactsProviders.h"
+#include "DirectoryProviders.h"
 
 #include "L.h"
 #include "core/auth/AuthController.h"
@@ -9,9 +10,12 @@
 #include "core/networking/RequestBody.h"
 #include "core/platform/Clipboard.h"
 #include "core/platform/Haptics.h"
+#include "features/mail/FolderRef.h"
 #include "features/mail/MailProviders.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace sovra {
 
@@ -28,6 +32,11 @@ QString domainOf(const QString &address)
 
 QString personMailsQuery(const QString &address)
 {
+    // Quoted only when the address needs it: not every service reads quotes.
+    const bool plain = std::none_of(address.cbegin(), address.cend(),
+                                    [](QChar c) { return c.isSpace() || c == u'"' || c == u'\\'; });
+    if (plain)
+        return QStringLiteral("from:") + address;
     QString escaped;
     escaped.reserve(address.size() + 2);
     for (const QChar c : address) {
@@ -97,6 +106,7 @@ void PersonSheetModel::attach()
     follow(authControllerProvider, [this] { sync(); });
     // Watching the list loads it when nobody has yet.
     follow(contactsProvider, [this] { sync(); });
+    follow(directoryProvider, [this] { sync(); });
     sync();
 }
 
@@ -128,8 +138,21 @@ void PersonSheetModel::sync()
 {
     if (!attached() || !sameIdentity())
         return;
-    const QString own = read(authControllerProvider).activeAddress();
-    const bool internal = !own.isEmpty() && domainOf(own) == domainOf(m_address.email());
+    const AuthState &auth = read(authControllerProvider);
+    const QString own = auth.activeAddress();
+    // Internal: a domain of the user's company, not only the user's own domain. The
+    // company's domains are the company session's and those its directory lists.
+    QStringList companyDomains;
+    if (!own.isEmpty())
+        companyDomains << domainOf(own);
+    if (auth.company)
+        for (const CompanyDomain &d : auth.company->domains())
+            companyDomains << d.domain().toLower();
+    if (const auto &staff = read(directoryProvider); staff.hasValue())
+        for (const StaffMember &m : *staff.value)
+            companyDomains << (m.domain().isEmpty() ? domainOf(m.email()) : m.domain().toLower());
+    const QString theirs = domainOf(m_address.email());
+    const bool internal = !own.isEmpty() && !theirs.isEmpty() && companyDomains.contains(theirs);
     // A list still loading (or reloading) or failed does not count.
     const auto &contacts = read(contactsProvider);
     const bool inContacts = !contacts.isLoading && !contacts.hasError() && contacts.hasValue()
@@ -236,8 +259,11 @@ PersonMailsModel::PersonMailsModel(state::Container *container, QObject *parent)
 MessageRef PersonMailsModel::openRef(const MessageRef &hit) const
 {
     MessageRef opened = hit.message();
-    if (attached() && hit.folderId == read(currentFolderProvider))
-        opened.listKey = hit.folderId;
+    if (!attached())
+        return opened;
+    const QString list = read(currentFolderProvider);
+    if (FolderRef::named(list, {}).holds(hit.folderId))
+        opened.listKey = list;
     return opened;
 }
 

@@ -1,5 +1,9 @@
 #include "InboxNavigation.h"
 
+#include "features/mail/FolderRef.h"
+
+#include <algorithm>
+
 namespace sovra {
 
 NavSectionList::NavSectionList(const InboxNavigation *nav, bool wide, QList<Entry> entries, QObject *parent)
@@ -51,6 +55,8 @@ InboxNavigation::InboxNavigation(QObject *parent)
     : QObject(parent),
       m_rail(new NavSectionList(this, true,
                                 {{Chat, QStringLiteral("Chat"), {}, {}, QStringLiteral("navChat")},
+                                 {Contacts, QStringLiteral("Contacts"), QStringLiteral("people_outline"),
+                                  QStringLiteral("people"), QStringLiteral("navContacts")},
                                  {Tasks, QStringLiteral("Tasks"), QStringLiteral("check_circle_outline"),
                                   QStringLiteral("check_circle"), QStringLiteral("navTasks")},
                                  {Search, QStringLiteral("Search"), QStringLiteral("search_outlined"),
@@ -73,7 +79,8 @@ InboxNavigation::InboxNavigation(QObject *parent)
 
 bool InboxNavigation::inWide(Section section)
 {
-    return section == Mail || section == Search || section == More || section == Chat || section == Tasks;
+    return section == Mail || section == Search || section == More || section == Chat || section == Contacts
+           || section == Tasks;
 }
 
 bool InboxNavigation::inNarrow(Section section)
@@ -179,7 +186,7 @@ void InboxNavigation::openFromList(const MessageRef &ref) { open(ref); }
 
 QString InboxNavigation::listForSearchHit(const MessageRef &ref) const
 {
-    return ref.folderId == m_folder ? m_folder : QString();
+    return FolderRef::named(m_folder, {}).holds(ref.folderId) ? m_folder : QString();
 }
 
 void InboxNavigation::openFromSearch(const MessageRef &ref)
@@ -208,6 +215,17 @@ void InboxNavigation::setMessage(const MessageRef &ref)
 }
 
 void InboxNavigation::closeMessage() { setMessage({}); }
+
+void InboxNavigation::messagesLeft(const QString &listKey, const QVariantList &uids)
+{
+    const bool shown = std::any_of(uids.cbegin(), uids.cend(),
+                                   [this](const QVariant &uid) { return uid.toLongLong() == m_message.uid; });
+    if (!m_message.valid() || !shown)
+        return;
+    // A uid names a message only within its folder.
+    if (FolderRef::named(listKey, {}).holds(m_message.folderId))
+        setMessage({});
+}
 
 void InboxNavigation::picked()
 {

@@ -4,8 +4,8 @@
 // visited, so that their views are made on the first visit and kept afterwards.
 //
 // Both layouts name their sections with one `Section` vocabulary. Each layout keeps its own
-// section: the wide rail offers mail, search, more, chat and tasks; the narrow bottom bar
-// mail, chat, contacts, tasks and profile. A resize changes which of the two is on show and
+// section: the wide rail offers mail, search, more, chat, contacts and tasks; the narrow
+// bottom bar mail, chat, contacts, tasks and profile. A resize changes which of the two is on show and
 // nothing else.
 //
 // What happens to the state:
@@ -14,7 +14,7 @@
 //   goes into the reading pane; while narrow the view pushes a page for it
 //   (`messagePageRequested`).
 // - More, a folder pick and a filter pick close the reading pane's message; chat, tasks and
-//   search keep it.
+//   search keep it. A move from the list of the message the pane shows closes it.
 // - a notification tap that has opened its mailbox's inbox shows mail in both layouts.
 // - a switch of identity closes the message and the narrow search page: neither belongs to
 //   the new identity. The sections and the search text stay.
@@ -26,6 +26,7 @@
 #include <QFlags>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace sovra {
@@ -111,8 +112,8 @@ private:
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchChanged)
     /// The narrow layout's search page is (or should be) on the page stack.
     Q_PROPERTY(bool searchPageOpen READ searchPageOpen NOTIFY searchChanged)
-    /// The rail's sections (chat, tasks, search, more) and the bottom bar's (mail, chat,
-    /// contacts, tasks, profile).
+    /// The rail's sections (chat, contacts, tasks, search, more) and the bottom bar's (mail,
+    /// chat, contacts, tasks, profile).
     Q_PROPERTY(QAbstractItemModel *railSections READ railSections CONSTANT)
     Q_PROPERTY(QAbstractItemModel *bottomSections READ bottomSections CONSTANT)
 
@@ -156,6 +157,9 @@ public:
     QString listForSearchHit(const MessageRef &ref) const;
     /// The reading pane's message closed itself (moved away, deleted).
     Q_INVOKABLE void closeMessage();
+    /// Messages of these uids were moved out of the list `listKey` from the list itself:
+    /// the reading pane closes when it shows one of them.
+    Q_INVOKABLE void messagesLeft(const QString &listKey, const QVariantList &uids);
     /// A folder or a filter was picked: mail in both layouts, no open message.
     Q_INVOKABLE void picked();
     /// The shell's search field was edited: from two characters the wide layout shows the

@@ -234,6 +234,7 @@ FocusScope {
                 openingKeys: opener.busyKeys
                 // Until the rows hand on their own reference: the row's message in this list.
                 onOpenRequested: (ref) => nav.openFromList(ref)
+                onMessagesLeft: (uids) => nav.messagesLeft(modelData, uids)
                 onAttachmentOpenRequested: (folderId, uid, attachment) => shell.openAttachment(folderId, uid, attachment)
             }
         }
@@ -317,6 +318,7 @@ FocusScope {
                     stack: shell.stack
                     onComposeRequested: shell.compose()
                     onManagerPanelRequested: shell.openManagerPanel()
+                    onThreadRequested: (peer) => shell.openChat(peer)
                     onAttachmentOpenRequested: (folderId, uid, attachment) => shell.openAttachment(folderId, uid, attachment)
                 }
             }

@@ -1,5 +1,7 @@
 #include "InboxShellModel.h"
 
+#include "core/widgets/SnackHost.h"
+
 #include "L.h"
 #include "core/auth/AuthController.h"
 #include "core/auth/CompanySessionController.h"
@@ -38,15 +40,35 @@ InboxShellModel::InboxShellModel(state::Container *container, QObject *parent)
         followFolder();
         sync();
     });
-    follow(authControllerProvider, [this] { sync(); });
+    follow(authControllerProvider, [this] {
+        sync();
+        onNotice();
+    });
     follow(lProvider, [this] { sync(); });
     follow(notificationTapProvider, [this] { onTap(); });
     m_sessionKey = container ? container->read(sessionKeyProvider) : 0;
     follow(sessionKeyProvider, [this] { onSessionKey(); });
     followFolder();
     sync();
+    onNotice();
     // A tap that arrived before the shell was shown (the window was closed to the tray).
     onTap();
+}
+
+void InboxShellModel::onNotice()
+{
+    if (!m_container)
+        return;
+    // A mailbox that followed a dropped one shows why the other went (the sign-in page is
+    // not on show to say it).
+    const AuthState &auth = m_container->read(authControllerProvider);
+    const QString notice = auth.hasActiveMailbox() ? auth.noticeOrEmpty() : QString();
+    if (notice.isEmpty() || notice == m_shownNotice)
+        return;
+    m_shownNotice = notice;
+    SnackRequest snack;
+    snack.text = notice;
+    m_container->read(snackHostProvider)->show(std::move(snack));
 }
 
 void InboxShellModel::followTheRest()

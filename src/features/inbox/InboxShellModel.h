@@ -102,6 +102,8 @@ private:
     void onProfile();
     void onSessionKey();
     void onChatUnread();
+    /// Shows the session's notice over the mailbox that followed a dropped one.
+    void onNotice();
     void setChatUnread(int unread);
 
     QPointer<state::Container> m_container;
@@ -111,6 +113,7 @@ private:
     bool m_boxFollowed = false;
     bool m_followingAll = false;
     qint64 m_sessionKey = 0;
+    QString m_shownNotice;
 
     QString m_folder = QStringLiteral("inbox");
     QString m_title;

@@ -5,7 +5,8 @@ import Sovra.Search
 
 // The layout from 1000 px of width: the rail beside the section on show. Mail and search
 // share the list column (title, count, refresh, New message, the search field, then the
-// list or the search results) and the reading pane; More, chat and tasks fill the width.
+// list or the search results) and the reading pane; More, chat, the directory and tasks fill
+// the width.
 // The mail list and the chat list are the shell's panes: they move into `mailSlot` and
 // `chatSlot` while this layout is in use.
 Item {
@@ -31,6 +32,8 @@ Item {
 
     signal composeRequested()
     signal managerPanelRequested()
+    /// The directory's chat button: a conversation with this ChatPeer.
+    signal threadRequested(var peer)
     signal attachmentOpenRequested(string folderId, double uid, var attachment)
 
     readonly property int section: nav.wideSection
@@ -254,6 +257,22 @@ Item {
                 anchors.bottom: parent.bottom
                 width: parent.width
             }
+        }
+
+        Loader {
+            id: contactsSection
+            objectName: "contactsSection"
+            anchors.fill: parent
+            visible: wide.section === InboxNavigation.Contacts
+            active: wide.nav.visited & InboxNavigation.Contacts
+            source: "qrc:/Sovra/Contacts/DirectoryScreen.qml"
+            // My contacts and the person pages go on the shell's stack.
+            onLoaded: item.stack = Qt.binding(function () { return wide.stack })
+        }
+        Connections {
+            target: contactsSection.item
+            function onThreadRequested(peer) { wide.threadRequested(peer) }
+            function onManagerPanelRequested() { wide.managerPanelRequested() }
         }
 
         Loader {

@@ -4,6 +4,7 @@
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"
+#include "core/storage/MailboxAddress.h"
 
 #include <QUrl>
 
@@ -38,6 +39,11 @@ void OpeningAttachments::done(const QString &key)
     setState(std::move(next));
 }
 
+QString openingKey(const QString &account, const QString &key)
+{
+    return mailboxKey(account) + u'\n' + key;
+}
+
 const state::NotifierProvider<OpeningAttachments> openingAttachmentsProvider(
     QStringLiteral("openingAttachmentsProvider"),
     [](state::Ref ref) { return std::make_shared<OpeningAttachments>(ref); });
@@ -45,13 +51,14 @@ const state::NotifierProvider<OpeningAttachments> openingAttachmentsProvider(
 QCoro::Task<std::optional<QString>> openMailAttachment(state::Container &container, Attachment attachment,
                                                        QString folderId, qint64 uid)
 {
-    const QString key = attachmentKey(folderId, uid, attachment.id());
+    // The mailbox at the tap: a switch while it downloads does not move the file.
+    const QString account = container.read(authControllerProvider).activeEmail.value_or(QString());
+    const QString key = openingKey(account, attachmentKey(folderId, uid, attachment.id()));
     const std::shared_ptr<OpeningAttachments> opening = container.notifier(openingAttachmentsProvider);
     if (!opening->start(key))
         co_return std::nullopt;
     AttachmentFile file;
-    // The mailbox at the tap: a switch while it downloads does not move the file.
-    file.account = container.read(authControllerProvider).activeEmail.value_or(QString());
+    file.account = account;
     file.scope = QStringList{QStringLiteral("mail"), folderId, QString::number(uid), attachment.id()};
     file.name = attachment.name();
     file.source = QUrl(container.read(mailApiBaseProvider)
@@ -72,16 +79,22 @@ QCoro::Task<std::optional<QString>> openMailAttachment(state::Container &contain
 AttachmentOpenerModel::AttachmentOpenerModel(state::Container *container, QObject *parent)
     : state::ViewModel(container, parent), m_container(container)
 {
-    if (attached())
+    if (attached()) {
         follow(openingAttachmentsProvider, [this] { emit busyKeysChanged(); });
+        follow(authControllerProvider, [this] { emit busyKeysChanged(); });
+    }
 }
 
 QStringList AttachmentOpenerModel::busyKeys() const
 {
     if (!m_container)
         return {};
-    const QSet<QString> &keys = m_container->read(openingAttachmentsProvider);
-    QStringList out(keys.cbegin(), keys.cend());
+    // Only the active mailbox's: another mailbox may hold a message of the same number.
+    const QString mine = openingKey(m_container->read(authControllerProvider).activeEmail.value_or(QString()), {});
+    QStringList out;
+    for (const QString &key : m_container->read(openingAttachmentsProvider))
+        if (key.startsWith(mine))
+            out << key.mid(mine.size());
     out.sort();
     return out;
 }

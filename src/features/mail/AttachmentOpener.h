@@ -26,7 +26,10 @@
 
 namespace sovra {
 
-/// The keys of the attachments being opened now.
+/// The key of an attachment being opened: the mailbox's and the attachment's key.
+QString openingKey(const QString &account, const QString &key);
+
+/// The keys (openingKey) of the attachments being opened now, of every mailbox.
 class OpeningAttachments : public state::Notifier<QSet<QString>> {
     Q_OBJECT
 public:
@@ -50,7 +53,7 @@ QCoro::Task<std::optional<QString>> openMailAttachment(state::Container &contain
 class AttachmentOpenerModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(AttachmentOpener)
-    /// Keys (attachmentKey) of the attachments being opened.
+    /// Keys (attachmentKey) of the active mailbox's attachments being opened.
     Q_PROPERTY(QStringList busyKeys READ busyKeys NOTIFY busyKeysChanged)
 public:
     explicit AttachmentOpenerModel(QObject *parent = nullptr) : AttachmentOpenerModel(state::Container::app(), parent) {}

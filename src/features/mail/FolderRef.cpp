@@ -90,6 +90,21 @@ QStringList FolderRef::listKeys() const
     return keys;
 }
 
+bool FolderRef::holds(const QString &id, const QList<Folder> &folders) const
+{
+    if (id.isEmpty())
+        return false;
+    if (isScheduled())
+        return isScheduledFolder(id);
+    if (id == listKey || listKeys().contains(id))
+        return true;
+    const FolderRef other = named(id, folders);
+    if (other.folderId == folderId)
+        return true;
+    const Kind mine = kind();
+    return mine != Kind::Custom && mine != Kind::Scheduled && other.kind() == mine;
+}
+
 // --- labels -------------------------------------------------------------------------------
 
 std::optional<QString> folderKindLabel(FolderRef::Kind kind, const L &l)

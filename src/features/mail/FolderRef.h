@@ -63,6 +63,10 @@ public:
     bool isScheduled() const;
     /// The list keys under which this folder's list may be open: its id and its slug.
     QStringList listKeys() const;
+    /// Whether a row the service reports in `folderId` lies in this list. The service may
+    /// name a system folder in another letter case than the key the list was opened with
+    /// ("INBOX" in the list "inbox"): ids, slugs and system kinds all count.
+    bool holds(const QString &folderId, const QList<Folder> &folders = {}) const;
 
     bool operator==(const FolderRef &) const = default;
 };

@@ -32,6 +32,8 @@ FocusScope {
     signal openRequested(messageRef ref)
     /// An attachment chip was tapped: open this Attachment of the message.
     signal attachmentOpenRequested(string folderId, var uid, var attachment)
+    /// Messages of these uids were moved out of this list.
+    signal messagesLeft(var uids)
 
     // What the list's actions came to. The view model sends these only while it lives, so
     // an answer that arrives after the screen went away reaches nothing.
@@ -43,6 +45,7 @@ FocusScope {
                      target === MailMove.Archive ? I18n.l.mailMovedToArchive : I18n.l.mailMovedToTrash,
                      function () { vm.undoMove(uid, target) })
         onMoveRefused: (uid) => rowsView.putBack(uid)
+        onLeft: (uids) => screen.messagesLeft(uids)
         onBulkMoved: (target, count) => screen.snack(
                          target === MailMove.Archive ? I18n.l.doneArchivedCount(count)
                          : target === MailMove.Spam ? I18n.l.mailMarkedSpam

@@ -327,6 +327,18 @@ void MailListViewModel::setFilter(MailFilter filter)
         box->setFilter(filter);
 }
 
+namespace {
+
+QVariantList uidList(const QList<qint64> &uids)
+{
+    QVariantList out;
+    for (qint64 uid : uids)
+        out << uid;
+    return out;
+}
+
+} // namespace
+
 QCoro::Task<ActionResult> MailListViewModel::moveOneTask(qint64 uid, MailMove::Target target)
 {
     auto box = controller();
@@ -349,6 +361,8 @@ QCoro::Task<ActionResult> MailListViewModel::moveOneTask(qint64 uid, MailMove::T
             self->m_moved.insert(uid, moved->first());
             emit self->moved(uid, target);
         }
+        if (self)
+            emit self->left(QVariantList{uid});
         co_return ActionResult::success();
     }(box, this, uid, target);
 }
@@ -385,6 +399,8 @@ QCoro::Task<ActionResult> MailListViewModel::archiveSelectedTask()
             r = refused(*box);
         if (r.ok && self)
             emit self->bulkMoved(MailMove::Archive, int(uids.size()));
+        if (r.ok && self)
+            emit self->left(uidList(uids));
         co_return r;
     }(box, this, m_container->read(lProvider), uids);
 }
@@ -407,6 +423,8 @@ QCoro::Task<ActionResult> MailListViewModel::moveSelectedTask(MailMove::Target t
             co_return refused(*box);
         if (self)
             emit self->bulkMoved(target, int(uids.size()));
+        if (self)
+            emit self->left(uidList(uids));
         co_return ActionResult::success();
     }(box, this, uids, target);
 }

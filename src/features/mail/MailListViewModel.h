@@ -177,6 +177,8 @@ signals:
     void moveRefused(qint64 uid);
     /// `count` selected rows went to `target`.
     void bulkMoved(sovra::MailMove::Target target, int count);
+    /// Rows of these uids left the list by a move that went through (one or many).
+    void left(const QVariantList &uids);
 
 private:
     /// What the marks showed when last signalled, group by group.

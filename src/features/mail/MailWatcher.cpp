@@ -185,7 +185,7 @@ QCoro::Task<void> MailWatcher::_check()
             if (!self)
                 co_return;
             const std::shared_ptr<const L> l = m_container ? m_container->read(lProvider) : nullptr;
-            log(account.email() + QStringLiteral(": gələnlər oxunmadı: ") + failureText(std::current_exception(), l.get()));
+            log(account.email() + QStringLiteral(": the inbox was not read: ") + failureText(std::current_exception(), l.get()));
             continue;
         }
         if (!self || !m_container)
@@ -230,7 +230,7 @@ QCoro::Task<void> MailWatcher::_check()
         } catch (...) {
             if (!self)
                 co_return;
-            log(QStringLiteral("bildiriş göstərilmədi: ") + notifyFailureText(std::current_exception()));
+            log(QStringLiteral("the notification was not shown: ") + notifyFailureText(std::current_exception()));
         }
         if (!self || !m_container)
             co_return;

@@ -18,6 +18,7 @@
 #include "core/i18n/LocaleProviders.h"
 #include "core/platform/UrlOpener.h"
 #include "core/state/SettledValue.h"
+#include "core/widgets/SnackHost.h"
 
 #include <QJsonArray>
 #include <QQmlEngine>
@@ -545,7 +546,8 @@ QString MessageReader::iconFor(const QVariant &mime, const QString &name) const
 
 MessageRef MessageReader::refFor(const ThreadEntry &entry) const
 {
-    const QString list = !m_ref.listKey.isEmpty() && m_ref.listKey == entry.folderId() ? m_ref.listKey : QString();
+    const QString list =
+        !m_ref.listKey.isEmpty() && FolderRef::named(m_ref.listKey, {}).holds(entry.folderId()) ? m_ref.listKey : QString();
     return MessageRef{entry.uid(), entry.folderId(), list};
 }
 
@@ -627,6 +629,7 @@ QCoro::Task<ActionResult> MessageReader::moveTo(Destination destination)
 
 QCoro::Task<ActionResult> MessageReader::_moveDirectly(MessageDetail shown, QString target)
 {
+    QPointer<MessageReader> self(this);
     QPointer<state::Container> container = m_container;
     const std::shared_ptr<const L> texts = _texts();
     const std::optional<qint64> key = m_sessionKey;
@@ -641,8 +644,16 @@ QCoro::Task<ActionResult> MessageReader::_moveDirectly(MessageDetail shown, QStr
     } catch (...) {
         failure = ApiError(ApiErrorKind::unknown, texts->errUnexpected());
     }
-    if (failure)
+    if (failure) {
+        // Another message opened meanwhile took this reader away, and its view with it:
+        // the refusal is said all the same, while the identity stays.
+        if (!self && container && key && container->read(sessionKeyProvider) == *key) {
+            SnackRequest snack;
+            snack.text = failure->message();
+            container->read(snackHostProvider)->show(std::move(snack));
+        }
         co_return ActionResult::failure(*failure);
+    }
     if (container && key && container->read(sessionKeyProvider) == *key) {
         // The cache and the folders' counts follow, as they do for a move from a list.
         container->invalidate(foldersProvider);

@@ -112,7 +112,7 @@ QCoro::Task<void> UndoSendSession::_run(bool undo)
     // A send refused because the entry no longer waits has most often gone out already:
     // the service sent it at its time while the countdown ran. Only an entry that the
     // service still holds, or that ended otherwise, makes the refusal a failure.
-    if (!undo && refused && co_await _refusedAsSent(api, id, own != nullptr)) {
+    if (!undo && refused && co_await _refusedAsSent(api, id)) {
         error.reset();
         end = UndoSendEnd::sent;
     }
@@ -122,11 +122,9 @@ QCoro::Task<void> UndoSendSession::_run(bool undo)
     _finish(end);
 }
 
-QCoro::Task<bool> UndoSendSession::_refusedAsSent(std::shared_ptr<SovraApi> api, qint64 id, bool ownAccount)
+QCoro::Task<bool> UndoSendSession::_refusedAsSent(std::shared_ptr<SovraApi> api, qint64 id)
 {
-    // The list reads only as the active account; another account's refusal says enough.
-    if (ownAccount)
-        co_return true;
+    // Read with the sending mailbox's own client, whichever mailbox is active now.
     try {
         auto request = api->scheduled();
         const QList<ScheduledMessage> list = co_await std::move(request);

@@ -72,7 +72,7 @@ signals:
 private:
     QCoro::Task<void> _run(bool undo);
     /// Whether a send that the service refused as no longer waiting has gone out.
-    static QCoro::Task<bool> _refusedAsSent(std::shared_ptr<SovraApi> api, qint64 id, bool ownAccount);
+    static QCoro::Task<bool> _refusedAsSent(std::shared_ptr<SovraApi> api, qint64 id);
     void _finish(UndoSendEnd end);
 
     std::shared_ptr<SovraApi> m_api;

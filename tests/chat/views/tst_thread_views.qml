@@ -230,6 +230,21 @@ Item {
             compare(b.height, painter.height + 6)
         }
 
+        // A failed voice message: its circle plays, the rest of the row sends it again.
+        function test_aFailedVoiceMessagePlaysFromItsCircle() {
+            var b = bubble({ id: 9, mine: true, voice: true, state: "failed" })
+            var spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"retry\" }", b)
+            spy.target = b
+            var circle = findChild(b, "voicePlayButton")
+            verify(circle.visible)
+            mouseClick(circle)
+            compare(spy.count, 0, "the circle does not send again")
+            mouseClick(findChild(b, "voiceWaveform"))
+            compare(spy.count, 1, "the waveform is the row's")
+            mouseClick(b, 4, b.height / 2)
+            compare(spy.count, 2, "beside the bubble too")
+        }
+
         function test_aWiderRowTakesTheTimeOntoTheTextsLine() {
             var b = bubble({ mine: false, state: "sent",
                              body: "Sabah saat doqquzda obyektdə görüşək, beton qəbulunu birlikdə yoxlayaq." })
@@ -354,6 +369,27 @@ Item {
             compare(findChild(row(0), "dayPillText").text, I18n.l.chatYesterday)
             // The list opens at its end.
             verify(list().atYEnd)
+        }
+
+        // A message that arrives in a thread scrolled to its end is brought into view whole.
+        function test_aNewMessageAtTheEndIsBroughtIntoView() {
+            var messages = []
+            for (var i = 0; i < 30; ++i)
+                messages.push({ mine: i % 2 === 0, body: "Mesaj " + i, minutesAgo: 90 - i })
+            open(messages)
+            var l = list()
+            tryVerify(function () { return l.atYEnd })
+            messages.push({ mine: false, minutesAgo: 0,
+                            body: "Sabah saat doqquzda obyektdə görüşək, beton qəbulunu birlikdə yoxlayaq, "
+                                  + "sonra aktı imzalayaq və sənədləri ofisə aparaq. Nəqliyyatı mən təşkil edirəm." })
+            Chat.converse(page.leyla, messages)
+            screen.thread.load(false)
+            tryCompare(l, "count", 31, 5000)
+            tryVerify(function () {
+                var last = l.itemAtIndex(30)
+                return last !== null && last.height > 40 && l.atYEnd
+                       && last.mapToItem(l, 0, last.height).y <= l.height + 0.5
+            }, 3000, "the new message is in view")
         }
 
         function test_barShowsThePeerAndWritesThemAnEmail() {

@@ -214,6 +214,16 @@ Item {
             verify(!shell.nav.hasMessage)
         }
 
+        // The directory (and from it My contacts) is the wide rail's as well.
+        function test_theRailLeadsToTheDirectory() {
+            var shell = make()
+            mouseClick(find(shell, "railContacts"))
+            compare(shell.nav.wideSection, InboxNavigation.Contacts)
+            var section = find(shell, "contactsSection")
+            tryVerify(function () { return section.item !== null && section.visible })
+            compare(section.item.stack, shell.stack)
+        }
+
         function test_aSwitchClosesTheOpenMessage_data() {
             return [
                 { tag: "wide, from the switcher", width: 1400, tap: false },
