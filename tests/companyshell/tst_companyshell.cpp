@@ -75,10 +75,13 @@ private slots:
     {
         QVERIFY(h->start({}, true));
         auto dashboard = h->container().listen(dashboardProvider, [] {});
-        QVERIFY(QTest::qWaitFor([&] { return h->container().read(dashboardProvider).hasValue(); }, 10000));
-        const DashboardData &data = *h->container().read(dashboardProvider).value;
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto &v = h->container().read(dashboardProvider);
+            return !v.isLoading && v.hasValue();
+        }, 10000));
+        const DashboardData data = *h->container().read(dashboardProvider).value;
         const auto first = std::find_if(data.insights.begin(), data.insights.end(), [](const DomainInsight &i) {
-            return i.mailboxCount() && *i.mailboxCount() != i.staffCount;
+            return i.mailboxCount() && *i.mailboxCount() != i.domain.staffCount() && i.domain.emailLimit();
         });
         QVERIFY2(first != data.insights.end(), "a domain with staff that have no mailbox");
         CompanyScreenModel model(h->container());
