@@ -15,7 +15,6 @@ Rectangle {
 
     readonly property bool downloading: stage === UpdateStatus.Downloading
     readonly property bool tappable: stage === UpdateStatus.Idle || stage === UpdateStatus.Failed
-                                     || stage === UpdateStatus.Refused // of an earlier build
     readonly property int percent: ViewLogic.progressPercent(progress)
     readonly property string label: {
         switch (stage) {

@@ -34,17 +34,5 @@ T.Drawer {
             color: Theme.sheetHandle
         }
     }
-    // A drawer's dimmer only spans the drawer's own width; in a window wider than the sheet
-    // the shade reaches out from it over the whole window.
-    T.Overlay.modal: Item {
-        id: dimmer
-        Rectangle {
-            objectName: "sheetShade"
-            x: -dimmer.x
-            y: -dimmer.y
-            width: control.parent ? control.parent.width : dimmer.width
-            height: control.parent ? control.parent.height : dimmer.height
-            color: Qt.rgba(0, 0, 0, 0.5)
-        }
-    }
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
 }
