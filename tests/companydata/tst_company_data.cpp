@@ -281,8 +281,10 @@ private slots:
                                                << int(InvoiceStatus::Unpaid) << "Invoice #CV-2" << "Unpaid";
         QTest::newRow("cancelled, no number") << R"({"id":42,"status":"cancelled"})" << int(InvoiceStatus::Cancelled)
                                               << "Invoice #42" << "Cancelled";
-        QTest::newRow("refunded") << R"({"id":8,"number":"CV-3","status":"refunded"})" << int(InvoiceStatus::Other)
-                                  << "Invoice #CV-3" << "Other";
+        QTest::newRow("refunded") << R"({"id":8,"number":"CV-3","status":"refunded"})" << int(InvoiceStatus::Refunded)
+                                  << "Invoice #CV-3" << "Refunded";
+        QTest::newRow("unknown") << R"({"id":10,"number":"CV-5","status":"disputed"})" << int(InvoiceStatus::Other)
+                                 << "Invoice #CV-5" << "Other";
         QTest::newRow("letter case counts") << R"({"id":9,"number":"CV-4","status":"Paid"})" << int(InvoiceStatus::Other)
                                             << "Invoice #CV-4" << "Other";
     }

@@ -303,7 +303,8 @@ private slots:
     }
 
     // A failed first load is the failure form (any failure an ApiError); its retry loads
-    // again and the failure stays meanwhile. A failed reload keeps the list without a word.
+    // again and the failure stays meanwhile. A failed reload keeps the list and says why; the
+    // next good one takes the failure away.
     void failures()
     {
         signInCompany();
@@ -327,6 +328,10 @@ private slots:
         answer(QStringLiteral("/api/mobile/invoices"), 500, "{\"message\":\"Billing is down.\"}");
         QVERIFY(!await(vm->refreshNow()).ok);
         QCOMPARE(vm->view(), InvoicesModel::List);
+        QCOMPARE(vm->items().size(), 8);
+        QCOMPARE(vm->error().value<ApiError>().message(), QStringLiteral("Billing is down."));
+        server().setReplyHook({});
+        QVERIFY(await(vm->refreshNow()).ok);
         QCOMPARE(vm->items().size(), 8);
         QVERIFY(!vm->error().isValid());
     }

@@ -5,6 +5,7 @@
 #include "../auth/AuthFixture.h"
 
 #include "features/company/MailboxesModel.h"
+#include "features/company/NewMailbox.h"
 
 #include "core/platform/Clipboard.h"
 #include "core/storage/MailboxAddress.h"
@@ -331,6 +332,14 @@ private slots:
         const QString aysel = QStringLiteral("aysel@nurlan-tikinti.az");
 
         QVERIFY(!await(vm->changePasswordNow(aysel, QStringLiteral("1234567"))).ok);
+        // Characters count, not UTF-16 units, as in the new-mailbox form: four letters
+        // outside the basic plane are four, and too few.
+        const QString fourEmoji = QStringLiteral("😀😀😀😀");
+        QCOMPARE(fourEmoji.size(), 8);
+        QVERIFY(!vm->passwordAcceptable(fourEmoji));
+        QCOMPARE(checkMailboxPassword(fourEmoji), NewMailboxProblem::passwordShort);
+        QVERIFY(!await(vm->changePasswordNow(aysel, fourEmoji)).ok);
+        QVERIFY(vm->passwordAcceptable(fourEmoji + fourEmoji));
         QCOMPARE(count(server(), "POST", QStringLiteral("/password")), 0);
 
         server().setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {

@@ -3,6 +3,7 @@
 // mailbox, the synchronisation when it opens, and an answer that arrives after the company
 // session ended.
 #include "CompanyShellHarness.h"
+#include "features/company/DashboardData.h"
 
 #include "L.h"
 #include "features/company/CompanyScreenModel.h"
@@ -50,28 +51,46 @@ private slots:
                                              << "Biznes · 3 / 10 mailboxes";
         QTest::newRow("blank plan, no limit") << R"("plan":"   ","staff_count":4)" << "4 mailboxes · unlimited";
         QTest::newRow("limit 0 is a limit") << R"("email_limit":0,"staff_count":0)" << "0 / 0 mailboxes";
+        // Every expiry in one form, whatever day it is: the day, the month and the year.
         QTest::newRow("expires today") << R"("entitled_until":"2026-03-10T09:30:00+04:00")"
-                                       << "0 mailboxes · unlimited · Expires: 09:30";
+                                       << "0 mailboxes · unlimited · Expires: Mar 10, 2026";
         QTest::newRow("expired yesterday") << R"("plan":"Start","entitled_until":"2026-03-09T23:00:00+04:00")"
-                                           << "Start · 0 mailboxes · unlimited · Expires: Yesterday";
+                                           << "Start · 0 mailboxes · unlimited · Expires: Mar 9, 2026";
         QTest::newRow("later this year") << R"("entitled_until":"2026-11-05T10:00:00+04:00")"
-                                         << "0 mailboxes · unlimited · Expires: Nov 5";
+                                         << "0 mailboxes · unlimited · Expires: Nov 5, 2026";
+        QTest::newRow("another year") << R"("entitled_until":"2025-01-05T10:00:00+04:00")"
+                                      << "0 mailboxes · unlimited · Expires: Jan 5, 2025";
     }
     void subtitle()
     {
         QFETCH(QString, fields);
         QFETCH(QString, expected);
         const CompanyDomain d = domainOf(QStringLiteral(R"({"domain":"a.az",%1})").arg(fields));
-        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
-        QCOMPARE(companyDomainSubtitle(d, *en(), now), expected);
+        QCOMPARE(companyDomainSubtitle(d, *en()), expected);
     }
 
-    void subtitleOtherYearHasTheYear()
+    // The page counts a domain's mailboxes as the dashboard does (the hosting's mailboxes,
+    // not the staff, some of whom have none), once the dashboard has them.
+    void mailboxesCountedAsTheDashboardCounts()
     {
-        const CompanyDomain d = domainOf(QStringLiteral(R"({"domain":"a.az","entitled_until":"2025-01-05T10:00:00+04:00"})"));
-        const QString text = companyDomainSubtitle(d, *en(), QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
-        QVERIFY2(text.startsWith(QStringLiteral("0 mailboxes · unlimited · Expires: ")) && text.contains(QLatin1String("2025")),
-                 qPrintable(text));
+        QVERIFY(h->start({}, true));
+        auto dashboard = h->container().listen(dashboardProvider, [] {});
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto &v = h->container().read(dashboardProvider);
+            return !v.isLoading && v.hasValue();
+        }, 10000));
+        const DashboardData data = *h->container().read(dashboardProvider).value;
+        const auto first = std::find_if(data.insights.begin(), data.insights.end(), [](const DomainInsight &i) {
+            return i.mailboxCount() && *i.mailboxCount() != i.domain.staffCount() && i.domain.emailLimit();
+        });
+        QVERIFY2(first != data.insights.end(), "a domain with staff that have no mailbox");
+        CompanyScreenModel model(h->container());
+        const auto row = std::find_if(model.rows().begin(), model.rows().end(), [&](const CompanyDomainRow &r) {
+            return r.name == first->domain.domain();
+        });
+        QVERIFY(row != model.rows().end());
+        QVERIFY2(row->subtitle.contains(QStringLiteral("%1 / %2 mailboxes").arg(*first->mailboxCount()).arg(*first->domain.emailLimit())),
+                 qPrintable(row->subtitle));
     }
 
     // Pending orders are hidden; only a domain with a hosting service opens; the entitled

@@ -5,7 +5,10 @@
 // another identity dropped; a reply that is no list; and overdue judged by local days.
 #include "TasksHarness.h"
 
+#include "features/company/CompanyChatsModel.h"
 #include "features/company/CompanyTasksModel.h"
+#include "features/company/DashboardData.h"
+#include "DemoState.h"
 
 #include "core/widgets/SnackHost.h"
 
@@ -81,6 +84,23 @@ private slots:
     // The open tasks of the domain's boards with the company session's own token; the people
     // with their counts; a person chosen narrows the list and is selected, chosen again widens
     // it; a filter tab asks by its name, the chosen tab too.
+    // With no domain chosen, the task overview and the team chats show the dashboard's first
+    // domain: a pending order listed first by the service is passed over.
+    void noDomainChosenPassesOverAPendingOrder()
+    {
+        QList<standin::Domain> &domains = harness->server().state().companies.first().domains;
+        const auto pending = std::find_if(domains.begin(), domains.end(), [](const standin::Domain &d) {
+            return d.corvanaStatus == u"waiting" || d.corvanaStatus == u"pending";
+        });
+        QVERIFY(pending != domains.end());
+        domains.move(pending - domains.begin(), 0);
+        QVERIFY(harness->start());
+        QVERIFY(harness->app().s().company->domains().first().isPendingOrder());
+        QCOMPARE(CompanyTasksModel(c()).domainName(), kDomain);
+        QCOMPARE(CompanyChatsModel(c()).domainName(), kDomain);
+        QCOMPARE(firstListedDomain(std::nullopt), QString());
+    }
+
     void loadsFiltersAndPeople()
     {
         auto vm = std::make_unique<CompanyTasksModel>(c());

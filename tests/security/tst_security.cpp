@@ -388,9 +388,18 @@ private slots:
         QCoro::Task<ActionResult> first = vm->revokeNow(other.id);
         QVERIFY(std::find_if(vm->rows().begin(), vm->rows().end(), [&](const SessionRow &r) { return r.id == other.id; })->busy);
         QVERIFY(!await(vm->revokeNow(other.id)).ok);
+        // From the tap until the list without it is here, the row stays and stays busy: its
+        // button never works again, and no row below moves up under the pointer meanwhile.
+        QStringList seen;
+        QObject::connect(vm.get(), &SecurityModel::sessionsChanged, vm.get(), [&] {
+            const auto row = std::find_if(vm->rows().begin(), vm->rows().end(), [&](const SessionRow &r) { return r.id == other.id; });
+            seen << (row == vm->rows().end() ? QStringLiteral("gone") : row->busy ? QStringLiteral("busy") : QStringLiteral("idle"));
+        });
         QVERIFY(await(std::move(first)).ok);
         QCOMPARE(count(*standin, "DELETE", QStringLiteral("/sessions/") + other.id), 1);
         QVERIFY(QTest::qWaitFor([&] { return vm->rows().size() == rows.size() - 1; }, 5000));
+        QVERIFY2(!seen.contains(QStringLiteral("idle")), qPrintable(seen.join(u' ')));
+        QCOMPARE(seen.last(), QStringLiteral("gone"));
 
         QVERIFY(await(vm->revokeOthersNow()).ok);
         QVERIFY(QTest::qWaitFor([&] { return vm->rows().size() == 1; }, 5000));

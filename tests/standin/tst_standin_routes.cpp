@@ -10,7 +10,10 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QFile>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sovra::standin;
@@ -168,6 +171,44 @@ private slots:
         const QByteArray third = login(kOwner);
         QCOMPARE(call("POST", "/api/v1/auth/logout", third).status, 204);
         QCOMPARE(call("GET", "/api/v1/auth/me", third).status, 401);
+    }
+
+    void sessionsOutliveARestartWithTheStateFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("standin-state.json"));
+        QVERIFY(server->keepSessionsIn(file));
+        const QByteArray mailbox = login(kOwner);
+        const QByteArray ended = login(kCoManager);
+        const QByteArray jwt = hostingLogin();
+        const QByteArray company = companyToken(jwt);
+        QCOMPARE(call("POST", "/api/v1/auth/logout", ended).status, 204);
+        QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+
+        // The program starts again over the same file.
+        delete server;
+        server = new StandinServer;
+        QVERIFY(server->keepSessionsIn(file));
+        QVERIFY(server->listenLoopback(0) != 0);
+        QCOMPARE(call("GET", "/api/v1/auth/me", mailbox).data()["account"].toObject()["email"].toString(), kOwner);
+        QCOMPARE(call("GET", "/api/v1/company", company).status, 200);
+        QCOMPARE(call("GET", "/api/mobile/me", jwt).status, 200);
+        QCOMPARE(call("GET", "/api/v1/auth/me", ended).status, 401); // a sign-out stays one
+        // A session opened now takes an id of its own.
+        QVERIFY(!login(kOwner).isEmpty());
+        QStringList ids;
+        for (const Session &s : server->state().sessions)
+            ids << s.id;
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+
+        // A file that is not one leaves the demo's sessions as they are.
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("{not json");
+        broken.close();
+        StandinServer again;
+        QVERIFY(!again.keepSessionsIn(file));
+        QVERIFY(!again.state().sessions.isEmpty());
     }
 
     void passwordChangeEndsOtherSessions()
@@ -969,6 +1010,12 @@ private slots:
 
     void updateManifestPointsAtInstaller()
     {
+        // Nothing is offered until a probe asks for it.
+        const Reply quiet = call("GET", "/update/version.json");
+        QCOMPARE(quiet.status, 200);
+        QVERIFY(!quiet.json.contains(QStringLiteral("windows_url")));
+        QCOMPARE(call("POST", "/api/v1/_probe/update/offer", {}, {{"offer", "yes"}}).status, 422);
+        QCOMPARE(call("POST", "/api/v1/_probe/update/offer", {}, {{"offer", true}}).status, 200);
         const Reply manifest = call("GET", "/update/version.json");
         QVERIFY(manifest.json["build"].toInt() > 0);
         QVERIFY(!manifest.json["version"].toString().isEmpty());
@@ -978,6 +1025,8 @@ private slots:
         QCOMPARE(installer.status, 200);
         QVERIFY(installer.body.startsWith("MZ"));
         QCOMPARE(call("GET", "/desktop/version.json").json, manifest.json);
+        QCOMPARE(call("POST", "/api/v1/_probe/update/offer", {}, {{"offer", false}}).status, 200);
+        QVERIFY(!call("GET", "/update/version.json").json.contains(QStringLiteral("windows_url")));
     }
 };
 

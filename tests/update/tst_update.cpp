@@ -66,6 +66,7 @@ struct Fixture {
         server.listenLoopback(0);
         config.manifestUrl = QUrl(server.baseUrl().toString() + QStringLiteral("/desktop/version.json"));
         config.requireHttps = false; // the stand-in speaks plain HTTP on loopback
+        config.allowedHosts = {QStringLiteral("dl.example"), QStringLiteral("127.0.0.1")};
         config.publisher = QStringLiteral("Sovra");
         config.installedVersion = QStringLiteral("1.4.2");
         config.installedBuild = QStringLiteral("41");
@@ -144,6 +145,27 @@ private slots:
         QVERIFY(!f.check().has_value()); // nothing newer clears it
     }
 
+    void checkOffersNothingThatCouldNeverInstall_data()
+    {
+        QTest::addColumn<bool>("requireHttps");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("plain http where https is required") << true << "http://dl.example/s.exe" << false;
+        QTest::newRow("host not allowed") << false << "https://elsewhere.example/s.exe" << false;
+        QTest::newRow("not a web address") << false << "ftp://dl.example/s.exe" << false;
+        QTest::newRow("allowed https host") << true << "https://dl.example/s.exe" << true;
+    }
+    void checkOffersNothingThatCouldNeverInstall()
+    {
+        QFETCH(bool, requireHttps);
+        QFETCH(QString, address);
+        QFETCH(bool, offered);
+        Fixture f;
+        f.config.requireHttps = requireHttps;
+        f.manifest(QStringLiteral("{\"build\":42,\"windows_url\":\"%1\"}").arg(address).toUtf8());
+        QCOMPARE(f.check().has_value(), offered);
+    }
+
     void statusViewModelFollowsTheCheckAndStartsTheRun()
     {
         // What the banner and the credit note bind to: the offer (kept while a later check
@@ -162,9 +184,18 @@ private slots:
         QVERIFY(changed.count() > 0);
         QTRY_COMPARE(status.version(), QStringLiteral("1.4.2"));
         QCOMPARE(status.stage(), UpdateStatus::Stage::Idle);
-        // The offer's address is not from an allowed https host here: the run refuses it.
-        status.install();
-        QTRY_COMPARE(status.stage(), UpdateStatus::Stage::Failed);
+        // A run of build 42 that can never succeed (its address is not a web address) is
+        // refused for good: the offer of that build goes, and stays gone after the next check.
+        status.install(QVariant::fromValue(DesktopUpdate(QStringLiteral("2.0"), 42, QStringLiteral("ftp://dl.example/s.exe"))));
+        QTRY_COMPARE(status.stage(), UpdateStatus::Stage::Refused);
+        QVERIFY(!status.hasOffer());
+        f.manifest("{\"version\":\"2.0\",\"build\":42,\"windows_url\":\"https://dl.example/s.exe\"}");
+        f.check();
+        QVERIFY(!status.hasOffer());
+        // A later build is offered again.
+        f.manifest("{\"version\":\"2.1\",\"build\":43,\"windows_url\":\"https://dl.example/s.exe\"}");
+        f.check();
+        QCOMPARE(status.offerBuild(), 43);
         f.manifest("{\"build\":41,\"windows_url\":\"https://dl.example/s.exe\"}");
         f.check();
         QVERIFY(!status.hasOffer());
@@ -227,12 +258,13 @@ private slots:
         QTest::addColumn<bool>("signed_");
         QTest::addColumn<int>("requests");
         QTest::addColumn<bool>("checkBreaksDown");
-        QTest::newRow("plain http refused") << true << "127.0.0.1" << 200 << true << 0 << false;
-        QTest::newRow("host not allowed") << false << "downloads.sovra.az" << 200 << true << 0 << false;
-        QTest::newRow("download fails") << false << "127.0.0.1" << 404 << true << 1 << false;
-        QTest::newRow("redirect not followed") << false << "127.0.0.1" << 302 << true << 1 << false;
-        QTest::newRow("signature refused") << false << "127.0.0.1" << 200 << false << 1 << false;
-        QTest::newRow("signature check breaks down") << false << "127.0.0.1" << 200 << true << 1 << true;
+        QTest::addColumn<bool>("forGood"); // refused: never offered again; else it may go another time
+        QTest::newRow("plain http refused") << true << "127.0.0.1" << 200 << true << 0 << false << true;
+        QTest::newRow("host not allowed") << false << "downloads.sovra.az" << 200 << true << 0 << false << true;
+        QTest::newRow("download fails") << false << "127.0.0.1" << 404 << true << 1 << false << false;
+        QTest::newRow("redirect not followed") << false << "127.0.0.1" << 302 << true << 1 << false << false;
+        QTest::newRow("signature refused") << false << "127.0.0.1" << 200 << false << 1 << false << true;
+        QTest::newRow("signature check breaks down") << false << "127.0.0.1" << 200 << true << 1 << true << false;
     }
     void installerRunRefusals()
     {
@@ -242,6 +274,7 @@ private slots:
         QFETCH(bool, signed_);
         QFETCH(int, requests);
         QFETCH(bool, checkBreaksDown);
+        QFETCH(bool, forGood);
         Fixture f;
         f.verifier->breaksDown = checkBreaksDown;
         f.config.requireHttps = requireHttps;
@@ -255,7 +288,9 @@ private slots:
         f.server.enqueue(file);
         auto controller = f.c.notifier(updateInstallProvider);
         controller->run(DesktopUpdate(QStringLiteral("2.0"), 42, f.url(QStringLiteral("/dl/setup.exe"))));
-        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::failed; }, 5000));
+        const UpdateStage ended = forGood ? UpdateStage::refused : UpdateStage::failed;
+        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == ended; }, 5000));
+        QCOMPARE(controller->state().refusedBuild, forGood ? 42 : 0);
         QCOMPARE(f.server.requests().size(), requests);
         QVERIFY(f.launcher->program.isEmpty());
         // A run that starts nothing leaves no folder behind.
@@ -323,7 +358,7 @@ private slots:
                 seen << s.progress();
         });
         controller->run(DesktopUpdate(QStringLiteral("2.0"), 42, url.toString()));
-        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::failed; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::refused; }, 5000));
         // The run starts at 0; every report after that follows the announced size.
         QVERIFY2(seen.size() >= 2, qPrintable(QString::number(seen.size())));
         QCOMPARE(seen.takeFirst(), 0.0);
@@ -352,7 +387,7 @@ private slots:
         controller->run(u);
         QCOMPARE(controller->state().stage, UpdateStage::downloading);
         controller->run(u);
-        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::failed; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return controller->state().stage == UpdateStage::refused; }, 5000));
         QCOMPARE(f.server.requests().size(), 1);
     }
 };

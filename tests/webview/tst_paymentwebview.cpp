@@ -5,6 +5,7 @@
 #include "core/platform/Clipboard.h"
 #include "core/platform/UrlOpener.h"
 #include "core/state/Container.h"
+#include "core/theme/AppColors.h"
 #include "core/networking/OpenableAddress.h"
 #include "core/webview/PaymentWebView.h"
 #include "core/api/CorvanaApi.h"
@@ -329,8 +330,14 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
         const auto en = lookupL(QStringLiteral("en"));
+        // The browser did not open: the title says the link was copied, as the body does.
         QCOMPARE(body->property("text").toString(), en->payCopiedBody());
-        QCOMPARE(findItem(&window, QStringLiteral("paymentDialogTitle"))->property("text").toString(), en->payOpenedTitle());
+        QCOMPARE(findItem(&window, QStringLiteral("paymentDialogTitle"))->property("text").toString(), en->payCopiedTitle());
+        // The dialog takes the application's palette (here the dark one), not the toolkit's white.
+        AppColorsBridge *colors = AppColorsBridge::instance();
+        QVERIFY(colors->isDark()); // the palette a start without a stored choice has
+        QCOMPARE(findItem(&window, QStringLiteral("paymentDialogBackground"))->property("color").value<QColor>(), colors->surface());
+        QCOMPARE(findItem(&window, QStringLiteral("paymentDialogTitle"))->property("color").value<QColor>(), colors->text());
         QCOMPARE(f.clipboard->sets, QStringList{kPage.toString(QUrl::FullyEncoded)});
 
         auto click = [&](const QString &name) {

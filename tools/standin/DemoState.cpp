@@ -1033,6 +1033,70 @@ HostingUser *DemoState::hostingUserByToken(const QString &jwt)
     return nullptr;
 }
 
+QJsonObject DemoState::sessionsJson() const
+{
+    QJsonArray list;
+    for (const Session &s : sessions) {
+        list.append(QJsonObject{{QStringLiteral("id"), s.id},
+                                {QStringLiteral("token"), s.token},
+                                {QStringLiteral("kind"), s.kind == Session::Kind::Company ? QStringLiteral("company")
+                                                                                         : QStringLiteral("mailbox")},
+                                {QStringLiteral("email"), s.email},
+                                {QStringLiteral("company_id"), s.companyId},
+                                {QStringLiteral("hosting_user_id"), s.hostingUserId},
+                                {QStringLiteral("device"), s.device},
+                                {QStringLiteral("ip"), s.ip},
+                                {QStringLiteral("created_at"), s.createdAt.toString(Qt::ISODate)},
+                                {QStringLiteral("manager_view"), s.managerView}});
+    }
+    QJsonArray hosting;
+    for (const HostingToken &t : hostingTokens)
+        hosting.append(QJsonObject{{QStringLiteral("jwt"), t.jwt}, {QStringLiteral("user_id"), t.userId}});
+    return QJsonObject{{QStringLiteral("sessions"), list}, {QStringLiteral("hosting_tokens"), hosting}};
+}
+
+bool DemoState::restoreSessions(const QJsonObject &doc)
+{
+    if (!doc.value(QStringLiteral("sessions")).isArray() || !doc.value(QStringLiteral("hosting_tokens")).isArray())
+        return false;
+    QList<Session> restored;
+    int highestId = 0;
+    for (const QJsonValue &v : doc.value(QStringLiteral("sessions")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Session s;
+        s.id = o.value(QStringLiteral("id")).toString();
+        s.token = o.value(QStringLiteral("token")).toString();
+        if (s.id.isEmpty() || s.token.isEmpty())
+            continue;
+        s.kind = o.value(QStringLiteral("kind")).toString() == QLatin1String("company") ? Session::Kind::Company
+                                                                                         : Session::Kind::Mailbox;
+        s.email = o.value(QStringLiteral("email")).toString();
+        s.companyId = o.value(QStringLiteral("company_id")).toInt();
+        s.hostingUserId = o.value(QStringLiteral("hosting_user_id")).toInt();
+        s.device = o.value(QStringLiteral("device")).toString();
+        s.ip = o.value(QStringLiteral("ip")).toString(QStringLiteral("127.0.0.1"));
+        s.createdAt = QDateTime::fromString(o.value(QStringLiteral("created_at")).toString(), Qt::ISODate);
+        if (!s.createdAt.isValid())
+            s.createdAt = startedAt;
+        s.lastUsedAt = s.createdAt;
+        s.managerView = o.value(QStringLiteral("manager_view")).toBool();
+        highestId = qMax(highestId, s.id.section(QLatin1Char('-'), -1).toInt());
+        restored << s;
+    }
+    QList<HostingToken> tokens;
+    for (const QJsonValue &v : doc.value(QStringLiteral("hosting_tokens")).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (!o.value(QStringLiteral("jwt")).toString().isEmpty())
+            tokens << HostingToken{o.value(QStringLiteral("jwt")).toString(), o.value(QStringLiteral("user_id")).toInt()};
+    }
+    sessions = restored;
+    hostingTokens = tokens;
+    // New sessions never take the id of a restored one.
+    int &next = m_ids[QByteArray("session")];
+    next = qMax(next, highestId);
+    return true;
+}
+
 void DemoState::expireToken(const QString &token)
 {
     const QString copy = token;

@@ -349,6 +349,14 @@ public:
     QString issueHostingToken(int userId);
     HostingUser *hostingUserByToken(const QString &jwt);
 
+    // --- what outlives a restart of the program: the sessions and hosting tokens
+    // Only what identifies them (the last use is left out, so that it does not change with
+    // every request).
+    QJsonObject sessionsJson() const;
+    // Puts the sessions and hosting tokens of `sessionsJson` in place of the current ones;
+    // false (nothing changed) when the document is not one.
+    bool restoreSessions(const QJsonObject &doc);
+
     // --- test hooks
     void expireToken(const QString &token);
     void expireAllTokens();
@@ -407,6 +415,9 @@ public:
     QList<HostingService> services;
     QJsonArray products;
     QJsonObject updateManifest;
+    // The manifest offers its build only after the probe "update/offer" asked for it; until
+    // then it names the build a client already has, so that a start offers nothing.
+    bool updateOffered = false;
     QByteArray installer;
     QList<Session> sessions;
     QList<Challenge> challenges;

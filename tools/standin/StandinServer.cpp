@@ -8,10 +8,12 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -263,11 +265,46 @@ void StandinServer::closeConnections()
 void StandinServer::expireToken(const QString &token)
 {
     m_state->expireToken(token);
+    saveSessions();
 }
 
 void StandinServer::expireAllTokens()
 {
     m_state->expireAllTokens();
+    saveSessions();
+}
+
+bool StandinServer::keepSessionsIn(const QString &path)
+{
+    m_sessionsFile = path;
+    QFile file(path);
+    bool fine = true;
+    if (file.exists()) {
+        const QJsonDocument doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+        fine = doc.isObject() && m_state->restoreSessions(doc.object());
+    }
+    saveSessions();
+    return fine;
+}
+
+void StandinServer::saveSessions()
+{
+    if (m_sessionsFile.isEmpty())
+        return;
+    const QByteArray bytes = QJsonDocument(m_state->sessionsJson()).toJson(QJsonDocument::Indented);
+    if (bytes == m_savedSessions)
+        return;
+    QSaveFile file(m_sessionsFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("sovra-standin: the sessions file cannot be written");
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(bytes);
+    if (file.commit()) {
+        QFile::setPermissions(m_sessionsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        m_savedSessions = bytes;
+    }
 }
 
 DemoState &StandinServer::state()
@@ -333,6 +370,7 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     deliver(socket, reply, closeAfter, received);
     if (!reply.release.isEmpty())
         releaseHeld(reply.release);
+    saveSessions();
     emit requestReceived();
     return true;
 }

@@ -112,6 +112,12 @@ public:
     void expireToken(const QString &token);
     void expireAllTokens();
 
+    // Keeps the sessions and hosting tokens in `path` (owner-only), so that a restart of the
+    // program leaves signed-in clients signed in: what the file holds replaces the demo's
+    // own sessions now, and every change is written back after the request that made it.
+    // False when the file exists but cannot be read as one (the demo's sessions stay).
+    bool keepSessionsIn(const QString &path);
+
     // The demo data and its state (for tests that want to look or to preset).
     DemoState &state();
     // "METHOD /path/{param}" of every route served.
@@ -157,6 +163,9 @@ private:
     std::unique_ptr<DemoState> m_state;
     std::unique_ptr<Router> m_router;
     ReplyHook m_replyHook;
+    void saveSessions();
+    QString m_sessionsFile;
+    QByteArray m_savedSessions;
 };
 
 // Bytes of a JSON value (objects, arrays and plain values alike).

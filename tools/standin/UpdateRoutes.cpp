@@ -11,11 +11,22 @@ void registerUpdateRoutes(Router &r, DemoState &st)
     auto manifest = [&st](const RouteContext &ctx) {
         QJsonObject o = st.updateManifest;
         const QString file = o.take(QStringLiteral("file")).toString();
+        if (!st.updateOffered)
+            return envelope::plain(QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0.0")},
+                                               {QStringLiteral("build"), 1}, {QStringLiteral("mandatory"), false}});
         o.insert(QStringLiteral("windows_url"), json::origin(ctx.request) + QStringLiteral("/update/") + file);
         return envelope::plain(o);
     };
     r.get(QStringLiteral("/update/version.json"), manifest);
     r.get(QStringLiteral("/desktop/version.json"), manifest);
+    // {"offer": true} makes the manifest offer its build, {"offer": false} withdraws it.
+    r.post(QStringLiteral("/api/v1/_probe/update/offer"), [&st](const RouteContext &ctx) {
+        const QJsonValue offer = ctx.body().value(QStringLiteral("offer"));
+        if (!offer.isBool())
+            return envelope::error(422, QStringLiteral("\"offer\" must be true or false."));
+        st.updateOffered = offer.toBool();
+        return envelope::ok(QJsonObject{{QStringLiteral("offered"), st.updateOffered}});
+    });
 
     r.get(QStringLiteral("/update/{file}"), [&st](const RouteContext &ctx) {
         if (ctx.param(QStringLiteral("file")) != st.updateManifest.value(QStringLiteral("file")).toString())

@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -20,6 +21,14 @@ int main(int argc, char *argv[])
     parser.addOption(portOption);
     const QCommandLineOption routesOption(QStringLiteral("routes"), QStringLiteral("List the routes served and exit."));
     parser.addOption(routesOption);
+    const QCommandLineOption stateOption(
+        QStringLiteral("state"),
+        QStringLiteral("File that keeps the sessions across restarts (default: standin-state.json beside the program)."),
+        QStringLiteral("FILE"));
+    parser.addOption(stateOption);
+    const QCommandLineOption freshOption(QStringLiteral("fresh"),
+                                         QStringLiteral("Start without the kept sessions and forget them."));
+    parser.addOption(freshOption);
     parser.process(app);
 
     if (parser.isSet(routesOption)) {
@@ -39,6 +48,13 @@ int main(int argc, char *argv[])
 
     sovra::standin::StandinServer server;
     server.state().nameInbox(QStringLiteral("INBOX")); // as a real service names it
+    const QString stateFile = parser.isSet(stateOption)
+                                  ? parser.value(stateOption)
+                                  : QCoreApplication::applicationDirPath() + QStringLiteral("/standin-state.json");
+    if (parser.isSet(freshOption))
+        QFile::remove(stateFile);
+    if (!server.keepSessionsIn(stateFile))
+        QTextStream(stderr) << "sovra-standin: " << stateFile << " is not a sessions file; starting with the demo's own\n";
     if (server.listenLoopback(quint16(port)) == 0) {
         QTextStream(stderr) << "sovra-standin: cannot listen on 127.0.0.1:" << port << '\n';
         return 1;

@@ -14,6 +14,7 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <QCoroSignal>
@@ -390,6 +391,17 @@ QCoro::Task<void> AuthController::_dropActive(std::optional<QString> notice, boo
     std::optional<QString> next;
     if (dropped)
         next = co_await store->remove(*dropped);
+    if (dropped && m_expiring) {
+        // An ended session: the sign-in form offers its address again, before it shows.
+        QPointer<AuthController> self(this);
+        try {
+            co_await store->writeEmail(*dropped);
+        } catch (...) {
+            qWarning("the address of an ended session was not remembered for the sign-in form");
+        }
+        if (!self)
+            co_return;
+    }
     _client()->resetSessionFlag();
     if (dropped && forgetHere)
         _forgetCache(*dropped);
@@ -493,23 +505,29 @@ void AuthController::sessionExpired()
     if (m_signingOut || m_expiring)
         return;
     m_expiring = true;
+    // The identity that ended is named on the sign-in screen, and its address is the one
+    // the form offers again.
+    const QString ended = state().activeEmail ? *state().activeEmail
+                                              : (state().company ? state().company->email() : QString());
+    const QString notice = ref().read(lProvider)->sessionEndedNotice(ended);
     if (!state().activeEmail) {
         // Only the company session was open: it ends, and the sign-in screen shows.
-        detach([](AuthController *self) -> QCoro::Task<void> {
-            const auto done = qScopeGuard([self] { self->m_expiring = false; });
+        detach([](QPointer<AuthController> self, QString notice) -> QCoro::Task<void> {
+            const auto done = qScopeGuard([self] { if (self) self->m_expiring = false; });
             co_await self->_company()->forget();
+            if (!self)
+                co_return;
             AuthState fresh;
             fresh.stage = AuthStage::loggedOut;
+            fresh.notice = notice;
             fresh.sessionKey = self->_nextKey(); // keys never go back, so no value repeats
             self->setState(fresh);
             self->_client()->resetSessionFlag();
-        }(this), "ending the company session");
+        }(this, notice), "ending the company session");
         return;
     }
-    // Said by name, on the sign-in page or over the mailbox that follows it.
-    const QString notice = *state().activeEmail + QStringLiteral(": ") + ref().read(lProvider)->errSession();
-    detach([](AuthController *self, QString notice) -> QCoro::Task<void> {
-        const auto done = qScopeGuard([self] { self->m_expiring = false; });
+    detach([](QPointer<AuthController> self, QString notice) -> QCoro::Task<void> {
+        const auto done = qScopeGuard([self] { if (self) self->m_expiring = false; });
         co_await self->_dropActive(notice);
     }(this, notice), "dropping the expired mailbox");
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +23,10 @@
 namespace sovra {
 
 using namespace std::chrono_literals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcUpdate, "sovra.update", QtWarningMsg)
+}
 
 std::optional<DesktopUpdate> parseDesktopUpdate(const QJsonObject &document, qint64 installedBuild)
 {
@@ -66,6 +71,7 @@ QString UpdateInstallState::stageName() const
     case UpdateStage::downloading: return QStringLiteral("downloading");
     case UpdateStage::installing: return QStringLiteral("installing");
     case UpdateStage::failed: return QStringLiteral("failed");
+    case UpdateStage::refused: return QStringLiteral("refused");
     }
     return QStringLiteral("idle");
 }
@@ -122,7 +128,15 @@ const state::FutureProvider<std::optional<DesktopUpdate>> desktopUpdateProvider(
         if (!doc.isObject())
             co_return *last;
         try {
-            *last = parseDesktopUpdate(doc.object(), installedBuildNumber(config.installedBuild));
+            std::optional<DesktopUpdate> offer = parseDesktopUpdate(doc.object(), installedBuildNumber(config.installedBuild));
+            if (offer) {
+                if (const std::optional<QString> why = refuseInstallerUrl(QUrl(offer->windowsUrl()), config)) {
+                    // Offered on every start, it would be refused on every start.
+                    qCInfo(lcUpdate).noquote() << "build" << offer->build() << "not offered:" << *why;
+                    offer.reset();
+                }
+            }
+            *last = offer;
         } catch (const FormatError &) {
             co_return *last;
         }
@@ -151,8 +165,14 @@ void UpdateInstallController::start(const QVariant &update)
 
 void UpdateInstallController::fail(const QString &why)
 {
-    qDebug().noquote() << "[sovra-update] update failed:" << why;
+    qCInfo(lcUpdate).noquote() << "update failed:" << why;
     setState(UpdateInstallState{UpdateStage::failed, 0});
+}
+
+void UpdateInstallController::refuse(qint64 build, const QString &why)
+{
+    qCInfo(lcUpdate).noquote() << "update of build" << build << "refused:" << why;
+    setState(UpdateInstallState{UpdateStage::refused, 0, build});
 }
 
 QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
@@ -166,7 +186,7 @@ QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
 
     const QUrl url(update.windowsUrl());
     if (auto why = refuseInstallerUrl(url, config)) {
-        fail(*why);
+        refuse(update.build(), *why);
         co_return;
     }
 
@@ -214,17 +234,21 @@ QCoro::Task<void> UpdateInstallController::run(DesktopUpdate update)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     bool signedByPublisher = false;
+    bool checkBrokeDown = false;
     try {
         signedByPublisher = co_await r.read(signatureVerifierProvider)->verify(path, config.publisher);
     } catch (...) {
-        // A check that breaks down accepts nothing.
-        signedByPublisher = false;
+        // A check that breaks down accepts nothing, but may work another time.
+        checkBrokeDown = true;
     }
     if (!self || token.expired())
         co_return;
     if (!signedByPublisher) {
         QFile::remove(path);
-        fail(QStringLiteral("the installer's signature was not accepted"));
+        if (checkBrokeDown)
+            fail(QStringLiteral("the signature check broke down"));
+        else
+            refuse(update.build(), QStringLiteral("the installer's signature was not accepted"));
         co_return;
     }
 

@@ -56,14 +56,17 @@ struct UpdateConfig {
 };
 
 /// The offer of a version document for the installed build, or none. Throws FormatError
-/// when "build" is present but not a number.
+/// when "build" is present but not a number. The check offers nothing whose installer
+/// address `refuseInstallerUrl` refuses: such an offer could never be installed.
 std::optional<DesktopUpdate> parseDesktopUpdate(const QJsonObject &document, qint64 installedBuild);
 /// A build number that is not a whole number counts as 0.
 qint64 installedBuildNumber(const QString &text);
 /// Why an installer address is refused, or none when it may be downloaded.
 std::optional<QString> refuseInstallerUrl(const QUrl &url, const UpdateConfig &config);
 
-enum class UpdateStage { idle, downloading, installing, failed };
+/// `failed` may go another time (a download cut short); `refused` never will: the address
+/// or the installer's signature is not accepted, and that build is not offered again.
+enum class UpdateStage { idle, downloading, installing, failed, refused };
 
 class UpdateInstallState {
     Q_GADGET
@@ -73,6 +76,8 @@ public:
     UpdateStage stage = UpdateStage::idle;
     /// Downloaded fraction 0..1 while downloading, -1 when the size is unknown, else 0.
     double progressValue = 0;
+    /// The build of a refused run (stage `refused`), 0 otherwise.
+    qint64 refusedBuild = 0;
     double progress() const { return progressValue; }
     QString stageName() const;
     bool operator==(const UpdateInstallState &) const = default;
@@ -91,6 +96,8 @@ public:
 
 private:
     void fail(const QString &why);
+    /// The run can never succeed for this build.
+    void refuse(qint64 build, const QString &why);
     QString m_lastPath;
 };
 

@@ -6,13 +6,23 @@ UpdateStatus::UpdateStatus(state::Container *container, QObject *parent) : state
 {
     follow(desktopUpdateProvider, [this] { emit offerChanged(); });
     follow(appVersionProvider, [this] { emit versionChanged(); });
-    follow(updateInstallProvider, [this] { emit installChanged(); });
+    follow(updateInstallProvider, [this] {
+        emit installChanged();
+        emit offerChanged(); // a refused run withdraws its offer
+    });
 }
 
 std::optional<DesktopUpdate> UpdateStatus::currentOffer() const
 {
     // The holder keeps its previous data while it checks again and after a failed check.
-    return attached() ? read(desktopUpdateProvider).value.value_or(std::nullopt) : std::nullopt;
+    // A build whose run was refused is not offered again.
+    if (!attached())
+        return std::nullopt;
+    std::optional<DesktopUpdate> offer = read(desktopUpdateProvider).value.value_or(std::nullopt);
+    const UpdateInstallState run = installRun();
+    if (offer && run.stage == UpdateStage::refused && run.refusedBuild == offer->build())
+        return std::nullopt;
+    return offer;
 }
 
 UpdateInstallState UpdateStatus::installRun() const
@@ -31,6 +41,8 @@ UpdateStatus::Stage UpdateStatus::stage() const
         return Stage::Installing;
     case UpdateStage::failed:
         return Stage::Failed;
+    case UpdateStage::refused:
+        return Stage::Refused;
     }
     return Stage::Idle;
 }

@@ -30,7 +30,8 @@ class UpdateStatus : public sovra::state::ViewModel {
     Q_PROPERTY(double progress READ progress NOTIFY installChanged)
 public:
     /// Where the installer run is (`UpdateStatus.Downloading` in QML).
-    enum class Stage { Idle, Downloading, Installing, Failed };
+    /// Refused: the offered build can never be installed here; it is no longer offered.
+    enum class Stage { Idle, Downloading, Installing, Failed, Refused };
     Q_ENUM(Stage)
 
     explicit UpdateStatus(QObject *parent = nullptr) : UpdateStatus(state::Container::app(), parent) {}

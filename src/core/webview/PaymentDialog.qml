@@ -17,6 +17,30 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 48 : 400, 400)
     padding: 24
+    /// The browser did not open and the link was copied instead: title and body say so.
+    readonly property bool copied: session !== null && !session.browserOpened
+
+    // The application's palette, light or dark, for the dialog and its buttons.
+    palette.window: AppColors.surface
+    palette.windowText: AppColors.text
+    palette.text: AppColors.text
+    palette.base: AppColors.surface
+    palette.button: AppColors.surfaceSunken
+    palette.buttonText: AppColors.text
+    palette.highlight: AppColors.accent
+    palette.highlightedText: AppColors.onAccent
+    palette.mid: AppColors.hover
+    palette.dark: AppColors.pressed
+    background: Rectangle {
+        objectName: "paymentDialogBackground"
+        color: AppColors.surface
+        radius: 16
+        border.width: 1
+        border.color: AppColors.border
+    }
+    Overlay.modal: Rectangle {
+        color: AppColors.withOpacity(AppColors.shadow, 45)
+    }
 
     onClosed: if (session) session.finish("")
 
@@ -26,8 +50,8 @@ Dialog {
         Text {
             objectName: "paymentDialogIcon"
             Layout.alignment: Qt.AlignHCenter
-            text: Icons.glyph("open_in_new")
-            font.family: Icons.family("open_in_new")
+            text: Icons.glyph(dialog.copied ? "content_copy" : "open_in_new")
+            font.family: Icons.family(dialog.copied ? "content_copy" : "open_in_new")
             font.pixelSize: 32
             color: AppColors.accent
         }
@@ -38,13 +62,15 @@ Dialog {
             wrapMode: Text.Wrap
             font.pixelSize: 18
             font.weight: Font.DemiBold
-            text: I18n.l.payOpenedTitle
+            color: AppColors.text
+            text: dialog.copied ? I18n.l.payCopiedTitle : I18n.l.payOpenedTitle
         }
         Label {
             objectName: "paymentDialogBody"
             Layout.fillWidth: true
             wrapMode: Text.Wrap
-            text: dialog.session && !dialog.session.browserOpened ? I18n.l.payCopiedBody : I18n.l.payOpenedBody
+            color: AppColors.textSecondary
+            text: dialog.copied ? I18n.l.payCopiedBody : I18n.l.payOpenedBody
         }
     }
 

@@ -93,16 +93,16 @@ CompanyPageFrame {
                 text: I18n.l.companyNoHosting
                 wrapMode: Text.Wrap
             }
-            LinkRow {
-                objectName: "catalogueRow"
-                visible: !company.hasDomains && company.canBuy
-                width: parent.width
-                iconName: "inventory_2_outlined"
-                iconColor: AppColors.accent
-                title: I18n.l.pkgChoose
-                titleWeight: 600
-                subtitle: I18n.l.pkgIntro
-                onClicked: CompanyNav.open(screen, CompanyNav.Page.Packages, { domain: "" })
+            // The catalogue itself, with its title, in the page.
+            Loader {
+                objectName: "catalogueLoader"
+                active: !company.hasDomains && company.canBuy
+                visible: active
+                x: 16
+                width: parent.width - 32
+                sourceComponent: PackagesSection {
+                    showTitle: true
+                }
             }
             SectionHeader {
                 visible: company.hasDomains

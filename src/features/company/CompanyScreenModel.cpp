@@ -1,5 +1,7 @@
 #include "CompanyScreenModel.h"
 
+#include "DashboardData.h"
+#include "InvoiceFormat.h"
 #include "L.h"
 #include "core/auth/AuthController.h"
 #include "core/auth/CompanySessionController.h"
@@ -18,20 +20,21 @@ bool CompanyDomainRow::operator==(const CompanyDomainRow &o) const
         && source.toJson() == o.source.toJson();
 }
 
-QString companyDomainSubtitle(const CompanyDomain &domain, const L &l, const QDateTime &now)
+QString companyDomainSubtitle(const CompanyDomain &domain, const L &l, std::optional<qint64> mailboxes)
 {
     QStringList parts;
     const QString plan = domain.plan().value_or(QString()).trimmed();
     if (!plan.isEmpty())
         parts << plan;
-    parts << (domain.emailLimit() ? l.companyBoxesOf(domain.staffCount(), *domain.emailLimit())
-                                  : l.companyBoxesUnlimited(domain.staffCount()));
+    const qint64 count = mailboxes.value_or(domain.staffCount());
+    parts << (domain.emailLimit() ? l.companyBoxesOf(count, *domain.emailLimit()) : l.companyBoxesUnlimited(count));
     if (domain.entitledUntil())
-        parts << l.companyExpires(formatListDate(domain.entitledUntil(), l, now));
+        parts << l.companyExpires(companyDate(domain.entitledUntil(), l));
     return parts.join(QStringLiteral(" · "));
 }
 
-QList<CompanyDomainRow> companyDomainRows(const QList<CompanyDomain> &domains, const L &l, const QDateTime &now)
+QList<CompanyDomainRow> companyDomainRows(const QList<CompanyDomain> &domains, const L &l,
+                                          const QHash<QString, qint64> &mailboxes)
 {
     QList<CompanyDomainRow> rows;
     for (const CompanyDomain &domain : domains) {
@@ -41,7 +44,9 @@ QList<CompanyDomainRow> companyDomainRows(const QList<CompanyDomain> &domains, c
         CompanyDomainRow row;
         row.source = domain;
         row.name = domain.domain();
-        row.subtitle = companyDomainSubtitle(domain, l, now);
+        const auto counted = mailboxes.constFind(domain.domain().toLower());
+        row.subtitle = companyDomainSubtitle(domain, l, counted == mailboxes.constEnd() ? std::nullopt
+                                                                                         : std::optional(*counted));
         row.entitled = domain.isEntitled();
         row.openable = domain.corvanaServiceId().has_value();
         rows.append(row);
@@ -57,6 +62,10 @@ CompanyScreenModel::CompanyScreenModel(state::Container *container, QObject *par
 {
     follow(authControllerProvider, [this] { sync(); });
     follow(lProvider, [this] { sync(); });
+    // The dashboard's mailbox figures (the hosting's own count of a domain's mailboxes),
+    // when it has loaded them: the page starts no load of its own.
+    if (m_container && m_container->exists(dashboardProvider))
+        follow(dashboardProvider, [this] { sync(); });
     sync();
     // The domains are synchronised once the page is up; the page does not wait for it.
     if (m_container)
@@ -70,7 +79,13 @@ void CompanyScreenModel::sync()
     const AuthState &auth = m_container->read(authControllerProvider);
     const std::optional<CompanySession> &company = auth.company;
     const bool hadDomains = hasDomains();
-    m_domains->setItems(company ? companyDomainRows(company->domains(), *m_container->read(lProvider))
+    QHash<QString, qint64> mailboxes;
+    if (m_container->exists(dashboardProvider))
+        if (const state::AsyncValue<DashboardData> &dashboard = m_container->read(dashboardProvider); dashboard.hasValue())
+            for (const DomainInsight &insight : dashboard.value->insights)
+                if (const std::optional<qint64> count = insight.mailboxCount())
+                    mailboxes.insert(insight.domain.domain().toLower(), *count);
+    m_domains->setItems(company ? companyDomainRows(company->domains(), *m_container->read(lProvider), mailboxes)
                                 : QList<CompanyDomainRow>{});
     const bool hasCompany = company.has_value();
     const bool coManager = company && company->coManager();

@@ -12,6 +12,7 @@
 
 #include <QCoroQmlTask>
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -44,12 +45,15 @@ private:
     QVariant qmlDomain() const { return QVariant::fromValue(source); }
 };
 
-/// The subtitle of a domain's row: the trimmed plan when not blank; the staff count with
-/// "unlimited" or against the mailbox limit; the expiry as a list date at `now`.
-QString companyDomainSubtitle(const CompanyDomain &domain, const L &l, const QDateTime &now = QDateTime::currentDateTime());
-/// The rows of the session's domains that are not pending orders, in the session's order.
+/// The subtitle of a domain's row: the trimmed plan when not blank; the mailboxes with
+/// "unlimited" or against the mailbox limit; the expiry (`companyDate`). The mailboxes are
+/// counted as the dashboard counts them: its hosting figure when it has one (`mailboxes`),
+/// else the domain's staff count.
+QString companyDomainSubtitle(const CompanyDomain &domain, const L &l, std::optional<qint64> mailboxes = std::nullopt);
+/// The rows of the session's domains that are not pending orders, in the session's order;
+/// `mailboxes`: the dashboard's count by domain name, where it has one.
 QList<CompanyDomainRow> companyDomainRows(const QList<CompanyDomain> &domains, const L &l,
-                                          const QDateTime &now = QDateTime::currentDateTime());
+                                          const QHash<QString, qint64> &mailboxes = {});
 
 class CompanyScreenModel : public sovra::state::ViewModel {
     Q_OBJECT

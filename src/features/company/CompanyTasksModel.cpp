@@ -1,6 +1,7 @@
 #include "CompanyTasksModel.h"
 
 #include "L.h"
+#include "DashboardData.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/auth/CompanySessionController.h"
@@ -156,8 +157,7 @@ QString CompanyTasksModel::domainName() const
 {
     if (!m_domain.isEmpty() || !m_container)
         return m_domain;
-    const AuthState &s = m_container->read(authControllerProvider);
-    return s.company && !s.company->domains().isEmpty() ? s.company->domains().first().domain() : QString();
+    return firstListedDomain(m_container->read(authControllerProvider).company);
 }
 
 QVariantList CompanyTasksModel::filters()

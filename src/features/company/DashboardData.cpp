@@ -299,4 +299,13 @@ QCoro::Task<DashboardData> DashboardController::load(state::Ref ref)
     }
 }
 
+QString firstListedDomain(const std::optional<CompanySession> &company)
+{
+    if (company)
+        for (const CompanyDomain &d : company->domains())
+            if (!d.isPendingOrder())
+                return d.domain();
+    return {};
+}
+
 } // namespace sovra

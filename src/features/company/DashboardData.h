@@ -129,6 +129,10 @@ private:
 /// (the load's own, or kind unknown with the unexpected-answer text).
 extern const state::FutureProvider<DashboardData> dashboardProvider;
 
+/// The domain a company page shows when none was chosen: the first of the session's
+/// domains that is not a pending order (the dashboard's first insight); "" when none.
+QString firstListedDomain(const std::optional<CompanySession> &company);
+
 class DashboardController {
 public:
     /// Loads again, keeping the current data beside the loading state (pull-to-refresh,

@@ -17,6 +17,11 @@ QString moneyWithSign(Money amount)
     return amount.text() + QStringLiteral(" \u20BC");
 }
 
+QString companyDate(const std::optional<QDateTime> &date, const L &l)
+{
+    return date && date->isValid() ? formatDateSkeleton(*date, QStringLiteral("yMMMd"), l.localeName()) : QString();
+}
+
 InvoiceStatus invoiceStatusOf(const CorvanaInvoice &invoice)
 {
     if (invoice.status() == u"paid")
@@ -25,6 +30,8 @@ InvoiceStatus invoiceStatusOf(const CorvanaInvoice &invoice)
         return InvoiceStatus::Unpaid;
     if (invoice.status() == u"cancelled")
         return InvoiceStatus::Cancelled;
+    if (invoice.status() == u"refunded")
+        return InvoiceStatus::Refunded;
     return InvoiceStatus::Other;
 }
 
@@ -48,6 +55,7 @@ QString invoiceStatusLabel(InvoiceStatus status, const L &l)
     case InvoiceStatus::Paid: return l.invStatusPaid();
     case InvoiceStatus::Unpaid: return l.invStatusUnpaid();
     case InvoiceStatus::Cancelled: return l.invStatusCancelled();
+    case InvoiceStatus::Refunded: return l.invStatusRefunded();
     case InvoiceStatus::Other: break;
     }
     return l.invStatusOther();
@@ -59,6 +67,7 @@ QString invoiceStatusGlyph(InvoiceStatus status)
     case InvoiceStatus::Paid: return QStringLiteral("check_circle_outline_rounded");
     case InvoiceStatus::Unpaid: return QStringLiteral("warning_amber_rounded");
     case InvoiceStatus::Cancelled: return QStringLiteral("cancel_outlined");
+    case InvoiceStatus::Refunded: return QStringLiteral("undo");
     case InvoiceStatus::Other: break;
     }
     return QStringLiteral("info_outline_rounded");
@@ -70,6 +79,7 @@ QColor invoiceStatusColor(InvoiceStatus status, const AppColors &colors)
     case InvoiceStatus::Paid: return colors.accent;
     case InvoiceStatus::Unpaid: return colors.warning;
     case InvoiceStatus::Cancelled:
+    case InvoiceStatus::Refunded:
     case InvoiceStatus::Other: break;
     }
     return colors.textMuted;
@@ -131,7 +141,7 @@ QString InvoiceTexts::subtitle(const QVariant &invoice, LObject *texts)
     if (!texts)
         return {};
     const L &l = texts->l();
-    return formatListDate(invoiceOf(invoice).date(), l) + QStringLiteral(" \u00B7 ") + invoiceStatusLabel(invoiceStatusOf(invoiceOf(invoice)), l);
+    return companyDate(invoiceOf(invoice).date(), l) + QStringLiteral(" \u00B7 ") + invoiceStatusLabel(invoiceStatusOf(invoiceOf(invoice)), l);
 }
 
 } // namespace sovra

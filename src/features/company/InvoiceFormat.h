@@ -26,7 +26,11 @@ QString money(Money amount);
 /// `money` followed by a blank and the manat sign.
 QString moneyWithSign(Money amount);
 
-enum class InvoiceStatus { Paid, Unpaid, Cancelled, Other };
+/// A date of the invoice views and the company page: one form for every date of a screen,
+/// the day with the month's short name and the year ("yMMMd": "Mar 5, 2026"); "" without one.
+QString companyDate(const std::optional<QDateTime> &date, const L &l);
+
+enum class InvoiceStatus { Paid, Unpaid, Cancelled, Refunded, Other };
 /// By exact comparison of the invoice's status text.
 InvoiceStatus invoiceStatusOf(const CorvanaInvoice &invoice);
 
@@ -37,7 +41,7 @@ QString invoiceTitle(const CorvanaInvoice &invoice, const L &l);
 QString invoiceStatusLabel(InvoiceStatus status, const L &l);
 /// The icon name: a check mark, a warning triangle, a cross, an info circle.
 QString invoiceStatusGlyph(InvoiceStatus status);
-/// Paid accent, unpaid warning, cancelled and any other muted text.
+/// Paid accent, unpaid warning, cancelled, refunded and any other muted text.
 QColor invoiceStatusColor(InvoiceStatus status, const AppColors &colors);
 
 /// The QML singleton `InvoiceTexts`: the shared invoice texts for the row, the sheet and the
@@ -48,7 +52,7 @@ class InvoiceTexts : public QObject {
     QML_NAMED_ELEMENT(InvoiceTexts)
     QML_SINGLETON
 public:
-    enum Status { Paid, Unpaid, Cancelled, Other };
+    enum Status { Paid, Unpaid, Cancelled, Refunded, Other };
     Q_ENUM(Status)
 
     explicit InvoiceTexts(QObject *parent = nullptr) : QObject(parent) {}

@@ -134,12 +134,12 @@ void InvoicesModel::sync()
             m_all.clear();
         }
     } else if (value.hasError()) {
-        // A list of this identity stays after a failed reload, without a message.
+        // A list of this identity stays after a failed reload, with the failure above it.
         if (!(sameIdentity && m_view == List)) {
             view = Error;
-            error = toApiError(value.error, *m_container->read(lProvider));
             m_all.clear();
         }
+        error = toApiError(value.error, *m_container->read(lProvider));
         m_shownFor = identity;
     } else if (value.hasValue()) {
         view = List;

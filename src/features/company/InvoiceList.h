@@ -55,7 +55,8 @@ class InvoicesModel : public sovra::state::ViewModel {
     /// The filters in the strip's order.
     Q_PROPERTY(QVariantList filters READ filters CONSTANT)
     Q_PROPERTY(View view READ view NOTIFY loadChanged)
-    /// The ApiError of the failure shown, or undefined.
+    /// The ApiError of the failure shown, or undefined: of the first load (view Error), or of
+    /// a reload that failed while the list shows (it stays, with the failure above it).
     Q_PROPERTY(QVariant error READ error NOTIFY loadChanged)
     /// The invoices that pass the filter (CorvanaInvoice rows keyed by id).
     Q_PROPERTY(sovra::KeyedListModelBase *rows READ rows CONSTANT)

@@ -40,14 +40,14 @@ QCoro::Task<void> handOff(std::shared_ptr<PaymentDialogHost> host, QUrl address,
 QList<InvoiceFact> invoiceFacts(const CorvanaInvoice &invoice, const L &l)
 {
     QList<InvoiceFact> out;
-    out << InvoiceFact{l.invDate(), invoice.date() ? formatListDate(invoice.date(), l) : QString()};
+    out << InvoiceFact{l.invDate(), companyDate(invoice.date(), l)};
     if (const std::optional<Money> &subtotal = invoice.subtotal())
         out << InvoiceFact{l.invSubtotal(), moneyWithSign(*subtotal)};
     if (const std::optional<Money> &tax = invoice.tax(); tax && tax->isPositive())
         out << InvoiceFact{l.invVat(), moneyWithSign(*tax)};
     if (invoice.isPaid()) {
         if (invoice.paidDate())
-            out << InvoiceFact{l.invPaidOn(), formatListDate(invoice.paidDate(), l)};
+            out << InvoiceFact{l.invPaidOn(), companyDate(invoice.paidDate(), l)};
         const QString method = invoice.paymentMethod().value_or(QString());
         if (!method.isEmpty() && method != u"none")
             out << InvoiceFact{l.invPaymentMethod(), method};

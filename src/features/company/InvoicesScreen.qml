@@ -59,10 +59,21 @@ CompanyPageFrame {
             error: invoices.error
             onRetry: invoices.retry()
         }
+        // A reload that failed: the list stays below, and a pull tries again.
+        ErrorBanner {
+            id: refreshFailure
+            objectName: "invoicesRefreshError"
+            x: 16
+            y: visible ? 8 : 0
+            width: parent.width - 32
+            visible: invoices.view === InvoicesModel.List && invoices.error !== undefined
+            message: visible ? invoices.error.message : ""
+        }
         ListView {
             id: list
             objectName: "invoicesList"
             anchors.fill: parent
+            anchors.topMargin: refreshFailure.visible ? refreshFailure.height + 16 : 0
             visible: invoices.view === InvoicesModel.List
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.DragOverBounds

@@ -314,7 +314,8 @@ QString MailboxesModel::newPassword() const
 
 bool MailboxesModel::passwordAcceptable(const QString &password) const
 {
-    return password.size() >= 8;
+    // The new-mailbox form's rule: characters as the user sees them.
+    return checkMailboxPassword(password) == NewMailboxProblem::none;
 }
 
 // ---- loading -------------------------------------------------------------------------------

@@ -168,7 +168,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask signOutMember(const QString &email);
     /// A fresh generated password for the password-change dialog.
     Q_INVOKABLE QString newPassword() const;
-    /// The password-change dialog's Save may close it: 8 characters or more, as typed.
+    /// The password-change dialog's Save may close it: the new-mailbox form's rule
+    /// (`checkMailboxPassword`: 8 characters or more, as typed, not UTF-16 units).
     Q_INVOKABLE bool passwordAcceptable(const QString &password) const;
     /// Sets a mailbox's password; on success it is remembered, the list reloaded and the
     /// credentials shown.

@@ -327,8 +327,8 @@ Rectangle {
                             invoicesValue: dash.invoicesActionValue
                             onTeamMailboxes: dashboard.openMailboxes(dash.firstDomain)
                             onNewMailbox: dashboard.openMailboxes(dash.firstDomain)
-                            onTaskOverview: dashboard.open(CompanyNav.Page.Tasks)
-                            onTeamChats: dashboard.open(CompanyNav.Page.Chats)
+                            onTaskOverview: dashboard.open(CompanyNav.Page.Tasks, { domain: dash.firstDomain })
+                            onTeamChats: dashboard.open(CompanyNav.Page.Chats, { domain: dash.firstDomain })
                             onBuyPackage: dashboard.open(CompanyNav.Page.Packages, { domain: "" })
                             onStaff: dashboard.open(CompanyNav.Page.Directory)
                             onTasks: dashboard.openTasks()

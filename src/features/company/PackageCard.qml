@@ -20,7 +20,9 @@ Rectangle {
             card.order()
     }
 
-    implicitHeight: 236
+    // At least 236; taller when the feature lines need it, so that they keep 16 px clear of
+    // the order button.
+    implicitHeight: Math.max(236, content.y + content.implicitHeight + 16 + orderHost.height + 16)
     radius: 12
     color: card.info.popular ? AppColors.surfaceRaised : AppColors.surface
     border.width: card.info.popular ? 1.5 : 1
@@ -144,6 +146,7 @@ Rectangle {
     }
 
     Loader {
+        id: orderHost
         objectName: "orderButtonHost"
         x: 16
         width: card.width - 32

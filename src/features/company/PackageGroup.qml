@@ -16,6 +16,8 @@ Column {
 
     readonly property int columns: Math.max(1, Math.ceil((width + 12) / (300 + 12)))
     readonly property real cardWidth: (width - 12 * (columns - 1)) / columns
+    /// The cards' common height: 236, or the tallest card's when one needs more.
+    property real cardHeight: 236
 
     height: visible ? implicitHeight : 0
     spacing: 4
@@ -43,7 +45,10 @@ Column {
                 objectName: "packageCard"
                 required property var record
                 width: group.cardWidth
-                height: 236
+                // One height for the group's cards: the tallest one's.
+                height: group.cardHeight
+                onImplicitHeightChanged: group.cardHeight = Math.max(group.cardHeight, implicitHeight)
+                Component.onCompleted: group.cardHeight = Math.max(group.cardHeight, implicitHeight)
                 info: record
                 locked: group.locked
                 onOrder: group.order(record.id)

@@ -130,7 +130,7 @@ Column {
         objectName: "workspaceGroup"
         visible: packages.view === PackagesModel.List && packages.hasWorkspace
         width: parent.width
-        title: "Workspace"
+        title: I18n.l.pkgGroupWorkspace
         hint: I18n.l.pkgGroupWorkspaceHint
         rows: packages.workspace
         locked: packages.ordering

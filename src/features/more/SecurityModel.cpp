@@ -100,6 +100,21 @@ void SecurityModel::readSessions()
     const state::AsyncValue<QList<QJsonObject>> &v = m_container->read(sessionsProvider);
     // A reload keeps the rows it replaces on screen.
     if (v.hasValue()) {
+        // A closed session stays busy until a list without it is here: its row never turns
+        // into a button again, and the rows below move up only once it has gone.
+        if (!v.isLoading && !m_closed.isEmpty()) {
+            QSet<QString> listed;
+            for (const QJsonObject &session : *v.value)
+                listed.insert(sessionIdText(session.value(u"id")));
+            for (auto it = m_closed.begin(); it != m_closed.end();) {
+                if (listed.contains(*it)) {
+                    ++it;
+                    continue;
+                }
+                m_closing.remove(*it);
+                it = m_closed.erase(it);
+            }
+        }
         m_sessionsView = List;
         m_sessionsError.clear();
         m_rows->setItems(sessionRows(*v.value, m_container->read(sessionClockProvider)(), *l, m_closing));
@@ -130,7 +145,7 @@ void SecurityModel::snack(const QString &text)
     host->show(std::move(request));
 }
 
-QCoro::Task<ActionResult> SecurityModel::closing(QCoro::Task<void> request, std::function<void()> ended)
+QCoro::Task<ActionResult> SecurityModel::closing(QCoro::Task<void> request, std::function<void(bool)> ended)
 {
     QPointer<SecurityModel> self(this);
     QPointer<state::Container> container = m_container;
@@ -139,7 +154,7 @@ QCoro::Task<ActionResult> SecurityModel::closing(QCoro::Task<void> request, std:
     ActionResult result = co_await settle(std::move(request), l);
     if (!self || !container)
         co_return result;
-    ended();
+    ended(result.ok);
     // An answer for an identity that is no longer current changes nothing.
     if (container->read(sessionKeyProvider) != key)
         co_return result;
@@ -163,10 +178,13 @@ QCoro::Task<ActionResult> SecurityModel::revokeNow(QString id)
     readSessions();
     const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
     QPointer<SecurityModel> self(this);
-    co_return co_await closing(api->revokeSession(id), [self, id] {
+    co_return co_await closing(api->revokeSession(id), [self, id](bool ok) {
         if (!self)
             return;
-        self->m_closing.remove(id);
+        if (ok)
+            self->m_closed.insert(id); // busy until the reloaded list no longer holds it
+        else
+            self->m_closing.remove(id);
         self->readSessions();
     });
 }
@@ -184,7 +202,7 @@ QCoro::Task<ActionResult> SecurityModel::revokeOthersNow()
     emit sessionsChanged();
     const std::shared_ptr<SovraApi> api = m_container->read(apiProvider);
     QPointer<SecurityModel> self(this);
-    co_return co_await closing(api->revokeOtherSessions(), [self] {
+    co_return co_await closing(api->revokeOtherSessions(), [self](bool) {
         if (!self)
             return;
         self->m_othersBusy = false;

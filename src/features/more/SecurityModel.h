@@ -76,7 +76,8 @@ private:
     void readTwoFactor();
     void readSessions();
     void snack(const QString &text);
-    QCoro::Task<ActionResult> closing(QCoro::Task<void> request, std::function<void()> ended);
+    /// `ended` hears whether the request succeeded.
+    QCoro::Task<ActionResult> closing(QCoro::Task<void> request, std::function<void(bool)> ended);
 
     QPointer<state::Container> m_container;
     KeyedListModel<SessionRow> *m_rows;
@@ -85,6 +86,8 @@ private:
     SessionsView m_sessionsView = Loading;
     QString m_sessionsError;
     QSet<QString> m_closing;
+    /// Closed on the service, still listed until the reload without them is here.
+    QSet<QString> m_closed;
     bool m_othersBusy = false;
 };
 

@@ -55,10 +55,15 @@ QCoro::Task<std::optional<QByteArray>> profilePicture(state::Ref ref, bool logo)
     if (!(logo ? profile.logoUrl() : profile.avatarUrl()))
         co_return std::nullopt;
     const char *what = logo ? "logo" : "own photo";
+    // A build that was disposed meanwhile (another identity, a new profile) is no longer
+    // asked for: it sends nothing, and what its download brings is not kept.
+    if (!ref.mounted())
+        co_return std::nullopt;
     try {
-        if (logo)
-            co_return co_await api->logoBytes();
-        co_return co_await api->avatarBytes();
+        std::optional<QByteArray> bytes = logo ? co_await api->logoBytes() : co_await api->avatarBytes();
+        if (!ref.mounted())
+            co_return std::nullopt;
+        co_return bytes;
     } catch (const std::exception &e) {
         qDebug().noquote() << "[sovra-profile]" << what << "not fetched:" << e.what();
     } catch (...) {

@@ -15,13 +15,22 @@ Item {
     readonly property var offer: status.hasOffer ? status.offer : null
     /// The build the user put off; it lasts for the whole run.
     property var putOffBuild: null
-    readonly property bool shown: offer !== null && (putOffBuild === null || Number(offer.build) !== putOffBuild)
-
     readonly property int stage: status.stage
+    /// A refused run withdraws its offer: the banner says so once, then goes (a later
+    /// build that is offered shows as any offer does).
+    readonly property bool refused: stage === UpdateStatus.Refused && offer === null
+    property bool refusalSeen: false
+    onOfferChanged: if (offer !== null) refusalSeen = false
+    readonly property bool shown: refused ? !refusalSeen
+                                          : offer !== null && (putOffBuild === null || Number(offer.build) !== putOffBuild)
+
     readonly property real progress: status.progress
     readonly property bool settled: stage === UpdateStatus.Idle || stage === UpdateStatus.Failed
+                                    || stage === UpdateStatus.Refused
 
     readonly property string subtitle: {
+        if (refused)
+            return I18n.l.updateRefused
         switch (stage) {
         case UpdateStatus.Downloading: return I18n.l.updateDownloading
         case UpdateStatus.Installing: return I18n.l.updateInstalling
@@ -31,8 +40,16 @@ Item {
     }
 
     function putOff() {
-        if (offer)
+        if (refused)
+            refusalSeen = true
+        else if (offer)
             putOffBuild = Number(offer.build)
+    }
+    Timer {
+        objectName: "refusalTimer"
+        running: banner.refused && !banner.refusalSeen
+        interval: 8000
+        onTriggered: banner.refusalSeen = true
     }
     function runInstaller() {
         if (offer)
@@ -183,7 +200,7 @@ Item {
                 }
 
                 Item {
-                    visible: banner.settled
+                    visible: banner.settled && !banner.refused
                     width: parent.width
                     height: actions.implicitHeight
                     Row {

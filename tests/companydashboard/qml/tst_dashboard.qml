@@ -197,6 +197,23 @@ Item {
             verify(mailboxes.domain.corvanaServiceId !== undefined)
         }
 
+        // Team chats and the task overview open the domain of the first insight, as the
+        // first domain card does (not the session's first domain, which may be an order).
+        function test_quickActionsOpenTheFirstInsightsDomain_data() {
+            return [{ tag: "team chats", row: "teamChatsRow", screen: "companyChatsScreen" },
+                    { tag: "task overview", row: "taskOverviewRow", screen: "companyTasksScreen" }]
+        }
+        function test_quickActionsOpenTheFirstInsightsDomain(data) {
+            const dash = make("manager", outcome.Full)
+            settled(dash, ManagerDashboardModel.Data)
+            const first = all(find(dash, "dashboardContent"), "domainCard")[0]
+            tap(dash, find(dash, data.row))
+            tryCompare(stack, "depth", 2)
+            compare(stack.currentItem.objectName, data.screen)
+            verify(stack.currentItem.domain !== undefined, "a domain was given")
+            compare(String(stack.currentItem.domain.domain), first.info.name)
+        }
+
         function test_pageHasItsBar() {
             stack.clear()
             verify(Dash.start("manager"))

@@ -81,7 +81,30 @@ Item {
             verify(!find(cardOf(page, "Start"), "popularTag").visible)
             // Cards at most 300 wide, as many columns as fit.
             verify(biznes.width <= 300)
-            compare(biznes.height, 236)
+            verify(biznes.height >= 236)
+        }
+
+        // A card's feature lines stay clear of its order button, in a narrow window too,
+        // where the cards are at their narrowest; the cards of a group share one height.
+        function test_featureLinesClearOfTheOrderButton_data() {
+            return [{ tag: "wide", width: 1280 }, { tag: "narrow", width: 360 }]
+        }
+        function test_featureLinesClearOfTheOrderButton(data) {
+            root.width = data.width
+            var page = openPage()
+            var all = cards(page)
+            verify(all.length > 0)
+            for (var i = 0; i < all.length; ++i) {
+                var card = all[i]
+                var line = find(card, "packageMailboxes")
+                var button = find(card, "orderButtonHost")
+                var bottom = line.mapToItem(card, 0, line.height).y
+                verify(bottom + 12 <= button.y, card.info.title + ": the last line ends at " + bottom
+                       + ", the button starts at " + button.y)
+                var first = all.filter(function (c) { return c.parent === card.parent })[0]
+                compare(card.height, first.height)
+            }
+            root.width = 1280
         }
 
         function test_orderSheetKeepsABadDomain() {

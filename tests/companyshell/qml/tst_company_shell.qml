@@ -265,7 +265,7 @@ Item {
             compare(second.iconColor, AppColors.danger)
             verify(find(screen, "buyRow").visible)
             verify(find(screen, "signInHint").visible)
-            verify(!find(screen, "catalogueRow").visible)
+            compare(findChild(screen, "packagesSection"), null)
 
             mouseClick(second)
             compare(shell.stack.depth, 2)
@@ -280,6 +280,22 @@ Item {
             shell.stack.pop()
         }
 
+        // With no active domain (the only one an order not yet active), the page says so and
+        // holds the package catalogue itself, with its title; a co-manager gets neither.
+        function test_companyPageWithoutDomainsEmbedsTheCatalogue() {
+            var shell = makeShell(1200)
+            Company.answerDomains('[{"domain":"wait.az","corvana_status":"waiting"}]')
+            var screen = CompanyNav.open(shell.tabView(0), CompanyNav.Page.Company, {})
+            var list = find(screen, "companyList")
+            tryVerify(function () { return find(screen, "noDomains").visible }, 5000)
+            compare(list.count, 0)
+            var section = find(screen, "packagesSection")
+            verify(section.visible)
+            verify(section.showTitle)
+            compare(findChild(screen, "catalogueRow"), null)
+            verify(!find(screen, "buyRow").visible)
+        }
+
         function test_companyPageOfACoManager() {
             verify(Company.start(["rashad@nurlan-tikinti.az"], false))
             var shell = createTemporaryObject(shellComp, page, { width: 1200 })
@@ -287,7 +303,7 @@ Item {
             var list = find(screen, "companyList")
             tryVerify(function () { return list.count > 0 })
             verify(!find(screen, "buyRow").visible)
-            verify(!find(screen, "catalogueRow").visible)
+            compare(findChild(screen, "packagesSection"), null)
             verify(!find(screen, "signInHint").visible)
         }
 
@@ -310,7 +326,7 @@ Item {
             tryVerify(function () { return host.panel.contentItem !== null })
             compare(find(host.panel.contentItem, "invoiceLabel").text, "Invoice #41")
             compare(find(host.panel.contentItem, "invoiceAmount").text, "0.70 ₼")
-            compare(find(host.panel.contentItem, "invoiceStatus").text, I18n.l.invStatusOther)
+            compare(find(host.panel.contentItem, "invoiceStatus").text, I18n.l.invStatusRefunded)
             host.panel.close()
         }
 
