@@ -105,10 +105,13 @@ qint64 AuthController::_nextKey()
 
 QCoro::Task<void> AuthController::_restore()
 {
+    const QPointer<AuthController> self(this);
     auto store = _store();
     // A deletion that the service confirmed but this device could not finish: its stored
     // sign-in goes before the session is read.
     co_await _finishDeletions();
+    if (!self)
+        co_return;
     // The session is read first: the first view waits for it.
     QCoro::Task<void> reading = _readStored(false);
     // The install tag names this installation in the device name; it may come later.
@@ -120,6 +123,8 @@ QCoro::Task<void> AuthController::_restore()
     }(store);
 
     co_await std::move(reading);
+    if (!self)
+        co_return;
     detach([](state::Container *c) -> QCoro::Task<void> {
         co_await AccountForgetter(*c).finishPending();
     }(&ref().container()), "finishing the forgetting of deleted accounts");
@@ -127,11 +132,14 @@ QCoro::Task<void> AuthController::_restore()
 
 QCoro::Task<void> AuthController::_finishDeletions()
 {
+    const QPointer<AuthController> self(this);
     QList<AccountForgetter::Pending> pending;
     try {
         pending = co_await AccountForgetter(ref().container()).pending();
     } catch (...) {
     }
+    if (!self)
+        co_return;
     if (pending.isEmpty())
         co_return;
     auto store = _store();
@@ -139,19 +147,26 @@ QCoro::Task<void> AuthController::_finishDeletions()
         try {
             if (!p.options.company) {
                 co_await store->remove(p.email);
+                if (!self)
+                    co_return;
                 continue;
             }
             const std::optional<CompanySession> company = co_await store->readCompany();
             if (company && sameMailbox(company->email(), p.email))
                 co_await store->writeCompany(std::nullopt);
+            if (!self)
+                co_return;
         } catch (...) {
             qDebug().noquote() << "[sovra-auth] a deleted account's sign-in could not be removed yet";
         }
+        if (!self)
+            co_return;
     }
 }
 
 QCoro::Task<void> AuthController::retryRestore()
 {
+    const QPointer<AuthController> self(this);
     if (!state().restoreError)
         co_return;
     setState(state().copyWith({.busy = true, .clearError = true, .clearNotice = true}));
@@ -160,16 +175,21 @@ QCoro::Task<void> AuthController::retryRestore()
 
 QCoro::Task<void> AuthController::_readStored(bool again)
 {
+    const QPointer<AuthController> self(this);
     StoredSession stored;
     try {
         stored = co_await _store()->readSession();
     } catch (...) {
+        if (!self)
+            co_return;
         // Not "nothing stored": the sign-in screen says the accounts could not be read,
         // and no sign-in is stored over a list that could not be seen.
         setState(state().copyWith(
             {.stage = AuthStage::loggedOut, .busy = false, .restoreError = _restoreFailure(std::current_exception())}));
         co_return;
     }
+    if (!self)
+        co_return;
     AuthChanges c;
     c.stage = (stored.active || stored.company) ? AuthStage::loggedIn : AuthStage::loggedOut;
     c.accounts = stored.accounts;
@@ -192,6 +212,7 @@ QCoro::Task<void> AuthController::_readStored(bool again)
 
 QCoro::Task<void> AuthController::login(QString email, QString password, QString deviceName)
 {
+    const QPointer<AuthController> self(this);
     if (const std::optional<ApiError> refusal = signInRefusal()) {
         failBusy(*refusal);
         co_return;
@@ -199,6 +220,8 @@ QCoro::Task<void> AuthController::login(QString email, QString password, QString
     beginBusy();
     try {
         const QJsonObject answer = co_await _api()->login(deviceName, email, password);
+        if (!self)
+            co_return;
         if (answer.value(QStringLiteral("two_factor_required")) == QJsonValue(true)) {
             m_pendingEmail = email;
             setState(state().copyWith(
@@ -207,6 +230,8 @@ QCoro::Task<void> AuthController::login(QString email, QString password, QString
         }
         co_await completeSignIn(answer, email);
     } catch (...) {
+        if (!self)
+            co_return;
         failBusy(toApiError(std::current_exception(), *ref().read(lProvider)));
     }
 }
@@ -223,6 +248,7 @@ void AuthController::failBusy(ApiError error)
 
 QCoro::Task<void> AuthController::completeSignIn(QJsonObject answer, QString email, bool managerView)
 {
+    const QPointer<AuthController> self(this);
     // The stored list could not be read: writing it now could lose the entries not seen.
     if (const std::optional<ApiError> refusal = signInRefusal())
         throw *refusal;
@@ -235,8 +261,12 @@ QCoro::Task<void> AuthController::completeSignIn(QJsonObject answer, QString ema
 
     auto store = _store();
     co_await store->upsert(StoredAccount(email, *token, profile.name(), managerView));
+    if (!self)
+        co_return;
     if (!email.isEmpty() && !managerView)
         co_await store->writeEmail(email);
+    if (!self)
+        co_return;
     // Every new sign-in re-arms the report of an ended session.
     _client()->resetSessionFlag();
     // Signed in again: an unfinished forgetting of an earlier account of the address must
@@ -248,8 +278,12 @@ QCoro::Task<void> AuthController::completeSignIn(QJsonObject answer, QString ema
     std::optional<CompanySession> company = state().company;
     if (!managerView)
         company = co_await _company()->coManagerFor(profile.company(), email, *token);
+    if (!self)
+        co_return;
 
     const QList<StoredAccount> accounts = co_await store->readAccounts();
+    if (!self)
+        co_return;
     AuthChanges c;
     c.stage = AuthStage::loggedIn;
     c.busy = false;
@@ -270,18 +304,25 @@ QCoro::Task<void> AuthController::completeSignIn(QJsonObject answer, QString ema
 
 QCoro::Task<void> AuthController::submitTwoFactor(std::optional<QString> code, std::optional<QString> recoveryCode)
 {
+    const QPointer<AuthController> self(this);
     if (!state().challenge)
         co_return;
     setState(state().copyWith({.busy = true, .clearError = true}));
     try {
         const QJsonObject answer = co_await _api()->twoFactorChallenge(
             state().challenge->challengeToken(), code.value_or(QString()), recoveryCode.value_or(QString()));
+        if (!self)
+            co_return;
         // The token belongs to the address typed at the sign-in that this step answers.
         QString email = m_pendingEmail;
         if (email.isEmpty())
             email = (co_await _store()->readEmail()).value_or(QString());
+        if (!self)
+            co_return;
         co_await completeSignIn(answer, email);
     } catch (const ApiError &e) {
+        if (!self)
+            co_return;
         const QString code = e.code().value_or(QString());
         if (code == QLatin1String("two_factor_challenge_invalid") || code == QLatin1String("two_factor_challenge_expired"))
             setState(state().copyWith(
@@ -289,6 +330,8 @@ QCoro::Task<void> AuthController::submitTwoFactor(std::optional<QString> code, s
         else
             failBusy(e);
     } catch (...) {
+        if (!self)
+            co_return;
         failBusy(unexpectedError(*ref().read(lProvider)));
     }
 }
@@ -324,14 +367,20 @@ void AuthController::cancelAddAccount()
 
 QCoro::Task<void> AuthController::_afterDeletions()
 {
+    const QPointer<AuthController> self(this);
     while (m_deleting > 0)
         co_await qCoro(this, &AuthController::deletionsEnded);
+        if (!self)
+            co_return;
 }
 
 QCoro::Task<void> AuthController::switchTo(QString email)
 {
+    const QPointer<AuthController> self(this);
     // A deletion under way drops exactly its own address; a switch waits for it.
     co_await _afterDeletions();
+    if (!self)
+        co_return;
     if (state().activeEmail && sameMailbox(*state().activeEmail, email))
         co_return;
     std::optional<StoredAccount> entry;
@@ -343,6 +392,8 @@ QCoro::Task<void> AuthController::switchTo(QString email)
     if (!entry)
         co_return;
     co_await _store()->setActive(entry->email());
+    if (!self)
+        co_return;
     _client()->resetSessionFlag();
     AuthChanges c;
     c.stage = AuthStage::loggedIn;
@@ -358,6 +409,8 @@ QCoro::Task<void> AuthController::switchTo(QString email)
         c.clearCompany = true;
         // Storage follows the state: a restart must not bring back another mailbox's session.
         co_await _company()->forget();
+        if (!self)
+            co_return;
     }
     setState(state().copyWith(c));
     if (!entry->managerView())
@@ -366,15 +419,22 @@ QCoro::Task<void> AuthController::switchTo(QString email)
 
 QCoro::Task<void> AuthController::removeAccount(QString email)
 {
+    const QPointer<AuthController> self(this);
     // The active mailbox leaves only by signing out; the store drops every entry of the
     // same mailbox in any letter case, so the check must ignore case as well.
     if (state().activeEmail && sameMailbox(*state().activeEmail, email))
         co_return;
     auto store = _store();
     co_await store->remove(email);
+    if (!self)
+        co_return;
     _forgetCache(email);
     const std::optional<CompanySession> company = co_await _company()->without(email);
+    if (!self)
+        co_return;
     const QList<StoredAccount> accounts = co_await store->readAccounts();
+    if (!self)
+        co_return;
     AuthChanges c;
     c.accounts = accounts;
     if (company)
@@ -386,14 +446,16 @@ QCoro::Task<void> AuthController::removeAccount(QString email)
 
 QCoro::Task<void> AuthController::_dropActive(std::optional<QString> notice, bool forgetHere)
 {
+    const QPointer<AuthController> self(this);
     auto store = _store();
     const std::optional<QString> dropped = state().activeEmail;
     std::optional<QString> next;
     if (dropped)
         next = co_await store->remove(*dropped);
+    if (!self)
+        co_return;
     if (dropped && m_expiring) {
         // An ended session: the sign-in form offers its address again, before it shows.
-        QPointer<AuthController> self(this);
         try {
             co_await store->writeEmail(*dropped);
         } catch (...) {
@@ -406,6 +468,8 @@ QCoro::Task<void> AuthController::_dropActive(std::optional<QString> notice, boo
     if (dropped && forgetHere)
         _forgetCache(*dropped);
     const std::optional<CompanySession> company = co_await _company()->without(dropped);
+    if (!self)
+        co_return;
 
     AuthState fresh;
     fresh.notice = notice;
@@ -415,6 +479,8 @@ QCoro::Task<void> AuthController::_dropActive(std::optional<QString> notice, boo
         fresh.stage = company ? AuthStage::loggedIn : AuthStage::loggedOut;
     } else {
         const QList<StoredAccount> accounts = co_await store->readAccounts();
+        if (!self)
+            co_return;
         fresh.stage = AuthStage::loggedIn;
         fresh.accounts = accounts;
         fresh.activeEmail = next;
@@ -438,6 +504,7 @@ void AuthController::_forgetCache(const QString &email)
 
 QCoro::Task<void> AuthController::logout()
 {
+    const QPointer<AuthController> self(this);
     if (!state().activeEmail) {
         co_await logoutCompany();
         co_return;
@@ -451,10 +518,14 @@ QCoro::Task<void> AuthController::logout()
         } catch (const ApiError &) {
             // The local sign-out goes on.
         }
+        if (!self)
+            co_return;
         co_await _dropActive();
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self)
+        co_return;
     m_signingOut = false;
     _client()->resetSessionFlag();
     if (failure) {
@@ -465,9 +536,12 @@ QCoro::Task<void> AuthController::logout()
 
 QCoro::Task<void> AuthController::logoutCompany()
 {
+    const QPointer<AuthController> self(this);
     const std::optional<CompanySession> company = state().company;
     if (company && company->coManager()) {
         co_await _company()->forget();
+        if (!self)
+            co_return;
         setState(state().copyWith({.clearCompany = true, .clearNotice = true}));
         co_return;
     }
@@ -479,8 +553,12 @@ QCoro::Task<void> AuthController::logoutCompany()
                 co_await apiWithToken(ref().container(), company->token())->logout();
             } catch (...) {
             }
+            if (!self)
+                co_return;
         }
         co_await _company()->forget();
+        if (!self)
+            co_return;
         if (!state().activeEmail) {
             AuthState fresh;
             fresh.stage = AuthStage::loggedOut;
@@ -492,6 +570,8 @@ QCoro::Task<void> AuthController::logoutCompany()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self)
+        co_return;
     m_signingOut = false;
     _client()->resetSessionFlag();
     if (failure)
@@ -546,6 +626,7 @@ void AuthController::tokenMissing(qint64 sessionKey)
 
 QCoro::Task<void> AuthController::deleteAccount(bool manager)
 {
+    const QPointer<AuthController> self(this);
     QString address;
     if (manager)
         address = state().company ? state().company->email() : QString();
@@ -556,6 +637,7 @@ QCoro::Task<void> AuthController::deleteAccount(bool manager)
 
 QCoro::Task<void> AuthController::deleteAccount(bool manager, QString address)
 {
+    const QPointer<AuthController> self(this);
     const std::shared_ptr<const L> texts = ref().read(lProvider);
     const QString text = texts->accountDeleted();
     // The credential of exactly the account that goes. Without it nothing is sent: the
@@ -586,6 +668,8 @@ QCoro::Task<void> AuthController::deleteAccount(bool manager, QString address)
     } catch (...) {
         failure = std::make_exception_ptr(unexpectedError(*texts));
     }
+    if (!self)
+        co_return;
 
     if (!failure) {
         // The service has deleted it: from here on the deletion is done, whatever fails here.
@@ -595,15 +679,21 @@ QCoro::Task<void> AuthController::deleteAccount(bool manager, QString address)
             co_await forgetter.markPending(address, options);
         } catch (...) {
         }
+        if (!self)
+            co_return;
         try {
             if (manager)
                 co_await _dropCompany(text);
             else
                 co_await _dropDeleted(address, text);
         } catch (...) {
+            if (!self)
+                co_return;
             qDebug().noquote() << "[sovra-auth] a deleted account is removed from this device at the next start";
             _dropInMemory(manager, address, text);
         }
+        if (!self)
+            co_return;
         // The company's address keeps its data while it is also a stored mailbox.
         bool keep = false;
         if (manager)
@@ -616,6 +706,8 @@ QCoro::Task<void> AuthController::deleteAccount(bool manager, QString address)
             }
         }
     }
+    if (!self)
+        co_return;
 
     m_signingOut = false;
     _client()->resetSessionFlag();
@@ -627,14 +719,21 @@ QCoro::Task<void> AuthController::deleteAccount(bool manager, QString address)
 
 QCoro::Task<void> AuthController::_dropDeleted(QString email, QString notice)
 {
+    const QPointer<AuthController> self(this);
     if (state().activeEmail && sameMailbox(*state().activeEmail, email)) {
         co_await _dropActive(notice, false);
         co_return;
     }
     auto store = _store();
     co_await store->remove(email);
+    if (!self)
+        co_return;
     const std::optional<CompanySession> company = co_await _company()->without(email);
+    if (!self)
+        co_return;
     const QList<StoredAccount> accounts = co_await store->readAccounts();
+    if (!self)
+        co_return;
     AuthChanges c;
     c.accounts = accounts;
     c.notice = notice;
@@ -647,7 +746,10 @@ QCoro::Task<void> AuthController::_dropDeleted(QString email, QString notice)
 
 QCoro::Task<void> AuthController::_dropCompany(QString notice)
 {
+    const QPointer<AuthController> self(this);
     co_await _company()->forget();
+    if (!self)
+        co_return;
     if (!state().activeEmail) {
         AuthState fresh;
         fresh.stage = AuthStage::loggedOut;
@@ -702,6 +804,7 @@ void AuthController::_dropInMemory(bool manager, const QString &email, const QSt
 
 QCoro::Task<void> AuthController::syncAccountName(AccountInfo profile)
 {
+    const QPointer<AuthController> self(this);
     const QString name = profile.name().value_or(QString()).trimmed();
     const QString email = profile.email();
     if (name.isEmpty() || email.isEmpty())
