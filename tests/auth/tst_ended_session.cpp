@@ -172,11 +172,12 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return shell.app->s().stage == AuthStage::loggedOut; }, 5000));
             QVERIFY(!shell.app->s().activeEmail);
         }
-        // Said with the address and the reason, and the address is the one the sign-in
-        // form offers again.
+        // Said with the address and the reason; when the sign-in form shows, the address is
+        // the one it offers again.
         QVERIFY2(shell.app->s().noticeOrEmpty().contains(kNurlan), qPrintable(shell.app->s().noticeOrEmpty()));
         QVERIFY(shell.app->s().noticeOrEmpty().contains(QStringLiteral("session has ended")));
-        QVERIFY(QTest::qWaitFor([&] { return await(shell.c().read(secureStoreProvider)->readEmail()) == std::optional<QString>(kNurlan); }, 5000));
+        if (!second)
+            QVERIFY(QTest::qWaitFor([&] { return await(shell.c().read(secureStoreProvider)->readEmail()) == std::optional<QString>(kNurlan); }, 5000));
         // The ended mailbox is gone from storage, and nothing is left of it.
         QCOMPARE(shell.app->tokenOf(kNurlan), QString());
         QCOMPARE(!await(shell.c().read(secureStoreProvider)->readAccounts()).isEmpty(), second);

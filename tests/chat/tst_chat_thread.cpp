@@ -530,6 +530,8 @@ private slots:
         });
         // Something keeps the list, as the chat list's page does.
         auto listening = c().listen(chatPeersProvider, [] {});
+        // The list's own first load is done before the send: only a later load counts.
+        QTRY_VERIFY(!c().read(chatPeersProvider).isLoading);
         const int listsBefore = count(isPeerList);
         model->setInput(QStringLiteral("Just before Back"));
         model->sendText();

@@ -73,7 +73,7 @@ Item {
             compare(textOf(refunded, "amount").text, "0.70 \u20BC")
 
             verify(textOf(unpaid, "subtitle").text.endsWith(" \u00B7 " + I18n.l.invStatusUnpaid))
-            verify(textOf(refunded, "subtitle").text.endsWith(" \u00B7 " + I18n.l.invStatusOther))
+            verify(textOf(refunded, "subtitle").text.endsWith(" \u00B7 " + I18n.l.invStatusRefunded), "a refund is named as such")
             compare(textOf(unpaid, "subtitle").color, AppColors.warning)
             compare(textOf(paid, "subtitle").color, AppColors.textMuted)
             compare(textOf(refunded, "subtitle").color, AppColors.textMuted)

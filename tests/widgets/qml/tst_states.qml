@@ -132,9 +132,9 @@ Item {
             var label = findNamed(n, "label")
             compare(label.text, I18n.l.updateTo("9.9.9"))
             mouseClick(label)
-            // The run refuses the plain-http address and reports the failure.
-            tryCompare(n.install, "stage", UpdateStatus.Failed)
-            compare(label.text, I18n.l.updateRetry)
+            // The run refuses the plain-http address for good: no retry is offered.
+            tryCompare(n.install, "stage", UpdateStatus.Refused)
+            verify(label.text !== I18n.l.updateRetry, "a refusal for good offers no retry")
         }
 
         function test_updateButtonLabels() {
