@@ -73,18 +73,21 @@ private slots:
     // not the staff, some of whom have none), once the dashboard has them.
     void mailboxesCountedAsTheDashboardCounts()
     {
-        QVERIFY(h->start({}, true));
-        auto dashboard = h->container().listen(dashboardProvider, [] {});
+        // A harness of its own: the dashboard it loads must not stay behind for the tests
+        // that count the page's own requests.
+        CompanyShellHarness own;
+        QVERIFY(own.start({}, true));
+        auto dashboard = own.container().listen(dashboardProvider, [] {});
         QVERIFY(QTest::qWaitFor([&] {
-            const auto &v = h->container().read(dashboardProvider);
+            const auto &v = own.container().read(dashboardProvider);
             return !v.isLoading && v.hasValue();
         }, 10000));
-        const DashboardData data = *h->container().read(dashboardProvider).value;
+        const DashboardData data = *own.container().read(dashboardProvider).value;
         const auto first = std::find_if(data.insights.begin(), data.insights.end(), [](const DomainInsight &i) {
             return i.mailboxCount() && *i.mailboxCount() != i.domain.staffCount() && i.domain.emailLimit();
         });
         QVERIFY2(first != data.insights.end(), "a domain with staff that have no mailbox");
-        CompanyScreenModel model(h->container());
+        CompanyScreenModel model(own.container());
         const auto row = std::find_if(model.rows().begin(), model.rows().end(), [&](const CompanyDomainRow &r) {
             return r.name == first->domain.domain();
         });
