@@ -1,5 +1,6 @@
 #include "TaskDetail.h"
 
+#include "TaskForm.h"
 #include "TasksController.h"
 
 #include "core/auth/AuthController.h"
@@ -42,12 +43,7 @@ QCoro::Task<ActionResult> runRemove(QPointer<state::Container> container, std::s
     // The detail closed when the task left the lists; the refusal goes where it can still
     // be read, unless another identity has taken over meanwhile.
     if (!result.ok && result.error && container && container->read(sessionKeyProvider) == identity) {
-        const std::shared_ptr<SnackHost> host = container->read(snackHostProvider);
-        host->hide();
-        SnackRequest request;
-        request.text = result.error->message();
-        request.key = QStringLiteral("taskDeleteRefused");
-        host->show(std::move(request));
+        showTaskDeleteRefusal(*container, result.error->message());
     }
     co_return result;
 }

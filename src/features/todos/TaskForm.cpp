@@ -8,6 +8,16 @@
 
 namespace sovra {
 
+void showTaskDeleteRefusal(state::Container &container, const QString &message)
+{
+    const std::shared_ptr<SnackHost> host = container.read(snackHostProvider);
+    host->hide();
+    SnackRequest request;
+    request.text = message;
+    request.key = QStringLiteral("taskDeleteRefused");
+    host->show(std::move(request));
+}
+
 namespace {
 
 std::optional<QDateTime> dateOf(const QVariant &value)
@@ -344,12 +354,7 @@ QCoro::QmlTask TaskFormModel::run(std::function<QCoro::Task<void>(std::shared_pt
             }
             if (!shown && reportWhenGone && result.error && container
                 && container->read(sessionKeyProvider) == identity) {
-                const std::shared_ptr<SnackHost> host = container->read(snackHostProvider);
-                host->hide();
-                SnackRequest request;
-                request.text = result.error->message();
-                request.key = QStringLiteral("taskDeleteRefused");
-                host->show(std::move(request));
+                showTaskDeleteRefusal(*container, result.error->message());
             }
             co_return result;
         }(QPointer<TaskFormModel>(this), std::move(c), std::move(op), std::move(texts), container, identity,

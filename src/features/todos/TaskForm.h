@@ -77,6 +77,9 @@ enum class TaskFormField { title, note, status, priority, group, assignees, star
 /// The part a service field name belongs to ("title", "group_id", ...); none for others.
 std::optional<TaskFormField> taskFormFieldOf(const QString &serviceField);
 
+/// A refused delete whose form or detail has gone: said on the application's snack bar.
+void showTaskDeleteRefusal(state::Container &container, const QString &message);
+
 class TaskFormModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
