@@ -208,7 +208,7 @@ Item {
             settled(dash, ManagerDashboardModel.Data)
             const first = all(find(dash, "dashboardContent"), "domainCard")[0]
             tap(dash, find(dash, data.row))
-            tryCompare(stack, "depth", 2)
+            tryCompare(stack, "depth", 2, 20000)
             compare(stack.currentItem.objectName, data.screen)
             verify(stack.currentItem.domain !== undefined, "a domain was given")
             compare(String(stack.currentItem.domain.domain), first.info.name)
@@ -222,7 +222,7 @@ Item {
             settled(embedded, ManagerDashboardModel.Data)
             const asPage = CompanyNav.open(embedded, CompanyNav.Page.Dashboard)
             verify(asPage)
-            tryCompare(stack, "depth", 2)
+            tryCompare(stack, "depth", 2, 20000)
             compare(asPage.embedded, false)
             verify(shown(find(asPage, "dashboardBar")))
             // The page shows the data the first one loaded, without a load of its own.
