@@ -184,6 +184,29 @@ private slots:
         QVERIFY(!isTaskOverdue(task, now, clock.zoneNow()));
     }
 
+    // The application's clock is made again when the system's zone changes, so that the views
+    // that follow it redraw their dates; a clock made again in the same zone tells nobody.
+    void theClockHolderTellsOfANewZone()
+    {
+        const QByteArray was = qgetenv("TZ");
+        const auto restore = qScopeGuard([was] {
+            if (was.isEmpty())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", was);
+        });
+        qputenv("TZ", "Asia/Tokyo");
+        state::Container c;
+        int told = 0;
+        const state::Subscription watch = c.listen(tasksClockProvider, [&told] { ++told; });
+        QCOMPARE(c.read(tasksClockProvider).zoneNow().id(), QByteArray("Asia/Tokyo"));
+        QTest::qWait(1500);
+        QCOMPARE(told, 0);
+        qputenv("TZ", "America/Los_Angeles");
+        QTRY_COMPARE_WITH_TIMEOUT(told, 1, 5000);
+        QCOMPARE(c.read(tasksClockProvider).zoneNow().id(), QByteArray("America/Los_Angeles"));
+    }
+
     void statusDoneWithoutDoneTimeIsJudgedByItsDay()
     {
         TodoItem::Fields f;
