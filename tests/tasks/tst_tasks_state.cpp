@@ -37,6 +37,17 @@ TaskBoard board(qint64 id, const QString &domain, bool canManage = false)
 
 QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
+/// Puts TZ back as it is now when the guard goes.
+auto keepTz()
+{
+    return qScopeGuard([was = qgetenv("TZ")] {
+        if (was.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", was);
+    });
+}
+
 } // namespace
 
 class TasksStateTest : public QObject {
@@ -164,13 +175,7 @@ private slots:
     // Los Angeles.
     void systemClockFollowsAChangeOfZone()
     {
-        const QByteArray was = qgetenv("TZ");
-        const auto restore = qScopeGuard([was] {
-            if (was.isEmpty())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", was);
-        });
+        const auto restore = keepTz();
         const TasksClock clock = TasksClock::system();
         TodoItem::Fields f;
         f.dueAt = at("2026-03-01T14:00:00Z");
@@ -188,13 +193,7 @@ private slots:
     // that follow it redraw their dates; a clock made again in the same zone tells nobody.
     void theClockHolderTellsOfANewZone()
     {
-        const QByteArray was = qgetenv("TZ");
-        const auto restore = qScopeGuard([was] {
-            if (was.isEmpty())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", was);
-        });
+        const auto restore = keepTz();
         qputenv("TZ", "Asia/Tokyo");
         state::Container c;
         int told = 0;
