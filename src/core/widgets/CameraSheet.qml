@@ -16,13 +16,23 @@ SovraBottomSheet {
     /// The camera is on its way: opened, no photo shown, not ready to take one yet.
     readonly property bool starting: opened && _saved === "" && !capture.readyForCapture
     signal finished(string path)
+    // The keys go to the sheet while it shows: the shutter, then the photo's buttons.
+    focus: true
 
     /// The photo taken, shown for confirmation ("" while the preview shows).
     property string _saved: ""
     property bool _confirmed: false
     // Each opening starts fresh: a photo or failure of an earlier one is not reported again.
     onAboutToShow: { _saved = ""; _confirmed = false; failed = false }
+    onOpened: shutter.forceActiveFocus()
     onClosed: sheet.finished(_confirmed ? _saved : "")
+    // The keyboard's focus follows what shows: "Use photo" once a photo is taken.
+    on_SavedChanged: {
+        if (_saved !== "")
+            useButton.forceActiveFocus()
+        else if (opened)
+            shutter.forceActiveFocus()
+    }
 
     function shoot() {
         if (capture.readyForCapture && _saved === "" && target !== "")
@@ -30,7 +40,6 @@ SovraBottomSheet {
     }
     function retake() {
         _saved = ""
-        shutter.forceActiveFocus()
     }
     function confirm() {
         if (_saved === "")
@@ -48,10 +57,7 @@ SovraBottomSheet {
         }
         imageCapture: ImageCapture {
             id: capture
-            onImageSaved: (id, path) => {
-                sheet._saved = path
-                useButton.forceActiveFocus()
-            }
+            onImageSaved: (id, path) => { sheet._saved = path }
             onErrorOccurred: { sheet.failed = true; sheet.close() }
         }
         videoOutput: preview
@@ -103,7 +109,6 @@ SovraBottomSheet {
             opacity: capture.readyForCapture ? 1 : 0.4
             border.width: activeFocus ? 3 : 0
             border.color: AppColors.text
-            focus: true
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: I18n.l.cameraTakePhoto

@@ -187,12 +187,14 @@ Item {
             compare(Settings.requests("POST", "/me/avatar"), 0)
             verify(!Settings.exists(target))
 
-            // Taken and confirmed: uploaded, then removed.
+            // Taken and confirmed (by the keyboard: the focus is on "Use photo"): uploaded,
+            // then removed.
             camera = openCamera(page)
             target = camera.target
             verify(Settings.writePhoto(target))
             camera._saved = target
-            mouseClick(find(camera.contentItem, "usePhoto"))
+            tryVerify(function () { return find(camera.contentItem, "usePhoto").activeFocus })
+            keyClick(Qt.Key_Space)
             tryVerify(function () { return Settings.requests("POST", "/me/avatar") === 1 })
             tryVerify(function () { return !page.model.photoBusy })
             verify(Settings.photoOnServer(nurlan) > 0)
