@@ -242,7 +242,6 @@ QString filterStyle(const QString &style, int maxWidth, bool clampWidth)
 
 using mailhtml::appendEscaped;
 
-
 struct Attribute {
     QString name;
     QString value;
@@ -279,8 +278,6 @@ std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag
         const auto *a = static_cast<const GumboAttribute *>(element.attributes.data[i]);
         const QString name = QString::fromUtf8(a->name).toLower();
         const QString value = QString::fromUtf8(a->value);
-        if (name == u"data-sovra-body")
-            marked = true;
         if (name == u"style") {
             style = filterStyle(value, m_maxWidth, tag == "img" || tag == "table");
             continue;
