@@ -235,15 +235,18 @@ QCoro::Task<ActionResult> SettingsPageModel::cameraNow(QString path, bool failed
     m_camera.reset();
     m_cameraFile.clear();
     setBusy(-1);
-    // Only the file this camera was given, and only once the user confirmed it; a photo
-    // taken and dismissed goes unsent.
-    const bool confirmed = !path.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(file).absoluteFilePath()
-                           && QFileInfo(file).isFile();
+    // Only a photo in this camera's private folder, and only once the user confirmed it; a
+    // photo taken and dismissed goes unsent, and its file with it.
+    const QFileInfo taken(path);
+    const bool confirmed = !path.isEmpty() && taken.absolutePath() == QFileInfo(file).absolutePath() && taken.isFile()
+                           && !taken.isSymLink();
     if (!confirmed) {
         RemoveOnExit dropped{QFileInfo::exists(file) ? file : QString()};
         co_return ActionResult::success();
     }
-    co_return co_await uploadNow(identity, PickedImage{file, true});
+    if (taken.absoluteFilePath() != QFileInfo(file).absoluteFilePath())
+        QFile::remove(file); // saved under a name of the camera's own
+    co_return co_await uploadNow(identity, PickedImage{taken.absoluteFilePath(), true});
 }
 
 QCoro::Task<ActionResult> SettingsPageModel::pickNow(ImageSource source, QPointer<QObject> context)
