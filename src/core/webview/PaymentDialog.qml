@@ -30,7 +30,10 @@ Dialog {
     palette.highlight: AppColors.accent
     palette.highlightedText: AppColors.onAccent
     palette.mid: AppColors.hover
-    palette.dark: AppColors.pressed
+    // "I have paid", the highlighted button, is filled with the accent and labelled in its
+    // ink (the toolkit draws a highlighted button in `dark` with `brightText`).
+    palette.dark: AppColors.accent
+    palette.brightText: AppColors.onAccent
     background: Rectangle {
         objectName: "paymentDialogBackground"
         color: AppColors.surface

@@ -151,7 +151,7 @@ Item {
             compare(Files.modeOf(Files.accountFolder()), 0o700)
             verify(Files.writePhoto(target))
             camera._saved = target // what the capture reports
-            camera.close()
+            mouseClick(findChild(camera.contentItem, "usePhoto")) // and the user confirms
             tryVerify(() => Files.filesOnServer(id).length === before + 1)
             tryCompare(section.model, "uploading", false)
             verify(!Files.exists(target), "removed after the upload")
