@@ -8,6 +8,7 @@ import Sovra
 // Escape counts as cancel.
 T.Dialog {
     id: dialog
+    AccountBound.closes: true
     property string message: ""
     property alias body: bodyHolder.data
     property alias actions: actionRow.data
