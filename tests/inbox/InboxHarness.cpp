@@ -206,6 +206,18 @@ int InboxHarness::carrying(int mark, const QString &token, const QString &text) 
     return n;
 }
 
+QStringList InboxHarness::requestsSince(int mark, const QString &token) const
+{
+    QStringList out;
+    const QList<standin::ReceivedRequest> all = m_server.requests();
+    for (int i = mark; i < all.size(); ++i) {
+        if (QString::fromLatin1(all[i].bearerToken()) == token)
+            out << QString::fromLatin1(all[i].method) + QLatin1Char(' ') + all[i].path + QLatin1Char('?')
+                    + all[i].query.toString(QUrl::FullyDecoded);
+    }
+    return out;
+}
+
 QVariant InboxHarness::invoice(const QString &json) const
 {
     return QVariant::fromValue(CorvanaInvoice::parse(QJsonDocument::fromJson(json.toUtf8()).object()));

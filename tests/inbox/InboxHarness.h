@@ -79,6 +79,8 @@ public:
     /// The requests since `mark` with this bearer token whose path, query or body holds
     /// `text` (without letter case).
     Q_INVOKABLE int carrying(int mark, const QString &token, const QString &text) const;
+    /// "METHOD path" of each request since `mark` with this bearer token (for messages).
+    Q_INVOKABLE QStringList requestsSince(int mark, const QString &token) const;
     /// A hosting invoice (a CorvanaInvoice) read from its JSON form.
     Q_INVOKABLE QVariant invoice(const QString &json) const;
     /// Signs this mailbox in beside the identities already open (it becomes the active one).

@@ -11,7 +11,7 @@ namespace sovra {
 
 namespace {
 
-bool inherits(const QObject *object, const char *className)
+bool derivesFrom(const QObject *object, const char *className)
 {
     for (const QMetaObject *mo = object ? object->metaObject() : nullptr; mo; mo = mo->superClass()) {
         if (qstrcmp(mo->className(), className) == 0)
@@ -111,7 +111,7 @@ void AccountBoundAttached::leave()
         QMetaObject::invokeMethod(stack, "leavePage", Q_ARG(QVariant, QVariant::fromValue<QObject *>(item)));
 }
 
-bool AccountBoundAttached::isPopup() const { return inherits(parent(), "QQuickPopup"); }
+bool AccountBoundAttached::isPopup() const { return derivesFrom(parent(), "QQuickPopup"); }
 
 bool AccountBoundAttached::popupOpen() const { return parent() && parent()->property("visible").toBool(); }
 

@@ -25,6 +25,12 @@ Item {
         readonly property string b: "aysel@nurlan-tikinti.az"
         readonly property string member: "leyla@nurlan-tikinti.az"
 
+        /// Waits until `check` holds, for at most `ms`; whether it holds.
+        function settles(check, ms) {
+            for (let t = 0; t < ms && !check(); t += 50)
+                wait(50)
+            return check()
+        }
         function make(width) {
             const shell = createTemporaryObject(shellComp, root, { width: width, height: root.height })
             verify(shell)
@@ -104,12 +110,14 @@ Item {
             else
                 verify(Inbox.signIn(b))
             compare(Inbox.activeEmail(), b)
-            tryVerify(() => !opened.shown(), 5000, "gone after the change")
+            const gone = settles(() => !opened.shown(), 5000)
+            // What the user could still tap does nothing for the mailbox.
             if (opened.act && opened.shown())
                 opened.act()
-            wait(300)
-            compare(Inbox.carrying(mark, Inbox.tokenOf(b), member), 0, "a colleague's mailbox acted on under the new token")
+            wait(500)
+            compare(Inbox.carrying(mark, Inbox.tokenOf(b), member), 0, "a colleague's mailbox acted on under the new token: " + Inbox.requestsSince(mark, Inbox.tokenOf(b)))
             compare(Inbox.carrying(mark, Inbox.tokenOf(b), "/invoices/41"), 0, "the company's invoice under the new token")
+            verify(gone, "gone after the change")
         }
     }
 }

@@ -28,6 +28,12 @@ Item {
         readonly property string b: "nurlan@nurlan-tikinti.az"
         readonly property string marker: "OnlyForAysel"
 
+        /// Waits until `check` holds, for at most `ms`; whether it holds.
+        function settles(check, ms) {
+            for (let t = 0; t < ms && !check(); t += 50)
+                wait(50)
+            return check()
+        }
         function make() {
             const shell = createTemporaryObject(shellComp, root, { width: root.width, height: root.height })
             verify(shell)
@@ -45,8 +51,8 @@ Item {
             tryVerify(() => (list = shell.currentList()) && list.mailList.count > 0, 8000, "the list has rows")
             return list.mailList.rows.get(0).message
         }
-        function pushed(shell, url) {
-            const page = shell.stack.push(url, { stack: shell.stack })
+        function pushed(shell, url, props) {
+            const page = shell.stack.push(url, props !== undefined ? props : { stack: shell.stack })
             verify(page, url)
             return page
         }
@@ -105,7 +111,7 @@ Item {
             case "password page": return { view: pushed(shell, "qrc:/Sovra/More/ChangePasswordScreen.qml") }
             case "deletion page": return { view: pushed(shell, "qrc:/Sovra/More/DeleteAccountScreen.qml") }
             case "two-step page": return { view: pushed(shell, "qrc:/Sovra/More/TwoFactorSetupScreen.qml") }
-            case "contacts page": return { view: pushed(shell, "qrc:/Sovra/Contacts/ContactsScreen.qml") }
+            case "contacts page": return { view: pushed(shell, "qrc:/Sovra/Contacts/ContactsScreen.qml", {}) }
             case "task form": {
                 const todos = section(shell, InboxNavigation.Tasks, "todosScreen")
                 const sheet = todos.forms.edit(todos, undefined, TasksModel.Personal, 0)
@@ -171,15 +177,16 @@ Item {
             else
                 Inbox.switchTo(b)
             tryVerify(() => Inbox.activeEmail() === b, 5000)
-            tryVerify(() => !isShown(), 5000, "gone after the change")
+            const gone = settles(() => !isShown(), 5000)
             // What the user could still tap does nothing for the new mailbox.
             if (opened.act && isShown())
                 opened.act()
-            wait(300)
+            wait(500)
             compare(Inbox.activeEmail(), b)
             compare(Inbox.accounts().length, 2, "both mailboxes stay signed in")
             compare(Inbox.carrying(mark, Inbox.tokenOf(b), marker), 0, "the first mailbox's input under the second's token")
-            compare(Inbox.carrying(mark, Inbox.tokenOf(b), a), 0, "the first mailbox named under the second's token")
+            compare(Inbox.carrying(mark, Inbox.tokenOf(b), a), 0, "the first mailbox named under the second's token: " + Inbox.requestsSince(mark, Inbox.tokenOf(b)))
+            verify(gone, "gone after the change")
         }
 
         // A question asked again after the change is asked for the new mailbox, and its
