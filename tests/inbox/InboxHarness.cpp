@@ -190,13 +190,13 @@ QStringList InboxHarness::tokensSince(int mark, const QString &method, const QSt
     return out;
 }
 
-int InboxHarness::carrying(int mark, const QString &token, const QString &text) const
+int InboxHarness::carrying(int mark, const QString &token, const QString &text, bool writesOnly) const
 {
     int n = 0;
     const QList<standin::ReceivedRequest> all = m_server.requests();
     for (int i = mark; i < all.size(); ++i) {
         const standin::ReceivedRequest &r = all[i];
-        if (QString::fromLatin1(r.bearerToken()) != token)
+        if (QString::fromLatin1(r.bearerToken()) != token || (writesOnly && r.method == "GET"))
             continue;
         const QString seen = r.path + QLatin1Char('?') + r.query.toString(QUrl::FullyDecoded) + QLatin1Char(' ')
             + QString::fromUtf8(r.body);

@@ -77,8 +77,8 @@ public:
     Q_INVOKABLE QStringList tokensSince(int mark, const QString &method, const QString &pathEnd,
                                         const QString &folder) const;
     /// The requests since `mark` with this bearer token whose path, query or body holds
-    /// `text` (without letter case).
-    Q_INVOKABLE int carrying(int mark, const QString &token, const QString &text) const;
+    /// `text` (without letter case); with `writesOnly`, only those that are no GET.
+    Q_INVOKABLE int carrying(int mark, const QString &token, const QString &text, bool writesOnly = false) const;
     /// "METHOD path" of each request since `mark` with this bearer token (for messages).
     Q_INVOKABLE QStringList requestsSince(int mark, const QString &token) const;
     /// A hosting invoice (a CorvanaInvoice) read from its JSON form.

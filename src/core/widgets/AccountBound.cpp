@@ -59,7 +59,7 @@ void AccountBoundAttached::setCloses(bool closes)
     emit closesChanged();
 }
 
-bool AccountBoundAttached::current() const { return m_container && m_key != 0 && m_key == m_activeKey; }
+bool AccountBoundAttached::current() const { return !m_container || m_key == m_activeKey; }
 
 void AccountBoundAttached::take()
 {
@@ -81,7 +81,8 @@ void AccountBoundAttached::keyChanged()
     const qint64 key = m_container->read(sessionKeyProvider);
     if (key == m_activeKey)
         return;
-    const bool wasCurrent = current();
+    // Only a view opened for someone leaves (not one opened while nobody was signed in).
+    const bool wasCurrent = m_key != 0 && current();
     m_activeKey = key;
     emit identityChanged();
     if (!wasCurrent || m_leaving)

@@ -44,7 +44,8 @@ class AccountBoundAttached : public QObject {
     Q_PROPERTY(bool closes READ closes WRITE setCloses NOTIFY closesChanged)
     /// The address of the identity the view was opened for ("" when nobody was signed in).
     Q_PROPERTY(QString address READ address NOTIFY identityChanged)
-    /// True while that identity is still the active one.
+    /// True while that identity is still the active one (and always outside a session
+    /// container, where nothing changes).
     Q_PROPERTY(bool current READ current NOTIFY identityChanged)
 public:
     explicit AccountBoundAttached(QObject *owner);

@@ -41,8 +41,9 @@ T.Dialog {
     onClosed: {
         const answer = dialog.answer
         dialog.answer = null
+        // A yes given for an identity that is no longer the active one is no.
         if (typeof answer === "function")
-            answer(dialog._yes)
+            answer(dialog._yes && dialog.AccountBound.current)
     }
 
     background: Rectangle {

@@ -21,9 +21,10 @@ Item {
         name: "CompanyPagesBound"
         when: windowShown
 
-        // The mailbox that becomes active, and a colleague whose mailbox the pages act on.
+        // The mailbox that becomes active, and a mailbox of the company that the pages act on
+        // (named nowhere else).
         readonly property string b: "aysel@nurlan-tikinti.az"
-        readonly property string member: "leyla@nurlan-tikinti.az"
+        readonly property string member: "only-company@nurlan-tikinti.az"
 
         /// Waits until `check` holds, for at most `ms`; whether it holds.
         function settles(check, ms) {
@@ -115,7 +116,7 @@ Item {
             if (opened.act && opened.shown())
                 opened.act()
             wait(500)
-            compare(Inbox.carrying(mark, Inbox.tokenOf(b), member), 0, "a colleague's mailbox acted on under the new token: " + Inbox.requestsSince(mark, Inbox.tokenOf(b)))
+            compare(Inbox.carrying(mark, Inbox.tokenOf(b), member, true), 0, "a colleague's mailbox acted on under the new token: " + Inbox.requestsSince(mark, Inbox.tokenOf(b)))
             compare(Inbox.carrying(mark, Inbox.tokenOf(b), "/invoices/41"), 0, "the company's invoice under the new token")
             verify(gone, "gone after the change")
         }

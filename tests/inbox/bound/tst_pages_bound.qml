@@ -185,7 +185,7 @@ Item {
             compare(Inbox.activeEmail(), b)
             compare(Inbox.accounts().length, 2, "both mailboxes stay signed in")
             compare(Inbox.carrying(mark, Inbox.tokenOf(b), marker), 0, "the first mailbox's input under the second's token")
-            compare(Inbox.carrying(mark, Inbox.tokenOf(b), a), 0, "the first mailbox named under the second's token: " + Inbox.requestsSince(mark, Inbox.tokenOf(b)))
+            compare(Inbox.carrying(mark, Inbox.tokenOf(b), a, true), 0, "the first mailbox named in a change under the second's token: " + Inbox.requestsSince(mark, Inbox.tokenOf(b)))
             verify(gone, "gone after the change")
         }
 
