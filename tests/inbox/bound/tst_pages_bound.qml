@@ -189,6 +189,23 @@ Item {
             verify(gone, "gone after the change")
         }
 
+        // A conversation under a compose page it opened leaves at once with that page, and
+        // what was typed there goes with it.
+        function test_aPageUnderAnotherLeavesWithIt() {
+            verify(Inbox.start([b, a]))
+            const shell = make()
+            open(shell, "chat thread")
+            shell.stack.currentItem.writeEmail()
+            const compose = onTop(shell, "composeScreen")
+            compose.compose.setSubject(marker)
+            compare(shell.stack.depth, 3)
+            const mark = Inbox.mark()
+            Inbox.switchTo(b)
+            tryCompare(shell.stack, "depth", 1, 5000)
+            wait(300)
+            compare(Inbox.carrying(mark, Inbox.tokenOf(b), marker), 0)
+        }
+
         // A question asked again after the change is asked for the new mailbox, and its
         // answer signs that one out.
         function test_aQuestionAskedAfterTheChangeIsTheNewMailboxs() {
