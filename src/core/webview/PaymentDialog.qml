@@ -7,6 +7,7 @@ import Sovra
 
 Dialog {
     id: dialog
+    AccountBound.closes: true
 
     required property QtObject session
 

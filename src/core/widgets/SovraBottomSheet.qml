@@ -5,6 +5,7 @@ import Sovra
 // The bottom sheet: surfaceRaised, top corners radius 16, a borderStrong drag handle.
 T.Drawer {
     id: control
+    AccountBound.closes: true
     edge: Qt.BottomEdge
     parent: T.Overlay.overlay
     width: parent ? Math.min(parent.width, 640) : 400
