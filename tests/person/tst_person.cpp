@@ -222,8 +222,15 @@ private slots:
     void aFailedListCountsAsNoContact()
     {
         Fixture f;
+        // The address book's own request fails, whenever it is asked for: the sign-in may
+        // ask for it already.
+        f.server.setReplyHook([](const standin::ReceivedRequest &r, standin::ScriptedReply &reply) {
+            if (r.method == "GET" && r.path.endsWith(QLatin1String("/contacts"))) {
+                reply.status = 500;
+                reply.body = R"({"message": "down"})";
+            }
+        });
         f.app->signIn(kNurlan);
-        f.server.enqueueJson(500, QJsonObject{{QStringLiteral("message"), QStringLiteral("down")}});
         PersonSheetModel sheet(f.c());
         sheet.setAddress(person(QStringLiteral("orxan.seferli@memar-studio-demo.az")));
         QVERIFY(f.contactsSettled());
