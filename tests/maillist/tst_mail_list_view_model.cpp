@@ -1,9 +1,10 @@
 // The mail list's view model over a real mailbox controller, the stand-in and a cache
-// file: a further page, a flag the server check patches and a swipe reach the rows as one
-// insert, one change and one removal; Undo sends exactly one move back; a refused bulk
-// action is no success and brings the rows back; drafts carry their schedule; the marks
-// are signalled by group; a row opens as a message reference keyed by its list; a refresh
-// runs once at a time; an answer that comes after the view model went away reaches no one.
+// file: cached rows stand in without paging until the first page; a further page, a flag
+// the server check patches and a swipe reach the rows as one insert, one change and one
+// removal; Undo sends exactly one move back; a refused bulk action is no success and
+// brings the rows back; drafts carry their schedule; the marks are signalled by group; a
+// row opens as a message reference keyed by its list; a refresh runs once at a time; an
+// answer that comes after the view model went away reaches no one.
 #include "../mail/MailFixture.h"
 #include "ModelSpy.h"
 
@@ -158,6 +159,32 @@ private slots:
         QCOMPARE(error.size(), 0);
         QCOMPARE(selection.size(), 2);
         QCOMPARE(vm.view(), MailListViewModel::List);
+    }
+
+    // Cached rows carry no paging: no further page until the service's first page replaces them.
+    void cachedRowsUntilTheFirstPage()
+    {
+        Fixture f;
+        QList<QJsonObject> cached;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < 79; ++i)
+            cached << row(100000 - i, now.addSecs(-3600 * (i + 1)));
+        QVERIFY(await(f.store->putMessages(kNurlan, u"inbox"_s, cached)));
+        f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isList(r))
+                reply.delayMs = 600;
+        });
+        f.start();
+        MailListViewModel vm(f.app->c, u"inbox"_s);
+        QVERIFY(QTest::qWaitFor([&] { return vm.fromCache(); }, 3000));
+        QCOMPARE(vm.count(), 79);
+        QVERIFY(!vm.loading() && !vm.hasMore());
+        QSignalSpy load(&vm, &MailListViewModel::loadStateChanged);
+
+        QVERIFY(QTest::qWaitFor([&] { return !vm.fromCache(); }, 5000));
+        QVERIFY(load.size() >= 1);
+        QCOMPARE(vm.count(), MailboxController::pageSize);
+        QVERIFY(vm.hasMore());
     }
 
     // A tap opens the row's message with this list's key; a hold, or any tap while rows

@@ -137,7 +137,7 @@ void MailListViewModel::sync()
 bool MailListViewModel::Marks::sameLoadState(const Marks &o) const
 {
     return view == o.view && loading == o.loading && loadingMore == o.loadingMore && hasMore == o.hasMore
-           && refreshing == o.refreshing && count == o.count;
+           && fromCache == o.fromCache && refreshing == o.refreshing && count == o.count;
 }
 
 MailListViewModel::Marks MailListViewModel::currentMarks() const
@@ -148,6 +148,7 @@ MailListViewModel::Marks MailListViewModel::currentMarks() const
     m.loading = s.loading;
     m.loadingMore = s.loadingMore;
     m.hasMore = s.hasMore();
+    m.fromCache = s.fromCache;
     m.refreshing = m_refreshing;
     m.count = count();
     m.error = s.error;
@@ -224,6 +225,7 @@ MailListViewModel::View MailListViewModel::view() const
 bool MailListViewModel::loading() const { return state().loading; }
 bool MailListViewModel::loadingMore() const { return state().loadingMore; }
 bool MailListViewModel::hasMore() const { return state().hasMore(); }
+bool MailListViewModel::fromCache() const { return state().fromCache; }
 bool MailListViewModel::hasError() const { return state().error.has_value(); }
 QVariant MailListViewModel::error() const { return state().error ? QVariant::fromValue(*state().error) : QVariant(); }
 QString MailListViewModel::errorText() const { return state().error ? state().error->message() : QString(); }

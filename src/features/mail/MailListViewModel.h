@@ -51,6 +51,9 @@ class MailListViewModel : public sovra::state::ViewModel {
     Q_PROPERTY(bool loading READ loading NOTIFY loadStateChanged)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY loadStateChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY loadStateChanged)
+    /// The rows are the cache's, shown while the first page is on its way: no paging yet,
+    /// so no further page either.
+    Q_PROPERTY(bool fromCache READ fromCache NOTIFY loadStateChanged)
     /// The rows loaded (not the folder's total).
     Q_PROPERTY(int count READ count NOTIFY loadStateChanged)
     /// A refresh asked by pulling the list (or F5) waits for its first page.
@@ -108,6 +111,7 @@ public:
     bool loading() const;
     bool loadingMore() const;
     bool hasMore() const;
+    bool fromCache() const;
     int count() const { return m_rows->count(); }
     bool refreshing() const { return m_refreshing; }
     bool hasError() const;
@@ -184,7 +188,7 @@ private:
     /// What the marks showed when last signalled, group by group.
     struct Marks {
         View view = List;
-        bool loading = false, loadingMore = false, hasMore = false, refreshing = false;
+        bool loading = false, loadingMore = false, hasMore = false, fromCache = false, refreshing = false;
         int count = 0;
         std::optional<ApiError> error;
         MailFilter filter{};

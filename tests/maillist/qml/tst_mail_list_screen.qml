@@ -35,9 +35,12 @@ Item {
         function make(folder) {
             return createTemporaryObject(screenComp, page, { folder: folder })
         }
+        // The service's first page is shown: rows an earlier test left in the cache may
+        // stand in before it (without paging) when the cache answers first.
         function settled(screen) {
             tryVerify(function () {
-                return screen.mailList.view === MailList.List && !screen.mailList.loading && !screen.mailList.loadingMore
+                var list = screen.mailList
+                return list.view === MailList.List && !list.loading && !list.loadingMore && !list.fromCache
             }, 5000, "the list settled")
         }
         function entryAt(screen, index) {
