@@ -47,7 +47,8 @@ struct Seen {
 struct Holder {
     const state::ProviderBase *provider = nullptr;
     /// Its build may give a value of its own without the service (the cache's folders, the
-    /// switcher's counts and photos, which swallow each mailbox's failure).
+    /// switcher's counts and photos, which swallow each mailbox's failure, the dashboard of
+    /// the company session's domains, which loads without what fails).
     bool answersWithoutService = false;
     std::function<state::Subscription(state::Container &)> listen;
     std::function<void(state::Container &)> recordFirst;
@@ -97,7 +98,7 @@ std::vector<Holder> sessionHolders()
         holder(primarySignatureProvider),
         holder(twoFactorProvider),
         holder(sessionsProvider),
-        holder(dashboardProvider),
+        holder(dashboardProvider, true),
         holder(invoicesProvider),
         holder(accountUnreadProvider, true),
         holder(accountAvatarsProvider, true),
@@ -134,7 +135,7 @@ private slots:
         app = std::make_unique<App>(*standin, std::make_shared<MemoryProtectedStore>());
         QVERIFY(app->restored());
         // The company session and two mailboxes; the first is active.
-        QVERIFY(app->startOver({kLeyla, kNurlan}, true));
+        QVERIFY(app->startOver({kAysel, kNurlan}, true));
         QCOMPARE(app->s().activeEmailOrEmpty(), kNurlan);
     }
     void cleanup()
@@ -185,18 +186,21 @@ private slots:
         const QByteArray firstPhoto = shell.myPhoto();
 
         // The second account's answers wait, and then fail.
-        standin->setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+        auto released = std::make_shared<bool>(false);
+        standin->setReplyHook([released](const ReceivedRequest &r, ScriptedReply &reply) {
             if (r.path == QLatin1String("/release-held")) {
                 reply = ScriptedReply{};
                 reply.release = {QString::fromLatin1(kHeld)};
+                *released = true;
                 return;
             }
             reply.status = 503;
             reply.body = R"({"message":"Not now."})";
-            reply.hold = QString::fromLatin1(kHeld);
+            if (!*released)
+                reply.hold = QString::fromLatin1(kHeld);
         });
-        await(app->auth()->switchTo(kLeyla));
-        QCOMPARE(app->s().activeEmailOrEmpty(), kLeyla);
+        await(app->auth()->switchTo(kAysel));
+        QCOMPARE(app->s().activeEmailOrEmpty(), kAysel);
         // Offered nothing of the first account from the switch on, before any rebuild ran.
         for (const Holder &h : holders) {
             const Seen s = h.seen(c());
@@ -214,26 +218,29 @@ private slots:
         QVERIFY(security.rows().isEmpty());
         QVERIFY(shell.myPhoto().isEmpty());
         for (const SwitcherDot &dot : switcher.items())
-            QVERIFY(dot.photo.isEmpty() || dot.email != kLeyla || dot.photo != firstPhoto);
+            QVERIFY(dot.photo.isEmpty() || dot.email != kAysel || dot.photo != firstPhoto);
         QVERIFY(editor.loading());
         QVERIFY(editor.name().isEmpty());
 
         // The second account's failures: its own, with nothing of the first account.
         releaseHeld();
-        QVERIFY(QTest::qWaitFor(
+        QTest::qWaitFor(
             [&] {
                 return std::all_of(holders.begin(), holders.end(), [&](const Holder &h) { return !h.seen(c()).loading; });
             },
-            10000));
+            10000);
         for (const Holder &h : holders) {
             const Seen s = h.seen(c());
+            QVERIFY2(!s.loading, qPrintable(h.provider->name() + QStringLiteral(" still loads")));
             if (h.answersWithoutService)
                 continue;
             QVERIFY2(s.hasError && !s.hasValue && !s.heldHasValue && !s.offersFirst, qPrintable(h.provider->name()));
         }
-        QVERIFY(QTest::qWaitFor([&] { return dashboard.view() == ManagerDashboardModel::Error; }, 5000));
-        QVERIFY(dashboard.domainCards().isEmpty());
+        // The dashboard of the same company session, loaded again under the second account:
+        // what failed (the balance, the invoices) is not the first load's.
+        QVERIFY(QTest::qWaitFor([&] { return dashboard.view() != ManagerDashboardModel::Loading; }, 5000));
         QVERIFY(dashboard.balance().isEmpty());
+        QVERIFY(!dashboard.firstUnpaid().isValid());
         QCOMPARE(security.sessionsView(), SecurityModel::Failed);
         QVERIFY(security.rows().isEmpty());
         QVERIFY(shell.myPhoto().isEmpty());

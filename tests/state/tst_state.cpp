@@ -96,8 +96,11 @@ const FutureProvider<QString> owned(QStringLiteral("owned"), [](Ref ref) -> QCor
 });
 const FutureProvider<int> ownedLength(QStringLiteral("ownedLength"), [](Ref ref) -> QCoro::Task<int> {
     const AsyncValue<QString> text = ref.watch(owned);
-    co_await QCoro::sleepFor(1ms);
-    co_return text.value ? int(text.value->size()) : -1;
+    // While the text loads, its answer rebuilds this holder and this build's answer is dropped.
+    co_await QCoro::sleepFor(text.isLoading ? 10s : 1ms);
+    if (text.hasError())
+        std::rethrow_exception(text.error);
+    co_return int(text.value->size());
 });
 
 bool waitFor(const std::function<bool()> &cond, int ms = 2000)
@@ -231,9 +234,11 @@ private slots:
         };
         const auto loading = [&] { return direct ? currentValue(c, owned).isLoading : currentValue(c, ownedLength).isLoading; };
         const auto failed = [&] { return direct ? currentValue(c, owned).hasError() : currentValue(c, ownedLength).hasError(); };
+        // Settled: the holder, and the one over it for the holder's data.
+        const auto settled = [&] { return !currentValue(c, owned).isLoading && !loading(); };
         int heard = 0;
         auto sub = direct ? c.listen(owned, [&] { ++heard; }) : c.listen(ownedLength, [&] { ++heard; });
-        QVERIFY(waitFor([&] { return !loading(); }));
+        QVERIFY(waitFor(settled));
         const std::optional<QString> first = value();
         QVERIFY(first);
         QVERIFY(c.element(direct ? static_cast<const ProviderBase &>(owned) : ownedLength).identity().follows(who));
@@ -243,7 +248,7 @@ private slots:
         c.flush();
         QVERIFY(currentValue(c, owned).isLoading);
         QCOMPARE(currentValue(c, owned).value, QStringLiteral("data of 1"));
-        QVERIFY(waitFor([&] { return !loading() && value() == first; }));
+        QVERIFY(waitFor([&] { return settled() && value() == first; }));
 
         // Another identity: nothing of the first one, from the change on.
         g_who = 2;
@@ -254,7 +259,7 @@ private slots:
         c.flush();
         QVERIFY(heard >= 1); // readers hear of the change before the answer
         QVERIFY(!c.read(owned).hasValue()); // the holder itself holds nothing of the first
-        QVERIFY(waitFor([&] { return !loading(); }));
+        QVERIFY(waitFor(settled));
         QVERIFY(value());
         QVERIFY(direct ? value() == QStringLiteral("data of 2") : value() == first); // same length
 
@@ -262,7 +267,7 @@ private slots:
         g_who = -3;
         c.invalidate(who);
         c.flush();
-        QVERIFY(waitFor([&] { return !loading(); }));
+        QVERIFY(waitFor(settled));
         QVERIFY(failed());
         QVERIFY(!currentValue(c, owned).hasValue());
         QVERIFY(!c.read(owned).hasValue());
