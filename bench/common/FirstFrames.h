@@ -102,13 +102,22 @@ struct FrameStage {
     /// short idle wait from the first request (5 ms by default, as on the offscreen platform),
     /// and a request left by the removal would let the next side's making overlap that
     /// wait. Every side starts with no frame requested, so every side waits alike.
+    /// With `made`, the clock runs on until `made` holds of the item (what the view makes
+    /// after its first frame: frames are drawn meanwhile, as in the application) and the
+    /// frame that shows it is out.
     double firstFrame(QQmlComponent &component, const QVariantMap &initial = {},
-                      const std::function<void(QQuickItem *)> &seen = {})
+                      const std::function<void(QQuickItem *)> &seen = {},
+                      const std::function<bool(QQuickItem *)> &made = {})
     {
         QElapsedTimer clock;
         clock.start();
         QQuickItem *item = make(component, initial);
         nextFrame();
+        if (made) {
+            while (!made(item) && clock.elapsed() < 10000)
+                nextFrame();
+            nextFrame();
+        }
         const double ns = double(clock.nsecsElapsed());
         if (seen)
             seen(item);
@@ -122,11 +131,14 @@ struct FrameStage {
 /// Times `subject` and `baseline` (made with `baselineInitial`) to their first frames in
 /// every iteration, in alternating order, after one untimed frame of each (no iteration
 /// loads a font or a glyph cache). `shows` checks the subject's item; false stops the run
-/// with an error. BENCH_GC=1 collects the JavaScript heap after every iteration, untimed.
+/// with an error. With `made`, the subject's clock runs until `made` holds of its item and
+/// that is drawn (see `firstFrame`). BENCH_GC=1 collects the JavaScript heap after every
+/// iteration, untimed.
 inline void pairedFirstFrames(benchmark::State &state, FrameStage &stage, QQmlComponent &subject,
                               QQmlComponent &baseline, const QVariantMap &baselineInitial,
                               const std::string &subjectName, const std::string &baselineName,
-                              const std::function<bool(QQuickItem *)> &shows = {})
+                              const std::function<bool(QQuickItem *)> &shows = {},
+                              const std::function<bool(QQuickItem *)> &made = {})
 {
     for (QQmlComponent *c : {&subject, &baseline}) {
         std::unique_ptr<QQuickItem> warm(stage.make(*c, c == &baseline ? baselineInitial : QVariantMap{}));
@@ -139,7 +151,7 @@ inline void pairedFirstFrames(benchmark::State &state, FrameStage &stage, QQmlCo
         double s = 0, b = 0;
         bool shown = true;
         const auto subjectSide = [&] {
-            s = stage.firstFrame(subject, {}, [&](QQuickItem *item) { shown = !shows || shows(item); });
+            s = stage.firstFrame(subject, {}, [&](QQuickItem *item) { shown = !shows || shows(item); }, made);
         };
         const auto baselineSide = [&] { b = stage.firstFrame(baseline, baselineInitial); };
         if (subjectFirst) {

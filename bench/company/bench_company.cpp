@@ -7,6 +7,9 @@
 //              Text items holding the same texts, made and shown the same way. Both are made
 //              and shown in every iteration, in alternating order; the counters are the
 //              ratios (median and 10th/90th percentiles of the iterations' own ratios).
+//   Paired_DashboardWhole: the same, with the dashboard's clock stopped only once what it
+//              makes after its first frame (quick actions, invoice preview, "Updated")
+//              has been made and drawn: the whole page against the same plain page.
 //   Model_Dashboard: the view model alone, made over the held data.
 //
 // Time is wall-clock time on the interface thread; run with QT_QPA_PLATFORM=offscreen (the
@@ -146,6 +149,29 @@ void Paired_DashboardFirstFrame(benchmark::State &state)
     state.counters["texts"] = stage->texts.size();
 }
 BENCHMARK(Paired_DashboardFirstFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// The dashboard's part below the first screen, made after the first frame, is made and drawn.
+bool lowerPartMade(QQuickItem *dashboard)
+{
+    const auto *lower = dashboard->findChild<QObject *>(QStringLiteral("dashboardLower"));
+    return lower && lower->property("status").toInt() == 1 /* Loader.Ready */;
+}
+
+/// The same, with the dashboard's clock running until everything it makes has been made and
+/// drawn (the quick actions, the invoice preview and the "Updated" line included), against
+/// the same plain page, which shows all of its texts in its first frame.
+void Paired_DashboardWhole(benchmark::State &state)
+{
+    bench::pairedFirstFrames(
+        state, *stage, stage->dashboard, stage->plain, {{QStringLiteral("texts"), stage->texts}}, "dashboard", "plainpage",
+        [](QQuickItem *item) {
+            const auto model = item->property("model").value<ManagerDashboardModel *>();
+            return model && model->view() == ManagerDashboardModel::Data && lowerPartMade(item);
+        },
+        lowerPartMade);
+    state.counters["texts"] = stage->texts.size();
+}
+BENCHMARK(Paired_DashboardWhole)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 /// The view model alone, over the held data.
 void Model_Dashboard(benchmark::State &state)

@@ -434,27 +434,29 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<int>("refusal"); // 0: the service's own answer
+        QTest::addColumn<int>("scripted"); // the status answered; 0: the service's own answer
         QTest::newRow("password saved") << "password" << QByteArray("POST") << "/password" << 0;
         QTest::newRow("password refused") << "password" << QByteArray("POST") << "/password" << 422;
         QTest::newRow("deletion done") << "delete" << QByteArray("DELETE") << "/me" << 0;
         QTest::newRow("deletion refused") << "delete" << QByteArray("DELETE") << "/me" << 500;
         QTest::newRow("two-step started") << "start" << QByteArray("POST") << "/2fa/enroll" << 0;
         QTest::newRow("two-step start refused") << "start" << QByteArray("POST") << "/2fa/enroll" << 500;
+        QTest::newRow("two-step confirmed") << "confirm" << QByteArray("POST") << "/2fa/confirm" << 200;
         QTest::newRow("two-step confirm refused") << "confirm" << QByteArray("POST") << "/2fa/confirm" << 0;
-        QTest::newRow("two-step turn-off refused") << "disable" << QByteArray("POST") << "/2fa/disable" << 0;
+        QTest::newRow("two-step turned off") << "disable" << QByteArray("POST") << "/2fa/disable" << 200;
+        QTest::newRow("two-step turn-off refused") << "disable" << QByteArray("POST") << "/2fa/disable" << 422;
     }
     void pageGoesWhileItsRequestIsHeld()
     {
         QFETCH(QString, action);
         QFETCH(QByteArray, method);
         QFETCH(QString, suffix);
-        QFETCH(int, refusal);
+        QFETCH(int, scripted);
         Bed b;
         b.app->signIn(kNurlan);
         const qint64 key = b.app->s().sessionKey;
-        if (refusal)
-            b.failWith(method, suffix, refusal, R"({"message":"Not now."})");
+        if (scripted)
+            b.failWith(method, suffix, scripted, scripted < 300 ? QByteArray(R"({"data":{}})") : R"({"message":"Not now."})");
 
         std::unique_ptr<QObject> page;
         std::optional<Started> started;
@@ -494,7 +496,7 @@ private slots:
         QCOMPARE(b.count(method, suffix), 1);
         // Only a deletion the service carried out ends the session; every other answer
         // leaves the mailbox signed in as it was.
-        if (action == QLatin1String("delete") && !refusal) {
+        if (action == QLatin1String("delete") && !scripted) {
             QVERIFY(QTest::qWaitFor([&] { return b.app->s().activeEmailOrEmpty().isEmpty(); }, 5000));
         } else {
             QCOMPARE(b.app->s().activeEmailOrEmpty(), kNurlan);

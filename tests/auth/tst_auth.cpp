@@ -313,6 +313,42 @@ private slots:
         }
     }
 
+    // The application goes (its container with every controller) while a request of the
+    // company session is held: the late answer touches nothing that went with it, and the
+    // store keeps what it had.
+    void companyControllerGoesWhileItsRequestIsHeld_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("status");
+        QTest::newRow("hosting sign-in refused") << "signIn" << 401;
+        QTest::newRow("refresh") << "refresh" << 200;
+        QTest::newRow("staff mailbox refused") << "open" << 500;
+    }
+    void companyControllerGoesWhileItsRequestIsHeld()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, status);
+        Fixture f;
+        if (action != QLatin1String("signIn"))
+            QVERIFY(await(f.app->company()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"))));
+        const QString stored = f.keychain->values.value(QStringLiteral("sovra.company"));
+        const QJsonObject body = status == 200
+            ? QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("domains"), QJsonArray{}}}}}
+            : QJsonObject{{QStringLiteral("message"), QStringLiteral("Not now.")}};
+        f.server.enqueueJson(status, body, 400);
+        // Only the holder keeps the controller while the request runs.
+        if (action == QLatin1String("signIn"))
+            f.app->company()->loginWithCorvana(kNurlan, QStringLiteral("corvana-demo-1"));
+        else if (action == QLatin1String("refresh"))
+            f.app->company()->refreshCompany();
+        else
+            f.app->company()->openAsManager(kAysel);
+        QVERIFY(QTest::qWaitFor([&] { return f.server.pendingScripted() == 0; }, 5000));
+        f.app.reset();
+        QTest::qWait(600);
+        QCOMPARE(f.keychain->values.value(QStringLiteral("sovra.company")), stored);
+    }
+
     void unreadableStoreAtStart()
     {
         Fixture f;

@@ -461,7 +461,7 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("refusal");
-        for (const char *action : {"reload", "create", "saveStaff", "remove", "signOut", "changePassword"}) {
+        for (const char *action : {"reload", "create", "saveStaff", "remove", "signOut", "changePassword", "enter"}) {
             QTest::addRow("%s", action) << QString::fromLatin1(action) << 0;
             QTest::addRow("%s refused", action) << QString::fromLatin1(action) << 500;
         }
@@ -497,6 +497,7 @@ private slots:
             : action == QLatin1String("saveStaff") ? vm->saveStaffNow(gunel, QStringLiteral("Günel"), QStringLiteral("Lead"))
             : action == QLatin1String("remove")    ? vm->removeNow(gunel)
             : action == QLatin1String("signOut")   ? vm->signOutNow(gunel)
+            : action == QLatin1String("enter")     ? vm->enterNow(gunel)
                                                    : vm->changePasswordNow(gunel, QStringLiteral("a-new-password")));
         QVERIFY(QTest::qWaitFor([&held] { return held > 0; }, 5000));
         vm.reset();

@@ -408,8 +408,6 @@ private slots:
         QCOMPARE(emailsOf(vm.items()), before);
     }
 
-    // The answer of a write that arrives after the user switched to another mailbox neither
-    // shows a snack bar nor touches the new identity's list.
     // A save or a delete answered after the screen closed still reloads the address book:
     // what others read of it (the person sheet's "In contacts") follows.
     void aWriteAnsweredAfterTheScreenClosed_data()
@@ -461,6 +459,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(emailsOf(seen).contains(address), !remove, 8000);
     }
 
+    // The answer of a write that arrives after the user switched to another mailbox neither
+    // shows a snack bar nor touches the new identity's list.
     void answerForAnIdentityThatIsGone()
     {
         f->app->signIn(kNurlan);

@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QSet>
 
+#include "core/api/models/CompanyRecords.h"
 #include "core/auth/CacheAccount.h"
 #include "core/cache/MailStore.h"
 #include "core/notify/NotificationPlugin.h"
@@ -187,6 +188,49 @@ QStringList InboxHarness::tokensSince(int mark, const QString &method, const QSt
             out << QString::fromLatin1(r.bearerToken());
     }
     return out;
+}
+
+int InboxHarness::carrying(int mark, const QString &token, const QString &text, bool writesOnly) const
+{
+    int n = 0;
+    const QList<standin::ReceivedRequest> all = m_server.requests();
+    for (int i = mark; i < all.size(); ++i) {
+        const standin::ReceivedRequest &r = all[i];
+        if (QString::fromLatin1(r.bearerToken()) != token || (writesOnly && r.method == "GET"))
+            continue;
+        const QString seen = r.path + QLatin1Char('?') + r.query.toString(QUrl::FullyDecoded) + QLatin1Char(' ')
+            + QString::fromUtf8(r.body);
+        if (seen.contains(text, Qt::CaseInsensitive))
+            ++n;
+    }
+    return n;
+}
+
+QStringList InboxHarness::requestsSince(int mark, const QString &token) const
+{
+    QStringList out;
+    const QList<standin::ReceivedRequest> all = m_server.requests();
+    for (int i = mark; i < all.size(); ++i) {
+        if (QString::fromLatin1(all[i].bearerToken()) == token)
+            out << QString::fromLatin1(all[i].method) + QLatin1Char(' ') + all[i].path + QLatin1Char('?')
+                    + all[i].query.toString(QUrl::FullyDecoded);
+    }
+    return out;
+}
+
+QVariant InboxHarness::invoice(const QString &json) const
+{
+    return QVariant::fromValue(CorvanaInvoice::parse(QJsonDocument::fromJson(json.toUtf8()).object()));
+}
+
+bool InboxHarness::signIn(const QString &email)
+{
+    try {
+        m_app->signIn(email);
+    } catch (...) {
+        return false;
+    }
+    return m_app->s().activeEmailOrEmpty() == email;
 }
 
 double InboxHarness::sharedInboxUid(const QString &a, const QString &b)

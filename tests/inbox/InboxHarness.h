@@ -76,6 +76,15 @@ public:
     /// ends with `pathEnd` and that name `folder` (in the query or the JSON body).
     Q_INVOKABLE QStringList tokensSince(int mark, const QString &method, const QString &pathEnd,
                                         const QString &folder) const;
+    /// The requests since `mark` with this bearer token whose path, query or body holds
+    /// `text` (without letter case); with `writesOnly`, only those that are no GET.
+    Q_INVOKABLE int carrying(int mark, const QString &token, const QString &text, bool writesOnly = false) const;
+    /// "METHOD path" of each request since `mark` with this bearer token (for messages).
+    Q_INVOKABLE QStringList requestsSince(int mark, const QString &token) const;
+    /// A hosting invoice (a CorvanaInvoice) read from its JSON form.
+    Q_INVOKABLE QVariant invoice(const QString &json) const;
+    /// Signs this mailbox in beside the identities already open (it becomes the active one).
+    Q_INVOKABLE bool signIn(const QString &email);
     /// Requests of the move or delete kind fail with this status and message (0: as usual).
     Q_INVOKABLE void refuseMoves(int status, const QString &message = {});
 

@@ -223,6 +223,12 @@ void TstL10n::pluralForms_data()
     row("tr", "secDaysAgo", 21, u"21 gün önce"_s);
     row("ru", "notifyNewMail", 3, u"Новых писем: 3"_s);
     row("ru", "notifyNewMail", 1, u"Новых писем: 1"_s);
+    // A package's mailboxes.
+    row("en", "pkgMailboxes", 1, u"1 mailbox"_s);
+    row("en", "pkgMailboxes", 10, u"10 mailboxes"_s);
+    row("ru", "pkgMailboxes", 1, u"1 ящик"_s);
+    row("ru", "pkgMailboxes", 3, u"3 ящика"_s);
+    row("ru", "pkgMailboxes", 10, u"10 ящиков"_s);
 }
 
 void TstL10n::pluralForms()
@@ -236,6 +242,7 @@ void TstL10n::pluralForms()
         {u"searchResults"_s, &L::searchResults},
         {u"msgRecipients"_s, &L::msgRecipients},
         {u"notifyNewMail"_s, &L::notifyNewMail},
+        {u"pkgMailboxes"_s, &L::pkgMailboxes},
     };
     const auto l = lookupL(lang);
     QCOMPARE((l.get()->*members.value(member))(count), expected);

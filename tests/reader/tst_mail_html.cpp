@@ -1,12 +1,18 @@
 // The mail body rewrite: hostile HTML as a table, the limits on width and depth, the
-// framing test, plain text turned into links, and a bounded fuzz loop over mutations of
+// padding of marked elements as Qt lays them out, the framing test, plain text turned into links, and a bounded fuzz loop over mutations of
 // the hostile inputs that checks the output stays within the safe subset.
 #include "features/mail/MailHtml.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextDocument>
+
+#include <optional>
 
 using namespace sovra;
 
@@ -225,6 +231,92 @@ private slots:
         QVERIFY(!sanitizeMailHtml(QStringLiteral("<div><p>data-sovra-body</p></div>")).marked);
     }
 
+    // Each element that carries the marker is padded 16 px on every side, as Qt lays the
+    // rewritten body out: measured against the same body without the marker, the marked
+    // text moves in by 16 px at both sides for each marked element around it, and the body
+    // grows by 32 px for each marked element. Text outside the marked elements stays put.
+    void markedElementsArePaddedEach_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("inset");
+        QTest::addColumn<int>("grown");
+        const QString wrapper = QStringLiteral("<div data-sovra-body><p>b</p></div>");
+        QTest::newRow("the service's wrapper") << wrapper << QStringLiteral("b") << 16 << 32;
+        const QString after = QStringLiteral("<div>a</div><div data-sovra-body>b</div><div>c</div>");
+        QTest::newRow("text before a wrapper inside") << after << QStringLiteral("a") << 0 << 32;
+        QTest::newRow("the wrapper inside") << after << QStringLiteral("b") << 16 << 32;
+        QTest::newRow("text after a wrapper inside") << after << QStringLiteral("c") << 0 << 32;
+        const QString siblings = QStringLiteral("<div data-sovra-body>b</div><div data-sovra-body>d</div>");
+        QTest::newRow("two wrappers: the first") << siblings << QStringLiteral("b") << 16 << 64;
+        QTest::newRow("two wrappers: the second") << siblings << QStringLiteral("d") << 16 << 64;
+        const QString nested = QStringLiteral("<div data-sovra-body>b<div data-sovra-body>x</div></div>");
+        QTest::newRow("nested: the outer") << nested << QStringLiteral("b") << 16 << 64;
+        QTest::newRow("nested: the inner") << nested << QStringLiteral("x") << 32 << 64;
+        QTest::newRow("a paragraph") << QStringLiteral("<p data-sovra-body>b</p>") << QStringLiteral("b") << 16 << 32;
+        QTest::newRow("a list item") << QStringLiteral("<ul><li>a</li><li data-sovra-body>b</li></ul>")
+                                     << QStringLiteral("b") << 16 << 32;
+        QTest::newRow("a cell, over its own padding")
+            << QStringLiteral("<table width=\"100%\" cellpadding=\"0\"><tr><td data-sovra-body style=\"padding:0\">b</td>"
+                              "</tr></table>")
+            << QStringLiteral("b") << 16 << 32;
+        QTest::newRow("the body") << QStringLiteral("<body data-sovra-body><p>b</p></body>") << QStringLiteral("b") << 16
+                                  << 32;
+        // Qt cannot pad a part of a line: an inline element stays in it.
+        QTest::newRow("an inline element") << QStringLiteral("<p>a <span data-sovra-body>b</span></p>")
+                                           << QStringLiteral("a b") << 0 << 0;
+    }
+
+    void markedElementsArePaddedEach()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QFETCH(int, inset);
+        QFETCH(int, grown);
+        // Where the text's first line begins and ends, and the body's height.
+        struct Laid {
+            std::optional<qreal> left;
+            qreal right = 0;
+            qreal height = 0;
+        };
+        const auto lay = [&text](const QString &body) {
+            QTextDocument document;
+            document.setDocumentMargin(0);
+            document.setTextWidth(300);
+            document.setHtml(sanitizeMailHtml(body).html);
+            Laid out;
+            out.height = document.size().height();
+            for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+                if (b.text() == text && b.layout() && b.layout()->lineCount() > 0) {
+                    const QTextLine line = b.layout()->lineAt(0);
+                    out.left = document.documentLayout()->blockBoundingRect(b).left() + line.x();
+                    out.right = *out.left + line.width();
+                }
+            return out;
+        };
+        QVERIFY(sanitizeMailHtml(html).marked);
+        const Laid plain = lay(QString(html).remove(QStringLiteral(" data-sovra-body")));
+        const Laid marked = lay(html);
+        QVERIFY2(plain.left && marked.left, qPrintable(sanitizeMailHtml(html).html));
+        QCOMPARE(*marked.left - *plain.left, qreal(inset));
+        QCOMPARE(plain.right - marked.right, qreal(inset));
+        QCOMPARE(marked.height - plain.height, qreal(grown));
+    }
+
+    void markedElementsNarrowTheirPicturesAndTables()
+    {
+        MailHtmlOptions options;
+        options.maxWidth = 280;
+        const QString out = sanitizeMailHtml(QStringLiteral("<div data-sovra-body><img src=\"%1\" width=\"560\" height=\"100\">"
+                                                            "<table data-sovra-body width=\"600\"><tr><td>a</td></tr></table></div>")
+                                                 .arg(kPng),
+                                             options)
+                                .html;
+        // One padding around the picture (280 - 32), two around the marked table.
+        QVERIFY2(out.contains(QLatin1String("width=\"248\" height=\"44\"")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("<table width=\"216\">")), qPrintable(out));
+    }
+
     void theRemotePicturesShownAreListed()
     {
         MailHtmlOptions options;
@@ -352,5 +444,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMailHtml)
+QTEST_MAIN(TestMailHtml)
 #include "tst_mail_html.moc"

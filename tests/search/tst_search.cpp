@@ -210,7 +210,7 @@ private slots:
         });
         s.answered(QStringLiteral("layihe"));
         const QStringList first = s.keys();
-        const MessageSummary &top = s.state().items.first();
+        const MessageSummary top = s.state().items.first(); // a copy: the next page replaces the list
         repeated = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("uid"), top.uid()},
                                                                {QStringLiteral("folder_id"), top.folderId()},
                                                                {QStringLiteral("subject"), QStringLiteral("again")}})

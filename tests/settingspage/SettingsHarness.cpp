@@ -1,8 +1,15 @@
 #include "SettingsHarness.h"
 
 #include "core/notify/NotificationPlugin.h"
+#include "core/platform/AttachmentFiles.h"
 #include "core/storage/PreferencesStore.h"
 #include "features/settings/ProfileProviders.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <sys/stat.h>
 
 namespace settingstest {
 
@@ -28,6 +35,7 @@ SettingsHarness::SettingsHarness()
         c.overrideWith(notificationPluginProvider,
                        [](state::Ref) -> std::shared_ptr<NotificationPlugin> { return std::make_shared<SilentPlugin>(); });
         c.overrideWith(imagePickerProvider, [this](state::Ref) -> std::shared_ptr<ImagePicker> { return m_picker; });
+        c.overrideWithValue(attachmentRootProvider, m_dir.filePath(QStringLiteral("attachments")));
     });
     state::Container::setApp(&m_app->c);
     if (!m_app->restored())
@@ -54,7 +62,37 @@ bool SettingsHarness::start(const QStringList &mailboxes, bool company, int undo
     m_app->c.flush();
     m_server.clearRequests();
     m_picker->picks = 0;
+    m_picker->camera = false;
     return true;
+}
+
+bool SettingsHarness::writePhoto(const QString &path) const
+{
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image.save(path, "JPEG");
+}
+
+bool SettingsHarness::exists(const QString &path) const
+{
+    return QFileInfo::exists(path);
+}
+
+int SettingsHarness::modeOf(const QString &path) const
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QString SettingsHarness::accountFolder(const QString &address) const
+{
+    return accountAttachmentFolder(m_dir.filePath(QStringLiteral("attachments")), address);
+}
+
+int SettingsHarness::photoOnServer(const QString &address)
+{
+    const standin::Mailbox *box = m_server.state().mailbox(address);
+    return box ? int(box->avatar.size()) : 0;
 }
 
 int SettingsHarness::requests(const QString &method, const QString &suffix) const

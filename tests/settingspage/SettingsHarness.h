@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -67,8 +68,20 @@ public:
     /// How many requests of `method` whose path ends with `suffix` were made since the start.
     Q_INVOKABLE int requests(const QString &method, const QString &suffix) const;
     Q_INVOKABLE int picks() const { return m_picker->picks; }
+    /// Whether the picker says there is a camera.
+    Q_INVOKABLE void setCamera(bool present) { m_picker->camera = present; }
+    /// A small photo where the camera would save one.
+    Q_INVOKABLE bool writePhoto(const QString &path) const;
+    Q_INVOKABLE bool exists(const QString &path) const;
+    /// The permission bits of a file or folder (-1 when missing).
+    Q_INVOKABLE int modeOf(const QString &path) const;
+    /// The private folder of a mailbox's files.
+    Q_INVOKABLE QString accountFolder(const QString &address) const;
+    /// The size of the stored photo of a mailbox on the stand-in (0: none).
+    Q_INVOKABLE int photoOnServer(const QString &address);
 
 private:
+    QTemporaryDir m_dir;
     sovra::standin::StandinServer m_server;
     std::shared_ptr<sovra::MemoryProtectedStore> m_keychain = std::make_shared<sovra::MemoryProtectedStore>();
     std::shared_ptr<TestPicker> m_picker = std::make_shared<TestPicker>();

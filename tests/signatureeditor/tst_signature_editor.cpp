@@ -534,7 +534,10 @@ private slots:
         QTest::newRow("save") << "save" << QByteArray("POST") << kSignatures << 0;
         QTest::newRow("save refused") << "save" << QByteArray("POST") << kSignatures << 500;
         QTest::newRow("remove") << "remove" << QByteArray("DELETE") << kSignatures << 0;
+        QTest::newRow("remove refused") << "remove" << QByteArray("DELETE") << kSignatures << 500;
         QTest::newRow("logo upload") << "upload" << QByteArray("POST") << kLogo << 0;
+        QTest::newRow("logo upload refused") << "upload" << QByteArray("POST") << kLogo << 500;
+        QTest::newRow("logo removal") << "removeLogo" << QByteArray("DELETE") << kLogo << 0;
         QTest::newRow("logo removal refused") << "removeLogo" << QByteArray("DELETE") << kLogo << 500;
     }
     void pageGoesWhileItsRequestIsHeld()

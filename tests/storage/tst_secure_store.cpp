@@ -438,7 +438,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, run(store->remove(QStringLiteral("a@x.az"))));
         QVERIFY(clock.elapsed() < 5000);
 
-        // The late answers change nothing that was decided.
+        // The late answers change nothing that was decided, and touch nothing of a store
+        // that is gone by then.
+        store.reset();
         mem->release();
         QTest::qWait(20);
         QCOMPARE(storedEmails(*mem), QStringList{"a@x.az"});

@@ -217,8 +217,9 @@ private slots:
     // The workspace's choice is reset by every change of identity; the folded groups are not.
     void holdersAcrossIdentities()
     {
-        state::Container c;
+        // The holder outlives the container that holds it.
         const state::StateProvider<qint64> key(QStringLiteral("testSessionKey"), [](state::Ref) { return qint64(1); });
+        state::Container c;
         c.overrideWith(sessionKeyProvider, [&key](state::Ref ref) { return ref.watch(key); });
         const auto a = c.listen(taskWorkspaceViewProvider, [] {});
         const auto b = c.listen(collapsedGroupsProvider, [] {});

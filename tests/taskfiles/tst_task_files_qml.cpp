@@ -1,6 +1,8 @@
 // Qt Quick tests of a task's files and updates sections (qml/tst_*.qml) against the
 // stand-in, signed in as nurlan@, with the system's opener and file dialog replaced.
-// `Files` finds the stand-in's tasks, scripts its refusals and reports what was opened.
+// `Files` finds the stand-in's tasks, scripts its refusals and reports what was opened; it
+// also takes a file larger than the stand-in's limit (kept to compare with what was sent)
+// and times the frames a window draws.
 #include "../auth/AuthFixture.h"
 
 #include "core/platform/AttachmentFiles.h"
@@ -11,16 +13,23 @@
 #include "features/todos/TasksController.h"
 
 #include "DemoState.h"
+#include "Envelope.h"
+#include "TaskJson.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 using namespace sovra;
 
@@ -62,6 +71,9 @@ public:
             c.overrideWith(taskCameraPresenceProvider, [this](state::Ref) -> std::function<bool()> {
                 return [this] { return camera; };
             });
+        });
+        server.setReplyHook([this](const standin::ReceivedRequest &r, standin::ScriptedReply &reply) {
+            takeLargeFile(r, reply);
         });
     }
 
@@ -138,6 +150,61 @@ public:
         image.fill(Qt::darkCyan);
         return image.save(path, "JPEG");
     }
+    /// A file of `megabytes` for the file dialog to give, made at once: a sparse file with
+    /// a kilobyte of its own letter at the start of every megabyte.
+    Q_INVOKABLE QString pickLargeFile(const QString &name, int megabytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !f.resize(qint64(megabytes) << 20))
+            return {};
+        for (int mb = 0; mb < megabytes; ++mb) {
+            f.seek(qint64(mb) << 20);
+            f.write(QByteArray(1024, char('a' + mb % 26)));
+        }
+        picker->paths = QStringList{path};
+        return path;
+    }
+    /// The stand-in received the file at `path` whole, byte for byte.
+    Q_INVOKABLE bool receivedWhole(const QString &path) const
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || f.size() != m_received.size())
+            return false;
+        for (qint64 at = 0; !f.atEnd(); at += 1 << 20) {
+            const QByteArray piece = f.read(1 << 20);
+            if (QByteArrayView(m_received).sliced(at, piece.size()) != piece)
+                return false;
+        }
+        return true;
+    }
+    /// Times the frames `window` puts on screen from now on (on the thread that renders).
+    Q_INVOKABLE void watchFrames(QQuickWindow *window)
+    {
+        QObject::disconnect(m_frames);
+        const QMutexLocker lock(&m_frameLock);
+        m_frameCount = 0;
+        m_longestGap = 0;
+        m_sinceFrame.start();
+        m_frames = connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [this] {
+                const QMutexLocker lock(&m_frameLock);
+                m_longestGap = std::max(m_longestGap, m_sinceFrame.restart());
+                ++m_frameCount;
+            },
+            Qt::DirectConnection);
+    }
+    /// Stops timing; the frames seen and the longest time in milliseconds between two of
+    /// them (or from the start of the watch to the first, or from the last to now).
+    Q_INVOKABLE QVariantMap stopFrames()
+    {
+        QObject::disconnect(m_frames);
+        const QMutexLocker lock(&m_frameLock);
+        return {{QStringLiteral("frames"), m_frameCount},
+                {QStringLiteral("longestGap"), std::max(m_longestGap, m_sinceFrame.elapsed())}};
+    }
+
     Q_INVOKABLE bool exists(const QString &path) const { return QFileInfo::exists(path); }
     /// The permission bits of a file or folder (-1 when missing).
     Q_INVOKABLE int modeOf(const QString &path) const
@@ -158,6 +225,39 @@ public:
     std::shared_ptr<FakeFilePicker> picker = std::make_shared<FakeFilePicker>();
     bool camera = false;
     std::unique_ptr<authtest::App> app;
+
+private:
+    /// The stand-in refuses a file over 20 MB, as the service does; a larger one is taken
+    /// here and kept to compare with what was sent.
+    void takeLargeFile(const standin::ReceivedRequest &r, standin::ScriptedReply &reply)
+    {
+        const QStringList path = r.path.split(QLatin1Char('/'));
+        if (r.method != "POST" || path.size() < 2 || path.last() != QLatin1String("attachments") || reply.status != 422
+            || r.body.size() <= (20 << 20))
+            return;
+        const int id = path.at(path.size() - 2).toInt();
+        for (const standin::MultipartPart &part : standin::parseMultipart(r)) {
+            if (part.filename.isEmpty())
+                continue;
+            for (auto &t : server.state().todos) {
+                if (t.id != id)
+                    continue;
+                m_received = part.data;
+                t.attachments << standin::TaskAttachment{server.state().nextId("taskattachment"),
+                                                         QString::fromUtf8(part.filename),
+                                                         QStringLiteral("application/octet-stream"), part.data};
+                reply = standin::envelope::ok(standin::todoJson(server.state(), t, authtest::kNurlan));
+                return;
+            }
+        }
+    }
+
+    QByteArray m_received;
+    QMetaObject::Connection m_frames;
+    QMutex m_frameLock;
+    QElapsedTimer m_sinceFrame;
+    int m_frameCount = 0;
+    qint64 m_longestGap = 0;
 };
 
 class Setup : public QObject {

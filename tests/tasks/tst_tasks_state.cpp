@@ -37,6 +37,17 @@ TaskBoard board(qint64 id, const QString &domain, bool canManage = false)
 
 QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
+/// Puts TZ back as it is now when the guard goes.
+auto keepTz()
+{
+    return qScopeGuard([was = qgetenv("TZ")] {
+        if (was.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", was);
+    });
+}
+
 } // namespace
 
 class TasksStateTest : public QObject {
@@ -164,13 +175,7 @@ private slots:
     // Los Angeles.
     void systemClockFollowsAChangeOfZone()
     {
-        const QByteArray was = qgetenv("TZ");
-        const auto restore = qScopeGuard([was] {
-            if (was.isEmpty())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", was);
-        });
+        const auto restore = keepTz();
         const TasksClock clock = TasksClock::system();
         TodoItem::Fields f;
         f.dueAt = at("2026-03-01T14:00:00Z");
@@ -182,6 +187,23 @@ private slots:
         qputenv("TZ", "America/Los_Angeles");
         QCOMPARE(clock.zoneNow().id(), QByteArray("America/Los_Angeles"));
         QVERIFY(!isTaskOverdue(task, now, clock.zoneNow()));
+    }
+
+    // The application's clock is made again when the system's zone changes, so that the views
+    // that follow it redraw their dates; a clock made again in the same zone tells nobody.
+    void theClockHolderTellsOfANewZone()
+    {
+        const auto restore = keepTz();
+        qputenv("TZ", "Asia/Tokyo");
+        state::Container c;
+        int told = 0;
+        const state::Subscription watch = c.listen(tasksClockProvider, [&told] { ++told; });
+        QCOMPARE(c.read(tasksClockProvider).zoneNow().id(), QByteArray("Asia/Tokyo"));
+        QTest::qWait(1500);
+        QCOMPARE(told, 0);
+        qputenv("TZ", "America/Los_Angeles");
+        QTRY_COMPARE_WITH_TIMEOUT(told, 1, 5000);
+        QCOMPARE(c.read(tasksClockProvider).zoneNow().id(), QByteArray("America/Los_Angeles"));
     }
 
     void statusDoneWithoutDoneTimeIsJudgedByItsDay()

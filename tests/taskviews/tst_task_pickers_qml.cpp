@@ -1,6 +1,7 @@
 // Qt Quick tests of the task pickers and editors (pickers/tst_*.qml) against the stand-in,
 // signed in as nurlan@. `Tasks` loads the lists the tests edit, scripts the stand-in's
-// refusals and reads what the stand-in holds.
+// refusals and reads what the stand-in holds; `setClock` sets the tasks clock (the system's
+// until then).
 #include "../auth/AuthFixture.h"
 
 #include "core/theme/Fonts.h"
@@ -9,8 +10,10 @@
 
 #include "DemoState.h"
 
+#include <QDateTime>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTimeZone>
 #include <QtQuickTest>
 
 using namespace sovra;
@@ -21,7 +24,15 @@ public:
     TasksHarness()
     {
         server.listenLoopback(0);
-        app = std::make_unique<authtest::App>(server, keychain);
+        app = std::make_unique<authtest::App>(server, keychain, [this](state::Container &c) {
+            c.overrideWith(tasksClockProvider, [this](state::Ref) {
+                TasksClock clock = TasksClock::system();
+                if (m_now.isValid())
+                    clock.now = [now = m_now] { return now; };
+                clock.zone = m_zone;
+                return clock;
+            });
+        });
     }
 
     std::shared_ptr<TasksController> controller() { return app->c.notifier(todosProvider); }
@@ -80,12 +91,50 @@ public:
             f.attachments << TaskAttachment({.id = i + 1, .name = QStringLiteral("f%1.pdf").arg(i), .mime = std::nullopt, .size = 1});
         return TodoItem(std::move(f));
     }
-    Q_INVOKABLE void reset() { server.state().taskFailures.clear(); }
+    Q_INVOKABLE void reset()
+    {
+        server.state().taskFailures.clear();
+        if (m_now.isValid() || m_zone.isValid())
+            setClock(QString(), QString());
+    }
+    /// The tasks clock stands at `now` (ISO 8601; empty: the system's time) in the zone of
+    /// that id (empty: the system's), made again as a new zone of the system's would be.
+    Q_INVOKABLE void setClock(const QString &now, const QString &zone)
+    {
+        m_now = QDateTime::fromString(now, Qt::ISODate);
+        m_zone = zone.isEmpty() ? QTimeZone() : QTimeZone(zone.toLatin1());
+        app->c.invalidate(tasksClockProvider);
+    }
+    /// The company's first open task of board 1, given to the user and due at `due` (ISO 8601),
+    /// with My work loaded: a task that every view of the board and My work shows near the
+    /// top.
+    Q_INVOKABLE sovra::TodoItem dueTask(const QString &due)
+    {
+        auto c = controller();
+        sovra::testing::await(c->loadBoards());
+        sovra::testing::await(c->load(TasksView::board(1)));
+        TodoItem first;
+        for (const TodoItem &t : c->state().listOf(TasksView::board(1)).value_or(QList<TodoItem>()))
+            if (taskStatusOf(t) != TaskStatus::done) {
+                first = t;
+                break;
+            }
+        if (first.id() == 0)
+            return {};
+        sovra::testing::await(c->setAssignees(first, {TaskAssignee(authtest::kNurlan, QString())}));
+        sovra::testing::await(c->setDue(*c->itemById(first.id()), QDateTime::fromString(due, Qt::ISODate)));
+        sovra::testing::await(c->load(TasksView::mineKey()));
+        return c->itemById(first.id()).value_or(TodoItem());
+    }
     Q_INVOKABLE QString me() const { return authtest::kNurlan; }
 
     standin::StandinServer server;
     std::shared_ptr<MemoryProtectedStore> keychain = std::make_shared<MemoryProtectedStore>();
     std::unique_ptr<authtest::App> app;
+
+private:
+    QDateTime m_now;
+    QTimeZone m_zone;
 };
 
 class Setup : public QObject {

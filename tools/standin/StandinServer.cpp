@@ -42,8 +42,12 @@ protected:
         }
         // Connected before the HTTP layer connects its own slot, so this one sees the bytes first.
         connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            const QByteArray fresh = socket->peek(socket->bytesAvailable());
-            socket->setProperty(kRawBuffer, socket->property(kRawBuffer).toByteArray() + fresh);
+            // Appended in place (the property lets go of its share first), so that a large
+            // body is not copied whole on every piece that arrives.
+            QByteArray raw = socket->property(kRawBuffer).toByteArray();
+            socket->setProperty(kRawBuffer, QVariant());
+            raw.append(socket->peek(socket->bytesAvailable()));
+            socket->setProperty(kRawBuffer, raw);
         });
         addPendingConnection(socket);
     }

@@ -11,6 +11,8 @@
 #include "core/storage/MailboxAddress.h"
 #include "core/storage/SecureStore.h"
 
+#include <QPointer>
+
 namespace sovra {
 
 CompanySessionController::CompanySessionController(state::Ref ref) : m_ref(std::move(ref)) {}
@@ -37,8 +39,11 @@ QCoro::Task<void> CompanySessionController::_store(std::optional<CompanySession>
 
 QCoro::Task<void> CompanySessionController::forget()
 {
+    const QPointer<CompanySessionController> self(this);
     const std::optional<CompanySession> ending = _auth()->state().company;
     co_await _store(std::nullopt);
+    if (!self)
+        co_return;
     // What the company view kept under the company's address (downloaded chat files) goes
     // with the session, as a mailbox's goes with the mailbox; a co-manager session works
     // under its mailbox, and an address that is also a stored mailbox keeps its data until
@@ -56,6 +61,7 @@ QCoro::Task<void> CompanySessionController::forget()
 QCoro::Task<bool> CompanySessionController::_signIn(std::function<QCoro::Task<QJsonObject>()> call,
                                                     QString typedEmail)
 {
+    const QPointer<CompanySessionController> self(this);
     auto auth = _auth();
     if (const std::optional<ApiError> refusal = auth->signInRefusal()) {
         auth->failBusy(*refusal);
@@ -64,9 +70,15 @@ QCoro::Task<bool> CompanySessionController::_signIn(std::function<QCoro::Task<QJ
     auth->beginBusy();
     try {
         const QJsonObject answer = co_await call();
+        if (!self)
+            co_return false;
         co_await _finishCorvana(answer, typedEmail);
+        if (!self)
+            co_return false;
         co_return true;
     } catch (...) {
+        if (!self)
+            co_return false;
         auth->failBusy(toApiError(std::current_exception(), *m_ref.read(lProvider)));
     }
     co_return false;
@@ -95,14 +107,19 @@ QCoro::Task<bool> CompanySessionController::registerWithCorvana(QString companyN
 
 QCoro::Task<void> CompanySessionController::_finishCorvana(QJsonObject answer, QString typedEmail)
 {
+    const QPointer<CompanySessionController> self(this);
     const std::optional<QString> jwt = CompanySession::hostingTokenOf(answer);
     if (!jwt)
         throw badResponseError(*m_ref.read(lProvider));
     const QJsonObject exchange = co_await _api()->corvanaLogin(Env::deviceName(), *jwt);
+    if (!self)
+        co_return;
     const std::optional<CompanySession> session = CompanySession::fromHostingSignIn(answer, exchange, typedEmail);
     if (!session)
         throw badResponseError(*m_ref.read(lProvider));
     co_await _store(session);
+    if (!self)
+        co_return;
     _auth()->openCompany(*session);
 }
 
@@ -110,6 +127,7 @@ QCoro::Task<void> CompanySessionController::_finishCorvana(QJsonObject answer, Q
 
 QCoro::Task<void> CompanySessionController::refreshCompany(bool sync)
 {
+    const QPointer<CompanySessionController> self(this);
     auto auth = _auth();
     const std::optional<CompanySession> company = auth->state().company;
     if (!company)
@@ -123,12 +141,12 @@ QCoro::Task<void> CompanySessionController::refreshCompany(bool sync)
     };
     try {
         const QList<CompanyDomain> domains = co_await apiWithToken(m_ref.container(), company->token())->companyDomains(sync);
-        if (!stillCurrent())
+        if (!self || !stillCurrent())
             co_return;
         const CompanySession updated = auth->state().company->copyWith({.domains = domains});
         co_await _secureStore()->writeCompany(updated);
         // An end that began during the write queued its own write after this one.
-        if (!stillCurrent())
+        if (!self || !stillCurrent())
             co_return;
         auth->putCompany(updated);
     } catch (const ApiError &) {
@@ -138,17 +156,21 @@ QCoro::Task<void> CompanySessionController::refreshCompany(bool sync)
 
 QCoro::Task<std::optional<ApiError>> CompanySessionController::openAsManager(QString email)
 {
+    const QPointer<CompanySessionController> self(this);
     auto auth = _auth();
+    const std::shared_ptr<const L> texts = m_ref.read(lProvider);
     const std::optional<CompanySession> company = auth->state().company;
     if (!company)
         co_return std::nullopt;
     try {
         const QJsonObject answer = co_await apiWithToken(m_ref.container(), company->token())->openMemberMailbox(email);
+        if (!self)
+            co_return std::nullopt;
         // An answer without a token is a failure the caller sees.
         co_await auth->completeSignIn(answer, email, true);
         co_return std::nullopt;
     } catch (...) {
-        co_return toApiError(std::current_exception(), *m_ref.read(lProvider));
+        co_return toApiError(std::current_exception(), *texts);
     }
 }
 
@@ -192,15 +214,11 @@ QCoro::Task<void> CompanySessionController::syncCoManager()
     if (auth->state().company && !auth->state().company->coManager())
         co_return;
     // The controller goes with its holder's build (a sign-out, the end of a test) while the
-    // profile loads: after each wait, nothing of it is touched unless the build still lives.
-    const std::weak_ptr<state::BuildScope> build = m_ref.token();
-    const auto live = [&build] {
-        const std::shared_ptr<state::BuildScope> scope = build.lock();
-        return scope && scope->alive;
-    };
+    // profile loads; one that outlives its build (held by a caller) reads no holder of it.
+    const QPointer<CompanySessionController> self(this);
     try {
         const AccountInfo profile = co_await _api()->me();
-        if (!live())
+        if (!self || !m_ref.mounted())
             co_return;
         // The session holds the stored accounts: no read of protected storage.
         std::optional<StoredAccount> account;
@@ -213,7 +231,7 @@ QCoro::Task<void> CompanySessionController::syncCoManager()
         const std::optional<CompanySession> before = auth->state().company;
         const std::optional<CompanySession> session =
             co_await coManagerFor(profile.company(), account->email(), account->token());
-        if (!live())
+        if (!self || !m_ref.mounted())
             co_return;
         const bool same = (!before && !session) || (before && session && before->toJson() == session->toJson());
         if (!same)

@@ -15,6 +15,7 @@
 #include "core/state/Container.h"
 
 #include <QJsonObject>
+#include <QObject>
 
 #include <QCoroTask>
 
@@ -29,7 +30,9 @@ class CorvanaApi;
 class SecureStore;
 class SovraApi;
 
-class CompanySessionController {
+/// Its holder owns it; a QObject only so that its coroutines can hold a QPointer to it
+/// across their waits (it has no signals).
+class CompanySessionController : public QObject {
 public:
     explicit CompanySessionController(state::Ref ref);
 

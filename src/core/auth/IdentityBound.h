@@ -3,7 +3,8 @@
 // and the mail cache. A controller derives from it beside its Notifier and builds it from
 // the same Ref; the build watches the session key, so a change of identity rebuilds the
 // controller, and every continuation after a wait checks `_live()` before it touches the
-// state, the cache or the service.
+// state, the cache or the service. `_live()` is no guard of memory: the coroutine that calls
+// it holds its controller (`shared_from_this()`) across the wait.
 #pragma once
 
 #include "core/auth/SessionProviders.h"

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -120,9 +121,16 @@ QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const Requ
     const bool mayReportMissing = reportsEnd && !options.withToken && options.access == Access::session;
     const std::optional<qint64> identity =
         mayReportMissing && m_identitySource ? m_identitySource() : std::nullopt;
+    // The client may go while the token is read or the exchange runs (its owner let go of
+    // it): the call then ends as cancelled, in the texts of its start.
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<const L> texts = t();
     std::optional<QString> token = options.withToken;
-    if (!token)
+    if (!token) {
         token = co_await m_tokenSource();
+        if (!self)
+            throw mapTransportFault(TransportFault{TransportFault::Type::cancelled}, *texts);
+    }
     const bool hasToken = token && !token->isEmpty();
     if (!hasToken && options.access == Access::session) {
         // Nothing to authorise the request with: the server could only refuse it, and the
@@ -166,7 +174,7 @@ QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const Requ
     auto exchange = target ? performHttpToFile(m_nam, std::move(ex), target->path) : performHttp(m_nam, std::move(ex));
     HttpOutcome outcome = co_await std::move(exchange);
     if (outcome.fault)
-        throw mapTransportFault(*outcome.fault, *t());
+        throw mapTransportFault(*outcome.fault, self ? *t() : *texts);
     out.status = outcome.status;
     out.hasBody = !outcome.body.isEmpty();
     out.body = std::move(outcome.body);
@@ -277,6 +285,8 @@ QCoro::Task<bool> ApiClient::sentWithCurrentToken(const RawReply &reply)
 QCoro::Task<ApiResult> ApiClient::send(QByteArray method, QString path, RequestOptions options)
 {
     const bool perCallToken = options.withToken.has_value();
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<const L> texts = t();
     RawReply reply = co_await raw(method, path, options, nullptr, true);
     const int status = reply.status;
 
@@ -290,12 +300,12 @@ QCoro::Task<ApiResult> ApiClient::send(QByteArray method, QString path, RequestO
         envelope = doc.object();
 
     if (status < 200 || status > 299) {
-        ApiError error = mapStatus(status, envelope, reply, *t());
-        if (error.kind() == ApiErrorKind::unauthorized && !perCallToken && !m_sessionFlag) {
+        ApiError error = mapStatus(status, envelope, reply, self ? *t() : *texts);
+        if (error.kind() == ApiErrorKind::unauthorized && !perCallToken && self && !m_sessionFlag) {
             const bool current = co_await sentWithCurrentToken(reply);
             // Tested again after the await, and set with no suspension in between, so
             // that several failing requests call back once.
-            if (current)
+            if (current && self)
                 reportSessionEnd();
         }
         throw error;
@@ -311,21 +321,25 @@ QCoro::Task<ApiResult> ApiClient::send(QByteArray method, QString path, RequestO
 
 QCoro::Task<QByteArray> ApiClient::bytes(const QString &path, RequestOptions options)
 {
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<const L> texts = t();
     RawReply reply = co_await raw("GET", path, options);
     if (reply.status < 200 || reply.status > 299)
-        throw mapStatus(reply.status, QJsonObject{}, reply, *t());
+        throw mapStatus(reply.status, QJsonObject{}, reply, self ? *t() : *texts);
     co_return reply.body;
 }
 
 QCoro::Task<SavedFile> ApiClient::download(const QString &path, FileTarget target, RequestOptions options)
 {
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<const L> texts = t();
     RawReply reply = co_await raw("GET", path, options, &target);
     if (reply.status < 200 || reply.status > 299) {
         QJsonObject envelope;
         const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
         if (doc.isObject())
             envelope = doc.object();
-        throw mapStatus(reply.status, envelope, reply, *t());
+        throw mapStatus(reply.status, envelope, reply, self ? *t() : *texts);
     }
     co_return SavedFile{target.path, reply.savedBytes, reply.header("content-type")};
 }

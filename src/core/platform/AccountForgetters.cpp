@@ -142,7 +142,7 @@ QCoro::Task<bool> AccountForgetter::forget(QString email, Options options)
 
     if (done) {
         try {
-            co_await _unmark(email);
+            co_await AccountForgetter(c)._unmark(email);
         } catch (...) {
         }
     }
@@ -200,7 +200,8 @@ QCoro::Task<QList<AccountForgetter::Pending>> AccountForgetter::pending()
 QCoro::Task<QStringList> AccountForgetter::finishPending()
 {
     QStringList finished;
-    const std::shared_ptr<PreferencesStore> prefs = m_container.read(preferencesStoreProvider);
+    state::Container &c = m_container;
+    const std::shared_ptr<PreferencesStore> prefs = c.read(preferencesStoreProvider);
     if (!prefs)
         co_return finished;
     QJsonArray list;
@@ -211,7 +212,7 @@ QCoro::Task<QStringList> AccountForgetter::finishPending()
     }
     for (const QJsonValue &v : std::as_const(list)) {
         const Pending p = pendingOf(v.toObject());
-        if (!p.email.isEmpty() && co_await forget(p.email, p.options))
+        if (!p.email.isEmpty() && co_await AccountForgetter(c).forget(p.email, p.options))
             finished << p.email;
     }
     co_return finished;

@@ -71,7 +71,9 @@ QString mailFolderKeysPreference(const QString &account);
 /// The preference that holds the newest mail a mailbox was told of.
 QString seenMarkerPreference(const QString &account);
 
-/// Forgets one mailbox on this device.
+/// Forgets one mailbox on this device. A plain value that its caller makes and awaits in
+/// one statement; its coroutines take what they need from it before their first wait and
+/// never touch it after one, so they hold no guard.
 class AccountForgetter {
 public:
     explicit AccountForgetter(state::Container &container) : m_container(container) {}

@@ -2,27 +2,22 @@
 
 #include "FilePicker.h"
 
-#include <QCamera>
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
 #include <QImage>
-#include <QImageCapture>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QMediaCaptureSession>
+#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPainter>
 #include <QPromise>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThreadPool>
-#include <QTimer>
 #include <QUrl>
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 
 #include <mutex>
 #include <stdexcept>
@@ -35,8 +30,6 @@ namespace {
 constexpr qint64 kMaxPixels = 50'000'000;
 /// The most a reader may allocate for one image, in megabytes.
 constexpr int kAllocationLimitMb = 256;
-/// How long the camera may take to become ready and to save its picture.
-constexpr int kCameraWaitMs = 15000;
 
 void limitReaderAllocations()
 {
@@ -83,95 +76,13 @@ QImage decode(const QString &path, QSize box)
     return image;
 }
 
-// One still picture from the default camera, saved into a temporary file.
-class CameraShot : public QObject {
-    Q_OBJECT
-public:
-    QCoro::Task<PickedImage> take()
-    {
-        QMediaCaptureSession session;
-        QCamera camera(QMediaDevices::defaultVideoInput());
-        QImageCapture capture;
-        session.setCamera(&camera);
-        session.setImageCapture(&capture);
-        connect(&camera, &QCamera::errorOccurred, this, [this](QCamera::Error e) {
-            if (e != QCamera::NoError)
-                emit failed();
-        });
-        connect(&capture, &QImageCapture::errorOccurred, this, [this] { emit failed(); });
-        connect(&capture, &QImageCapture::readyForCaptureChanged, this, [this](bool isReady) {
-            if (isReady)
-                emit ready();
-        });
-        connect(&capture, &QImageCapture::imageSaved, this, [this](int, const QString &file) { emit saved(file); });
-        QTimer limit;
-        limit.setSingleShot(true);
-        connect(&limit, &QTimer::timeout, this, &CameraShot::failed);
-        limit.start(kCameraWaitMs);
-        camera.start();
-        if (!capture.isReadyForCapture()) {
-            const bool ok = co_await waitReady();
-            if (!ok)
-                throw std::runtime_error("the camera did not start");
-        }
-        const QString target = QDir::tempPath() + QStringLiteral("/sovra-camera-%1.jpg")
-                                                      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-        if (capture.captureToFile(target) < 0)
-            throw std::runtime_error("the camera took no picture");
-        const std::optional<QString> file = co_await waitSaved();
-        camera.stop();
-        if (!file || file->isEmpty())
-            throw std::runtime_error("the camera's picture was not saved");
-        co_return PickedImage{*file, true};
-    }
-
-signals:
-    void ready();
-    void saved(const QString &file);
-    void failed();
-
-private:
-    QCoro::Task<bool> waitReady()
-    {
-        bool ok = false;
-        QMetaObject::Connection a = connect(this, &CameraShot::ready, this, [&ok] { ok = true; });
-        QMetaObject::Connection b = connect(this, &CameraShot::ready, this, &CameraShot::done);
-        QMetaObject::Connection c = connect(this, &CameraShot::failed, this, &CameraShot::done);
-        co_await qCoro(this, &CameraShot::done);
-        disconnect(a);
-        disconnect(b);
-        disconnect(c);
-        co_return ok;
-    }
-    QCoro::Task<std::optional<QString>> waitSaved()
-    {
-        std::optional<QString> out;
-        QMetaObject::Connection a = connect(this, &CameraShot::saved, this, [&out](const QString &f) { out = f; });
-        QMetaObject::Connection b = connect(this, &CameraShot::saved, this, &CameraShot::done);
-        QMetaObject::Connection c = connect(this, &CameraShot::failed, this, &CameraShot::done);
-        co_await qCoro(this, &CameraShot::done);
-        disconnect(a);
-        disconnect(b);
-        disconnect(c);
-        co_return out;
-    }
-
-signals:
-    void done();
-};
-
 class SystemImagePicker final : public ImagePicker {
 public:
     bool cameraAvailable() const override { return !QMediaDevices::videoInputs().isEmpty(); }
 
     QCoro::Task<std::optional<PickedImage>> pick(QObject *context, ImageSource source) override
     {
-        if (source == ImageSource::camera) {
-            if (!cameraAvailable())
-                throw std::runtime_error("no camera");
-            auto shot = std::make_shared<CameraShot>();
-            co_return co_await shot->take();
-        }
+        Q_UNUSED(source);
         OpenDialogOptions options;
         options.several = false;
         options.nameFilters = imageNameFilters();
@@ -262,4 +173,4 @@ QCoro::Task<UploadImage> prepareUploadImage(QString path, UploadImageLimits limi
 
 } // namespace sovra
 
-#include "ImagePicker.moc"
+

@@ -1,6 +1,8 @@
 // Choosing one picture for an upload: from the picture gallery (the platform's open dialog
-// with the image formats as its filter) or taken with the camera, behind an interface that
-// tests replace (`imagePickerProvider`). What is picked is never sent as it is:
+// with the image formats as its filter), behind an interface that tests replace
+// (`imagePickerProvider`), which also says whether a camera can be offered. A photo is
+// taken only in the camera sheet (CameraSheet.qml), where the user sees the preview, takes
+// the photo and confirms it. What is picked is never sent as it is:
 // `prepareUploadImage` decodes it at most 1024 × 1024 and writes it as a JPEG of quality 85
 // into a new owner-only temporary file, which the uploader removes afterwards.
 #pragma once
@@ -20,10 +22,10 @@
 namespace sovra {
 
 /// Where a picture comes from.
-enum class ImageSource { gallery, camera };
+enum class ImageSource { gallery };
 
-/// A picked picture: its local path, and whether the picker made that file for this pick
-/// (a camera's picture), so that it goes once the picture has been prepared.
+/// A picked picture: its local path, and whether the file was made for this pick alone (a
+/// camera's photo), so that it goes once the picture has been prepared.
 struct PickedImage {
     QString path;
     bool temporary = false;
@@ -39,8 +41,8 @@ public:
     virtual QCoro::Task<std::optional<PickedImage>> pick(QObject *context, ImageSource source) = 0;
 };
 
-/// The gallery through Qt's FileDialog (one file, the image formats Qt reads), the camera
-/// through Qt Multimedia (the default video input, one still image).
+/// The gallery through Qt's FileDialog (one file, the image formats Qt reads); a camera is
+/// offered when Qt Multimedia lists a video input.
 std::shared_ptr<ImagePicker> makeSystemImagePicker();
 
 extern const state::Provider<std::shared_ptr<ImagePicker>> imagePickerProvider;

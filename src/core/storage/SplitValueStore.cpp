@@ -62,9 +62,13 @@ std::optional<SplitValueStore::Header> SplitValueStore::parseHeader(const QStrin
     return h;
 }
 
+// A read or write may go on after the caller stopped waiting (a time-out) and the store is
+// gone: it works on copies of the store's fields taken before its first wait.
+
 QCoro::Task<std::optional<QString>> SplitValueStore::read(QString key)
 {
-    std::optional<QString> stored = co_await m_inner->read(key);
+    const std::shared_ptr<ProtectedStore> inner = m_inner;
+    std::optional<QString> stored = co_await inner->read(key);
     if (!stored || !stored->startsWith(kMarker))
         co_return stored;
     const std::optional<Header> header = parseHeader(*stored);
@@ -74,7 +78,7 @@ QCoro::Task<std::optional<QString>> SplitValueStore::read(QString key)
     }
     QString value;
     for (int i = 0; i < header->parts; ++i) {
-        const std::optional<QString> part = co_await m_inner->read(partKey(key, header->generation, i));
+        const std::optional<QString> part = co_await inner->read(partKey(key, header->generation, i));
         if (!part) {
             qDebug().noquote() << "[sovra-store] part" << i << "of" << key << "is missing";
             co_return std::nullopt;
@@ -90,39 +94,42 @@ QCoro::Task<std::optional<QString>> SplitValueStore::read(QString key)
 
 QCoro::Task<void> SplitValueStore::write(QString key, QString value)
 {
-    const std::optional<QString> before = co_await m_inner->read(key);
+    const std::shared_ptr<ProtectedStore> inner = m_inner;
+    const qsizetype maxPartUnits = m_maxPartUnits;
+    const std::optional<QString> before = co_await inner->read(key);
     const std::optional<Header> old = before ? parseHeader(*before) : std::nullopt;
 
-    if (value.size() <= m_maxPartUnits && !value.startsWith(kMarker)) {
-        co_await m_inner->write(key, value);
+    if (value.size() <= maxPartUnits && !value.startsWith(kMarker)) {
+        co_await inner->write(key, value);
     } else {
-        const QStringList parts = split(value, m_maxPartUnits);
+        const QStringList parts = split(value, maxPartUnits);
         Header header;
         header.generation = old ? old->generation + 1 : 1;
         header.parts = int(parts.size());
         header.checksum = checksumOf(value);
         for (int i = 0; i < parts.size(); ++i)
-            co_await m_inner->write(partKey(key, header.generation, i), parts[i]);
-        co_await m_inner->write(key, headerText(header));
+            co_await inner->write(partKey(key, header.generation, i), parts[i]);
+        co_await inner->write(key, headerText(header));
     }
     if (old)
-        co_await removeParts(key, *old);
+        co_await removeParts(inner, key, *old);
 }
 
 QCoro::Task<void> SplitValueStore::remove(QString key)
 {
-    const std::optional<QString> before = co_await m_inner->read(key);
-    co_await m_inner->remove(key);
+    const std::shared_ptr<ProtectedStore> inner = m_inner;
+    const std::optional<QString> before = co_await inner->read(key);
+    co_await inner->remove(key);
     if (const std::optional<Header> old = before ? parseHeader(*before) : std::nullopt)
-        co_await removeParts(key, *old);
+        co_await removeParts(inner, key, *old);
 }
 
-QCoro::Task<void> SplitValueStore::removeParts(QString key, Header header)
+QCoro::Task<void> SplitValueStore::removeParts(std::shared_ptr<ProtectedStore> inner, QString key, Header header)
 {
     // The value is whole without these parts; a part left behind is only unused space.
     for (int i = 0; i < header.parts; ++i) {
         try {
-            co_await m_inner->remove(partKey(key, header.generation, i));
+            co_await inner->remove(partKey(key, header.generation, i));
         } catch (const StoreError &e) {
             qDebug().noquote() << "[sovra-store] could not remove an old part of" << key << ":" << e.what();
         }

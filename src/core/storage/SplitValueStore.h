@@ -45,7 +45,7 @@ private:
     static QString headerText(const Header &header);
     static QString checksumOf(const QString &value);
     static QString partKey(const QString &key, quint32 generation, int index);
-    QCoro::Task<void> removeParts(QString key, Header header);
+    static QCoro::Task<void> removeParts(std::shared_ptr<ProtectedStore> inner, QString key, Header header);
 
     std::shared_ptr<ProtectedStore> m_inner;
     qsizetype m_maxPartUnits;

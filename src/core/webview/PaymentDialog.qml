@@ -7,6 +7,7 @@ import Sovra
 
 Dialog {
     id: dialog
+    AccountBound.closes: true
 
     required property QtObject session
 
@@ -30,7 +31,10 @@ Dialog {
     palette.highlight: AppColors.accent
     palette.highlightedText: AppColors.onAccent
     palette.mid: AppColors.hover
-    palette.dark: AppColors.pressed
+    // "I have paid", the highlighted button, is filled with the accent and labelled in its
+    // ink (the toolkit draws a highlighted button in `dark` with `brightText`).
+    palette.dark: AppColors.accent
+    palette.brightText: AppColors.onAccent
     background: Rectangle {
         objectName: "paymentDialogBackground"
         color: AppColors.surface

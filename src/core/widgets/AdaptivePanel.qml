@@ -106,6 +106,7 @@ Item {
     T.Dialog {
         id: dialog
         objectName: "adaptiveDialog"
+        AccountBound.closes: true
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -156,6 +157,7 @@ Item {
                 id: sheet
                 readonly property Item body: sheetLoader.item
                 objectName: "adaptiveSheet"
+                AccountBound.closes: true
                 edge: Qt.BottomEdge
                 parent: T.Overlay.overlay
                 modal: true

@@ -19,6 +19,7 @@ import Sovra
 T.Dialog {
     id: picker
     objectName: "datePicker"
+    AccountBound.closes: true
     signal chosen(var day)
     signal cancelled()
     signal cleared()

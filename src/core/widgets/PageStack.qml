@@ -16,4 +16,18 @@ T.StackView {
     popExit: Transition { PauseAnimation { duration: 0 } }
     replaceEnter: Transition { PauseAnimation { duration: 0 } }
     replaceExit: Transition { PauseAnimation { duration: 0 } }
+
+    /// Pops the page that holds `item` and every page above it, as if the user had left them
+    /// (AccountBound). Nothing for the first page or an item on no page of this stack.
+    function leavePage(item) {
+        for (let i = depth - 1; i > 0; --i) {
+            const page = get(i, T.StackView.DontLoad)
+            for (let up = item; up; up = up.parent) {
+                if (up === page) {
+                    pop(get(i - 1, T.StackView.DontLoad))
+                    return
+                }
+            }
+        }
+    }
 }

@@ -6,6 +6,7 @@ import Sovra
 // shadow; items are SovraMenuItem.
 T.Menu {
     id: control
+    AccountBound.closes: true
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QList>
 #include <QObject>
+#include <QUrl>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -72,6 +73,8 @@ public:
     Q_INVOKABLE static bool hasHandler(QObject *object, const QString &signalName);
     /// Text to show where styled text is used: `&`, `<`, `>` and quotes escaped.
     Q_INVOKABLE static QString escaped(const QString &text) { return text.toHtmlEscaped(); }
+    /// The address of a local file, to show it in an Image.
+    Q_INVOKABLE static QUrl localFileUrl(const QString &path) { return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path); }
 };
 
 } // namespace sovra

@@ -2,8 +2,9 @@ import QtQuick
 import Sovra
 
 // A question with two text buttons, the cancelling one first: `ask(title, message,
-// confirmText, answer)` opens it, and `answer(yes)` is called once, with false for Cancel
-// and for a dialog dismissed any other way. The confirm button is in the danger colour.
+// confirmText, answer)` opens it, and `answer(yes)` is called once, with false for Cancel,
+// for a dialog dismissed any other way and once another account is active. The confirm
+// button is in the danger colour.
 SovraDialog {
     id: dialog
     objectName: "confirmDialog"
@@ -23,8 +24,9 @@ SovraDialog {
     onClosed: {
         const answer = _answer
         _answer = null
+        // A yes given for an identity that is no longer the active one is no.
         if (typeof answer === "function")
-            answer(_yes)
+            answer(_yes && dialog.AccountBound.current)
     }
 
     footer: Item {

@@ -6,6 +6,7 @@ import Sovra
 // 17 px, content bodyMuted. Put buttons in `footer` (e.g. a Row of SovraTextButton).
 T.Dialog {
     id: control
+    AccountBound.closes: true
     property string message: ""
 
     parent: T.Overlay.overlay

@@ -10,6 +10,7 @@ import Sovra.Compose
 Rectangle {
     id: screen
     objectName: "chatThreadScreen"
+    AccountBound.closes: true
 
     /// The ChatPeer of the conversation, set once.
     property var peer

@@ -8,6 +8,7 @@ import Sovra.Company
 Rectangle {
     id: screen
     objectName: "activationScreen"
+    AccountBound.closes: true
 
     property var stack
     property string orderId

@@ -9,6 +9,7 @@ import Sovra.Company
 Rectangle {
     id: screen
     objectName: "companyChatsScreen"
+    AccountBound.closes: true
 
     /// The CompanyDomain whose pairs show; without one, the company's first domain.
     property var domain

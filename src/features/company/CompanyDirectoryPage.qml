@@ -21,16 +21,13 @@ CompanyPageFrame {
         onThreadRequested: (peer) => page.openChat(peer)
     }
 
-    // The conversation leaves when its identity has gone, once it is on top.
+    // The conversation leaves with the pages over it when its identity has gone.
     function openChat(peer) {
         const stack = page.T.StackView.view
         if (!stack)
             return
         const thread = stack.push("qrc:/Sovra/Chat/ChatThreadScreen.qml", { peer: peer })
         if (thread)
-            thread.closed.connect(function () {
-                if (stack.currentItem === thread)
-                    stack.pop()
-            })
+            thread.closed.connect(function () { stack.leavePage(thread) })
     }
 }

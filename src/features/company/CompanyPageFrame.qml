@@ -7,6 +7,7 @@ import Sovra.Company
 // shell's bar shows the tab's title. Back and Escape close the page.
 Rectangle {
     id: frame
+    AccountBound.closes: true
 
     property string title: ""
     property bool embedded: false

@@ -9,6 +9,7 @@ import Sovra.Company
 Rectangle {
     id: screen
     objectName: "companyThreadScreen"
+    AccountBound.closes: true
 
     /// The ChatPair whose thread shows.
     property var pair

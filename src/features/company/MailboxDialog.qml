@@ -8,6 +8,7 @@ import Sovra
 // Escape counts as cancel.
 T.Dialog {
     id: dialog
+    AccountBound.closes: true
     property string message: ""
     property alias body: bodyHolder.data
     property alias actions: actionRow.data
@@ -40,8 +41,9 @@ T.Dialog {
     onClosed: {
         const answer = dialog.answer
         dialog.answer = null
+        // A yes given for an identity that is no longer the active one is no.
         if (typeof answer === "function")
-            answer(dialog._yes)
+            answer(dialog._yes && dialog.AccountBound.current)
     }
 
     background: Rectangle {

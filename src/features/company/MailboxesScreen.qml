@@ -10,6 +10,7 @@ import Sovra.Company
 Item {
     id: screen
     objectName: "mailboxesScreen"
+    AccountBound.closes: true
 
     /// The domain (a CompanyDomain) as the opener passed it.
     property var domain

@@ -10,6 +10,7 @@ import Sovra.Company
 Rectangle {
     id: dashboard
     objectName: "managerDashboard"
+    AccountBound.closes: true
 
     property bool embedded: false
 

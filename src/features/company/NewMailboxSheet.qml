@@ -121,6 +121,7 @@ Item {
         T.Dialog {
             id: dialog
             objectName: "newMailboxDialog"
+            AccountBound.closes: true
             readonly property Item formView: body
             parent: root._overlay
             anchors.centerIn: parent
@@ -157,6 +158,7 @@ Item {
         T.Drawer {
             id: sheet
             objectName: "newMailboxSheet"
+            AccountBound.closes: true
             readonly property Item formView: body
             edge: Qt.BottomEdge
             parent: root._overlay

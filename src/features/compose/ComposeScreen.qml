@@ -11,6 +11,7 @@ import Sovra.Scheduled
 Rectangle {
     id: screen
     objectName: "composeScreen"
+    AccountBound.closes: true
 
     property var request
     /// Called with true after a send or schedule, else false; without it the page pops.

@@ -12,6 +12,7 @@ import Sovra.Contacts
 Rectangle {
     id: screen
     objectName: "contactsScreen"
+    AccountBound.closes: true
 
     readonly property alias model: contacts
     readonly property alias list: list

@@ -11,6 +11,7 @@ import Sovra.Contacts
 Rectangle {
     id: page
     objectName: "personMailsPage"
+    AccountBound.closes: true
 
     property string title: ""
     property string query: ""
@@ -28,20 +29,11 @@ Rectangle {
         id: mails
         onIdentityGone: page.leave()
     }
-    /// The identity changed while this page was covered: it closes once it is shown again.
-    property bool leavePending: false
+    /// The identity has gone: the page leaves with the pages over it.
     function leave() {
-        const view = page.T.StackView.view
-        if (!view)
-            return
-        if (view.currentItem === page) {
-            page.leavePending = false
-            view.pop()
-        } else {
-            page.leavePending = true
-        }
+        if (page.T.StackView.view)
+            page.T.StackView.view.leavePage(page)
     }
-    T.StackView.onActivated: if (page.leavePending) Qt.callLater(page.leave)
     AttachmentOpener { id: opener }
 
     SovraAppBar {

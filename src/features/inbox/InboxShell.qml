@@ -33,13 +33,9 @@ FocusScope {
     InboxShellModel {
         id: vm
         onTapOpened: nav.tapOpened()
-        // Message pages close themselves (their readers are bound to the mailbox they were
-        // opened in); the navigation closes the reading pane's message and the search page;
-        // conversations belong to the identity they were opened under.
-        onIdentityChanged: {
-            nav.identityChanged()
-            shell.closeChats()
-        }
+        // The pages, sheets and dialogs close themselves (AccountBound); the navigation
+        // closes the reading pane's message and the search page.
+        onIdentityChanged: nav.identityChanged()
     }
     InboxNavigation {
         id: nav
@@ -125,49 +121,14 @@ FocusScope {
             }
         })
     }
-    // --- chat conversations: pages over the shell, each bound to the identity it was
-    // opened under. A page leaves when its model says its identity has gone (`closed`) and
-    // when the shell's identity changes; one under other pages (a compose page, say) leaves
-    // when it is on top again, so that only it goes.
-    property var chatPages: []
-    property var chatPagesLeaving: []
+    // --- chat conversations: pages over the shell. A conversation belongs to the identity
+    // it was opened under (AccountBound): it leaves with the pages over it once that
+    // identity has gone, and when its model says so (`closed`).
     function openChat(peer) {
         // By address: the shell does not read the chat module's views before a chat opens.
         const page = stack.push("qrc:/Sovra/Chat/ChatThreadScreen.qml", { peer: peer })
-        if (!page)
-            return
-        chatPages = chatPages.concat([page])
-        page.closed.connect(function () { shell.closeChat(page) })
-    }
-    function closeChat(page) {
-        if (chatPagesLeaving.indexOf(page) < 0)
-            chatPagesLeaving = chatPagesLeaving.concat([page])
-        leaveChats()
-    }
-    function closeChats() {
-        for (let i = 0; i < chatPages.length; ++i)
-            closeChat(chatPages[i])
-    }
-    function leaveChats() {
-        // Pages popped by other means are forgotten.
-        const open = chatPages.filter(function (page) {
-            return stack.find(function (item) { return item === page }) !== null
-        })
-        chatPages = open
-        chatPagesLeaving = chatPagesLeaving.filter(function (page) { return open.indexOf(page) >= 0 })
-        while (chatPagesLeaving.indexOf(stack.currentItem) >= 0) {
-            const top = stack.currentItem
-            chatPagesLeaving = chatPagesLeaving.filter(function (page) { return page !== top })
-            chatPages = chatPages.filter(function (page) { return page !== top })
-            stack.pop()
-        }
-    }
-    Connections {
-        target: stack
-        function onCurrentItemChanged() {
-            if (shell.chatPagesLeaving.length > 0)
-                Qt.callLater(shell.leaveChats)
-        }
+        if (page)
+            page.closed.connect(function () { stack.leavePage(page) })
     }
 
     // What the shell and its pages show their messages on.

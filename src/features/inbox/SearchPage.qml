@@ -11,6 +11,7 @@ import Sovra.Search
 Rectangle {
     id: page
     objectName: "searchPage"
+    AccountBound.closes: true
 
     property bool wanted: true
     /// Keys of attachments being opened (their chips are busy).

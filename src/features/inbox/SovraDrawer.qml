@@ -5,6 +5,7 @@ import Sovra
 // The side drawer: surface, square corners, 292 wide.
 T.Drawer {
     id: control
+    AccountBound.closes: true
     parent: T.Overlay.overlay
     width: Theme.drawerWidth
     height: parent ? parent.height : 600

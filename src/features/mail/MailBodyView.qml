@@ -33,17 +33,16 @@ Item {
     readonly property bool onCard: html !== "" && (framed || needsLightBg)
     /// The card's own padding: only a body that asked for a light background without
     /// opening with a style element or the service's wrapper gets one.
+    /// Every element marked as the service's wrapper brings its own 16 px padding in the
+    /// rewritten body (MailHtml), on a card or not.
     readonly property real cardPadding: onCard && !framed ? 16 : 0
-    /// An element marked as the service's wrapper is padded 16 px, on a card or not.
-    readonly property real wrapperPadding: html !== "" && rendered.marked ? 16 : 0
-    readonly property real inset: cardPadding + wrapperPadding
+    readonly property real inset: cardPadding
     readonly property color textColor: onCard ? "#16181D" : AppColors.text
     readonly property color linkColor: onCard ? AppColors.light.accent : AppColors.accent
     /// Images and tables are kept within the width, in steps so that resizing does not
-    /// rewrite the body at every pixel. (The wrapper's padding is counted whenever the
-    /// marker appears in the text, before the rewrite tells whether an element carries it.)
-    readonly property int widthStep: Math.max(40, Math.floor(Math.max(0, width - 2 * cardPadding
-        - (html.indexOf("data-sovra-body") >= 0 ? 32 : 0)) / 40) * 40)
+    /// rewrite the body at every pixel; the rewrite takes off the padding of the marked
+    /// elements around each.
+    readonly property int widthStep: Math.max(40, Math.floor(Math.max(0, width - 2 * cardPadding) / 40) * 40)
 
     readonly property var rendered: html !== ""
         ? MailHtml.sanitize(html, remoteImages, widthStep, linkColor, pictures)

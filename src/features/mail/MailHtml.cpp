@@ -1,4 +1,5 @@
 #include "MailHtml.h"
+#include "MailHtmlEscape.h"
 
 #include <gumbo.h>
 
@@ -6,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace sovra {
@@ -16,6 +18,13 @@ namespace {
 /// mail never needs more.
 constexpr int kMaxDepth = 48;
 constexpr int kMaxStyleLength = 2000;
+/// The padding of every element that carries the service's wrapper marker, on each side.
+constexpr int kMarkedPadding = 16;
+/// Marked elements deeper inside as many marked elements are not padded (each padding is a
+/// table for Qt to lay out).
+constexpr int kMaxPadded = 8;
+/// Images and tables never come down below this width for the padding around them.
+constexpr int kMinContentWidth = 40;
 
 enum class Action { keep, unwrap, drop };
 
@@ -60,6 +69,53 @@ const QHash<QByteArray, Rule> &rules()
 bool isVoid(const QByteArray &tag)
 {
     return tag == "br" || tag == "hr" || tag == "img";
+}
+
+/// How an element that carries the wrapper marker gets its padding. Qt's rich text pads
+/// only table cells, so the others are laid in a cell of a one-cell table without spacing,
+/// border or margin whose padding is the element's: a block around itself, a list item
+/// or definition part around its content (a table cannot stand in a list in its place).
+/// Inline elements and the parts of a table other than its cells cannot be padded.
+enum class Padding { none, cellStyle, around, inside };
+
+Padding paddingOf(const char *outTag)
+{
+    static const QHash<QByteArray, Padding> forms = [] {
+        QHash<QByteArray, Padding> t;
+        for (const char *block : {"address", "blockquote", "center", "div", "dl", "h1", "h2", "h3", "h4", "h5",
+                                  "h6", "ol", "p", "pre", "table", "ul"})
+            t.insert(block, Padding::around);
+        for (const char *part : {"li", "dd", "dt"})
+            t.insert(part, Padding::inside);
+        t.insert("td", Padding::cellStyle);
+        t.insert("th", Padding::cellStyle);
+        return t;
+    }();
+    return outTag ? forms.value(outTag, Padding::none) : Padding::none;
+}
+
+const QString &paddedCellOpen()
+{
+    static const QString open = QStringLiteral(
+        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" border=\"0\" style=\"margin:0\"><tr>"
+        "<td style=\"padding:%1px\">").arg(kMarkedPadding);
+    return open;
+}
+
+const QString &paddedCellClose()
+{
+    static const QString close = QStringLiteral("</td></tr></table>");
+    return close;
+}
+
+bool carriesMarker(const GumboElement &element)
+{
+    for (unsigned i = 0; i < element.attributes.length; ++i) {
+        const auto *a = static_cast<const GumboAttribute *>(element.attributes.data[i]);
+        if (qstricmp(a->name, "data-sovra-body") == 0)
+            return true;
+    }
+    return false;
 }
 
 // --- attribute values --------------------------------------------------------------------
@@ -184,25 +240,7 @@ QString filterStyle(const QString &style, int maxWidth, bool clampWidth)
 
 // --- writing -----------------------------------------------------------------------------
 
-void appendEscaped(QString &out, QStringView text, bool attribute)
-{
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"':
-            if (attribute) {
-                out += QLatin1String("&quot;");
-                break;
-            }
-            out += c;
-            break;
-        default:
-            out += c;
-        }
-    }
-}
+using mailhtml::appendEscaped;
 
 struct Attribute {
     QString name;
@@ -221,13 +259,18 @@ public:
 private:
     /// The opening tag of a kept element, or none when the element must go (an image
     /// without an allowed source) or lose its markup (a link to nowhere safe).
-    std::optional<QString> openTag(const QByteArray &tag, const char *outTag, const GumboElement &element);
+    std::optional<QString> openTag(const QByteArray &tag, const char *outTag, const GumboElement &element,
+                                   bool padCell);
     QString attributeValue(const QByteArray &tag, const QString &name, const QString &value);
 
     const MailHtmlOptions &m_options;
+    /// The widest image or table of the element being written: the reader's width less the
+    /// padding of the marked elements around it (0: no limit).
+    int m_maxWidth = 0;
 };
 
-std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag, const GumboElement &element)
+std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag, const GumboElement &element,
+                                       bool padCell)
 {
     QList<Attribute> attributes;
     QString style;
@@ -235,10 +278,8 @@ std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag
         const auto *a = static_cast<const GumboAttribute *>(element.attributes.data[i]);
         const QString name = QString::fromUtf8(a->name).toLower();
         const QString value = QString::fromUtf8(a->value);
-        if (name == u"data-sovra-body")
-            marked = true;
         if (name == u"style") {
-            style = filterStyle(value, m_options.maxWidth, tag == "img" || tag == "table");
+            style = filterStyle(value, m_maxWidth, tag == "img" || tag == "table");
             continue;
         }
         const QString kept = attributeValue(tag, name, value);
@@ -257,19 +298,19 @@ std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag
         if (!src)
             return std::nullopt;
         // Too wide for the reader: drawn at its width, the height scaled along.
-        if (Attribute *width = find("width"); width && m_options.maxWidth > 0 && !width->value.endsWith(u'%')) {
+        if (Attribute *width = find("width"); width && m_maxWidth > 0 && !width->value.endsWith(u'%')) {
             const double w = width->value.toDouble();
-            if (w > m_options.maxWidth) {
+            if (w > m_maxWidth) {
                 if (Attribute *height = find("height"); height && !height->value.endsWith(u'%'))
-                    height->value = QString::number(qRound(height->value.toDouble() * m_options.maxWidth / w));
-                width->value = QString::number(m_options.maxWidth);
+                    height->value = QString::number(qRound(height->value.toDouble() * m_maxWidth / w));
+                width->value = QString::number(m_maxWidth);
             }
         }
     }
-    if (tag == "table" && m_options.maxWidth > 0) {
+    if (tag == "table" && m_maxWidth > 0) {
         if (Attribute *width = find("width"); width && !width->value.endsWith(u'%')
-                                              && width->value.toDouble() > m_options.maxWidth)
-            width->value = QString::number(m_options.maxWidth);
+                                              && width->value.toDouble() > m_maxWidth)
+            width->value = QString::number(m_maxWidth);
     }
     if (tag == "a") {
         if (!find("href"))
@@ -279,6 +320,9 @@ std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag
         if (m_options.linkColor.isValid() && !ownColour.match(style).hasMatch())
             style = QStringLiteral("color:%1%2%3").arg(m_options.linkColor.name(), style.isEmpty() ? QString() : QStringLiteral(";"), style);
     }
+
+    if (padCell) // last, so that it wins over the cell's own padding
+        style += QStringLiteral("%1padding:%2px").arg(style.isEmpty() ? QString() : QStringLiteral(";")).arg(kMarkedPadding);
 
     QString open = u'<' + QLatin1String(outTag);
     for (const Attribute &a : std::as_const(attributes)) {
@@ -363,9 +407,21 @@ void Writer::run(const GumboNode *root)
         unsigned next;
         QString close;
         int depth;
+        /// How many padded marked elements lie around the children.
+        int padded;
+    };
+    // The reader's width less the padding of `padded` marked elements around a child.
+    const auto widthWithin = [this](int padded) {
+        return m_options.maxWidth > 0 ? std::max(kMinContentWidth, m_options.maxWidth - 2 * kMarkedPadding * padded) : 0;
     };
     std::vector<Frame> stack;
-    stack.push_back({&root->v.element.children, 0, QString(), 0});
+    // A marked body pads all that it holds.
+    const bool bodyMarked = root->type == GUMBO_NODE_ELEMENT && carriesMarker(root->v.element);
+    if (bodyMarked) {
+        marked = true;
+        out += paddedCellOpen();
+    }
+    stack.push_back({&root->v.element.children, 0, bodyMarked ? paddedCellClose() : QString(), 0, bodyMarked ? 1 : 0});
     while (!stack.empty()) {
         Frame &top = stack.back();
         if (top.next >= top.children->length) {
@@ -375,6 +431,7 @@ void Writer::run(const GumboNode *root)
         }
         const auto *node = static_cast<const GumboNode *>(top.children->data[top.next++]);
         const int depth = top.depth;
+        const int padded = top.padded;
         switch (node->type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
@@ -391,24 +448,35 @@ void Writer::run(const GumboNode *root)
             if (rule.action == Action::drop)
                 break;
             QString close;
+            int childPadded = padded;
+            const bool carries = carriesMarker(element);
+            if (carries)
+                marked = true; // even where the markup goes
             if (rule.action == Action::keep && depth < kMaxDepth) {
-                if (const std::optional<QString> open = openTag(tag, rule.out, element)) {
+                const Padding padding = carries && !isVoid(rule.out) && padded < kMaxPadded ? paddingOf(rule.out)
+                                                                                            : Padding::none;
+                if (padding != Padding::none)
+                    childPadded = padded + 1;
+                // A padded element's own width (a table's) is counted inside its padding.
+                m_maxWidth = widthWithin(padding == Padding::around ? childPadded : padded);
+                if (const std::optional<QString> open = openTag(tag, rule.out, element, padding == Padding::cellStyle)) {
+                    if (padding == Padding::around)
+                        out += paddedCellOpen();
                     out += *open;
+                    if (padding == Padding::inside)
+                        out += paddedCellOpen();
                     if (!isVoid(rule.out))
                         close = QStringLiteral("</%1>").arg(QLatin1String(rule.out));
+                    if (padding == Padding::inside)
+                        close.prepend(paddedCellClose());
+                    else if (padding == Padding::around)
+                        close += paddedCellClose();
                 } else if (tag == "img") {
                     break;
                 }
-            } else {
-                // The markup goes; a marker on it still counts.
-                for (unsigned i = 0; i < element.attributes.length; ++i) {
-                    const auto *a = static_cast<const GumboAttribute *>(element.attributes.data[i]);
-                    if (qstricmp(a->name, "data-sovra-body") == 0)
-                        marked = true;
-                }
             }
             if (element.children.length > 0)
-                stack.push_back({&element.children, 0, close, depth + 1});
+                stack.push_back({&element.children, 0, close, depth + 1, childPadded});
             else
                 out += close;
             break;
@@ -436,6 +504,30 @@ const GumboNode *findBody(const GumboNode *root)
 
 } // namespace
 
+namespace mailhtml {
+
+void appendEscaped(QString &out, QStringView text, bool attribute)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"':
+            if (attribute) {
+                out += QLatin1String("&quot;");
+                break;
+            }
+            out += c;
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+} // namespace mailhtml
+
 SanitizedHtml sanitizeMailHtml(const QString &html, const MailHtmlOptions &options)
 {
     const QByteArray utf8 = html.toUtf8();
@@ -459,78 +551,6 @@ SanitizedHtml sanitizeMailHtml(const QString &html, const MailHtmlOptions &optio
     result.marked = writer.marked;
     result.remotePictures = writer.remotePictures;
     return result;
-}
-
-std::optional<QString> remotePictureKey(const QString &src)
-{
-    const QUrl url(src.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
-        return std::nullopt;
-    return url.toString(QUrl::FullyEncoded);
-}
-
-bool mailBodyFramed(const QString &html)
-{
-    static const QRegularExpression framing(QStringLiteral("^\\s*<(style|div data-sovra-body)[\\s>]"));
-    return framing.match(html).hasMatch();
-}
-
-std::optional<QUrl> safeLinkTarget(const QString &href)
-{
-    QString cleaned;
-    cleaned.reserve(href.size());
-    for (const QChar c : href) {
-        if (c.unicode() > 0x20 && c.unicode() != 0x7F)
-            cleaned += c;
-    }
-    if (cleaned.isEmpty())
-        return std::nullopt;
-    const QUrl url(cleaned, QUrl::TolerantMode);
-    if (!url.isValid())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"http" || scheme == u"https")
-        return url.host().isEmpty() ? std::nullopt : std::optional<QUrl>(url);
-    if (scheme == u"mailto" || scheme == u"tel")
-        return url;
-    return std::nullopt;
-}
-
-QString plainTextToHtml(const QString &text, const QColor &linkColor)
-{
-    static const QRegularExpression links(QStringLiteral(
-        "(https?://[^\\s<>\"]+|www\\.[^\\s<>\"]+|mailto:[^\\s<>\"]+|[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,})"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression trailing(QStringLiteral("[.,;:!?'\")\\]]+$"));
-    const QString style = linkColor.isValid() ? QStringLiteral(" style=\"color:%1\"").arg(linkColor.name()) : QString();
-    QString out = QStringLiteral("<div style=\"white-space:pre-wrap\">");
-    qsizetype at = 0;
-    for (auto it = links.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QString shown = m.captured(1);
-        shown.chop(trailing.match(shown).capturedLength());
-        appendEscaped(out, QStringView(text).mid(at, m.capturedStart() - at), false);
-        at = m.capturedStart() + shown.size();
-        QString href = shown;
-        if (href.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-            href.prepend(QLatin1String("http://"));
-        else if (!href.contains(QLatin1String("://")) && !href.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
-            href.prepend(QLatin1String("mailto:"));
-        const std::optional<QUrl> target = safeLinkTarget(href);
-        if (!target) {
-            appendEscaped(out, shown, false);
-            continue;
-        }
-        out += QLatin1String("<a href=\"");
-        appendEscaped(out, target->toString(QUrl::FullyEncoded), true);
-        out += u'"' + style + u'>';
-        appendEscaped(out, shown, false);
-        out += QLatin1String("</a>");
-    }
-    appendEscaped(out, QStringView(text).mid(at), false);
-    out += QLatin1String("</div>");
-    return out;
 }
 
 QVariantMap MailHtmlBridge::sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor,

@@ -9,7 +9,8 @@
 //    address it gives them (the text view never goes to the network);
 //  - inline styles only from a list of harmless properties, never with url(), expressions,
 //    escapes or at-rules, so a style cannot fetch anything either.
-// Everything else keeps its text and loses its markup.
+// Everything else keeps its text and loses its markup. Each element that carries the
+// service's wrapper marker (data-sovra-body) is padded 16 px on every side.
 #pragma once
 
 #include <QColor>

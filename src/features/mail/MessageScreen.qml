@@ -12,6 +12,7 @@ import Sovra.Mail
 Rectangle {
     id: screen
     objectName: "messageScreen"
+    AccountBound.closes: true
     FirstContent.shows: reader.present ? FirstContent.Message : FirstContent.None
 
     /// The message, and the list it was opened from.
@@ -34,8 +35,6 @@ Rectangle {
     signal closeRequested()
 
     property bool expanded: false
-    /// The identity changed while this page was covered: it closes once it is shown again.
-    property bool leavePending: false
     readonly property alias reader: reader
 
     color: AppColors.background
@@ -63,23 +62,15 @@ Rectangle {
         else
             closeRequested()
     }
-    /// Closes the reader once its identity has gone. A page under other pages (a compose
-    /// page, say) closes when it comes back on top, so that only this page leaves.
+    /// Closes the reader once its identity has gone: a page leaves with the pages over it.
     function leave() {
-        if (typeof onClose === "function") {
+        if (typeof onClose === "function")
             onClose()
-        } else if (T.StackView.view) {
-            if (T.StackView.view.currentItem === screen) {
-                leavePending = false
-                T.StackView.view.pop()
-            } else {
-                leavePending = true
-            }
-        } else {
+        else if (T.StackView.view)
+            T.StackView.view.leavePage(screen)
+        else
             closeRequested()
-        }
     }
-    T.StackView.onActivated: if (leavePending) Qt.callLater(leave)
     // The answers below come only while the reader lives: the view model drops later ones.
     function moveTo(destination, doneText) {
         var h = host()

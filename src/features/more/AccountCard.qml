@@ -3,8 +3,10 @@ import Sovra
 import Sovra.More
 
 // The account at the top of the settings page: the photo (a camera badge at its corner;
-// a tap opens the photo sheet; half opacity under a ring while a photo is uploaded or
-// removed), the name ("—" when unknown) and the address.
+// a tap opens the photo sheet; half opacity under a ring from the camera's start until its
+// photo is uploaded, and while a photo is uploaded or removed), the name ("—" when
+// unknown) and the address. "Camera" opens the camera sheet: only a photo the user took
+// and confirmed there is uploaded.
 Item {
     id: card
     objectName: "accountCard"
@@ -12,12 +14,27 @@ Item {
 
     implicitHeight: 76
 
+    /// The camera sheet while it is made (for tests).
+    readonly property var cameraSheet: camera.item
+
     function openPhotoSheet() {
         if (card.model.photoBusy)
             return
         sheet.active = true
         sheet.item.options = card.model.openPhotoSheet()
         sheet.item.open()
+    }
+    function photoChosen(option) {
+        if (option !== SettingsPageModel.Camera) {
+            card.model.photoChosen(option, card)
+            return
+        }
+        const target = card.model.cameraTarget()
+        if (target === "")
+            return
+        camera.active = true
+        camera.item.target = target
+        camera.item.open()
     }
 
     Item {
@@ -113,12 +130,29 @@ Item {
         active: false
         sourceComponent: Component {
             PhotoSheet {
-                onChosen: (option) => card.model.photoChosen(option, card)
+                onChosen: (option) => card.photoChosen(option)
                 onClosed: Qt.callLater(function () {
                     if (sheet.item && !sheet.item.visible)
                         sheet.active = false
                 })
             }
+        }
+    }
+    // The camera's view is made only when asked for: it brings up the multimedia stack.
+    Loader {
+        id: camera
+        active: false
+        source: active ? "qrc:/Sovra/CameraSheet.qml" : ""
+    }
+    Connections {
+        target: camera.item
+        ignoreUnknownSignals: true
+        function onFinished(path) {
+            card.model.cameraFinished(path, camera.item.failed)
+            Qt.callLater(function () {
+                if (camera.item && !camera.item.visible)
+                    camera.active = false
+            })
         }
     }
 }

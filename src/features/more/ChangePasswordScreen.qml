@@ -9,6 +9,7 @@ import Sovra.More
 Item {
     id: page
     objectName: "changePasswordScreen"
+    AccountBound.closes: true
 
     // The shell's page stack, for the pages this one opens.
     property var stack: null

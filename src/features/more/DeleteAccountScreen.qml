@@ -10,6 +10,7 @@ import Sovra.More
 Item {
     id: page
     objectName: "deleteAccountScreen"
+    AccountBound.closes: true
 
     // The shell's page stack, for the pages this one opens.
     property var stack: null

@@ -8,6 +8,7 @@ import Sovra.More
 Rectangle {
     id: page
     objectName: "settingsPage"
+    AccountBound.closes: true
     color: AppColors.background
     property var stack: null
 

@@ -7,6 +7,7 @@
 #include "core/errors/ApiError.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/networking/RequestBody.h"
+#include "core/platform/AttachmentFiles.h"
 #include "core/platform/ImagePicker.h"
 #include "core/platform/UrlOpener.h"
 #include "core/update/DesktopUpdate.h"
@@ -18,6 +19,8 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QUrl>
 
 namespace sovra {
@@ -188,7 +191,62 @@ QCoro::QmlTask SettingsPageModel::photoChosen(int option, QObject *context)
 {
     if (option == Remove)
         return toQmlTask(removeNow(), this);
-    return toQmlTask(pickNow(option == Camera ? ImageSource::camera : ImageSource::gallery, context), this);
+    if (option == Camera) // the camera sheet's, not a pick
+        return toQmlTask([]() -> QCoro::Task<ActionResult> { co_return ActionResult::success(); }(), this);
+    return toQmlTask(pickNow(ImageSource::gallery, context), this);
+}
+
+QString SettingsPageModel::cameraTarget()
+{
+    if (!m_container || photoBusy())
+        return QString();
+    const SessionIdentity identity = sheetIdentity();
+    m_sheet.reset();
+    const QString root = m_container->read(attachmentRootProvider);
+    QString folder;
+    try {
+        if (!root.isEmpty() && !identity.address.isEmpty())
+            folder = privateAccountFolder(root, identity.address, {QStringLiteral("camera")});
+    } catch (...) {
+    }
+    if (folder.isEmpty()) {
+        snack(m_container->read(lProvider)->settingsPhotoUploadFailed());
+        return QString();
+    }
+    m_camera = identity;
+    m_cameraFile = folder + QStringLiteral("/photo-%1.jpg").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    setBusy(1);
+    return m_cameraFile;
+}
+
+QCoro::QmlTask SettingsPageModel::cameraFinished(const QString &path, bool failed)
+{
+    return toQmlTask(cameraNow(path, failed), this);
+}
+
+QCoro::Task<ActionResult> SettingsPageModel::cameraNow(QString path, bool failed)
+{
+    if (!m_camera)
+        co_return ActionResult::success();
+    if (failed && m_container && m_container->read(sessionKeyProvider) == m_camera->sessionKey)
+        snack(m_container->read(lProvider)->settingsPhotoUploadFailed());
+    const SessionIdentity identity = *m_camera;
+    const QString file = m_cameraFile;
+    m_camera.reset();
+    m_cameraFile.clear();
+    setBusy(-1);
+    // Only a photo in this camera's private folder, and only once the user confirmed it; a
+    // photo taken and dismissed goes unsent, and its file with it.
+    const QFileInfo taken(path);
+    const bool confirmed = !path.isEmpty() && taken.absolutePath() == QFileInfo(file).absolutePath() && taken.isFile()
+                           && !taken.isSymLink();
+    if (!confirmed) {
+        RemoveOnExit dropped{QFileInfo::exists(file) ? file : QString()};
+        co_return ActionResult::success();
+    }
+    if (taken.absoluteFilePath() != QFileInfo(file).absoluteFilePath())
+        QFile::remove(file); // saved under a name of the camera's own
+    co_return co_await uploadNow(identity, PickedImage{taken.absoluteFilePath(), true});
 }
 
 QCoro::Task<ActionResult> SettingsPageModel::pickNow(ImageSource source, QPointer<QObject> context)
@@ -199,6 +257,37 @@ QCoro::Task<ActionResult> SettingsPageModel::pickNow(ImageSource source, QPointe
         co_return ActionResult::success();
     const SessionIdentity identity = sheetIdentity();
     m_sheet.reset();
+    const std::shared_ptr<const L> texts = container->read(lProvider);
+    std::optional<PickedImage> picked;
+    std::exception_ptr failure;
+    try {
+        picked = co_await container->read(imagePickerProvider)->pick(context.data(), source);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        RemoveOnExit pickedFile{picked && picked->temporary ? picked->path : QString()};
+        co_return ActionResult::success();
+    }
+    if (failure) {
+        if (!container || container->read(sessionKeyProvider) != identity.sessionKey)
+            co_return ActionResult::success();
+        snack(failureText(failure, texts->settingsPhotoUploadFailed()));
+        co_return ActionResult::failure(toApiError(failure, *texts));
+    }
+    // Nothing picked: nothing is sent.
+    if (!picked)
+        co_return ActionResult::success();
+    co_return co_await uploadNow(identity, *picked);
+}
+
+QCoro::Task<ActionResult> SettingsPageModel::uploadNow(SessionIdentity identity, PickedImage picked)
+{
+    QPointer<SettingsPageModel> self = this;
+    QPointer<state::Container> container = m_container;
+    RemoveOnExit pickedFile{picked.temporary ? picked.path : QString()};
+    if (!container)
+        co_return ActionResult::success();
     const auto still = [container, key = identity.sessionKey] {
         return container && container->read(sessionKeyProvider) == key;
     };
@@ -206,15 +295,12 @@ QCoro::Task<ActionResult> SettingsPageModel::pickNow(ImageSource source, QPointe
     bool busy = false;
     std::exception_ptr failure;
     try {
-        const std::optional<PickedImage> picked =
-            co_await container->read(imagePickerProvider)->pick(context.data(), source);
-        RemoveOnExit pickedFile{picked && picked->temporary ? picked->path : QString()};
-        // Nothing picked, or picked for an identity that has left: nothing is sent.
-        if (!picked || !self || !still())
+        // Picked for an identity that has left: nothing is sent.
+        if (!still())
             co_return ActionResult::success();
         setBusy(1);
         busy = true;
-        const UploadImage image = co_await prepareUploadImage(picked->path);
+        const UploadImage image = co_await prepareUploadImage(picked.path);
         RemoveOnExit uploaded{image.path};
         if (!self || !still())
             co_return ActionResult::success();

@@ -25,6 +25,7 @@ namespace sovra {
 class L;
 class AuthState;
 enum class ImageSource;
+struct PickedImage;
 
 /// The host name of the mail service's base address ("" when it has none).
 QString serverHostOf(const QString &baseAddress);
@@ -79,9 +80,19 @@ public:
     /// The photo sheet opens: its choices (PhotoOption: the camera only when there is one,
     /// removal only when a photo shows now), for the identity active now.
     Q_INVOKABLE QVariantList openPhotoSheet();
-    /// A sheet's choice: Camera or Gallery picks and uploads a picture, Remove removes the
-    /// photo. Resolves once done; a failure is shown as a snack bar.
+    /// A sheet's choice: Gallery picks and uploads a picture, Remove removes the photo.
+    /// Resolves once done; a failure is shown as a snack bar. (Camera is the camera sheet's:
+    /// cameraTarget and cameraFinished.)
     Q_INVOKABLE QCoro::QmlTask photoChosen(int option, QObject *context);
+    /// The camera sheet opens for the sheet's identity: where it saves its photo, a fresh
+    /// path in the account's private folder (owner-only), or "" when none can be made (a
+    /// snack bar says so). The photo is busy from here until cameraFinished.
+    Q_INVOKABLE QString cameraTarget();
+    /// The camera sheet closed: with the path of the photo the user took and confirmed, it
+    /// is uploaded for the identity the camera opened under (while it is still active);
+    /// with "" nothing is sent (`failed`: the camera failed, which a snack bar says). The
+    /// camera's file is removed either way.
+    Q_INVOKABLE QCoro::QmlTask cameraFinished(const QString &path, bool failed = false);
     /// Signs out (the confirmation already given); does nothing while a session operation runs.
     Q_INVOKABLE QCoro::QmlTask signOut();
     /// The two-step page closed: its status loads again.
@@ -90,6 +101,7 @@ public:
     Q_INVOKABLE void openPrivacy();
 
     QCoro::Task<ActionResult> pickNow(ImageSource source, QPointer<QObject> context);
+    QCoro::Task<ActionResult> cameraNow(QString path, bool failed);
     QCoro::Task<ActionResult> removeNow();
 
 signals:
@@ -107,6 +119,7 @@ private:
     void setBusy(int delta);
     SessionIdentity sheetIdentity();
     void snack(const QString &text);
+    QCoro::Task<ActionResult> uploadNow(SessionIdentity identity, PickedImage picked);
 
     QPointer<state::Container> m_container;
     QString m_name;
@@ -120,6 +133,9 @@ private:
     QString m_serverHost;
     QString m_version;
     std::optional<SessionIdentity> m_sheet;
+    /// The camera sheet's identity and file while it is open.
+    std::optional<SessionIdentity> m_camera;
+    QString m_cameraFile;
 };
 
 class ProfileTabModel : public sovra::state::ViewModel {

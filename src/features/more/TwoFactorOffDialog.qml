@@ -8,6 +8,7 @@ import Sovra
 T.Dialog {
     id: dialog
     objectName: "twoFactorOffDialog"
+    AccountBound.closes: true
     /// Called once with the outcome when the dialog has closed.
     property var answer: null
     property bool _yes: false

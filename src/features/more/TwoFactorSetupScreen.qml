@@ -10,6 +10,7 @@ import Sovra.More
 Rectangle {
     id: screen
     objectName: "twoFactorSetupScreen"
+    AccountBound.closes: true
 
     /// The shell's page stack, for the pages this one opens.
     property var stack: null

@@ -16,6 +16,7 @@ import Sovra
 T.Dialog {
     id: picker
     objectName: "timePicker"
+    AccountBound.closes: true
     signal chosen(int hour, int minute)
     signal cancelled()
 

@@ -10,6 +10,7 @@ import Sovra.Settings
 Item {
     id: screen
     objectName: "signatureScreen"
+    AccountBound.closes: true
 
     // The shell's page stack, for the pages this one opens.
     property var stack: null
@@ -201,6 +202,7 @@ Item {
         sourceComponent: T.Dialog {
             id: dialog
             objectName: "deleteDialog"
+            AccountBound.closes: true
             property bool yes: false
             parent: T.Overlay.overlay
             anchors.centerIn: parent

@@ -188,27 +188,22 @@ Item {
         id: controls
         Column {
             Section { topPadding: 0; text: I18n.l.sigTemplate }
-            Flickable {
+            // Every tile whole, in as many rows as the width needs (a strip that scrolled
+            // sideways cut the last ones off, and the keyboard's focus went out of sight).
+            Flow {
                 objectName: "templateStrip"
                 width: parent.width
-                height: 96
-                contentWidth: strip.width
-                flickableDirection: Flickable.HorizontalFlick
-                clip: true
-                Row {
-                    id: strip
-                    spacing: 12
-                    Repeater {
-                        model: SignatureFormat.templates
-                        TemplateThumb {
-                            required property string modelData
-                            objectName: "thumb_" + modelData
-                            template: modelData
-                            style: root.editor.style
-                            label: root.templateLabels[modelData]
-                            selected: root.editor.templateName === modelData
-                            onTap: root.editor.templateName = modelData
-                        }
+                spacing: 12
+                Repeater {
+                    model: SignatureFormat.templates
+                    TemplateThumb {
+                        required property string modelData
+                        objectName: "thumb_" + modelData
+                        template: modelData
+                        style: root.editor.style
+                        label: root.templateLabels[modelData]
+                        selected: root.editor.templateName === modelData
+                        onTap: root.editor.templateName = modelData
                     }
                 }
             }

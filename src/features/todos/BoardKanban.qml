@@ -46,6 +46,7 @@ Item {
         dark: AppColors.isDark
         texts: I18n.l
         textScale: ThemeEnv.textScale
+        zone: TaskTexts.zone
         draggable: kanban.wide
         draggedId: kanban.draggedId
         onCardTapped: (card) => kanban.cardTapped(card, card.task)

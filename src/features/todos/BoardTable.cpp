@@ -136,6 +136,8 @@ BoardTableModel::BoardTableModel(state::Container *container, QObject *parent)
     follow(todosProvider, [this] { rebuild(false); });
     follow(collapsedGroupsProvider, [this] { rebuild(false); });
     follow(lProvider, [this] { rebuild(false); });
+    // A new zone changes what is overdue.
+    follow(tasksClockProvider, [this] { rebuild(true); });
     rebuild(true);
 }
 

@@ -295,6 +295,7 @@ Item {
             height: table.rowHeight
             texts: I18n.l
             textScale: ThemeEnv.textScale
+            zone: TaskTexts.zone
             Accessible.role: Accessible.Row
             Accessible.name: row.title
             onCellTapped: (cell, anchor) => table.tapCell(cell, anchor, row.task)
@@ -368,7 +369,7 @@ Item {
                         StyledText {
                             anchors.verticalCenter: parent.verticalCenter
                             textStyle: AppTypography.adjust(AppTypography.meta, { weight: row.entry.overdue ? 700 : 600, color: parent.tint })
-                            text: parent.visible ? TaskTexts.date(row.task.dueAt, I18n.l) : ""
+                            text: parent.visible ? TaskTexts.date(row.task.dueAt, I18n.l, TaskTexts.zone) : ""
                         }
                     }
                     TaskMetaIcons {

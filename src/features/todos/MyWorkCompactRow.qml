@@ -79,7 +79,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { weight: row.overdue ? 700 : 500 })
                     color: row.overdue ? AppColors.danger : AppColors.textMuted
-                    text: row.hasDue ? TaskTexts.date(row.task.dueAt, I18n.l) : ""
+                    text: row.hasDue ? TaskTexts.date(row.task.dueAt, I18n.l, TaskTexts.zone) : ""
                 }
             }
         }

@@ -36,6 +36,8 @@ MyWorkModel::MyWorkModel(state::Container *container, QObject *parent)
     if (!m_container)
         return;
     follow(todosProvider, [this] { update(); });
+    // A new zone moves tasks between the buckets and changes what is overdue.
+    follow(tasksClockProvider, [this] { update(); });
     update();
     // Right after the view is set up, not inside its making.
     QMetaObject::invokeMethod(

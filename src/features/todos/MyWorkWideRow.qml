@@ -97,7 +97,7 @@ Item {
             width: Math.min(implicitWidth, parent.width - 12)
             textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { size: 13.5, weight: row.overdue ? 700 : 500 })
             color: row.overdue ? AppColors.danger : AppColors.textSecondary
-            text: row.task.dueAt !== undefined ? TaskTexts.date(row.task.dueAt, I18n.l) : ""
+            text: row.task.dueAt !== undefined ? TaskTexts.date(row.task.dueAt, I18n.l, TaskTexts.zone) : ""
             maximumLineCount: 1
             elide: Text.ElideRight
         }

@@ -6,6 +6,7 @@ import Sovra
 // message, and its buttons in `actions`. A tap beside it or Escape closes it.
 T.Dialog {
     id: alert
+    AccountBound.closes: true
     property string message: ""
     property alias body: bodyHolder.data
     property alias actions: actionRow.data

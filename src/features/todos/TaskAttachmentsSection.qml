@@ -144,7 +144,7 @@ Item {
     Loader {
         id: cameraLoader
         active: false
-        source: active ? "TaskCameraSheet.qml" : ""
+        source: active ? "qrc:/Sovra/CameraSheet.qml" : ""
     }
     Connections {
         target: cameraLoader.item

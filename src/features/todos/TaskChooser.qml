@@ -156,6 +156,7 @@ Item {
         sourceComponent: T.Popup {
             id: menu
             objectName: "taskChooserMenu"
+            AccountBound.closes: true
             parent: T.Overlay.overlay
             x: chooser._x
             y: chooser._y

@@ -115,6 +115,17 @@ TaskDetailModel::TaskDetailModel(state::Container *container, QObject *parent)
     if (!attached())
         return;
     follow(todosProvider, [this] { onState(); });
+    follow(tasksClockProvider, [this] { updateDue(); });
+}
+
+void TaskDetailModel::updateDue()
+{
+    const TasksClock clock = m_container->read(tasksClockProvider);
+    const Due due = !m_task || !m_task->dueAt() ? NoDue : isTaskOverdue(*m_task, clock) ? Overdue : DueOn;
+    if (due == m_due)
+        return;
+    m_due = due;
+    emit dueChanged();
 }
 
 void TaskDetailModel::setTaskId(qint64 id)
@@ -144,8 +155,7 @@ void TaskDetailModel::onState()
     // Copies of one task share their fields, so an untouched task compares at once.
     if (task != m_task) {
         m_task = task;
-        const TasksClock clock = m_container->read(tasksClockProvider);
-        m_due = !task || !task->dueAt() ? NoDue : isTaskOverdue(*task, clock) ? Overdue : DueOn;
+        updateDue();
         m_checklist->setItems(task ? task->checklist() : QList<ChecklistItem>());
         m_assignees->setItems(task ? task->assignees() : QList<TaskAssignee>());
         ++changed;

@@ -83,7 +83,7 @@ class TaskDetailModel : public sovra::state::ViewModel {
     Q_PROPERTY(QString note READ note NOTIFY taskChanged)
     /// "done/all" of the checklist, "" when it is empty.
     Q_PROPERTY(QString checklistTally READ checklistTally NOTIFY taskChanged)
-    Q_PROPERTY(sovra::TaskDetailModel::Due due READ due NOTIFY taskChanged)
+    Q_PROPERTY(sovra::TaskDetailModel::Due due READ due NOTIFY dueChanged)
     /// The checklist entries, keyed by id (a pending entry has a negative id).
     Q_PROPERTY(sovra::KeyedListModelBase *checklist READ checklist CONSTANT)
     /// The assignees, keyed by the address in lower case.
@@ -146,12 +146,16 @@ public:
 signals:
     void taskIdChanged();
     void taskChanged();
+    /// The due row's state changed: the task's due time, or the clock's zone.
+    void dueChanged();
     void boardChanged();
     void moderationChanged();
     void rebuildsChanged();
 
 private:
     void onState();
+    /// Works out what the due row shows from the task and the clock now.
+    void updateDue();
 
     state::Container *m_container = nullptr;
     qint64 m_taskId = 0;

@@ -10,6 +10,7 @@ import Sovra.Todos
 T.Popup {
     id: panel
     objectName: "taskDetailPanel"
+    AccountBound.closes: true
     property double taskId: 0
     property int kind: TasksModel.Mine
     property double boardId: 0

@@ -11,6 +11,7 @@ import Sovra.Todos
 Item {
     id: detail
     objectName: "taskDetail"
+    AccountBound.closes: true
     property double taskId: 0
     /// The list it was opened from (handed on to the task form).
     property int kind: TasksModel.Mine

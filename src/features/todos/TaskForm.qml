@@ -263,7 +263,7 @@ SovraBottomSheet {
     // A date row: "No due date" without a date.
     component DateRow: PickRow {
         property var date
-        valueText: date === undefined || date === null ? I18n.l.todosNoDate : TaskTexts.date(date, I18n.l)
+        valueText: date === undefined || date === null ? I18n.l.todosNoDate : TaskTexts.date(date, I18n.l, TaskTexts.zone)
     }
 
     // The note: one to four lines high, the label floating above the text; a longer note

@@ -93,6 +93,15 @@ void KanbanCardScope::setTextScale(double scale)
     emit looksChanged();
 }
 
+void KanbanCardScope::setZone(const QString &zone)
+{
+    if (zone == m_zone)
+        return;
+    m_zone = zone;
+    emit zoneChanged();
+    emit looksChanged();
+}
+
 void KanbanCardScope::setDraggable(bool draggable)
 {
     if (draggable == m_draggable)

@@ -45,6 +45,9 @@ class KanbanCardScope : public QObject {
     Q_PROPERTY(bool draggable READ draggable WRITE setDraggable NOTIFY draggableChanged)
     /// The id of the task being dragged, or -1.
     Q_PROPERTY(double draggedId READ draggedId WRITE setDraggedId NOTIFY draggedIdChanged)
+    /// The zone the cards' dates are shown in (TaskTexts.zone): they are made again when it
+    /// changes.
+    Q_PROPERTY(QString zone READ zone WRITE setZone NOTIFY zoneChanged)
 public:
     explicit KanbanCardScope(QObject *parent = nullptr) : QObject(parent) {}
 
@@ -60,13 +63,16 @@ public:
     void setDraggable(bool draggable);
     double draggedId() const { return m_draggedId; }
     void setDraggedId(double id);
+    QString zone() const { return m_zone; }
+    void setZone(const QString &zone);
 
 signals:
     void boardChanged();
     void darkChanged();
     void textsChanged();
     void textScaleChanged();
-    /// After any of the four above: what the cards take over from the scope.
+    void zoneChanged();
+    /// After any of the five above: what the cards take over from the scope, or redraw by.
     void looksChanged();
     void draggableChanged();
     void draggedIdChanged();
@@ -86,6 +92,7 @@ private:
     double m_textScale = 1;
     bool m_draggable = false;
     double m_draggedId = -1;
+    QString m_zone;
 };
 
 /// The card of a task. Its height follows from its width: 12 px padding, the group line

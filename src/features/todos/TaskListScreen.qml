@@ -11,6 +11,7 @@ import Sovra.Todos
 Rectangle {
     id: page
     objectName: "taskListScreen"
+    AccountBound.closes: true
 
     property int kind: TasksModel.Personal
     property double boardId: 0

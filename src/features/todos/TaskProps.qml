@@ -89,7 +89,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             readonly property var start: props.detail.task.startAt
             textStyle: start !== undefined ? props.valueStyle : props.mutedStyle
-            text: start !== undefined ? TaskTexts.date(start, I18n.l) : I18n.l.todosNoDate
+            text: start !== undefined ? TaskTexts.date(start, I18n.l, TaskTexts.zone) : I18n.l.todosNoDate
         }
     }
     TaskPropRow {
@@ -107,8 +107,8 @@ Column {
                        : due === TaskDetailModel.Overdue ? AppTypography.adjust(props.valueStyle, { weight: 700, color: AppColors.danger })
                        : props.valueStyle
             text: due === TaskDetailModel.NoDue ? I18n.l.todosNoDate
-                  : due === TaskDetailModel.Overdue ? I18n.l.todosOverdue + " · " + TaskTexts.date(props.detail.task.dueAt, I18n.l)
-                  : TaskTexts.date(props.detail.task.dueAt, I18n.l)
+                  : due === TaskDetailModel.Overdue ? I18n.l.todosOverdue + " · " + TaskTexts.date(props.detail.task.dueAt, I18n.l, TaskTexts.zone)
+                  : TaskTexts.date(props.detail.task.dueAt, I18n.l, TaskTexts.zone)
         }
     }
     TaskPropRow {

@@ -193,6 +193,16 @@ void TaskTableRow::setTextScale(double scale)
         refresh();
 }
 
+void TaskTableRow::setZone(const QString &zone)
+{
+    if (zone == m_zone)
+        return;
+    m_zone = zone;
+    emit zoneChanged();
+    if (isComponentComplete())
+        refresh();
+}
+
 QVariant TaskTableRow::task() const { return m_item ? QVariant::fromValue(*m_item) : QVariant(); }
 
 void TaskTableRow::componentComplete()

@@ -79,6 +79,8 @@ class TaskTableRow : public QQuickPaintedItem {
     Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
     /// The text scale in effect (ThemeEnv.textScale).
     Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
+    /// The zone the date is shown in (TaskTexts.zone): the date is made again when it changes.
+    Q_PROPERTY(QString zone READ zone WRITE setZone NOTIFY zoneChanged)
 
     // What the row shows, for tests and the accessible name.
     Q_PROPERTY(QVariant task READ task NOTIFY contentChanged)
@@ -104,6 +106,8 @@ public:
     void setTexts(LObject *texts);
     double textScale() const { return m_textScale; }
     void setTextScale(double scale);
+    QString zone() const { return m_zone; }
+    void setZone(const QString &zone);
 
     QVariant task() const;
     QString title() const { return m_title; }
@@ -124,6 +128,7 @@ signals:
     void entryChanged();
     void textsChanged();
     void textScaleChanged();
+    void zoneChanged();
     void contentChanged();
     void hoverChanged();
     /// A click on `cell` (TaskTableCell); `anchor` lies over it.
@@ -165,6 +170,7 @@ private:
     QPointer<LObject> m_texts;
     QMetaObject::Connection m_textsConnection;
     double m_textScale = 1;
+    QString m_zone;
 
     std::optional<TodoItem> m_item;
     int m_status = 0;

@@ -64,7 +64,7 @@ Item {
                     x: author.width + (author.width > 0 ? 8 : 0)
                     y: author.baselineOffset - baselineOffset
                     textStyle: AppTypography.meta
-                    text: TaskTexts.ago(tile.createdAt, I18n.l)
+                    text: TaskTexts.ago(tile.createdAt, I18n.l, TaskTexts.zone)
                 }
             }
             StyledText {

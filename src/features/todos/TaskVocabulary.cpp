@@ -205,13 +205,31 @@ QString taskStatusCountsText(const std::array<int, 4> &counts, const L &l)
 
 // ---- QML ----------------------------------------------------------------------------------
 
-QString TaskTexts::date(const QVariant &date, LObject *texts)
+TaskTexts::TaskTexts(QObject *parent) : TaskTexts(state::Container::app(), parent) {}
+
+TaskTexts::TaskTexts(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
+{
+    follow(tasksClockProvider, [this] { updateZone(); });
+    updateZone();
+}
+
+void TaskTexts::updateZone()
+{
+    const TasksClock clock = attached() ? read(tasksClockProvider) : TasksClock::system();
+    const QString zone = QString::fromLatin1(clock.zoneNow().id());
+    if (zone == m_zone)
+        return;
+    m_zone = zone;
+    emit zoneChanged();
+}
+
+QString TaskTexts::date(const QVariant &date, LObject *texts, const QString &)
 {
     const auto d = dateOf(date);
     return texts && d ? formatTaskDate(*d, texts->l(), appClock()) : QString();
 }
 
-QString TaskTexts::ago(const QVariant &time, LObject *texts)
+QString TaskTexts::ago(const QVariant &time, LObject *texts, const QString &)
 {
     return texts ? formatTaskAgo(dateOf(time), texts->l(), appClock()) : QString();
 }

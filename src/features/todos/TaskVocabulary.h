@@ -10,6 +10,7 @@
 #include "L.h"
 #include "LObject.h"
 #include "core/api/models/TaskRecords.h"
+#include "core/state/ViewModel.h"
 #include "core/theme/AppColors.h"
 
 #include <QColor>
@@ -98,18 +99,25 @@ QString taskStatusCountsText(const std::array<int, 4> &counts, const L &l);
 
 /// The QML singleton `TaskTexts`. `texts` is I18n.l and `dark` AppColors.isDark, passed so
 /// that bindings follow the language and the palette. Dates are judged by
-/// `tasksClockProvider` of the application's container.
-class TaskTexts : public QObject {
+/// `tasksClockProvider` of the application's container; `zone` is the zone they are shown
+/// in, passed to `date` and `ago` so that a shown date is redrawn when the zone changes.
+class TaskTexts : public sovra::state::ViewModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskTexts)
     QML_SINGLETON
+    /// The id of the tasks clock's zone now.
+    Q_PROPERTY(QString zone READ zone NOTIFY zoneChanged)
 public:
-    explicit TaskTexts(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TaskTexts(QObject *parent = nullptr);
+    TaskTexts(state::Container *container, QObject *parent = nullptr);
     static TaskTexts *create(QQmlEngine *, QJSEngine *) { return new TaskTexts(); }
 
-    /// `date`: a date-time, or undefined ("").
-    Q_INVOKABLE static QString date(const QVariant &date, sovra::LObject *texts);
-    Q_INVOKABLE static QString ago(const QVariant &time, sovra::LObject *texts);
+    QString zone() const { return m_zone; }
+
+    /// `date`: a date-time, or undefined (""). `zone`: TaskTexts.zone (the dates are judged
+    /// by the clock; the argument makes the binding follow it).
+    Q_INVOKABLE static QString date(const QVariant &date, sovra::LObject *texts, const QString &zone);
+    Q_INVOKABLE static QString ago(const QVariant &time, sovra::LObject *texts, const QString &zone);
     Q_INVOKABLE static QString statusLabel(sovra::TasksModel::Status status, sovra::LObject *texts);
     Q_INVOKABLE static QString priorityLabel(sovra::TasksModel::Priority priority, sovra::LObject *texts);
     Q_INVOKABLE static QColor statusColor(sovra::TasksModel::Status status, bool dark);
@@ -126,6 +134,14 @@ public:
     Q_INVOKABLE static QVariantList statusCounts(const QVariantList &tasks);
     /// `counts`: as statusCounts gives them.
     Q_INVOKABLE static QString statusCountsText(const QVariantList &counts, sovra::LObject *texts);
+
+signals:
+    void zoneChanged();
+
+private:
+    void updateZone();
+
+    QString m_zone;
 };
 
 } // namespace sovra

@@ -56,13 +56,7 @@ QCoro::Task<TaskBoard> TasksController::addBoard(QString name, std::optional<QSt
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
     const std::shared_ptr<const L> texts = _texts();
-    std::optional<TaskBoard> answer;
-    try {
-        answer = co_await api->createBoard(name, domain);
-    } catch (...) {
-        throw toApiError(std::current_exception(), *texts);
-    }
-    const TaskBoard made = *answer;
+    const TaskBoard made = co_await _asApiError(api->createBoard(name, domain), texts);
     if (self && _live(g)) {
         QList<TaskBoard> boards = state().boards;
         boards.append(made);
@@ -80,15 +74,9 @@ QCoro::Task<void> TasksController::renameBoard(TaskBoard board, QString name)
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
     const std::shared_ptr<const L> texts = _texts();
-    std::optional<TaskBoard> answered;
-    try {
-        answered = co_await api->updateBoard(board.id(), name);
-    } catch (...) {
-        throw toApiError(std::current_exception(), *texts);
-    }
+    TaskBoard answer = co_await _asApiError(api->updateBoard(board.id(), name), texts);
     if (!self || !_live(g))
         co_return;
-    TaskBoard answer = *answered;
     if (answer.groups().isEmpty()) {
         const std::optional<TaskBoard> shown = state().boardById(board.id());
         answer = withGroups(answer, shown ? shown->groups() : board.groups());
@@ -102,11 +90,7 @@ QCoro::Task<void> TasksController::deleteBoard(TaskBoard board)
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
     const std::shared_ptr<const L> texts = _texts();
-    try {
-        co_await api->deleteBoard(board.id());
-    } catch (...) {
-        throw toApiError(std::current_exception(), *texts);
-    }
+    co_await _asApiError(api->deleteBoard(board.id()), texts);
     if (!self || !_live(g))
         co_return;
     m_deletedBoards.insert(board.id());
@@ -153,13 +137,7 @@ QCoro::Task<TaskGroup> TasksController::addGroup(TaskBoard board, QString name, 
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
     const std::shared_ptr<const L> texts = _texts();
-    std::optional<TaskGroup> answer;
-    try {
-        answer = co_await api->createGroup(board.id(), name, color);
-    } catch (...) {
-        throw toApiError(std::current_exception(), *texts);
-    }
-    const TaskGroup made = *answer;
+    const TaskGroup made = co_await _asApiError(api->createGroup(board.id(), name, color), texts);
     if (self && _live(g)) {
         // The board as shown now (else the one given); `_putBoard` adds nothing when the
         // board has left the list meanwhile.
@@ -178,15 +156,9 @@ QCoro::Task<void> TasksController::updateGroup(TaskGroup group, std::optional<QS
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
     const std::shared_ptr<const L> texts = _texts();
-    std::optional<TaskGroup> answered;
-    try {
-        answered = co_await api->updateGroup(group.id(), name, color);
-    } catch (...) {
-        throw toApiError(std::current_exception(), *texts);
-    }
+    const TaskGroup answer = co_await _asApiError(api->updateGroup(group.id(), name, color), texts);
     if (!self || !_live(g))
         co_return;
-    const TaskGroup answer = *answered;
     const std::optional<TaskBoard> board = state().boardById(group.boardId());
     if (!board)
         co_return;
@@ -205,11 +177,7 @@ QCoro::Task<void> TasksController::deleteGroup(TaskGroup group)
     const qint64 g = m_generation;
     const std::shared_ptr<SovraApi> api = m_api;
     const std::shared_ptr<const L> texts = _texts();
-    try {
-        co_await api->deleteGroup(group.id());
-    } catch (...) {
-        throw toApiError(std::current_exception(), *texts);
-    }
+    co_await _asApiError(api->deleteGroup(group.id()), texts);
     if (!self || !_live(g))
         co_return;
     const std::optional<TaskBoard> board = state().boardById(group.boardId());

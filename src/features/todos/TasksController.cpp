@@ -151,12 +151,7 @@ QCoro::Task<std::optional<std::pair<quint64, BoardsOverview>>> TasksController::
     const std::shared_ptr<const L> texts = _texts();
     for (;;) {
         const quint64 read = ++m_boardsNumber;
-        BoardsOverview answer;
-        try {
-            answer = co_await api->boards();
-        } catch (...) {
-            throw toApiError(std::current_exception(), *texts);
-        }
+        BoardsOverview answer = co_await _asApiError(api->boards(), texts);
         if (!self || !_live(g))
             co_return std::nullopt;
         // A board or group shown since the read began is missing from its answer, or is
@@ -292,13 +287,9 @@ QCoro::Task<QList<TodoItem>> TasksController::_fetch(TasksView key)
     std::optional<QString> scope;
     if (key.mine)
         scope = QStringLiteral("assigned");
-    try {
-        co_return co_await api->todos(key.boardId, scope);
-    } catch (...) {
-        // An answer that is not the service's (a portal's page, a field of the wrong kind)
-        // fails the load like any refusal.
-        throw toApiError(std::current_exception(), *texts);
-    }
+    // An answer that is not the service's (a portal's page, a field of the wrong kind) fails
+    // the load like any refusal.
+    co_return co_await _asApiError(api->todos(key.boardId, scope), texts);
 }
 
 QCoro::Task<void> TasksController::_refreshCounts()
@@ -492,36 +483,47 @@ QCoro::Task<void> TasksController::_patchField(TodoItem task, TodoItem next, Tod
     return _patchWith(std::move(task), std::move(next), std::move(changes), {}, std::move(after), counts);
 }
 
+QCoro::Task<std::optional<TodoItem>> TasksController::_answerOrUndo(qint64 taskId,
+                                                                    std::function<QCoro::Task<TodoItem>()> call,
+                                                                    std::function<TodoItem(const TodoItem &)> undo)
+{
+    QPointer<TasksController> self(this);
+    const qint64 g = m_generation;
+    const std::shared_ptr<const L> texts = _texts();
+    std::optional<TodoItem> answer;
+    std::optional<ApiError> failure;
+    try {
+        answer = co_await call();
+    } catch (...) {
+        failure = toApiError(std::current_exception(), *texts);
+    }
+    if (failure) {
+        if (undo && self && _live(g))
+            _mutate(taskId, undo);
+        throw *failure;
+    }
+    if (!self || !_live(g))
+        co_return std::nullopt;
+    _put(*answer);
+    co_return answer;
+}
+
 QCoro::Task<void> TasksController::_patchWith(TodoItem old, TodoItem next, std::optional<TodoChanges> changes,
                                               std::function<QCoro::Task<TodoItem>()> call,
                                               std::function<void(const TodoItem &)> after, bool counts)
 {
     QPointer<TasksController> self(this);
-    const qint64 g = m_generation;
-    const std::shared_ptr<SovraApi> api = m_api;
-    const std::shared_ptr<const L> texts = _texts();
-    if (_live(g))
+    if (_live(m_generation))
         _put(next);
-    std::optional<TodoItem> answer;
-    std::optional<ApiError> failure;
-    try {
-        if (changes)
-            answer = co_await api->updateTodo(old.id(), std::move(*changes));
-        else
-            answer = co_await call();
-    } catch (...) {
-        failure = toApiError(std::current_exception(), *texts);
-    }
-    if (failure) {
-        // Only this edit's own fields go back, on the task as it is now: an edit of other
-        // fields accepted meanwhile stays.
-        if (self && _live(g))
-            _mutate(old.id(), [undo = changesToward(next, old)](const TodoItem &now) { return now.copyWith(undo); });
-        throw *failure;
-    }
-    if (!self || !_live(g))
+    if (changes)
+        call = [api = m_api, id = old.id(), body = std::move(*changes)] { return api->updateTodo(id, body); };
+    // Only this edit's own fields go back, on the task as it is now: an edit of other fields
+    // accepted meanwhile stays.
+    const std::optional<TodoItem> answer =
+        co_await _answerOrUndo(old.id(), std::move(call),
+                               [undo = changesToward(next, old)](const TodoItem &now) { return now.copyWith(undo); });
+    if (!self || !answer)
         co_return;
-    _put(*answer);
     if (after)
         after(*answer);
     if (counts)
@@ -646,13 +648,7 @@ QCoro::Task<TodoItem> TasksController::add(NewTask task)
     body.assigneeEmails = emailsOf(task.assignees);
     body.priority = task.priority;
     const std::shared_ptr<const L> texts = _texts();
-    std::optional<TodoItem> answer;
-    try {
-        answer = co_await api->createTodo(body);
-    } catch (...) {
-        throw toApiError(std::current_exception(), *texts);
-    }
-    const TodoItem created = *answer;
+    const TodoItem created = co_await _asApiError(api->createTodo(body), texts);
     if (self && _live(g)) {
         _insert(created);
         _refreshCounts();
@@ -694,15 +690,9 @@ QCoro::Task<void> TasksController::edit(TodoItem task, TaskEdit values)
         changes.assigneeEmails = emailsOf(*values.assignees);
     const bool assigneesSent = changes.assigneeEmails.has_value();
     const std::shared_ptr<const L> texts = _texts();
-    std::optional<TodoItem> answered;
-    try {
-        answered = co_await api->updateTodo(task.id(), changes);
-    } catch (...) {
-        throw toApiError(std::current_exception(), *texts);
-    }
+    const TodoItem answer = co_await _asApiError(api->updateTodo(task.id(), changes), texts);
     if (!self || !_live(g))
         co_return;
-    const TodoItem answer = *answered;
     _put(answer);
     if (assigneesSent)
         _syncMine(answer);
@@ -772,10 +762,6 @@ QCoro::Task<void> TasksController::remove(TodoItem task)
 
 QCoro::Task<void> TasksController::addChecklistItem(qint64 taskId, QString title)
 {
-    QPointer<TasksController> self(this);
-    const qint64 g = m_generation;
-    const std::shared_ptr<SovraApi> api = m_api;
-    const std::shared_ptr<const L> texts = _texts();
     const qint64 tempId = m_life->nextTempId--;
     const ChecklistItem temp(tempId, title, false, 0);
     _mutate(taskId, [&temp](const TodoItem &t) {
@@ -783,34 +769,19 @@ QCoro::Task<void> TasksController::addChecklistItem(qint64 taskId, QString title
         c.checklist = t.checklist() + QList<ChecklistItem>{temp};
         return t.copyWith(c);
     });
-    std::optional<TodoItem> answer;
-    std::optional<ApiError> failure;
-    try {
-        answer = co_await api->addChecklistItem(taskId, title);
-    } catch (...) {
-        failure = toApiError(std::current_exception(), *texts);
-    }
-    if (failure) {
-        if (self && _live(g))
-            _mutate(taskId, [tempId](const TodoItem &t) {
-                QList<ChecklistItem> list = t.checklist();
-                list.removeIf([tempId](const ChecklistItem &i) { return i.id() == tempId; });
-                TodoItem::Changes c;
-                c.checklist = std::move(list);
-                return t.copyWith(c);
-            });
-        throw *failure;
-    }
-    if (self && _live(g))
-        _put(*answer);
+    co_await _answerOrUndo(
+        taskId, [api = m_api, taskId, title] { return api->addChecklistItem(taskId, title); },
+        [tempId](const TodoItem &t) {
+            QList<ChecklistItem> list = t.checklist();
+            list.removeIf([tempId](const ChecklistItem &i) { return i.id() == tempId; });
+            TodoItem::Changes c;
+            c.checklist = std::move(list);
+            return t.copyWith(c);
+        });
 }
 
 QCoro::Task<void> TasksController::toggleChecklistItem(qint64 taskId, ChecklistItem item)
 {
-    QPointer<TasksController> self(this);
-    const qint64 g = m_generation;
-    const std::shared_ptr<SovraApi> api = m_api;
-    const std::shared_ptr<const L> texts = _texts();
     const qint64 itemId = item.id();
     _mutate(taskId, [itemId](const TodoItem &t) {
         QList<ChecklistItem> list = t.checklist();
@@ -821,36 +792,21 @@ QCoro::Task<void> TasksController::toggleChecklistItem(qint64 taskId, ChecklistI
         c.checklist = std::move(list);
         return t.copyWith(c);
     });
-    std::optional<TodoItem> answer;
-    std::optional<ApiError> failure;
-    try {
-        answer = co_await api->updateChecklistItem(taskId, itemId, !item.isDone());
-    } catch (...) {
-        failure = toApiError(std::current_exception(), *texts);
-    }
-    if (failure) {
-        if (self && _live(g))
-            _mutate(taskId, [&item](const TodoItem &t) {
-                QList<ChecklistItem> list = t.checklist();
-                for (ChecklistItem &entry : list)
-                    if (entry.id() == item.id())
-                        entry = item;
-                TodoItem::Changes c;
-                c.checklist = std::move(list);
-                return t.copyWith(c);
-            });
-        throw *failure;
-    }
-    if (self && _live(g))
-        _put(*answer);
+    co_await _answerOrUndo(
+        taskId, [api = m_api, taskId, itemId, done = !item.isDone()] { return api->updateChecklistItem(taskId, itemId, done); },
+        [item](const TodoItem &t) {
+            QList<ChecklistItem> list = t.checklist();
+            for (ChecklistItem &entry : list)
+                if (entry.id() == item.id())
+                    entry = item;
+            TodoItem::Changes c;
+            c.checklist = std::move(list);
+            return t.copyWith(c);
+        });
 }
 
 QCoro::Task<void> TasksController::removeChecklistItem(qint64 taskId, ChecklistItem item)
 {
-    QPointer<TasksController> self(this);
-    const qint64 g = m_generation;
-    const std::shared_ptr<SovraApi> api = m_api;
-    const std::shared_ptr<const L> texts = _texts();
     const qint64 itemId = item.id();
     _mutate(taskId, [itemId](const TodoItem &t) {
         QList<ChecklistItem> list = t.checklist();
@@ -859,65 +815,35 @@ QCoro::Task<void> TasksController::removeChecklistItem(qint64 taskId, ChecklistI
         c.checklist = std::move(list);
         return t.copyWith(c);
     });
-    std::optional<TodoItem> answer;
-    std::optional<ApiError> failure;
-    try {
-        answer = co_await api->removeChecklistItem(taskId, itemId);
-    } catch (...) {
-        failure = toApiError(std::current_exception(), *texts);
-    }
-    if (failure) {
-        // Back at the end of the checklist, unless it is there again by now.
-        if (self && _live(g))
-            _mutate(taskId, [&item](const TodoItem &t) {
-                for (const ChecklistItem &entry : t.checklist())
-                    if (entry.id() == item.id())
-                        return t;
-                TodoItem::Changes c;
-                c.checklist = t.checklist() + QList<ChecklistItem>{item};
-                return t.copyWith(c);
-            });
-        throw *failure;
-    }
-    if (self && _live(g))
-        _put(*answer);
+    // Back at the end of the checklist, unless it is there again by now.
+    co_await _answerOrUndo(
+        taskId, [api = m_api, taskId, itemId] { return api->removeChecklistItem(taskId, itemId); },
+        [item](const TodoItem &t) {
+            for (const ChecklistItem &entry : t.checklist())
+                if (entry.id() == item.id())
+                    return t;
+            TodoItem::Changes c;
+            c.checklist = t.checklist() + QList<ChecklistItem>{item};
+            return t.copyWith(c);
+        });
 }
 
 // ---- attachments ---------------------------------------------------------------------------
 
 QCoro::Task<void> TasksController::uploadAttachment(qint64 taskId, QString path, QString fileName)
 {
-    QPointer<TasksController> self(this);
-    const qint64 g = m_generation;
-    const std::shared_ptr<SovraApi> api = m_api;
-    const std::shared_ptr<const L> texts = _texts();
     MultipartForm form;
     if (!form.addFileFromPath(QStringLiteral("file"), fileName, path))
-        throw ApiError(ApiErrorKind::unknown, texts->taskAttachmentUnreadable());
-    std::optional<TodoItem> answer;
-    try {
-        answer = co_await api->uploadTaskAttachment(taskId, std::move(form));
-    } catch (...) {
-        throw toApiError(std::current_exception(), *texts);
-    }
-    if (self && _live(g))
-        _put(*answer);
+        throw ApiError(ApiErrorKind::unknown, _texts()->taskAttachmentUnreadable());
+    co_await _answerOrUndo(
+        taskId, [api = m_api, taskId, form = std::move(form)] { return api->uploadTaskAttachment(taskId, form); }, {});
 }
+
 
 QCoro::Task<void> TasksController::removeAttachment(qint64 taskId, qint64 attachmentId)
 {
-    QPointer<TasksController> self(this);
-    const qint64 g = m_generation;
-    const std::shared_ptr<SovraApi> api = m_api;
-    const std::shared_ptr<const L> texts = _texts();
-    std::optional<TodoItem> answer;
-    try {
-        answer = co_await api->removeAttachment(taskId, attachmentId);
-    } catch (...) {
-        throw toApiError(std::current_exception(), *texts);
-    }
-    if (self && _live(g))
-        _put(*answer);
+    co_await _answerOrUndo(
+        taskId, [api = m_api, taskId, attachmentId] { return api->removeAttachment(taskId, attachmentId); }, {});
 }
 
 } // namespace sovra

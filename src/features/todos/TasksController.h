@@ -16,6 +16,7 @@
 #include "TasksState.h"
 
 #include "core/api/SovraApi.h"
+#include "core/errors/ApiError.h"
 #include "core/state/Container.h"
 
 #include <QDateTime>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace sovra {
@@ -169,6 +171,10 @@ public:
     std::optional<QString> _token() const;
     /// The interface texts now (the message of a failure that is no ApiError).
     std::shared_ptr<const L> _texts() const;
+    /// Waits for a service call; a failure of any kind (a 200 answer that is not the
+    /// service's, a field of the wrong kind) passes on as an ApiError in `texts`.
+    template<class T>
+    static QCoro::Task<T> _asApiError(QCoro::Task<T> call, std::shared_ptr<const L> texts);
     /// The client of every task call of this controller (chosen by the token rule when it
     /// was built).
     std::shared_ptr<SovraApi> _api() const { return m_api; }
@@ -185,6 +191,12 @@ private:
     QCoro::Task<void> _patchWith(TodoItem old, TodoItem next, std::optional<TodoChanges> changes,
                                  std::function<QCoro::Task<TodoItem>()> call,
                                  std::function<void(const TodoItem &)> after, bool counts);
+    /// Waits for the service's answer to a change of the task that is shown already (or to
+    /// no change, without `undo`). The answer replaces the task; a failure of any kind ends
+    /// as an ApiError, after `undo` was put on the task as it is then. Neither happens once
+    /// the controller or its generation is gone. Gives the answer put, none when dropped.
+    QCoro::Task<std::optional<TodoItem>> _answerOrUndo(qint64 taskId, std::function<QCoro::Task<TodoItem>()> call,
+                                                       std::function<TodoItem(const TodoItem &)> undo);
     /// The live copy of the task (`itemById`), else the copy given.
     TodoItem _liveCopy(const TodoItem &given) const;
     /// Reads the boards and counts, and reads them again while a board or group change was
@@ -209,6 +221,19 @@ private:
     // Boards this controller deleted: a list load that ends later brings none of them back.
     QSet<qint64> m_deletedBoards;
 };
+
+template<class T>
+QCoro::Task<T> TasksController::_asApiError(QCoro::Task<T> call, std::shared_ptr<const L> texts)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(call);
+        else
+            co_return co_await std::move(call);
+    } catch (...) {
+        throw toApiError(std::current_exception(), *texts);
+    }
+}
 
 /// The application's tasks controller, rebuilt from the initial state on every change of
 /// the session key.

@@ -4,6 +4,8 @@
 #include "core/auth/AuthState.h"
 #include "core/auth/SessionProviders.h"
 
+#include <QTimer>
+
 namespace sovra {
 
 size_t qHash(const TasksView &key, size_t seed) noexcept
@@ -98,8 +100,27 @@ TasksClock TasksClock::system()
     return TasksClock{[] { return QDateTime::currentDateTimeUtc(); }, QTimeZone()};
 }
 
-const state::Provider<TasksClock> tasksClockProvider(QStringLiteral("tasksClockProvider"),
-                                                     [](state::Ref) { return TasksClock::system(); });
+const state::Provider<QByteArray> systemZoneProvider(
+    QStringLiteral("systemZoneProvider"),
+    [](state::Ref ref) {
+        const QByteArray id = QTimeZone::systemTimeZoneId();
+        // No platform tells the application of a new zone: it is asked once a second (the
+        // environment, then a look at /etc/localtime's entry), as the date texts do.
+        auto *poll = new QTimer(ref.scope());
+        poll->setInterval(1000);
+        QObject::connect(poll, &QTimer::timeout, ref.scope(), [ref, id] {
+            if (ref.mounted() && QTimeZone::systemTimeZoneId() != id)
+                ref.invalidateSelf();
+        });
+        poll->start();
+        return id;
+    },
+    {.autoDispose = true});
+
+const state::Provider<TasksClock> tasksClockProvider(QStringLiteral("tasksClockProvider"), [](state::Ref ref) {
+    ref.watch(systemZoneProvider);
+    return TasksClock::system();
+});
 
 bool isTaskOverdue(const TodoItem &task, const QDateTime &now, const QTimeZone &zone)
 {

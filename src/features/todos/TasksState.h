@@ -128,7 +128,13 @@ struct TasksClock {
     static TasksClock system();
 };
 
-/// The clock of the task views, My work's buckets and the local done time.
+/// The id of the system's time zone while something holds it, asked again every second: a
+/// new zone is a new value.
+extern const state::Provider<QByteArray> systemZoneProvider;
+
+/// The clock of the task views, My work's buckets and the local done time. The system clock
+/// is made again when the system's zone changes, so that the views that follow this holder
+/// redraw their dates; tests set a clock of their own (and make it again to change it).
 extern const state::Provider<TasksClock> tasksClockProvider;
 
 /// Not done (no `doneAt`), with a due time whose calendar day in `zone` is before the day

@@ -203,6 +203,11 @@ PersonalTasksModel::PersonalTasksModel(state::Container *container, QObject *par
         return;
     follow(todosProvider, [this] { onState(); });
     follow(lProvider, [this] { onState(); });
+    // A new zone: the rows' dates are made again.
+    follow(tasksClockProvider, [this] {
+        m_texts.reset();
+        onState();
+    });
     onState();
 }
 
@@ -228,7 +233,7 @@ void PersonalTasksModel::onState()
         emit shownChanged();
     }
 
-    // Rebuilt only when the list or the language changed.
+    // Rebuilt only when the list, the language or the clock changed.
     const std::shared_ptr<const L> texts = m_container->read(lProvider);
     static const TaskRows none;
     const TaskRows &items = list ? *list : none;

@@ -2,18 +2,21 @@ import QtQuick
 import QtTest
 import Sovra
 import Sovra.Chat
+import Sovra.Company
 import Sovra.Inbox
 import Sovra.Mail
 
-// Pages of the inbox shell end when they leave its stack: every page kind pushed and popped
-// is destroyed with its view model, a chat thread left by Back asks the service nothing more,
-// and many openings and closings leave no view model behind.
+// Pages of both shells end when they leave their stack: every page kind pushed and popped
+// (on the inbox shell's stack, and on the company shell's stack and the stacks of its chat
+// and narrow tasks tabs) is destroyed with its view model, a chat thread left by Back asks
+// the service nothing more, and many openings and closings leave no view model behind.
 Item {
     id: root
     width: 420
     height: 800
 
     Component { id: shellComp; InboxShell {} }
+    Component { id: companyShellComp; CompanyShell {} }
     Component { id: listComp; ChatListScreen {} }
     // Holds a page weakly: a QObject in a var property reads as null once it is destroyed.
     Component { id: holderComp; QtObject { property var page: null } }
@@ -70,9 +73,28 @@ Item {
                 { tag: "contacts", url: "qrc:/Sovra/Contacts/ContactsScreen.qml" },
                 { tag: "person's mails", url: "qrc:/Sovra/Contacts/PersonMailsPage.qml" },
                 { tag: "task list", url: "qrc:/Sovra/Todos/TaskListScreen.qml" },
-                { tag: "task", url: "qrc:/Sovra/Todos/TaskDetailScreen.qml" }
+                { tag: "task", url: "qrc:/Sovra/Todos/TaskDetailScreen.qml" },
+                { tag: "search", open: "search" },
+                { tag: "manager panel", open: "panel" },
+                { tag: "company page", open: "company" }
             ]
         }
+        // Opens a page on `stack` (`open` gives it), pops it, and finds it destroyed and the
+        // view models alive in `counted` as they were.
+        function openAndPop(stack, open, counted) {
+            const before = Inbox.liveViewModels(counted)
+            const holder = createTemporaryObject(holderComp, root)
+            const depth = stack.depth
+            holder.page = open()
+            verify(holder.page, "pushed")
+            compare(stack.depth, depth + 1)
+            verify(Inbox.liveViewModels(counted) > before, "the page has a view model")
+            stack.pop()
+            settle()
+            tryVerify(function () { return holder.page === null }, 3000, "the page is destroyed")
+            compare(Inbox.liveViewModels(counted), before)
+        }
+
         function test_poppedPageIsDestroyed(data) {
             const shell = makeShell()
             const stack = shell.stack
@@ -81,16 +103,86 @@ Item {
                 props = { peer: aPeer() }
             else if (data.props === "ref")
                 props = { ref: message() }
-            const before = Inbox.liveViewModels(shell)
-            const holder = createTemporaryObject(holderComp, root)
-            holder.page = stack.push(data.url, props)
-            verify(holder.page, "pushed")
-            compare(stack.depth, 2)
-            verify(Inbox.liveViewModels(shell) > before, "the page has a view model")
-            stack.pop()
+            compare(stack.depth, 1)
+            openAndPop(stack, function () {
+                if (data.open === "search") {
+                    shell.openSearch()
+                    return stack.currentItem
+                }
+                if (data.open === "panel") {
+                    shell.openManagerPanel()
+                    return stack.currentItem
+                }
+                if (data.open === "company") {
+                    shell.openCompanyPage()
+                    return stack.currentItem
+                }
+                return stack.push(data.url, props)
+            }, shell)
+        }
+
+        // The company shell of a hosting session without a mailbox, narrow: its tasks tab is
+        // the narrow tasks screen on a stack of its own.
+        function makeCompanyShell() {
+            verify(Inbox.start([]))
+            verify(Inbox.signInCompany())
+            const shell = createTemporaryObject(companyShellComp, root, { width: root.width, height: root.height })
+            verify(shell)
+            return shell
+        }
+        // A pair of colleagues who wrote to each other, as the company's chats page hands it out.
+        function aPair(shell) {
+            const page = shell.stack.push(CompanyNav.files[CompanyNav.Page.Chats], {})
+            verify(page)
+            tryVerify(function () { return page.list.itemAtIndex(0) !== null }, 8000, "the chats page listed a pair")
+            const pair = page.list.itemAtIndex(0).record.pair
+            shell.stack.pop()
             settle()
-            tryVerify(function () { return holder.page === null }, 3000, "the page is destroyed")
-            compare(Inbox.liveViewModels(shell), before)
+            return pair
+        }
+        // A colleague of the chat tab's list.
+        function aTabPeer(chatStack) {
+            const list = chatStack.get(0).item
+            verify(list)
+            tryVerify(function () { return list.model.view === ChatPeers.List }, 8000, "the chat tab's list settled")
+            tryVerify(function () { return list.list.itemAtIndex(0) !== null })
+            return list.list.itemAtIndex(0).record.peer
+        }
+
+        function test_companyPoppedPageIsDestroyed_data() {
+            const company = function (page) { return CompanyNav.files[page] }
+            return [
+                { tag: "dashboard", on: "shell", url: company(CompanyNav.Page.Dashboard), props: { embedded: false } },
+                { tag: "mailboxes", on: "shell", url: company(CompanyNav.Page.Mailboxes) },
+                { tag: "company", on: "shell", url: company(CompanyNav.Page.Company) },
+                { tag: "packages", on: "shell", url: company(CompanyNav.Page.Packages), props: { domain: "" } },
+                { tag: "invoices", on: "shell", url: company(CompanyNav.Page.Invoices) },
+                { tag: "company tasks", on: "shell", url: company(CompanyNav.Page.Tasks) },
+                { tag: "analytics", on: "shell", url: company(CompanyNav.Page.Analytics), props: { domain: "", embedded: false } },
+                { tag: "chats", on: "shell", url: company(CompanyNav.Page.Chats) },
+                { tag: "chats thread", on: "shell", url: company(CompanyNav.Page.Thread), props: "pair" },
+                { tag: "directory", on: "shell", url: company(CompanyNav.Page.Directory) },
+                { tag: "task views", on: "shell", url: company(CompanyNav.Page.TaskViews) },
+                { tag: "activation", on: "shell", url: "qrc:/Sovra/Company/ActivationScreen.qml", props: "stack" },
+                { tag: "settings", on: "shell", url: "qrc:/Sovra/More/SettingsPage.qml", props: "stack" },
+                { tag: "chat tab's thread", on: "chat", url: "qrc:/Sovra/Chat/ChatThreadScreen.qml", props: "peer" },
+                { tag: "narrow task list", on: "tasks", url: "qrc:/Sovra/Todos/TaskListScreen.qml", props: "stack" },
+                { tag: "narrow task", on: "tasks", url: "qrc:/Sovra/Todos/TaskDetailScreen.qml", props: "stack" }
+            ]
+        }
+        function test_companyPoppedPageIsDestroyed(data) {
+            const shell = makeCompanyShell()
+            const stack = data.on === "shell" ? shell.stack : shell.tabView(data.on === "chat" ? 1 : 2)
+            verify(stack)
+            compare(stack.depth, 1)
+            let props = data.props || {}
+            if (props === "pair")
+                props = { pair: aPair(shell), domain: "" }
+            else if (props === "peer")
+                props = { peer: aTabPeer(stack) }
+            else if (props === "stack")
+                props = { stack: stack }
+            openAndPop(stack, function () { return stack.push(data.url, props) }, shell)
         }
 
         // Opened, the thread polls; left by Back, it asks nothing more (its poll went with it).

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import QtTest
 import Sovra
 import Sovra.Company
@@ -12,7 +11,9 @@ Item {
     width: 420
     height: 900
 
-    T.StackView {
+    // The shells' stack: a popped or cleared page ends, so no dashboard of an earlier case
+    // stays behind.
+    PageStack {
         id: stack
         anchors.fill: parent
     }
@@ -61,12 +62,19 @@ Item {
                     return false
             return true
         }
-        // Scrolls the list so that `item` is on screen, and taps it.
+        // Scrolls the list so that `item` is on screen, and taps it. What lies below the first
+        // screen is laid out a moment after it is made: the page has grown to hold the item
+        // before it is scrolled to, and the item is on screen before it is tapped.
         function tap(dash, item) {
             const list = dash.list
-            const y = item.mapToItem(list.contentItem, 0, 0).y
-            list.contentY = Math.max(0, Math.min(y - 100, list.contentHeight - list.height))
-            wait(50)
+            const top = function () { return item.mapToItem(list.contentItem, 0, 0).y }
+            tryVerify(function () { return item.height > 0 && top() + item.height <= list.contentHeight }, 5000,
+                      "the page holds " + item.objectName)
+            list.contentY = Math.max(0, Math.min(top() - 100, list.contentHeight - list.height))
+            tryVerify(function () {
+                const y = item.mapToItem(page, 0, 0).y
+                return y >= 0 && y + item.height <= page.height
+            }, 5000, item.objectName + " on screen")
             mouseClick(item)
         }
 

@@ -82,6 +82,9 @@ Item {
             }
             walk(strip)
             verify(found, "tab " + label)
+            // A row places its tabs when it is next polished: until then they all lie at its
+            // start, and a click there reaches the last one.
+            tryVerify(function () { return !isPolishScheduled(found.parent) }, 5000, "the strip laid out")
             return found
         }
 

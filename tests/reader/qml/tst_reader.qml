@@ -178,17 +178,18 @@ Item {
         }
         function test_frames_data() {
             return [
+                // The card's own padding; a marked element's lies in the body (tst_mail_html).
                 { tag: "the service's wrapper", html: "<div data-sovra-body><p>a</p></div>", light: false,
-                  card: true, inset: 16, dark: true },
+                  card: true, inset: 0, dark: true },
                 { tag: "a leading style element", html: "<style>p{}</style><p>a</p>", light: false,
                   card: true, inset: 0, dark: true },
                 { tag: "asked for a light background", html: "<p>a</p>", light: true, card: true, inset: 16, dark: true },
                 { tag: "both: the wrapper's padding only", html: "<div data-sovra-body><p>a</p></div>", light: true,
-                  card: true, inset: 16, dark: true },
-                { tag: "a light background with the wrapper inside: both paddings",
-                  html: "<p>a</p><div data-sovra-body><p>b</p></div>", light: true, card: true, inset: 32, dark: true },
-                { tag: "no card, the wrapper inside: its padding", html: "<p>a</p><div data-sovra-body>b</div>",
-                  light: false, card: false, inset: 16, dark: false },
+                  card: true, inset: 0, dark: true },
+                { tag: "a light background with the wrapper inside: the card's padding",
+                  html: "<p>a</p><div data-sovra-body><p>b</p></div>", light: true, card: true, inset: 16, dark: true },
+                { tag: "no card, the wrapper inside", html: "<p>a</p><div data-sovra-body>b</div>",
+                  light: false, card: false, inset: 0, dark: false },
                 { tag: "plain html", html: "<p>a</p>", light: false, card: false, inset: 0, dark: false },
             ]
         }

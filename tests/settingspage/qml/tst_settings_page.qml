@@ -7,7 +7,7 @@ import Sovra.More
 // The settings page and the profile tab against the stand-in: the rows of a mailbox, of the
 // company view and of the manager view; the storage bar's colour; the undo-send panel with
 // a delay the panel does not offer; the photo sheet without a photo or a camera, and a
-// cancelled pick; the profile tab's sign-out rows and its settings page.
+// cancelled pick; the camera's preview, closed, dismissed and confirmed; the profile tab's sign-out rows and its settings page.
 Item {
     id: root
     width: 420
@@ -142,6 +142,64 @@ Item {
             tryVerify(function () { return Settings.picks() === 1 })
             verify(!page.model.photoBusy)
             compare(Settings.requests("POST", "/me/avatar"), 0)
+        }
+
+        function openCamera(page) {
+            var card = find(page, "accountCard")
+            card.openPhotoSheet()
+            var sheet = find(page, "photoSheet")
+            tryCompare(sheet, "opened", true)
+            mouseClick(find(sheet.contentItem, "photoCamera"))
+            tryVerify(function () { return card.cameraSheet !== null && card.cameraSheet.opened })
+            return card.cameraSheet
+        }
+
+        // "Camera" opens the preview: the card is busy meanwhile, nothing is picked, and only
+        // a photo taken and confirmed is uploaded; the photo lies in the account's private
+        // folder and goes once it has been uploaded, or when it was taken and not used.
+        function test_profileCamera() {
+            verify(Settings.start([nurlan]))
+            Settings.setCamera(true)
+            var page = make(moreComp)
+            tryCompare(find(page, "accountEmail"), "text", nurlan)
+
+            // Closed without a photo.
+            var camera = openCamera(page)
+            verify(page.model.photoBusy)
+            var target = camera.target
+            verify(target.indexOf(Settings.accountFolder(nurlan) + "/") === 0, target)
+            compare(Settings.modeOf(Settings.accountFolder(nurlan)), 0o700)
+            camera.close()
+            tryVerify(function () { return !page.model.photoBusy })
+            wait(100)
+            compare(Settings.requests("POST", "/me/avatar"), 0)
+            compare(Settings.picks(), 0)
+
+            // Taken but not confirmed: dismissed, nothing sent, the photo gone.
+            camera = openCamera(page)
+            target = camera.target
+            verify(Settings.writePhoto(target))
+            camera._saved = target // what the capture reports
+            tryVerify(function () { return find(camera.contentItem, "usePhoto").visible })
+            camera.close()
+            tryVerify(function () { return !page.model.photoBusy })
+            wait(100)
+            compare(Settings.requests("POST", "/me/avatar"), 0)
+            verify(!Settings.exists(target))
+
+            // Taken and confirmed (by the keyboard: the focus is on "Use photo"): uploaded,
+            // then removed.
+            camera = openCamera(page)
+            target = camera.target
+            verify(Settings.writePhoto(target))
+            camera._saved = target
+            tryVerify(function () { return find(camera.contentItem, "usePhoto").activeFocus })
+            keyClick(Qt.Key_Space)
+            tryVerify(function () { return Settings.requests("POST", "/me/avatar") === 1 })
+            tryVerify(function () { return !page.model.photoBusy })
+            verify(Settings.photoOnServer(nurlan) > 0)
+            verify(!Settings.exists(target), "removed after the upload")
+            compare(Settings.picks(), 0)
         }
     }
 

@@ -82,6 +82,37 @@ Item {
             }
         }
 
+        // Every template's tile shows whole, at a phone's width too: inside the page, and
+        // its drawing scaled into its box.
+        function test_templateTilesShowWhole_data() {
+            return [
+                { tag: "narrow", width: 420 },
+                { tag: "wide", width: 1280 },
+            ]
+        }
+        function test_templateTilesShowWhole(data) {
+            SigEditor.storeDesigned(aysel, "classic", "green", false, false)
+            verify(SigEditor.start(aysel))
+            page.width = data.width
+            var screen = make()
+            var strip = find(screen, "templateStrip")
+            var left = strip.mapToItem(screen, 0, 0).x
+            verify(left >= 0 && left + strip.width <= screen.width)
+            var names = SignatureFormat.templates
+            compare(names.length, 5)
+            for (var i = 0; i < names.length; ++i) {
+                var thumb = find(screen, "thumb_" + names[i])
+                var at = thumb.mapToItem(strip, 0, 0)
+                verify(at.x >= 0 && at.x + thumb.width <= strip.width && at.y >= 0 && at.y + thumb.height <= strip.height,
+                       names[i] + " lies in the tiles' area at " + at.x + "," + at.y)
+                var preview = find(thumb, "thumbPreview")
+                var box = preview.parent.parent
+                var corner = preview.mapToItem(box, preview.width, preview.height)
+                verify(corner.x <= box.width - 8 + 0.5 && corner.y <= box.height - 8 + 0.5,
+                       names[i] + "'s drawing fits its box: " + corner.x + "," + corner.y)
+            }
+        }
+
         // Without a photo the switch is off and disabled with its hint, though the stored
         // design asks for the photo; the flag stays and Save stores it unchanged.
         function test_photoSwitchWithoutPhoto() {

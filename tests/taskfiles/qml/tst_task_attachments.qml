@@ -5,7 +5,8 @@ import Sovra.Todos
 
 // The files section: a tap opens the file through the system's opener (a fake here), a
 // program is refused with its message and never opened, the add sheet offers the camera
-// only where there is one, a file from the dialog is uploaded, and the cross removes one.
+// only where there is one, a file from the dialog is uploaded, and the cross removes one. A
+// large file goes up while the window keeps drawing frames, and arrives whole.
 Item {
     id: root
     width: 420
@@ -19,6 +20,21 @@ Item {
     }
 
     AppColorsScope { mode: "light" }
+    // Keeps the window drawing a frame after another while it turns.
+    Rectangle {
+        id: spinner
+        x: root.width - 24
+        width: 16
+        height: 16
+        color: "#3070c0"
+        RotationAnimation on rotation {
+            from: 0
+            to: 360
+            duration: 1000
+            loops: Animation.Infinite
+            running: spinner.Window.window !== null
+        }
+    }
     Component { id: sectionComp; TaskAttachmentsSection { width: root.width } }
 
     TestCase {
@@ -135,7 +151,7 @@ Item {
             compare(Files.modeOf(Files.accountFolder()), 0o700)
             verify(Files.writePhoto(target))
             camera._saved = target // what the capture reports
-            camera.close()
+            mouseClick(findChild(camera.contentItem, "usePhoto")) // and the user confirms
             tryVerify(() => Files.filesOnServer(id).length === before + 1)
             tryCompare(section.model, "uploading", false)
             verify(!Files.exists(target), "removed after the upload")
@@ -155,6 +171,30 @@ Item {
             wait(100)
             compare(Files.filesOnServer(id).length, before + 1)
             compare(root.shown.length, 1)
+        }
+
+        // 64 MB goes up while the window goes on drawing its frames (no pause of half a second,
+        // a bound loose enough for a busy machine: an upload that holds this thread shows), and
+        // the stand-in gets every byte.
+        function test_a_large_upload_keeps_the_window_drawing() {
+            const id = Files.taskWithFile(".pdf")
+            const section = makeSection(id)
+            const before = Files.filesOnServer(id).length
+            const path = Files.pickLargeFile("large.bin", 64)
+            verify(path !== "")
+            mouseClick(findChild(section, "addFileRow"))
+            tryVerify(() => section.addSheet && section.addSheet.opened)
+            wait(50)
+            Files.watchFrames(root.Window.window)
+            mouseClick(findChild(section.addSheet.contentItem, "addFromFile"))
+            tryVerify(() => Files.filesOnServer(id).length === before + 1, 60000)
+            tryCompare(section.model, "uploading", false)
+            const frames = Files.stopFrames()
+            compare(Files.filesOnServer(id)[before], "large.bin")
+            verify(Files.receivedWhole(path), "the stand-in has the whole file")
+            verify(frames.frames >= 3, "frames drawn: " + frames.frames)
+            verify(frames.longestGap < 500, "the longest time without a frame: " + frames.longestGap + " ms")
+            compare(root.shown, [])
         }
 
         function test_a_refused_removal_says_why() {

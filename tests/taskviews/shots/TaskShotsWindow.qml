@@ -84,7 +84,7 @@ Window {
                     StyledText {
                         anchors.verticalCenter: parent.verticalCenter
                         textStyle: AppTypography.meta
-                        text: TaskTexts.date(modelData.dueAt, I18n.l)
+                        text: TaskTexts.date(modelData.dueAt, I18n.l, TaskTexts.zone)
                     }
                     TaskMetaIcons {
                         task: modelData
