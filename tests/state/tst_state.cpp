@@ -79,6 +79,30 @@ const Provider<int> timerOwner(QStringLiteral("timerOwner"), [](Ref ref) {
     return ref.watch(sessionKey);
 });
 
+// Whose session it is, and two holders that follow it: one directly, one through the first.
+qint64 g_who = 1;
+const Provider<qint64> who(QStringLiteral("who"), [](Ref) { return g_who; }, ProviderOptions{.identity = true});
+int g_ownedBuilds = 0;
+const FutureProvider<QString> owned(QStringLiteral("owned"), [](Ref ref) -> QCoro::Task<QString> {
+    ++g_ownedBuilds;
+    const qint64 key = ref.watch(who);
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(g_delayMs);
+    co_await timer;
+    if (key < 0)
+        throw std::runtime_error("refused");
+    co_return QStringLiteral("data of %1").arg(key);
+});
+const FutureProvider<int> ownedLength(QStringLiteral("ownedLength"), [](Ref ref) -> QCoro::Task<int> {
+    const AsyncValue<QString> text = ref.watch(owned);
+    // While the text loads, its answer rebuilds this holder and this build's answer is dropped.
+    co_await QCoro::sleepFor(text.isLoading ? 10s : 1ms);
+    if (text.hasError())
+        std::rethrow_exception(text.error);
+    co_return int(text.value->size());
+});
+
 bool waitFor(const std::function<bool()> &cond, int ms = 2000)
 {
     return QTest::qWaitFor(cond, ms);
@@ -185,6 +209,97 @@ private slots:
         QVERIFY(waitFor([&] { return !c.read(remote).isLoading; }));
         QVERIFY(c.read(remote).hasError());
         QCOMPARE(*c.read(remote).value, QStringLiteral("answer for 1"));
+    }
+
+    // A holder that follows an identity starts empty for another one (loading, then its own
+    // data or failure) and keeps its data only across a reload of the same one; a holder that
+    // watches it follows the same identity. Readers are offered nothing of another identity,
+    // even before the rebuild has run.
+    void heldValuesFollowTheirIdentity_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("watching the identity") << true;
+        QTest::newRow("through another holder") << false;
+    }
+    void heldValuesFollowTheirIdentity()
+    {
+        QFETCH(bool, direct);
+        g_who = 1;
+        Container c;
+        const auto value = [&]() -> std::optional<QString> {
+            if (direct)
+                return currentValue(c, owned).value;
+            const AsyncValue<int> n = currentValue(c, ownedLength);
+            return n.value ? std::optional(QString::number(*n.value)) : std::nullopt;
+        };
+        const auto loading = [&] { return direct ? currentValue(c, owned).isLoading : currentValue(c, ownedLength).isLoading; };
+        const auto failed = [&] { return direct ? currentValue(c, owned).hasError() : currentValue(c, ownedLength).hasError(); };
+        // Settled: the holder, and the one over it for the holder's data.
+        const auto settled = [&] { return !currentValue(c, owned).isLoading && !loading(); };
+        int heard = 0;
+        auto sub = direct ? c.listen(owned, [&] { ++heard; }) : c.listen(ownedLength, [&] { ++heard; });
+        QVERIFY(waitFor(settled));
+        const std::optional<QString> first = value();
+        QVERIFY(first);
+        QVERIFY(c.element(direct ? static_cast<const ProviderBase &>(owned) : ownedLength).identity().follows(who));
+
+        // A reload for the same identity keeps the data while it runs.
+        c.invalidate(owned);
+        c.flush();
+        QVERIFY(currentValue(c, owned).isLoading);
+        QCOMPARE(currentValue(c, owned).value, QStringLiteral("data of 1"));
+        QVERIFY(waitFor([&] { return settled() && value() == first; }));
+
+        // Another identity: nothing of the first one, from the change on.
+        g_who = 2;
+        c.invalidate(who);
+        heard = 0;
+        QVERIFY(loading());
+        QVERIFY(!value());
+        c.flush();
+        QVERIFY(heard >= 1); // readers hear of the change before the answer
+        QVERIFY(!c.read(owned).hasValue()); // the holder itself holds nothing of the first
+        QVERIFY(waitFor(settled));
+        QVERIFY(value());
+        QVERIFY(direct ? value() == QStringLiteral("data of 2") : value() == first); // same length
+
+        // An identity whose load fails: its failure, without the previous identity's data.
+        g_who = -3;
+        c.invalidate(who);
+        c.flush();
+        QVERIFY(waitFor(settled));
+        QVERIFY(failed());
+        QVERIFY(!currentValue(c, owned).hasValue());
+        QVERIFY(!c.read(owned).hasValue());
+    }
+
+    // A reader that takes only what is held builds nothing, and a passive listener keeps
+    // nothing built: a stale holder is not loaded again for them.
+    void heldOnlyReadingBuildsNothing()
+    {
+        g_who = 1;
+        Container c;
+        QVERIFY(currentValue(c, owned, Reading::heldOnly).isLoading);
+        QVERIFY(!c.exists(owned));
+        {
+            auto sub = c.listen(owned, [] {});
+            QVERIFY(waitFor([&] { return !currentValue(c, owned).isLoading; }));
+        }
+        int heard = 0;
+        auto passive = c.observe(owned, [&] { ++heard; });
+        QCOMPARE(currentValue(c, owned, Reading::heldOnly).value, QStringLiteral("data of 1"));
+        const int builds = g_ownedBuilds;
+        g_who = 2;
+        c.invalidate(who);
+        c.flush();
+        QTest::qWait(g_delayMs * 2);
+        QCOMPARE(g_ownedBuilds, builds);
+        QVERIFY(!currentValue(c, owned, Reading::heldOnly).hasValue());
+        QCOMPARE(g_ownedBuilds, builds);
+        // Built by someone else, the passive listener hears of it.
+        auto sub = c.listen(owned, [] {});
+        QVERIFY(waitFor([&] { return currentValue(c, owned, Reading::heldOnly).value == QStringLiteral("data of 2"); }));
+        QVERIFY(heard >= 1);
     }
 
     void lateCompletionAfterRebuildIsDropped()

@@ -857,8 +857,9 @@ void AuthController::putCompany(std::optional<CompanySession> session)
 const state::NotifierProvider<AuthController> authControllerProvider(
     QStringLiteral("authControllerProvider"), [](state::Ref ref) { return std::make_shared<AuthController>(ref); });
 
-const state::Provider<qint64> sessionKeyProvider(QStringLiteral("sessionKeyProvider"), [](state::Ref ref) {
-    return ref.select(authControllerProvider, [](const AuthState &s) { return s.sessionKey; });
-});
+const state::Provider<qint64> sessionKeyProvider(
+    QStringLiteral("sessionKeyProvider"),
+    [](state::Ref ref) { return ref.select(authControllerProvider, [](const AuthState &s) { return s.sessionKey; }); },
+    state::ProviderOptions{.identity = true});
 
 } // namespace sovra

@@ -9,9 +9,67 @@ namespace sovra::state {
 
 namespace {
 Container *g_app = nullptr;
+
+std::vector<const ProviderBase *> &asyncRegistry()
+{
+    // Made on first use and never destroyed: holders are statics, made and ended in any order.
+    static auto *registry = new std::vector<const ProviderBase *>;
+    return *registry;
+}
+} // namespace
+
+void detail::registerAsync(const ProviderBase *provider, bool add)
+{
+    auto &registry = asyncRegistry();
+    if (add)
+        registry.push_back(provider);
+    else
+        registry.erase(std::remove(registry.begin(), registry.end(), provider), registry.end());
+}
+
+std::vector<const ProviderBase *> asyncProviders()
+{
+    return asyncRegistry();
+}
+
+// --- HeldIdentity ------------------------------------------------------------
+
+void HeldIdentity::add(const ProviderBase *source, qint64 key)
+{
+    // Kept in one order, so that equal identities compare equal.
+    auto it = std::lower_bound(m_keys.begin(), m_keys.end(), source,
+                               [](const auto &entry, const ProviderBase *s) { return std::less<>()(entry.first, s); });
+    if (it != m_keys.end() && it->first == source)
+        it->second = key;
+    else
+        m_keys.insert(it, {source, key});
+}
+
+void HeldIdentity::merge(const HeldIdentity &other)
+{
+    for (const auto &[source, key] : other.m_keys)
+        add(source, key);
+}
+
+bool HeldIdentity::follows(const ProviderBase &source) const
+{
+    return std::any_of(m_keys.begin(), m_keys.end(), [&](const auto &entry) { return entry.first == &source; });
+}
+
+bool HeldIdentity::isCurrent(Container &container) const
+{
+    return std::all_of(m_keys.begin(), m_keys.end(),
+                       [&](const auto &entry) { return entry.first->identityKey(container) == entry.second; });
 }
 
 // --- Ref -------------------------------------------------------------------
+
+void Ref::follows(const ProviderBase &provider, ElementBase &source, std::optional<qint64> key) const
+{
+    m_scope->identity.merge(source.identity());
+    if (provider.isIdentity() && key)
+        m_scope->identity.add(&provider, *key);
+}
 
 void Ref::onDispose(std::function<void()> fn) const
 {
@@ -35,6 +93,17 @@ QObject *Ref::scope() const
 // --- ElementBase -------------------------------------------------------------
 
 ElementBase::~ElementBase() = default;
+
+bool ElementBase::hasListeners() const
+{
+    return !m_dependents.empty() || std::any_of(m_listeners.begin(), m_listeners.end(), [](const Listener &l) { return !l.passive; });
+}
+
+const HeldIdentity &ElementBase::identity() const
+{
+    static const HeldIdentity none;
+    return m_scope ? m_scope->identity : none;
+}
 
 void ElementBase::ensureBuilt()
 {
@@ -112,10 +181,10 @@ void ElementBase::notifyChanged()
             edge.dependent->markDirty();
     }
     auto listeners = m_listeners;
-    for (auto &[id, fn] : listeners) {
-        const bool stillThere = std::any_of(m_listeners.begin(), m_listeners.end(), [id = id](auto &l) { return l.first == id; });
+    for (auto &listener : listeners) {
+        const bool stillThere = std::any_of(m_listeners.begin(), m_listeners.end(), [id = listener.id](auto &l) { return l.id == id; });
         if (stillThere)
-            fn();
+            listener.fn();
     }
 }
 
@@ -145,16 +214,16 @@ void ElementBase::clearDependencies()
         s->removeDependent(this);
 }
 
-int ElementBase::addListener(std::function<void()> fn)
+int ElementBase::addListener(std::function<void()> fn, bool passive)
 {
     const int id = m_nextListener++;
-    m_listeners.emplace_back(id, std::move(fn));
+    m_listeners.push_back({id, std::move(fn), passive});
     return id;
 }
 
 void ElementBase::removeListener(int id)
 {
-    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(), [id](auto &l) { return l.first == id; }),
+    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(), [id](auto &l) { return l.id == id; }),
                       m_listeners.end());
     if (!hasListeners() && m_provider.autoDispose())
         m_container.scheduleDisposeCheck(this);

@@ -31,6 +31,9 @@ class Ref;
 struct ProviderOptions {
     /// Dispose the value once nothing watches or listens to it any more.
     bool autoDispose = false;
+    /// The holder's value (a whole number) names whose session it is. A build that watches
+    /// it, directly or through the holders it watches, holds its value for that identity.
+    bool identity = false;
 };
 
 class ProviderBase {
@@ -42,6 +45,13 @@ public:
 
     const QString &name() const { return m_name; }
     bool autoDispose() const { return m_options.autoDispose; }
+    bool isIdentity() const { return m_options.identity; }
+    /// The identity this holder names now in `container` (an identity holder only).
+    virtual std::optional<qint64> identityKey(Container &container) const
+    {
+        Q_UNUSED(container);
+        return std::nullopt;
+    }
     virtual std::unique_ptr<ElementBase> createElement(Container &container) const = 0;
 
 private:
@@ -49,13 +59,32 @@ private:
     ProviderOptions m_options;
 };
 
+/// Whose a value is: the identity holders its build watched (directly or through the
+/// holders it watched), each with the identity it named then. Empty for a value that
+/// belongs to no account.
+class HeldIdentity {
+public:
+    void add(const ProviderBase *source, qint64 key);
+    void merge(const HeldIdentity &other);
+    bool empty() const { return m_keys.empty(); }
+    /// The value follows what the identity holder `source` names.
+    bool follows(const ProviderBase &source) const;
+    /// Every identity holder still names what it named for this value.
+    bool isCurrent(Container &container) const;
+    bool operator==(const HeldIdentity &other) const = default;
+
+private:
+    std::vector<std::pair<const ProviderBase *, qint64>> m_keys;
+};
+
 /// What one build of a holder owns: disposers, a QObject that parents its timers,
-/// and the liveness flag that asynchronous completions check.
+/// the liveness flag that asynchronous completions check, and the identity it follows.
 struct BuildScope {
     ElementBase *element = nullptr;
     bool alive = true;
     std::vector<std::function<void()>> disposers;
     std::unique_ptr<QObject> qobject;
+    HeldIdentity identity;
 };
 
 /// The handle a holder's build function receives. Cheap to copy; coroutine builds
@@ -83,9 +112,13 @@ public:
     /// A weak liveness token for asynchronous work that may outlive the build.
     std::weak_ptr<BuildScope> token() const { return m_scope; }
     Container &container() const { return *m_container; }
+    /// The identity this build follows, as far as it has watched so far.
+    const HeldIdentity &identity() const { return m_scope->identity; }
 
 private:
     friend class Container;
+    /// Records what watching `source` makes this build follow.
+    void follows(const ProviderBase &provider, ElementBase &source, std::optional<qint64> key) const;
     std::shared_ptr<BuildScope> m_scope;
     Container *m_container;
 };
@@ -105,7 +138,8 @@ public:
     void ensureBuilt();
     void markDirty();
     void dispose();
-    bool hasListeners() const { return !m_dependents.empty() || !m_listeners.empty(); }
+    /// Something watches the holder or listens to it (passive listeners aside).
+    bool hasListeners() const;
 
     /// Called by subclasses after their value changed.
     void notifyChanged();
@@ -114,8 +148,13 @@ public:
     void addDependency(ElementBase *source, std::function<bool()> changedFilter);
     void clearDependencies();
 
-    int addListener(std::function<void()> fn);
+    /// A passive listener hears of changes but keeps nothing built: a stale value is not
+    /// rebuilt for it, nor is the holder kept from disposal.
+    int addListener(std::function<void()> fn, bool passive = false);
     void removeListener(int id);
+
+    /// The identity the current build follows (see `HeldIdentity`); none while stale.
+    const HeldIdentity &identity() const;
 
 protected:
     virtual void build(const Ref &ref) = 0;
@@ -138,7 +177,12 @@ private:
     bool m_building = false;
     std::vector<ElementBase *> m_sources;
     std::vector<DependentEdge> m_dependents;
-    std::vector<std::pair<int, std::function<void()>>> m_listeners;
+    struct Listener {
+        int id;
+        std::function<void()> fn;
+        bool passive;
+    };
+    std::vector<Listener> m_listeners;
     int m_nextListener = 1;
 };
 
@@ -194,6 +238,7 @@ public:
     };
     std::unique_ptr<ElementBase> createElement(Container &c) const override { return std::make_unique<Element>(c, *this); }
     const Build &buildFunction() const { return m_build; }
+    std::optional<qint64> identityKey(Container &container) const override;
 
 private:
     Build m_build;
@@ -206,27 +251,38 @@ public:
     using Provider<T>::Provider;
 };
 
-/// The state of an asynchronous holder: loading, data or failure. While it reloads
-/// it keeps the previous data (`isLoading` and `value` together).
+/// The state of an asynchronous holder: loading, data or failure, held for the identity
+/// `heldFor`. While it reloads for the same identity it keeps the previous data
+/// (`isLoading` and `value` together); a build for another identity starts without data.
+/// Readers take it through `currentValue`, which offers nothing of another identity.
 template<class T>
 struct AsyncValue {
     bool isLoading = true;
     std::optional<T> value;
     std::exception_ptr error;
+    HeldIdentity heldFor;
 
     bool hasValue() const { return value.has_value(); }
     bool hasError() const { return static_cast<bool>(error); }
-    static AsyncValue loading(std::optional<T> previous = std::nullopt) { return {true, std::move(previous), nullptr}; }
-    static AsyncValue data(T v) { return {false, std::move(v), nullptr}; }
-    static AsyncValue failure(std::exception_ptr e, std::optional<T> previous = std::nullopt) { return {false, std::move(previous), std::move(e)}; }
+    static AsyncValue loading(std::optional<T> previous = std::nullopt) { return {true, std::move(previous), nullptr, {}}; }
+    static AsyncValue data(T v) { return {false, std::move(v), nullptr, {}}; }
+    static AsyncValue failure(std::exception_ptr e, std::optional<T> previous = std::nullopt) { return {false, std::move(previous), std::move(e), {}}; }
     bool operator==(const AsyncValue &o) const
     {
         if constexpr (std::equality_comparable<T>)
-            return isLoading == o.isLoading && value == o.value && error == o.error;
+            return isLoading == o.isLoading && value == o.value && error == o.error && heldFor == o.heldFor;
         else
             return false;
     }
 };
+
+namespace detail {
+void registerAsync(const ProviderBase *provider, bool add);
+} // namespace detail
+
+/// Every asynchronous holder of the program, in the order they were made: for a test that
+/// must cover each one.
+std::vector<const ProviderBase *> asyncProviders();
 
 /// An asynchronous value: `QCoro::Task<T> build(Ref)`. A completion that arrives after
 /// its build was disposed or redone is dropped.
@@ -236,7 +292,11 @@ public:
     using Value = AsyncValue<T>;
     using Build = std::function<QCoro::Task<T>(Ref)>;
     FutureProvider(QString name, Build build, ProviderOptions options = {})
-        : ProviderBase(std::move(name), options), m_build(std::move(build)) {}
+        : ProviderBase(std::move(name), options), m_build(std::move(build))
+    {
+        detail::registerAsync(this, true);
+    }
+    ~FutureProvider() override { detail::registerAsync(this, false); }
 
     class Element : public ValueElement<AsyncValue<T>> {
     public:
@@ -409,6 +469,16 @@ public:
         e.ensureBuilt();
         return Subscription(this, &e, e.addListener(std::move(fn)));
     }
+    /// Calls `fn` after every change of a holder that exists, without building it, keeping
+    /// it built or keeping it from disposal: for a reader that shows what others loaded.
+    /// No subscription when the holder does not exist.
+    Subscription observe(const ProviderBase &provider, std::function<void()> fn)
+    {
+        if (!exists(provider))
+            return {};
+        ElementBase &e = element(provider);
+        return Subscription(this, &e, e.addListener(std::move(fn), true));
+    }
     /// Marks the holder stale: rebuilt at once when watched, else on next use.
     void invalidate(const ProviderBase &provider);
     bool exists(const ProviderBase &provider) const;
@@ -462,6 +532,32 @@ private:
 // ---------------------------------------------------------------------------
 // Template definitions.
 
+namespace detail {
+/// What a build may take of a watched value: an asynchronous value only as far as it is
+/// held for the current identity (see `currentValue`); any other value as it is.
+template<class V>
+V currentFor(Container &, V value)
+{
+    return value;
+}
+template<class T>
+AsyncValue<T> currentFor(Container &container, AsyncValue<T> value)
+{
+    if (!value.heldFor.isCurrent(container))
+        return AsyncValue<T>::loading();
+    return value;
+}
+
+template<class V>
+std::optional<qint64> identityKeyOf(const V &value)
+{
+    if constexpr (std::is_integral_v<V>)
+        return static_cast<qint64>(value);
+    else
+        return std::nullopt;
+}
+} // namespace detail
+
 template<class P>
 auto Ref::watch(const P &provider) const
 {
@@ -469,7 +565,8 @@ auto Ref::watch(const P &provider) const
     auto &typed = static_cast<typename P::Element &>(source);
     auto value = typed.get(); // copy: the holder may change later
     m_scope->element->addDependency(&source, {});
-    return value;
+    follows(provider, source, detail::identityKeyOf(value));
+    return detail::currentFor(*m_container, std::move(value));
 }
 
 template<class P, class F>
@@ -488,6 +585,7 @@ auto Ref::select(const P &provider, F projection) const
         *last = std::move(now);
         return true;
     });
+    follows(provider, source, detail::identityKeyOf(typed.get()));
     return *last;
 }
 
@@ -501,6 +599,14 @@ template<class P>
 auto Ref::notifier(const P &provider) const
 {
     return m_container->notifier(provider);
+}
+
+template<class T>
+std::optional<qint64> Provider<T>::identityKey(Container &container) const
+{
+    if (!this->isIdentity())
+        return std::nullopt;
+    return detail::identityKeyOf(container.read(*this));
 }
 
 template<class T>
@@ -524,23 +630,60 @@ QCoro::Task<void> completeFuture(QCoro::Task<T> task, std::weak_ptr<BuildScope> 
     auto scope = token.lock();
     if (!scope || !scope->alive)
         co_return; // the build this answer belongs to is gone
-    if (result)
-        element->setValue(AsyncValue<T>::data(std::move(*result)));
-    else // a task that fails before its first wait ends here while its build still runs: read what is held, build nothing
-        element->setValue(AsyncValue<T>::failure(error, element->held() ? element->held()->value : std::nullopt));
+    // The identity of this build; the held data (kept by a failure) is of the same one.
+    AsyncValue<T> next = result ? AsyncValue<T>::data(std::move(*result))
+                                // a task that fails before its first wait ends here while its build still runs: read what is held, build nothing
+                                : AsyncValue<T>::failure(error, element->held() ? element->held()->value : std::nullopt);
+    next.heldFor = scope->identity;
+    element->setValue(std::move(next));
 }
 } // namespace detail
 
 template<class T>
 void FutureProvider<T>::Element::build(const Ref &ref)
 {
-    std::optional<T> previous;
-    if (this->m_value)
-        previous = this->m_value->value;
-    this->m_value = AsyncValue<T>::loading(std::move(previous));
+    std::optional<AsyncValue<T>> before = std::move(this->m_value);
+    // Held while the build runs up to its first wait (a cycle back to this holder reads it).
+    this->m_value = AsyncValue<T>::loading(before ? before->value : std::nullopt);
+    if (before)
+        this->m_value->heldFor = before->heldFor;
     const auto *ov = this->container().template overrideFor<Build>(m_p);
     QCoro::Task<T> task = (ov ? *ov : m_p.buildFunction())(ref);
+    // The build has watched what it follows: a build for another identity holds nothing of
+    // the previous one, and its readers hear of that now rather than at its answer.
+    const HeldIdentity &identity = ref.identity();
+    const bool otherIdentity = before && before->heldFor != identity;
+    if (otherIdentity)
+        this->m_value->value.reset();
+    this->m_value->heldFor = identity;
+    if (otherIdentity)
+        this->notifyChanged();
     detail::completeFuture<T>(std::move(task), ref.token(), this);
+}
+
+/// How a reader takes an asynchronous holder's value.
+enum class Reading {
+    /// Builds the holder when it is not built or is stale (as `Container::read`).
+    build,
+    /// Takes only what is held now, built and not stale; builds nothing.
+    heldOnly,
+};
+
+/// What a reader may take of an asynchronous holder now: its value and failure only when
+/// they are held for the identity that is current; while the held value belongs to
+/// another identity (its rebuild not yet run), or nothing is held, loading without data.
+/// Every reader of a held value goes through this.
+template<class T>
+AsyncValue<T> currentValue(Container &container, const FutureProvider<T> &provider, Reading how = Reading::build)
+{
+    if (how == Reading::heldOnly) {
+        if (!container.exists(provider))
+            return AsyncValue<T>::loading();
+        auto &e = static_cast<typename FutureProvider<T>::Element &>(container.element(provider));
+        if (!e.isBuilt() || !e.held())
+            return AsyncValue<T>::loading();
+    }
+    return detail::currentFor(container, container.read(provider));
 }
 
 template<class C>

@@ -47,7 +47,7 @@ QCoro::Task<T> settledValue(Container &container, const FutureProvider<T> &provi
         // Rebuilds that a change of a watched holder scheduled run first, so that a value
         // of the previous identity is not taken for the current one.
         container.flush();
-        const AsyncValue<T> value = container.read(provider);
+        const AsyncValue<T> value = currentValue(container, provider);
         if (!value.isLoading) {
             if (value.hasError())
                 std::rethrow_exception(value.error);

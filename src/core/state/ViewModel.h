@@ -42,10 +42,24 @@ protected:
         if (m_container)
             m_subscriptions.push_back(m_container->listen(provider, std::move(onChange)));
     }
+    /// Hears of changes of a holder that exists, without building it or keeping it built
+    /// (`Container::observe`).
+    void observe(const ProviderBase &provider, std::function<void()> onChange)
+    {
+        if (m_container)
+            m_subscriptions.push_back(m_container->observe(provider, std::move(onChange)));
+    }
     template<class P>
     auto read(const P &provider) const -> decltype(auto)
     {
         return m_container->read(provider);
+    }
+    /// An asynchronous holder's value as far as it is held for the current identity
+    /// (`currentValue`).
+    template<class T>
+    AsyncValue<T> current(const FutureProvider<T> &provider, Reading how = Reading::build) const
+    {
+        return currentValue(*m_container, provider, how);
     }
     template<class P>
     auto notifier(const P &provider) const

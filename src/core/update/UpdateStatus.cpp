@@ -18,7 +18,7 @@ std::optional<DesktopUpdate> UpdateStatus::currentOffer() const
     // A build whose run was refused is not offered again.
     if (!attached())
         return std::nullopt;
-    std::optional<DesktopUpdate> offer = read(desktopUpdateProvider).value.value_or(std::nullopt);
+    std::optional<DesktopUpdate> offer = current(desktopUpdateProvider).value.value_or(std::nullopt);
     const UpdateInstallState run = installRun();
     if (offer && run.stage == UpdateStage::refused && run.refusedBuild == offer->build())
         return std::nullopt;
@@ -67,7 +67,7 @@ qint64 UpdateStatus::offerBuild() const
 
 QString UpdateStatus::version() const
 {
-    return attached() ? read(appVersionProvider).value.value_or(QString()) : QString();
+    return attached() ? current(appVersionProvider).value.value_or(QString()) : QString();
 }
 
 void UpdateStatus::install(const QVariant &update)

@@ -71,16 +71,16 @@ void AccountSwitcherModel::sync()
     if (!m_container)
         return;
     const AuthState &auth = m_container->read(authControllerProvider);
-    const auto &unread = m_container->read(accountUnreadProvider);
-    const auto &photos = m_container->read(accountAvatarsProvider);
-    const auto &mine = m_container->read(myAvatarProvider);
+    const auto &unread = state::currentValue(*m_container, accountUnreadProvider);
+    const auto &photos = state::currentValue(*m_container, accountAvatarsProvider);
+    const auto &mine = state::currentValue(*m_container, myAvatarProvider);
     std::optional<QByteArray> activePhoto;
     if (mine.value && *mine.value)
         activePhoto = **mine.value;
     AccountUnread counts = unread.value.value_or(AccountUnread{});
     // The folder list keeps its last value while it reloads, the previous mailbox's too:
     // only a settled list speaks, and only for the mailbox it was loaded for.
-    const state::AsyncValue<QList<Folder>> &folders = m_container->read(foldersProvider);
+    const state::AsyncValue<QList<Folder>> &folders = state::currentValue(*m_container, foldersProvider);
     if (!folders.isLoading && folders.hasValue() && auth.activeEmail) {
         if (const std::optional<qint64> n = inboxUnread(*folders.value))
             m_liveInbox = std::pair{*auth.activeEmail, *n};

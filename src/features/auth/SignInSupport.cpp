@@ -145,7 +145,7 @@ RememberedEmail::RememberedEmail(state::Container *container, QObject *parent) :
 
 void RememberedEmail::sync()
 {
-    const auto &v = read(rememberedEmailProvider);
+    const auto &v = current(rememberedEmailProvider);
     if (v.isLoading)
         return;
     m_email = v.value.value_or(QString());

@@ -148,14 +148,15 @@ ChatPeersViewModel::ChatPeersViewModel(state::Container *container, QObject *par
 
 PeopleListViewModel::Snapshot ChatPeersViewModel::snapshot()
 {
-    const state::AsyncValue<ChatPeerList> &peers = m_container->read(chatPeersProvider);
+    const state::AsyncValue<ChatPeerList> &peers = state::currentValue(*m_container, chatPeersProvider);
     return {peers.isLoading, peers.hasValue(), peers.error};
 }
 
 void ChatPeersViewModel::showRows(bool show)
 {
     QList<ChatListRow> rows;
-    const state::AsyncValue<ChatPeerList> *peers = show ? &m_container->read(chatPeersProvider) : nullptr;
+    const std::optional<state::AsyncValue<ChatPeerList>> peers =
+        show ? std::optional(state::currentValue(*m_container, chatPeersProvider)) : std::nullopt;
     if (peers && peers->value) {
         const std::shared_ptr<const L> l = m_container->read(lProvider);
         const QDateTime now = m_container->notifier(chatDayProvider)->now();

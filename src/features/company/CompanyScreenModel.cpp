@@ -63,9 +63,9 @@ CompanyScreenModel::CompanyScreenModel(state::Container *container, QObject *par
     follow(authControllerProvider, [this] { sync(); });
     follow(lProvider, [this] { sync(); });
     // The dashboard's mailbox figures (the hosting's own count of a domain's mailboxes),
-    // when it has loaded them: the page starts no load of its own.
-    if (m_container && m_container->exists(dashboardProvider))
-        follow(dashboardProvider, [this] { sync(); });
+    // when it has loaded them for this identity: the page starts no load of its own, nor
+    // does it have a stale dashboard loaded again (its domains are synchronised below).
+    observe(dashboardProvider, [this] { sync(); });
     sync();
     // The domains are synchronised once the page is up; the page does not wait for it.
     if (m_container)
@@ -80,11 +80,10 @@ void CompanyScreenModel::sync()
     const std::optional<CompanySession> &company = auth.company;
     const bool hadDomains = hasDomains();
     QHash<QString, qint64> mailboxes;
-    if (m_container->exists(dashboardProvider))
-        if (const state::AsyncValue<DashboardData> &dashboard = m_container->read(dashboardProvider); dashboard.hasValue())
-            for (const DomainInsight &insight : dashboard.value->insights)
-                if (const std::optional<qint64> count = insight.mailboxCount())
-                    mailboxes.insert(insight.domain.domain().toLower(), *count);
+    if (const state::AsyncValue<DashboardData> dashboard = current(dashboardProvider, state::Reading::heldOnly); dashboard.hasValue())
+        for (const DomainInsight &insight : dashboard.value->insights)
+            if (const std::optional<qint64> count = insight.mailboxCount())
+                mailboxes.insert(insight.domain.domain().toLower(), *count);
     m_domains->setItems(company ? companyDomainRows(company->domains(), *m_container->read(lProvider), mailboxes)
                                 : QList<CompanyDomainRow>{});
     const bool hasCompany = company.has_value();

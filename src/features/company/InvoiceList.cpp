@@ -121,7 +121,7 @@ void InvoicesModel::sync()
         return;
     const AuthState &auth = m_container->read(authControllerProvider);
     const Shown identity{m_container->read(sessionKeyProvider), auth.company ? auth.company->jwt() : QString()};
-    const state::AsyncValue<QList<CorvanaInvoice>> &value = m_container->read(invoicesProvider);
+    const state::AsyncValue<QList<CorvanaInvoice>> &value = state::currentValue(*m_container, invoicesProvider);
     const bool sameIdentity = m_shownFor && *m_shownFor == identity;
 
     View view = m_view;

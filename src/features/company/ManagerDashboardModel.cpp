@@ -197,7 +197,7 @@ void ManagerDashboardModel::sync()
 {
     if (!m_container)
         return;
-    const state::AsyncValue<DashboardData> &value = m_container->read(dashboardProvider);
+    const state::AsyncValue<DashboardData> &value = state::currentValue(*m_container, dashboardProvider);
     const L &l = *m_container->read(lProvider);
 
     View view;

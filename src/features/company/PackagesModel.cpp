@@ -130,7 +130,7 @@ PackagesModel::PackagesModel(state::Container *container, QObject *parent)
     if (!m_container)
         return;
     // A failure of an earlier opening is not kept: this one asks again.
-    if (m_container->exists(packagesProvider) && m_container->read(packagesProvider).hasError())
+    if (m_container->exists(packagesProvider) && state::currentValue(*m_container, packagesProvider).hasError())
         m_container->invalidate(packagesProvider);
     follow(packagesProvider, [this] { sync(); });
     follow(lProvider, [this] { sync(); });
@@ -194,7 +194,7 @@ void PackagesModel::sync()
     if (!m_container)
         return;
     const std::shared_ptr<const L> l = orDefaultL(m_container->read(lProvider));
-    const state::AsyncValue<QList<CorvanaPackage>> &value = m_container->read(packagesProvider);
+    const state::AsyncValue<QList<CorvanaPackage>> &value = state::currentValue(*m_container, packagesProvider);
     if (value.hasError()) {
         try {
             std::rethrow_exception(value.error);

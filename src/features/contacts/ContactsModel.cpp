@@ -109,7 +109,7 @@ void ContactsModel::sync()
 {
     if (!m_container)
         return;
-    const state::AsyncValue<QList<Contact>> &now = m_container->read(contactsProvider);
+    const state::AsyncValue<QList<Contact>> &now = state::currentValue(*m_container, contactsProvider);
     View view = m_view;
     QVariant error;
     if (now.isLoading) {

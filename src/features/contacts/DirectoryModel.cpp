@@ -92,7 +92,7 @@ void DirectoryModel::sync()
     if (!m_container)
         return;
     // Reading builds the list again when the session changed since its last build.
-    const state::AsyncValue<QList<StaffMember>> &staff = m_container->read(directoryProvider);
+    const state::AsyncValue<QList<StaffMember>> &staff = state::currentValue(*m_container, directoryProvider);
     View view = m_view;
     QString error;
     if (staff.isLoading) {

@@ -148,13 +148,13 @@ void PersonSheetModel::sync()
     if (auth.company)
         for (const CompanyDomain &d : auth.company->domains())
             companyDomains << d.domain().toLower();
-    if (const auto &staff = read(directoryProvider); staff.hasValue())
+    if (const auto &staff = current(directoryProvider); staff.hasValue())
         for (const StaffMember &m : *staff.value)
             companyDomains << (m.domain().isEmpty() ? domainOf(m.email()) : m.domain().toLower());
     const QString theirs = domainOf(m_address.email());
     const bool internal = !own.isEmpty() && !theirs.isEmpty() && companyDomains.contains(theirs);
     // A list still loading (or reloading) or failed does not count.
-    const auto &contacts = read(contactsProvider);
+    const auto &contacts = current(contactsProvider);
     const bool inContacts = !contacts.isLoading && !contacts.hasError() && contacts.hasValue()
                             && isContactAddress(*contacts.value, m_address.email());
     if (internal == m_internal && inContacts == m_inContacts)

@@ -174,7 +174,7 @@ void FolderDrawerModel::sync()
 {
     if (!m_container)
         return;
-    const state::AsyncValue<QList<Folder>> &folders = m_container->read(foldersProvider);
+    const state::AsyncValue<QList<Folder>> &folders = state::currentValue(*m_container, foldersProvider);
     const std::shared_ptr<const L> l = m_container->read(lProvider);
     // The holder keeps its last list while it loads again and after a failure, also when
     // that list belongs to the mailbox the user left: only a list that arrived under the
@@ -211,7 +211,7 @@ std::optional<Folder> FolderDrawerModel::find(const QString &folderId) const
 {
     if (!m_container)
         return std::nullopt;
-    const state::AsyncValue<QList<Folder>> &folders = m_container->read(foldersProvider);
+    const state::AsyncValue<QList<Folder>> &folders = state::currentValue(*m_container, foldersProvider);
     if (folders.value) {
         for (const Folder &f : *folders.value)
             if (f.id() == folderId)

@@ -27,7 +27,7 @@ namespace {
 
 QList<Folder> loadedFolders(state::Container &c)
 {
-    const state::AsyncValue<QList<Folder>> &folders = c.read(foldersProvider);
+    const state::AsyncValue<QList<Folder>> &folders = state::currentValue(c, foldersProvider);
     return folders.value.value_or(QList<Folder>{});
 }
 
@@ -137,7 +137,7 @@ void InboxShellModel::sync()
     m_accountLabel = auth.account ? auth.account->label() : QStringLiteral("?");
     m_accountColorKey = auth.account ? auth.account->email() : QStringLiteral("?");
     if (m_followingAll) {
-        const state::AsyncValue<std::optional<QByteArray>> &photo = c.read(myAvatarProvider);
+        const state::AsyncValue<std::optional<QByteArray>> &photo = state::currentValue(c, myAvatarProvider);
         m_myPhoto = photo.value && *photo.value ? **photo.value : QByteArray();
     }
 
@@ -154,9 +154,13 @@ void InboxShellModel::onChatUnread()
         return;
     // Only the holder's own news is taken: each comes from a build of the current session,
     // while a read right after a change of identity could still give the previous total.
-    const state::AsyncValue<qint64> &unread = m_container->read(chatUnreadProvider);
-    if (unread.isLoading)
+    const state::AsyncValue<qint64> &unread = state::currentValue(*m_container, chatUnreadProvider);
+    if (unread.isLoading) {
+        // Another identity's total is never shown while this one's loads.
+        if (!unread.hasValue())
+            setChatUnread(0);
         return;
+    }
     setChatUnread(unread.hasError() || !unread.value ? 0 : int(std::clamp<qint64>(*unread.value, 0, std::numeric_limits<int>::max())));
 }
 
@@ -286,7 +290,7 @@ void InboxShellModel::onProfile()
 {
     if (!m_container)
         return;
-    const state::AsyncValue<AccountInfo> &me = m_container->read(meProvider);
+    const state::AsyncValue<AccountInfo> &me = state::currentValue(*m_container, meProvider);
     if (me.isLoading || !me.value)
         return;
     m_container->notifier(authControllerProvider)->syncAccountName(*me.value);

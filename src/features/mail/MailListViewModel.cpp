@@ -112,7 +112,7 @@ void MailListViewModel::attach()
 void MailListViewModel::syncFolderKind()
 {
     const bool drafts = isDraftsList(
-        m_folder, m_container ? m_container->read(foldersProvider).value.value_or(QList<Folder>()) : QList<Folder>());
+        m_folder, m_container ? state::currentValue(*m_container, foldersProvider).value.value_or(QList<Folder>()) : QList<Folder>());
     if (drafts == m_isDrafts)
         return;
     m_isDrafts = drafts;

@@ -52,7 +52,7 @@ MailboxController::MailboxController(state::Ref ref, QString folder)
     // A drafts list under another key also hears when drafts change (the folder list is read,
     // not watched).
     if (m_folder != u"drafts" && ref.container().exists(foldersProvider)
-        && isDraftsList(m_folder, ref.read(foldersProvider).value.value_or(QList<Folder>())))
+        && isDraftsList(m_folder, state::currentValue(ref.container(), foldersProvider).value.value_or(QList<Folder>())))
         ref.watch(mailListRevisionProvider(QStringLiteral("drafts")));
     // _start runs right after the holder has handed out its first state, before other
     // pending work.

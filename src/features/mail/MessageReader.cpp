@@ -477,7 +477,7 @@ QString MessageReader::folderTitle() const
     // The loaded folders, when the folder list has been asked for already.
     QList<Folder> folders;
     if (m_container && m_container->exists(foldersProvider))
-        folders = m_container->read(foldersProvider).value.value_or(QList<Folder>());
+        folders = state::currentValue(*m_container, foldersProvider).value.value_or(QList<Folder>());
     return sovra::folderTitle(state().detail->folderId(), folders, *l);
 }
 

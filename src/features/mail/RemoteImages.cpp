@@ -43,7 +43,7 @@ QCoro::Task<bool> remoteImagesOn(state::Container &container)
     } catch (...) {
         // This body goes without remote images; the next one asks again instead of taking
         // the failure for the whole session.
-        if (guard && guard->exists(blockImagesProvider) && guard->read(blockImagesProvider).hasError())
+        if (guard && guard->exists(blockImagesProvider) && state::currentValue(*guard, blockImagesProvider).hasError())
             guard->invalidate(blockImagesProvider);
         co_return false;
     }

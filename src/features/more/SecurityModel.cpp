@@ -66,7 +66,7 @@ void SecurityModel::readTwoFactor()
     if (!m_container)
         return;
     const std::shared_ptr<const L> l = m_container->read(lProvider);
-    const state::AsyncValue<TwoFactorStatus> &v = m_container->read(twoFactorProvider);
+    const state::AsyncValue<TwoFactorStatus> &v = state::currentValue(*m_container, twoFactorProvider);
     TwoFactorView view = Checking;
     QString text = l->tfaChecking();
     if (v.hasError() && !v.isLoading) {
@@ -97,7 +97,7 @@ void SecurityModel::readSessions()
     if (!m_container)
         return;
     const std::shared_ptr<const L> l = m_container->read(lProvider);
-    const state::AsyncValue<QList<QJsonObject>> &v = m_container->read(sessionsProvider);
+    const state::AsyncValue<QList<QJsonObject>> &v = state::currentValue(*m_container, sessionsProvider);
     // A reload keeps the rows it replaces on screen.
     if (v.hasValue()) {
         // A closed session stays busy until a list without it is here: its row never turns
@@ -118,11 +118,17 @@ void SecurityModel::readSessions()
         m_sessionsView = List;
         m_sessionsError.clear();
         m_rows->setItems(sessionRows(*v.value, m_container->read(sessionClockProvider)(), *l, m_closing));
-    } else if (v.hasError() && !v.isLoading) {
-        m_sessionsView = Failed;
-        m_sessionsError = loadFailure(v.error, l->secSessionsFailed());
     } else {
-        m_sessionsView = Loading;
+        // Nothing of this identity is held: no row of another may stay to be closed.
+        m_rows->setItems({});
+        m_closing.clear();
+        m_closed.clear();
+        if (v.hasError() && !v.isLoading) {
+            m_sessionsView = Failed;
+            m_sessionsError = loadFailure(v.error, l->secSessionsFailed());
+        } else {
+            m_sessionsView = Loading;
+        }
     }
     emit sessionsChanged();
 }

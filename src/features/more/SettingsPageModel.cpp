@@ -83,7 +83,7 @@ SettingsPageModel::SettingsPageModel(state::Container *container, QObject *paren
     follow(twoFactorProvider, [this] { syncTwoStep(); });
     follow(lProvider, [this] { syncTwoStep(); });
     follow(appVersionProvider, [this] {
-        const state::AsyncValue<QString> v = m_container->read(appVersionProvider);
+        const state::AsyncValue<QString> v = state::currentValue(*m_container, appVersionProvider);
         const QString next = shownVersion(v.value.value_or(QString()));
         if (next != m_version) {
             m_version = next;
@@ -93,14 +93,14 @@ SettingsPageModel::SettingsPageModel(state::Container *container, QObject *paren
     syncSession();
     syncPhoto();
     syncTwoStep();
-    const state::AsyncValue<QString> v = m_container->read(appVersionProvider);
+    const state::AsyncValue<QString> v = state::currentValue(*m_container, appVersionProvider);
     m_version = shownVersion(v.value.value_or(QString()));
 }
 
 void SettingsPageModel::syncSession()
 {
     const AuthState s = m_container->read(authControllerProvider);
-    const state::AsyncValue<AccountInfo> me = m_container->read(meProvider);
+    const state::AsyncValue<AccountInfo> me = state::currentValue(*m_container, meProvider);
     QString name;
     QString email;
     if (me.value && !me.isLoading && !me.error) {
@@ -127,7 +127,7 @@ void SettingsPageModel::syncSession()
 
 void SettingsPageModel::syncPhoto()
 {
-    const state::AsyncValue<std::optional<QByteArray>> photo = m_container->read(myAvatarProvider);
+    const state::AsyncValue<std::optional<QByteArray>> photo = state::currentValue(*m_container, myAvatarProvider);
     QByteArray next;
     if (!photo.isLoading && !photo.error && photo.value && *photo.value)
         next = **photo.value;
@@ -139,7 +139,7 @@ void SettingsPageModel::syncPhoto()
 
 void SettingsPageModel::syncTwoStep()
 {
-    const QString next = twoStepValue(m_container->read(twoFactorProvider), *m_container->read(lProvider));
+    const QString next = twoStepValue(state::currentValue(*m_container, twoFactorProvider), *m_container->read(lProvider));
     if (next == m_twoStep)
         return;
     m_twoStep = next;
@@ -414,7 +414,7 @@ void ProfileTabModel::sync()
     m_managerView = s.isManagerView();
     m_busy = s.busy;
     m_managerSubtitle = s.company ? s.company->label() + QStringLiteral(" · ") + l->profileManagerRole() : QString();
-    m_twoStep = twoStepValue(m_container->read(twoFactorProvider), *l);
+    m_twoStep = twoStepValue(state::currentValue(*m_container, twoFactorProvider), *l);
     emit changed();
 }
 

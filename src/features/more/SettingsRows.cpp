@@ -127,7 +127,7 @@ StorageRowModel::StorageRowModel(state::Container *container, QObject *parent)
 
 void StorageRowModel::sync()
 {
-    const state::AsyncValue<QJsonObject> stats = m_container->read(statsProvider);
+    const state::AsyncValue<QJsonObject> stats = state::currentValue(*m_container, statsProvider);
     const std::shared_ptr<const L> l = m_container->read(lProvider);
     m_figures = {};
     m_failure.clear();

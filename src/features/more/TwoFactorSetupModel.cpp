@@ -106,7 +106,7 @@ void TwoFactorSetupModel::readStatus()
     } else if (m_enrolling) {
         view = Enrolment;
     } else {
-        const state::AsyncValue<TwoFactorStatus> &v = m_container->read(twoFactorProvider);
+        const state::AsyncValue<TwoFactorStatus> &v = state::currentValue(*m_container, twoFactorProvider);
         if (v.isLoading && !v.hasValue()) {
             view = Loading;
         } else if (v.hasError()) {

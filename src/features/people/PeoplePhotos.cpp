@@ -267,7 +267,7 @@ void PersonPhoto::_readPhoto()
     }
     if (m_own) {
         // Nothing while the own photo loads or when the profile failed.
-        const auto &value = c->read(myAvatarProvider);
+        const auto &value = state::currentValue(*c, myAvatarProvider);
         _setPhoto(!value.isLoading && !value.hasError() && value.value && *value.value ? **value.value : QByteArray());
     } else if (m_key.contains(QLatin1Char('@'))) {
         _setPhoto(c->notifier(peoplePhotosProvider)->photoFor(m_key));

@@ -83,7 +83,7 @@ void SignatureEditorModel::sync()
         return;
     // What the holders say now: the pictures and the account as they are (none while
     // loading for the first time or after a failure).
-    const auto &me = read(meProvider);
+    const auto &me = current(meProvider);
     const std::optional<AccountInfo> account = me.hasError() ? std::nullopt : me.value;
     const bool accountChanged = account.has_value() != m_account.has_value()
         || (account && (account->email() != m_account->email()));
@@ -91,8 +91,8 @@ void SignatureEditorModel::sync()
     const auto bytesOf = [](const state::AsyncValue<std::optional<QByteArray>> &v) {
         return !v.hasError() && v.value && *v.value ? **v.value : QByteArray();
     };
-    const QByteArray photo = bytesOf(read(myAvatarProvider));
-    const QByteArray logo = bytesOf(read(myLogoProvider));
+    const QByteArray photo = bytesOf(current(myAvatarProvider));
+    const QByteArray logo = bytesOf(current(myLogoProvider));
     if (photo != m_photo || logo != m_logo) {
         m_photo = photo;
         m_logo = logo;
@@ -101,16 +101,17 @@ void SignatureEditorModel::sync()
     if (accountChanged)
         emit fieldsChanged();
 
-    const auto &stored = read(primarySignatureProvider);
+    const auto &stored = current(primarySignatureProvider);
     if (m_primed)
         return;
-    // Only a settled value primes: one kept from before a reload may belong to another
-    // identity or be out of date.
-    if (!stored.isLoading && !stored.hasError() && stored.value) {
+    // Only a settled value primes: one kept from before a reload may be out of date. The
+    // name comes from this mailbox's profile, so that waits for the profile too.
+    const bool profileSettled = !me.isLoading;
+    if (!stored.isLoading && !stored.hasError() && stored.value && profileSettled) {
         prime(*stored.value);
         return;
     }
-    const bool loading = stored.isLoading;
+    const bool loading = stored.isLoading || (!stored.hasError() && !profileSettled);
     const std::exception_ptr error = stored.isLoading ? nullptr : stored.error;
     if (loading == m_loading && error == m_loadError)
         return;

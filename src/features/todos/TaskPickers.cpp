@@ -208,7 +208,7 @@ QVariantList TaskAssigneePicker::result() const
 
 void TaskAssigneePicker::refresh()
 {
-    const state::AsyncValue<QList<StaffMember>> staff = read(taskStaffProvider);
+    const state::AsyncValue<QList<StaffMember>> staff = current(taskStaffProvider);
     View view = List;
     QString errorText;
     QList<AssigneeCandidate> rows;
