@@ -131,14 +131,15 @@ struct FrameStage {
 /// Times `subject` and `baseline` (made with `baselineInitial`) to their first frames in
 /// every iteration, in alternating order, after one untimed frame of each (no iteration
 /// loads a font or a glyph cache). `shows` checks the subject's item; false stops the run
-/// with an error. With `made`, the subject's clock runs until `made` holds of its item and
-/// that is drawn (see `firstFrame`). BENCH_GC=1 collects the JavaScript heap after every
-/// iteration, untimed.
+/// with an error. With `made` (`baselineMade`), the subject's (baseline's) clock runs until
+/// it holds of its item and that is drawn (see `firstFrame`). BENCH_GC=1 collects the
+/// JavaScript heap after every iteration, untimed.
 inline void pairedFirstFrames(benchmark::State &state, FrameStage &stage, QQmlComponent &subject,
                               QQmlComponent &baseline, const QVariantMap &baselineInitial,
                               const std::string &subjectName, const std::string &baselineName,
                               const std::function<bool(QQuickItem *)> &shows = {},
-                              const std::function<bool(QQuickItem *)> &made = {})
+                              const std::function<bool(QQuickItem *)> &made = {},
+                              const std::function<bool(QQuickItem *)> &baselineMade = {})
 {
     for (QQmlComponent *c : {&subject, &baseline}) {
         std::unique_ptr<QQuickItem> warm(stage.make(*c, c == &baseline ? baselineInitial : QVariantMap{}));
@@ -153,7 +154,7 @@ inline void pairedFirstFrames(benchmark::State &state, FrameStage &stage, QQmlCo
         const auto subjectSide = [&] {
             s = stage.firstFrame(subject, {}, [&](QQuickItem *item) { shown = !shows || shows(item); }, made);
         };
-        const auto baselineSide = [&] { b = stage.firstFrame(baseline, baselineInitial); };
+        const auto baselineSide = [&] { b = stage.firstFrame(baseline, baselineInitial, {}, baselineMade); };
         if (subjectFirst) {
             subjectSide();
             baselineSide();

@@ -7,9 +7,10 @@
 //              Text items holding the same texts, made and shown the same way. Both are made
 //              and shown in every iteration, in alternating order; the counters are the
 //              ratios (median and 10th/90th percentiles of the iterations' own ratios).
-//   Paired_DashboardWhole: the same, with the dashboard's clock stopped only once what it
-//              makes after its first frame (quick actions, invoice preview, "Updated")
-//              has been made and drawn: the whole page against the same plain page.
+//   Paired_DashboardWhole: the same, with each clock stopped only once what the page makes
+//              after its first frame (the dashboard's quick actions, invoice preview and
+//              "Updated") has been made and drawn: the whole dashboard against a plain page
+//              that makes the same texts below its first screen after its first frame.
 //   Model_Dashboard: the view model alone, made over the held data.
 //
 // Time is wall-clock time on the interface thread; run with QT_QPA_PLATFORM=offscreen (the
@@ -73,8 +74,59 @@ CompanySession companySession()
     return CompanySession(f);
 }
 
-/// The texts the dashboard shows of the data, as its view model words them, in reading order.
-QStringList dashboardTexts(const ManagerDashboardModel &m, const L &l)
+/// The plain page of the whole dashboard: the texts of its first screen (the first
+/// `firstCount`) in its first frame, the rest made after it, as the dashboard makes its
+/// lower part: by an asynchronous Loader named "dashboardLower" once core's FrameGate passed.
+const char *kDeferredPlainQml = R"(
+import QtQuick
+import Sovra
+Flickable {
+    id: page
+    property var texts: []
+    property int firstCount: 0
+    width: 1200
+    height: 900
+    contentHeight: column.height
+    Column {
+        id: column
+        width: page.width
+        spacing: 6
+        FrameGate {
+            id: firstFrame
+            item: column
+        }
+        Repeater {
+            model: page.texts.slice(0, page.firstCount)
+            Text {
+                required property string modelData
+                width: column.width
+                text: modelData
+            }
+        }
+        Loader {
+            objectName: "dashboardLower"
+            width: column.width
+            active: firstFrame.passed
+            asynchronous: true
+            sourceComponent: Column {
+                spacing: 6
+                Repeater {
+                    model: page.texts.slice(page.firstCount)
+                    Text {
+                        required property string modelData
+                        width: column.width
+                        text: modelData
+                    }
+                }
+            }
+        }
+    }
+}
+)";
+
+/// The texts the dashboard shows of the data, as its view model words them, in reading order;
+/// `firstCount` is the number of those on its first screen (before the quick actions).
+QStringList dashboardTexts(const ManagerDashboardModel &m, const L &l, int *firstCount = nullptr)
 {
     QStringList t{m.label(), m.subtitle(), l.dashBalance(), m.balance(), m.unpaidTitle(), m.unpaidLine(), l.invPay()};
     for (const AttentionRow &row : m.attentionRows())
@@ -83,6 +135,9 @@ QStringList dashboardTexts(const ManagerDashboardModel &m, const L &l)
       << m.staffValue() << l.dashStaffCount() << m.openTasksValue() << l.dashOpenTasks() << l.dashResources();
     for (const DomainCardRow &card : m.domainCards())
         t << card.name << card.days << card.plan << l.dashDisk() << card.diskValue << l.dashMailboxes() << card.mailValue;
+    t.removeAll(QString());
+    if (firstCount)
+        *firstCount = int(t.size());
     t << l.dashTeamMailboxes() << l.dashTeamMailboxes() << l.ctTitle() << l.ccTitle() << l.dashActions()
       << l.dashNewMailbox() << l.dashBuyPackageShort() << l.dashStaff() << l.navTasks() << m.tasksActionValue()
       << l.invTitle() << m.invoicesActionValue() << l.invTitle() << l.invFilterAll();
@@ -96,7 +151,9 @@ QStringList dashboardTexts(const ManagerDashboardModel &m, const L &l)
 struct Stage : bench::FrameStage {
     QQmlComponent dashboard{&engine};
     QQmlComponent plain{&engine};
+    QQmlComponent deferredPlain{&engine};
     QStringList texts;
+    int firstCount = 0;
 
     Stage()
     {
@@ -125,13 +182,15 @@ struct Stage : bench::FrameStage {
         window.show();
         dashboard.setData(kDashboardQml, QUrl(QStringLiteral("qrc:/bench/Dashboard.qml")));
         plain.setData(bench::plainPageQml(1200, 900), QUrl(QStringLiteral("qrc:/bench/PlainPage.qml")));
-        if (dashboard.isError() || plain.isError())
-            qFatal("%s%s", qPrintable(dashboard.errorString()), qPrintable(plain.errorString()));
+        deferredPlain.setData(kDeferredPlainQml, QUrl(QStringLiteral("qrc:/bench/DeferredPlainPage.qml")));
+        if (dashboard.isError() || plain.isError() || deferredPlain.isError())
+            qFatal("%s%s%s", qPrintable(dashboard.errorString()), qPrintable(plain.errorString()),
+                   qPrintable(deferredPlain.errorString()));
         // The data is held, as the shell's dashboard finds it after its first load.
         ManagerDashboardModel warm(container);
         while (warm.view() != ManagerDashboardModel::Data)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        texts = dashboardTexts(warm, *container.read(lProvider));
+        texts = dashboardTexts(warm, *container.read(lProvider), &firstCount);
         QCoreApplication::processEvents();
     }
     ~Stage() { state::Container::setApp(nullptr); }
@@ -157,18 +216,20 @@ bool lowerPartMade(QQuickItem *dashboard)
     return lower && lower->property("status").toInt() == 1 /* Loader.Ready */;
 }
 
-/// The same, with the dashboard's clock running until everything it makes has been made and
-/// drawn (the quick actions, the invoice preview and the "Updated" line included), against
-/// the same plain page, which shows all of its texts in its first frame.
+/// The same, with each side's clock running until everything it makes has been made and
+/// drawn (the dashboard's quick actions, invoice preview and "Updated" line included), against
+/// a plain page that makes the same texts below its first screen after its first frame, in
+/// the same way.
 void Paired_DashboardWhole(benchmark::State &state)
 {
     bench::pairedFirstFrames(
-        state, *stage, stage->dashboard, stage->plain, {{QStringLiteral("texts"), stage->texts}}, "dashboard", "plainpage",
+        state, *stage, stage->dashboard, stage->deferredPlain,
+        {{QStringLiteral("texts"), stage->texts}, {QStringLiteral("firstCount"), stage->firstCount}}, "dashboard", "plainpage",
         [](QQuickItem *item) {
             const auto model = item->property("model").value<ManagerDashboardModel *>();
             return model && model->view() == ManagerDashboardModel::Data && lowerPartMade(item);
         },
-        lowerPartMade);
+        lowerPartMade, lowerPartMade);
     state.counters["texts"] = stage->texts.size();
 }
 BENCHMARK(Paired_DashboardWhole)->Unit(benchmark::kMicrosecond)->UseRealTime();
