@@ -1,5 +1,7 @@
 #include "InboxHarness.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSet>
 
@@ -9,6 +11,7 @@
 #include "core/notify/NotificationPlugin.h"
 #include "core/notify/NotifyPrefs.h"
 #include "core/storage/PreferencesStore.h"
+#include "core/theme/Fonts.h"
 #include "features/mail/MailProviders.h"
 #include "features/mail/MailWatcher.h"
 #include "features/mail/MailboxController.h"
@@ -449,6 +452,27 @@ int InboxHarness::liveViewModels(QObject *root) const
                 next << child;
     }
     return n;
+}
+
+} // namespace inboxtest
+
+namespace inboxtest {
+
+void QuickSetup::applicationAvailable()
+{
+    m_harness = std::make_unique<InboxHarness>();
+    sovra::registerBundledFonts();
+}
+
+void QuickSetup::qmlEngineAvailable(QQmlEngine *engine)
+{
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->rootContext()->setContextProperty(QStringLiteral("Inbox"), m_harness.get());
+}
+
+void QuickSetup::cleanupTestCase()
+{
+    m_harness.reset();
 }
 
 } // namespace inboxtest

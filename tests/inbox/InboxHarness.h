@@ -15,6 +15,8 @@
 
 #include <memory>
 
+class QQmlEngine;
+
 namespace sovra {
 class MailStore;
 class MemoryPreferencesStore;
@@ -135,6 +137,19 @@ private:
     QStringList m_emptyLists;
     int m_moveStatus = 0;
     QString m_moveMessage;
+};
+
+/// The setup of a Qt Quick test program on this harness: one harness for the program, the
+/// bundled fonts, core's modules from the resources, the harness as `Inbox`.
+class QuickSetup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable();
+    void qmlEngineAvailable(QQmlEngine *engine);
+    void cleanupTestCase();
+
+private:
+    std::unique_ptr<InboxHarness> m_harness;
 };
 
 } // namespace inboxtest
