@@ -46,6 +46,10 @@ Item {
             verify(screen)
             tryVerify(function () { return screen.model.sessionsView === SecurityModel.List }, 8000, "sessions loaded")
             tryVerify(function () { return screen.model.twoFactorView === SecurityModel.Off }, 8000, "status loaded")
+            // Both answers may come before the page's first frame; until that frame lays the
+            // page out every row sits at the top, under the "sign out others" button, and a
+            // click meant for a row lands on that button.
+            waitForRendering(screen)
             return screen
         }
         function cleanup() {
