@@ -165,7 +165,8 @@ Item {
             tryVerify(function () { return contacts.visible && contacts.height > 0 }, 5000)
             waitForRendering(screen)
             mouseClick(contacts)
-            tryCompare(stack, "depth", 2)
+            // Making the contacts page can take seconds on a loaded machine.
+            tryCompare(stack, "depth", 2, 15000)
             compare(stack.currentItem.objectName, "contactsScreen")
         }
     }

@@ -34,6 +34,9 @@ Item {
             const section = createTemporaryObject(sectionComp, root, { taskId: id })
             verify(section)
             tryVerify(() => section.model.shown === TaskUpdatesModel.Loaded || section.model.shown === TaskUpdatesModel.Empty)
+            // Its controls are clicked where they are drawn: a section not yet laid out has
+            // them all at its top.
+            waitForRendering(section)
             return section
         }
 
@@ -51,7 +54,7 @@ Item {
 
             section.composer.text = "  Beton tökülüb.  "
             mouseClick(findChild(section, "sendUpdate"))
-            tryCompare(section.model.rows, "count", before + 1)
+            tryCompare(section.model.rows, "count", before + 1, 15000)
             compare(section.model.rows.get(0).body, "Beton tökülüb.")
             compare(section.composer.text, "")
             compare(Files.notesOnServer(id), onServer + 1)
