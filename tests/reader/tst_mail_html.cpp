@@ -200,17 +200,33 @@ private slots:
             QVERIFY2(!out.contains(g, Qt::CaseInsensitive), qPrintable(out));
     }
 
-    void widePicturesAndTablesComeDownToTheWidth()
+    // Pictures and tables wider than the body come down to its width, less the padding of
+    // every marked element around them.
+    void picturesAndTablesComeDownToTheWidth_data()
     {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("the body's width")
+            << QStringLiteral("<img src=\"%1\" width=\"560\" height=\"100\">"
+                              "<table width=\"600\" style=\"width:640px\"><tr><td>a</td></tr></table>")
+            << QStringLiteral("width=\"280\" height=\"50\"") << QStringLiteral("<table width=\"280\" style=\"width:280px\">");
+        // One padding around the picture (280 - 32), two around the marked table.
+        QTest::newRow("inside marked elements")
+            << QStringLiteral("<div data-sovra-body><img src=\"%1\" width=\"560\" height=\"100\">"
+                              "<table data-sovra-body width=\"600\"><tr><td>a</td></tr></table></div>")
+            << QStringLiteral("width=\"248\" height=\"44\"") << QStringLiteral("<table width=\"216\">");
+    }
+    void picturesAndTablesComeDownToTheWidth()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, picture);
+        QFETCH(QString, table);
         MailHtmlOptions options;
         options.maxWidth = 280;
-        const QString out = sanitizeMailHtml(QStringLiteral("<img src=\"%1\" width=\"560\" height=\"100\">"
-                                                            "<table width=\"600\" style=\"width:640px\"><tr><td>a</td></tr></table>")
-                                                 .arg(kPng),
-                                             options)
-                                .html;
-        QVERIFY2(out.contains(QLatin1String("width=\"280\" height=\"50\"")), qPrintable(out));
-        QVERIFY2(out.contains(QLatin1String("<table width=\"280\" style=\"width:280px\">")), qPrintable(out));
+        const QString out = sanitizeMailHtml(html.arg(kPng), options).html;
+        QVERIFY2(out.contains(picture), qPrintable(out));
+        QVERIFY2(out.contains(table), qPrintable(out));
     }
 
     void linksTakeThePaletteColourUnlessTheyHaveOne()
@@ -301,20 +317,6 @@ private slots:
         QCOMPARE(*marked.left - *plain.left, qreal(inset));
         QCOMPARE(plain.right - marked.right, qreal(inset));
         QCOMPARE(marked.height - plain.height, qreal(grown));
-    }
-
-    void markedElementsNarrowTheirPicturesAndTables()
-    {
-        MailHtmlOptions options;
-        options.maxWidth = 280;
-        const QString out = sanitizeMailHtml(QStringLiteral("<div data-sovra-body><img src=\"%1\" width=\"560\" height=\"100\">"
-                                                            "<table data-sovra-body width=\"600\"><tr><td>a</td></tr></table></div>")
-                                                 .arg(kPng),
-                                             options)
-                                .html;
-        // One padding around the picture (280 - 32), two around the marked table.
-        QVERIFY2(out.contains(QLatin1String("width=\"248\" height=\"44\"")), qPrintable(out));
-        QVERIFY2(out.contains(QLatin1String("<table width=\"216\">")), qPrintable(out));
     }
 
     void theRemotePicturesShownAreListed()
