@@ -2,13 +2,13 @@
 
 #include "FilePicker.h"
 
+#include <QCameraDevice>
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPainter>
 #include <QPromise>
@@ -172,5 +172,3 @@ QCoro::Task<UploadImage> prepareUploadImage(QString path, UploadImageLimits limi
 }
 
 } // namespace sovra
-
-

@@ -454,22 +454,6 @@ QCoro::QmlTask TaskAttachmentsModel::uploadPhoto(const QString &path)
     });
 }
 
-namespace {
-
-/// The folder made if missing and kept for its owner alone; false for a link in its place or
-/// a folder that cannot be made so.
-bool ownerOnlyFolder(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isDir()))
-        return false;
-    if (!info.exists() && !QDir().mkdir(path))
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-} // namespace
-
 QString TaskAttachmentsModel::photoTarget() const
 {
     // In the account's private folder, which only its owner may enter: the photo is seen by
@@ -480,11 +464,12 @@ QString TaskAttachmentsModel::photoTarget() const
     const QString account = m_container->read(authControllerProvider).activeAddress();
     if (root.isEmpty() || account.isEmpty())
         return QString();
-    const QString accountFolder = accountAttachmentFolder(root, account);
-    const QString folder = accountFolder + QStringLiteral("/camera");
-    if (!QDir().mkpath(QFileInfo(root).absolutePath()) || !ownerOnlyFolder(root) || !ownerOnlyFolder(accountFolder)
-        || !ownerOnlyFolder(folder))
+    QString folder;
+    try {
+        folder = privateAccountFolder(root, account, {QStringLiteral("camera")});
+    } catch (...) {
         return QString();
+    }
     return folder + QStringLiteral("/photo-%1.jpg").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/theme/Fonts.h"
 #include "core/theme/IconCatalog.h"
+#include "core/widgets/PropertySetters.h"
 #include "core/widgets/ViewLogic.h"
 #include "core/widgets/ViewParts.h"
 #include "features/people/PeoplePhotos.h"
@@ -95,9 +96,8 @@ void KanbanCardScope::setTextScale(double scale)
 
 void KanbanCardScope::setZone(const QString &zone)
 {
-    if (zone == m_zone)
+    if (!assignIfChanged(m_zone, zone))
         return;
-    m_zone = zone;
     emit zoneChanged();
     emit looksChanged();
 }

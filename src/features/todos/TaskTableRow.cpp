@@ -9,6 +9,7 @@
 
 #include "core/theme/Fonts.h"
 #include "core/theme/IconCatalog.h"
+#include "core/widgets/PropertySetters.h"
 #include "core/widgets/ViewLogic.h"
 #include "core/widgets/ViewParts.h"
 #include "features/people/PeoplePhotos.h"
@@ -195,9 +196,8 @@ void TaskTableRow::setTextScale(double scale)
 
 void TaskTableRow::setZone(const QString &zone)
 {
-    if (zone == m_zone)
+    if (!assignIfChanged(m_zone, zone))
         return;
-    m_zone = zone;
     emit zoneChanged();
     if (isComponentComplete())
         refresh();

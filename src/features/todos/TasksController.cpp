@@ -839,7 +839,6 @@ QCoro::Task<void> TasksController::uploadAttachment(qint64 taskId, QString path,
         taskId, [api = m_api, taskId, form = std::move(form)] { return api->uploadTaskAttachment(taskId, form); }, {});
 }
 
-
 QCoro::Task<void> TasksController::removeAttachment(qint64 taskId, qint64 attachmentId)
 {
     co_await _answerOrUndo(

@@ -105,8 +105,10 @@ const state::Provider<QByteArray> systemZoneProvider(
     [](state::Ref ref) {
         const QByteArray id = QTimeZone::systemTimeZoneId();
         // No platform tells the application of a new zone: it is asked once a second (the
-        // environment, then a look at /etc/localtime's entry), as the date texts do.
+        // environment, then a look at /etc/localtime's entry), as the date texts do. A coarse
+        // timer lets the system fold the wake-up into others.
         auto *poll = new QTimer(ref.scope());
+        poll->setTimerType(Qt::VeryCoarseTimer);
         poll->setInterval(1000);
         QObject::connect(poll, &QTimer::timeout, ref.scope(), [ref, id] {
             if (ref.mounted() && QTimeZone::systemTimeZoneId() != id)

@@ -146,8 +146,10 @@ Item {
 
             let camera = openCamera(section)
             const target = camera.target
-            verify(target.indexOf(Files.accountFolder() + "/camera/") === 0, target)
-            compare(Files.modeOf(Files.accountFolder() + "/camera"), 0o700)
+            // A folder of its own right inside the account's folder, for the owner alone.
+            const folder = target.substring(0, target.lastIndexOf("/"))
+            compare(folder.substring(0, folder.lastIndexOf("/")), Files.accountFolder())
+            compare(Files.modeOf(folder), 0o700)
             compare(Files.modeOf(Files.accountFolder()), 0o700)
             verify(Files.writePhoto(target))
             camera._saved = target // what the capture reports

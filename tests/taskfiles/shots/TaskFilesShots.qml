@@ -4,7 +4,7 @@ import Sovra
 import Sovra.Todos
 
 // The window that task-files-shots photographs: a task's files and updates as the detail
-// places them, and the add sheet, in the palette `mode`.
+// places them, the add sheet and the camera sheet with a photo taken, in the palette `mode`.
 Window {
     id: win
     property string mode: "light"
@@ -21,11 +21,22 @@ Window {
 
     AppColorsScope { mode: win.mode }
 
+    /// A picture standing for the camera's photo.
+    property string photo: ""
+
     function show(scene) {
-        if (scene === "add")
+        if (scene === "add") {
             files.openAddSheet()
-        else if (files.addSheet)
-            files.addSheet.close()
+        } else if (scene === "camera") {
+            files.addFrom(TaskAttachmentsModel.Camera)
+            // The photo as the capture reports it: the sheet asks to confirm it.
+            files.cameraSheet._saved = win.photo
+        } else {
+            if (files.addSheet)
+                files.addSheet.close()
+            if (files.cameraSheet)
+                files.cameraSheet.close()
+        }
     }
 
     Flickable {

@@ -1,5 +1,6 @@
-// task-files-shots: renders a task's files and updates sections, and the add sheet, into PNG
-// files so that they can be looked at, against the stand-in, signed in as nurlan@.
+// task-files-shots: renders a task's files and updates sections, the add sheet and the camera
+// sheet with a photo taken, into PNG files so that they can be looked at, against the
+// stand-in, signed in as nurlan@.
 //
 //   task-files-shots [output folder [width ...]]
 //
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QColor>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -69,9 +71,14 @@ int main(int argc, char *argv[])
         return 1;
     window->setProperty("task", task);
     window->setProperty("taskId", double(shown->id));
+    QImage photo(800, 600, QImage::Format_RGB32);
+    photo.fill(QColor(0x5b, 0x7f, 0xa6));
+    const QString photoPath = out + QStringLiteral("/camera-photo.jpg");
+    photo.save(photoPath);
+    window->setProperty("photo", photoPath);
 
     sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {440, 720}));
-    for (const QString &scene : {QStringLiteral("sections"), QStringLiteral("add")}) {
+    for (const QString &scene : {QStringLiteral("sections"), QStringLiteral("add"), QStringLiteral("camera")}) {
         const bool taken = shots.shootEachPaletteAndWidth(
             scene,
             [&](const QString &mode, int width) {
