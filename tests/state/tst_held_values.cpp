@@ -150,13 +150,12 @@ private slots:
     void everyHolderIsListed()
     {
         const std::vector<Holder> listed = sessionHolders();
-        std::vector<state::Subscription> subscriptions;
         for (const state::ProviderBase *p : state::asyncProviders()) {
             if (!p->name().endsWith(QLatin1String("Provider")))
                 continue; // a test's own
             const bool inTable = std::any_of(listed.begin(), listed.end(), [p](const Holder &h) { return h.provider == p; });
-            const state::ElementBase &e = c().element(*p);
-            const_cast<state::ElementBase &>(e).ensureBuilt();
+            state::ElementBase &e = c().element(*p);
+            e.ensureBuilt();
             if (e.identity().follows(sessionKeyProvider) && !inTable)
                 QFAIL(qPrintable(p->name() + QStringLiteral(" follows the session key but is not in the table")));
         }
@@ -172,11 +171,10 @@ private slots:
         SecurityModel security(c());
         AccountSwitcherModel switcher(c());
         InboxShellModel shell(c());
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return std::all_of(holders.begin(), holders.end(), [&](const Holder &h) { return !h.seen(c()).loading; });
-            },
-            10000));
+        const auto settled = [&] {
+            return std::all_of(holders.begin(), holders.end(), [&](const Holder &h) { return !h.seen(c()).loading; });
+        };
+        QVERIFY(QTest::qWaitFor(settled, 10000));
         for (const Holder &h : holders)
             h.recordFirst(c());
         QCOMPARE(dashboard.view(), ManagerDashboardModel::Data);
@@ -224,11 +222,7 @@ private slots:
 
         // The second account's failures: its own, with nothing of the first account.
         releaseHeld();
-        QTest::qWaitFor(
-            [&] {
-                return std::all_of(holders.begin(), holders.end(), [&](const Holder &h) { return !h.seen(c()).loading; });
-            },
-            10000);
+        (void)QTest::qWaitFor(settled, 10000); // the loop below names a holder still loading
         for (const Holder &h : holders) {
             const Seen s = h.seen(c());
             QVERIFY2(!s.loading, qPrintable(h.provider->name() + QStringLiteral(" still loads")));

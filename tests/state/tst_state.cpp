@@ -52,16 +52,19 @@ const Provider<int> countTimesTen(QStringLiteral("countTimesTen"), [](Ref ref) {
 int g_sessionKey = 0;
 const Provider<int> sessionKey(QStringLiteral("sessionKey"), [](Ref) { return g_sessionKey; });
 int g_delayMs = 30;
-const FutureProvider<QString> remote(QStringLiteral("remote"), [](Ref ref) -> QCoro::Task<QString> {
-    const int key = ref.watch(sessionKey);
-    const int delay = g_delayMs;
+// An answer for `key` after the delay set now; a negative key is refused.
+QCoro::Task<QString> answerLater(qint64 key, QString pattern)
+{
     QTimer timer;
     timer.setSingleShot(true);
-    timer.start(delay);
+    timer.start(g_delayMs);
     co_await timer;
     if (key < 0)
         throw std::runtime_error("refused");
-    co_return QStringLiteral("answer for %1").arg(key);
+    co_return pattern.arg(key);
+}
+const FutureProvider<QString> remote(QStringLiteral("remote"), [](Ref ref) {
+    return answerLater(ref.watch(sessionKey), QStringLiteral("answer for %1"));
 });
 
 const Family<Provider<QString>, QString> greeting(QStringLiteral("greeting"), [](const QString &name, const QString &arg) {
@@ -83,16 +86,9 @@ const Provider<int> timerOwner(QStringLiteral("timerOwner"), [](Ref ref) {
 qint64 g_who = 1;
 const Provider<qint64> who(QStringLiteral("who"), [](Ref) { return g_who; }, ProviderOptions{.identity = true});
 int g_ownedBuilds = 0;
-const FutureProvider<QString> owned(QStringLiteral("owned"), [](Ref ref) -> QCoro::Task<QString> {
+const FutureProvider<QString> owned(QStringLiteral("owned"), [](Ref ref) {
     ++g_ownedBuilds;
-    const qint64 key = ref.watch(who);
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(g_delayMs);
-    co_await timer;
-    if (key < 0)
-        throw std::runtime_error("refused");
-    co_return QStringLiteral("data of %1").arg(key);
+    return answerLater(ref.watch(who), QStringLiteral("data of %1"));
 });
 const FutureProvider<int> ownedLength(QStringLiteral("ownedLength"), [](Ref ref) -> QCoro::Task<int> {
     const AsyncValue<QString> text = ref.watch(owned);

@@ -78,8 +78,8 @@ void AccountSwitcherModel::sync()
     if (mine.value && *mine.value)
         activePhoto = **mine.value;
     AccountUnread counts = unread.value.value_or(AccountUnread{});
-    // The folder list keeps its last value while it reloads, the previous mailbox's too:
-    // only a settled list speaks, and only for the mailbox it was loaded for.
+    // A settled folder list gives the active mailbox's live count, which stays with that
+    // mailbox while its list loads again.
     const state::AsyncValue<QList<Folder>> &folders = state::currentValue(*m_container, foldersProvider);
     if (!folders.isLoading && folders.hasValue() && auth.activeEmail) {
         if (const std::optional<qint64> n = inboxUnread(*folders.value))

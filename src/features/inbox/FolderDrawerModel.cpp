@@ -1,7 +1,6 @@
 #include "FolderDrawerModel.h"
 
 #include "L.h"
-#include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
 #include "features/mail/MailProviders.h"
 
@@ -176,14 +175,9 @@ void FolderDrawerModel::sync()
         return;
     const state::AsyncValue<QList<Folder>> &folders = state::currentValue(*m_container, foldersProvider);
     const std::shared_ptr<const L> l = m_container->read(lProvider);
-    // The holder keeps its last list while it loads again and after a failure, also when
-    // that list belongs to the mailbox the user left: only a list that arrived under the
-    // current identity is shown.
-    const qint64 key = m_container->read(sessionKeyProvider);
-    if (!folders.isLoading && !folders.hasError() && folders.hasValue())
-        m_listKey = key;
+    // A list offered is this mailbox's own (kept while it loads again and after a failure).
     QVariant error;
-    if (folders.hasValue() && m_listKey == key) {
+    if (folders.hasValue()) {
         m_view = View::List;
         m_rows->setItems(drawerRows(*folders.value, m_folder, m_filter, m_expanded,
                                     m_container->read(scheduledBadgeProvider), *l));

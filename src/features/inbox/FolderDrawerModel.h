@@ -148,8 +148,6 @@ private:
     bool m_expanded = false;
     View m_view = View::Loading;
     QVariant m_error;
-    /// The session key under which the folder list shown arrived.
-    qint64 m_listKey = -1;
     KeyedListModel<DrawerRow> *m_rows;
 };
 
