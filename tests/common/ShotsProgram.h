@@ -1,7 +1,7 @@
 // What every screenshot program shares: its window loaded as the client's views see it
 // (bundled fonts, native text rendering, the Basic style under the project's controls, modules from resources),
 // the widths asked for on the command line, a scene taken in each palette at each width,
-// and finding a named item in the window.
+// and finding a named item in the window or closing one.
 #pragma once
 
 #include "core/theme/Fonts.h"
@@ -78,6 +78,15 @@ inline bool showScene(QQuickWindow *window, int ms)
     QMetaObject::invokeMethod(window, "showScene");
     QTest::qWait(ms);
     return true;
+}
+
+/// Closes (`close()`) what the window's content holds under the name `name` (a sheet or
+/// dialog a scene left open) and gives it `ms` to go.
+inline void closeNamed(QQuickWindow *window, const QString &name, int ms = 300)
+{
+    for (QObject *child : window->contentItem()->findChildren<QObject *>(name, Qt::FindDirectChildrenOnly))
+        QMetaObject::invokeMethod(child, "close");
+    QTest::qWait(ms);
 }
 
 /// A program's pictures: its window, the folder they go to, the widths and the order of the

@@ -209,7 +209,7 @@ Item {
                         sourceComponent: panel.content
                     }
                 }
-                T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+                T.Overlay.modal: SheetShade {}
             }
         }
     }

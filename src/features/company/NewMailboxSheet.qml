@@ -202,7 +202,7 @@ Item {
                 onSubmitRequested: root._run()
                 onCloseRequested: if (!form.busy) sheet.close()
             }
-            T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+            T.Overlay.modal: SheetShade {}
         }
     }
 }

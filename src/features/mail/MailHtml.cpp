@@ -259,18 +259,17 @@ public:
 private:
     /// The opening tag of a kept element, or none when the element must go (an image
     /// without an allowed source) or lose its markup (a link to nowhere safe).
+    /// `maxWidth` is the widest an image or table of it may be: the reader's width less the
+    /// padding of the marked elements around it (0: no limit).
     std::optional<QString> openTag(const QByteArray &tag, const char *outTag, const GumboElement &element,
-                                   bool padCell);
+                                   int maxWidth, bool padCell);
     QString attributeValue(const QByteArray &tag, const QString &name, const QString &value);
 
     const MailHtmlOptions &m_options;
-    /// The widest image or table of the element being written: the reader's width less the
-    /// padding of the marked elements around it (0: no limit).
-    int m_maxWidth = 0;
 };
 
 std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag, const GumboElement &element,
-                                       bool padCell)
+                                       int maxWidth, bool padCell)
 {
     QList<Attribute> attributes;
     QString style;
@@ -279,7 +278,7 @@ std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag
         const QString name = QString::fromUtf8(a->name).toLower();
         const QString value = QString::fromUtf8(a->value);
         if (name == u"style") {
-            style = filterStyle(value, m_maxWidth, tag == "img" || tag == "table");
+            style = filterStyle(value, maxWidth, tag == "img" || tag == "table");
             continue;
         }
         const QString kept = attributeValue(tag, name, value);
@@ -298,19 +297,19 @@ std::optional<QString> Writer::openTag(const QByteArray &tag, const char *outTag
         if (!src)
             return std::nullopt;
         // Too wide for the reader: drawn at its width, the height scaled along.
-        if (Attribute *width = find("width"); width && m_maxWidth > 0 && !width->value.endsWith(u'%')) {
+        if (Attribute *width = find("width"); width && maxWidth > 0 && !width->value.endsWith(u'%')) {
             const double w = width->value.toDouble();
-            if (w > m_maxWidth) {
+            if (w > maxWidth) {
                 if (Attribute *height = find("height"); height && !height->value.endsWith(u'%'))
-                    height->value = QString::number(qRound(height->value.toDouble() * m_maxWidth / w));
-                width->value = QString::number(m_maxWidth);
+                    height->value = QString::number(qRound(height->value.toDouble() * maxWidth / w));
+                width->value = QString::number(maxWidth);
             }
         }
     }
-    if (tag == "table" && m_maxWidth > 0) {
+    if (tag == "table" && maxWidth > 0) {
         if (Attribute *width = find("width"); width && !width->value.endsWith(u'%')
-                                              && width->value.toDouble() > m_maxWidth)
-            width->value = QString::number(m_maxWidth);
+                                              && width->value.toDouble() > maxWidth)
+            width->value = QString::number(maxWidth);
     }
     if (tag == "a") {
         if (!find("href"))
@@ -458,8 +457,9 @@ void Writer::run(const GumboNode *root)
                 if (padding != Padding::none)
                     childPadded = padded + 1;
                 // A padded element's own width (a table's) is counted inside its padding.
-                m_maxWidth = widthWithin(padding == Padding::around ? childPadded : padded);
-                if (const std::optional<QString> open = openTag(tag, rule.out, element, padding == Padding::cellStyle)) {
+                const int maxWidth = widthWithin(padding == Padding::around ? childPadded : padded);
+                if (const std::optional<QString> open =
+                        openTag(tag, rule.out, element, maxWidth, padding == Padding::cellStyle)) {
                     if (padding == Padding::around)
                         out += paddedCellOpen();
                     out += *open;

@@ -74,13 +74,8 @@ int main(int argc, char *argv[])
                 window->setHeight(800);
                 return sovra::testing::renewAndWaitForView(window, scene.name) && sovra::testing::showScene(window, 1200);
             },
-            [&] {
-                // The sheet goes with the scene.
-                for (QQuickItem *item : window->contentItem()->childItems())
-                    if (item->objectName() == u"invoiceSheetHost")
-                        QMetaObject::invokeMethod(item, "close");
-                QTest::qWait(300);
-            });
+            // The sheet goes with the scene.
+            [&] { sovra::testing::closeNamed(window, QStringLiteral("invoiceSheetHost")); });
         if (!taken)
             return 1;
     }

@@ -49,12 +49,7 @@ int main(int argc, char *argv[])
                 QTest::qWait(600);
                 return sovra::testing::findNamed(window->contentItem(), QStringLiteral("paymentDialogBackground")) != nullptr;
             },
-            [&] {
-                for (QObject *child : window->contentItem()->children())
-                    if (child->objectName() == u"paymentDialog")
-                        QMetaObject::invokeMethod(child, "close");
-                QTest::qWait(300);
-            });
+            [&] { sovra::testing::closeNamed(window, QStringLiteral("paymentDialog")); });
         if (!taken)
             return 1;
     }

@@ -2,13 +2,14 @@ import QtQuick
 import QtTest
 import Sovra
 
-// A bottom sheet in a window wider than the sheet stays 640 px wide and shades the whole
-// window, its corners included, not only the band under the sheet; a press on the shade,
-// beside the sheet too, closes it without reaching the page below, and a press inside
-// does not close it.
+// A bottom sheet in a window wider than the sheet (the shared bottom sheet, and the
+// adaptive panel on a window too narrow for its dialog) stays 640 px wide and shades the
+// whole window, its corners included, not only the band under the sheet; a press on the
+// shade, beside the sheet too, closes it without reaching the page below, and a press
+// inside does not close it.
 Item {
     id: root
-    width: 1200
+    width: 900
     height: 700
 
     Rectangle {
@@ -23,25 +24,50 @@ Item {
         }
     }
     Component {
+        id: bodyComp
+        Item {
+            objectName: "sheetBody"
+            implicitWidth: 100
+            implicitHeight: 200
+        }
+    }
+    Component {
         id: sheetComp
         SovraBottomSheet {
-            Item {
-                objectName: "sheetBody"
-                implicitWidth: 100
-                implicitHeight: 200
-            }
+            Loader { sourceComponent: bodyComp }
         }
+    }
+    Component {
+        id: panelComp
+        AdaptivePanel { content: bodyComp }
     }
 
     TestCase {
         name: "BottomSheet"
         when: windowShown
 
-        function openSheet() {
+        function sheets_data() {
+            return [
+                { tag: "bottom sheet", panel: false },
+                { tag: "adaptive panel's sheet", panel: true },
+            ]
+        }
+        // The opened sheet of the kind asked for: its drawer, and whether it has closed
+        // (the adaptive panel's drawer goes once closed).
+        function openSheet(panel) {
+            if (panel) {
+                const host = createTemporaryObject(panelComp, root)
+                host.open()
+                compare(host.shownAs, "sheet")
+                const drawer = findChild(root.Window.window.contentItem, "adaptiveSheet")
+                verify(drawer)
+                tryCompare(drawer, "opened", true)
+                return { drawer: drawer, closed: () => host.shownAs === "" }
+            }
             const sheet = createTemporaryObject(sheetComp, root)
             sheet.open()
             tryCompare(sheet, "opened", true)
-            return sheet
+            return { drawer: sheet, closed: () => !sheet.visible }
         }
         function shaded(image, x, y) {
             const shade = image.pixel(x, y)
@@ -49,9 +75,10 @@ Item {
             return shade.r > 0.4 && shade.r < 0.6
         }
 
-        function test_wideWindowIsShadedWhole() {
-            const sheet = openSheet()
-            compare(sheet.width, 640)
+        function test_wideWindowIsShadedWhole_data() { return sheets_data() }
+        function test_wideWindowIsShadedWhole(data) {
+            const sheet = openSheet(data.panel)
+            compare(sheet.drawer.width, 640)
             wait(50)
             const image = grabImage(root.Window.contentItem)
             const w = root.width
@@ -61,25 +88,30 @@ Item {
                             [w / 2, 100]]
             for (let i = 0; i < points.length; ++i)
                 verify(shaded(image, points[i][0], points[i][1]), "shaded at " + points[i] + ": " + image.pixel(points[i][0], points[i][1]))
-            sheet.close()
-            tryCompare(sheet, "visible", false)
+            sheet.drawer.close()
+            tryVerify(sheet.closed)
         }
 
         function test_pressesBesideTheSheetClose_data() {
-            return [
-                { tag: "above the sheet", x: 600, y: 50 },
+            const places = [
+                { tag: "above the sheet", x: 450, y: 50 },
                 { tag: "beside the sheet", x: 20, y: 650 },
-                { tag: "in a corner", x: 1195, y: 5 },
+                { tag: "in a corner", x: 895, y: 5 },
             ]
+            const rows = []
+            for (const sheet of sheets_data())
+                for (const place of places)
+                    rows.push({ tag: sheet.tag + ", " + place.tag, panel: sheet.panel, x: place.x, y: place.y })
+            return rows
         }
         function test_pressesBesideTheSheetClose(data) {
-            const sheet = openSheet()
-            mouseClick(findChild(sheet.contentItem, "sheetBody"))
+            const sheet = openSheet(data.panel)
+            mouseClick(findChild(sheet.drawer.contentItem, "sheetBody"))
             wait(Qt.styleHints.mouseDoubleClickInterval + 50)
-            verify(sheet.opened, "a press inside keeps it")
+            verify(sheet.drawer.opened, "a press inside keeps it")
             page.presses = 0
             mouseClick(root, data.x, data.y)
-            tryCompare(sheet, "visible", false)
+            tryVerify(sheet.closed)
             compare(page.presses, 0, "nothing reached the page under the shade")
         }
     }
