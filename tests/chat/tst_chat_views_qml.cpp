@@ -4,6 +4,7 @@
 #include "../auth/AuthFixture.h"
 
 #include "core/theme/Fonts.h"
+#include "features/chat/ChatProviders.h"
 #include "features/chat/ChatThreadCache.h"
 
 #include "ChatViewsFixture.h"
@@ -22,6 +23,11 @@ public:
     {
         server.listenLoopback(0);
         app = std::make_unique<authtest::App>(server, keychain);
+        // The views' clock: the wall clock unless a test sets its own.
+        auto clock = m_clock;
+        app->c.overrideWithValue(chatClockProvider, ChatClock([clock] {
+            return clock->isValid() ? *clock : QDateTime::currentDateTime();
+        }));
     }
 
     /// The signed-in user's address.
@@ -71,10 +77,21 @@ public:
     {
         server.state().chatFailures.insert(action, {status, times});
     }
-    /// No failures scripted, no requests seen, and no conversation cached from an earlier
-    /// test (a thread would show it at once).
+    /// The views' clock passes the coming midnight: the day's timer is set at half a second
+    /// before it, then the clock stands just after it, and the views learn of the new day
+    /// when the timer fires, as on a machine left on overnight.
+    Q_INVOKABLE void passMidnight()
+    {
+        *m_clock = QDateTime(QDate::currentDate(), QTime(23, 59, 59, 500));
+        app->c.notifier(chatDayProvider)->check();
+        *m_clock = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 0, 100));
+    }
+    /// No failures scripted, no requests seen, no conversation cached from an earlier test
+    /// (a thread would show it at once), and the wall clock.
     Q_INVOKABLE void reset()
     {
+        *m_clock = QDateTime();
+        app->c.notifier(chatDayProvider)->check();
         app->c.invalidate(chatThreadCacheProvider);
         server.state().chatFailures.clear();
         server.clearRequests();
@@ -91,6 +108,9 @@ public:
     standin::StandinServer server;
     std::shared_ptr<MemoryProtectedStore> keychain = std::make_shared<MemoryProtectedStore>();
     std::unique_ptr<authtest::App> app;
+
+private:
+    std::shared_ptr<QDateTime> m_clock = std::make_shared<QDateTime>();
 };
 
 class Setup : public QObject {

@@ -5,6 +5,8 @@
 #include "features/settings/ProfileProviders.h"
 
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 using namespace sovra;
 using namespace frame;
@@ -58,6 +60,60 @@ private slots:
                  app.tokenOf(kNurlan));
         QVERIFY(settled(app, myAvatarProvider).value->has_value());
         QCOMPARE(countOf(app, QStringLiteral("/api/v1/me/avatar")), photoRequests + 1);
+    }
+
+    // The own photo's download is held by the stand-in while the mailbox switches to one
+    // without a photo: the new identity shows none, and what the download brings afterwards
+    // is never offered under it.
+    void aDownloadThatCameTooLateIsDropped()
+    {
+        using sovra::standin::ReceivedRequest;
+        using sovra::standin::ScriptedReply;
+        const QString photoPath = QStringLiteral("/api/v1/me/avatar");
+        App app;
+        auto released = std::make_shared<bool>(false);
+        app.server.setReplyHook([released, photoPath](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.path == QLatin1String("/release-held")) {
+                reply = ScriptedReply{};
+                reply.release = {QStringLiteral("photo")};
+                *released = true;
+            } else if (r.path == photoPath && !*released) {
+                reply.hold = QStringLiteral("photo");
+            }
+        });
+        QVERIFY(app.restored());
+        const QByteArray nurlansPhoto = app.server.state().mailbox(kNurlan)->avatar;
+        // Every outcome the holder offers from now on.
+        QList<QByteArray> offered;
+        const auto subscription = app.c.listen(myAvatarProvider, [&] {
+            const auto &photo = app.c.read(myAvatarProvider);
+            if (photo.hasValue() && photo.value->has_value())
+                offered << **photo.value;
+        });
+        app.signIn(kNurlan);
+        app.c.flush();
+        QVERIFY(QTest::qWaitFor([&] { return countOf(app, photoPath) == 1; }, 10000));
+        QVERIFY(app.c.read(myAvatarProvider).isLoading);
+
+        app.signIn(kAysel);
+        const auto &none = settled(app, myAvatarProvider);
+        QVERIFY(none.hasValue() && !none.value->has_value());
+
+        bool answered = false;
+        QObject::connect(&app.server, &sovra::standin::StandinServer::replyWritten, &app.server,
+                         [&](const ReceivedRequest &r) { answered = answered || r.path == photoPath; });
+        QNetworkAccessManager nam;
+        std::unique_ptr<QNetworkReply> release(
+            nam.get(QNetworkRequest(app.server.baseUrl().resolved(QUrl(QStringLiteral("/release-held"))))));
+        QVERIFY(QTest::qWaitFor([&] { return release->isFinished(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return answered; }, 5000));
+        QTest::qWait(100); // the late answer reaches the client
+        const auto &after = settled(app, myAvatarProvider);
+        QVERIFY(after.hasValue() && !after.value->has_value());
+        QCOMPARE(app.c.read(meProvider).value->email(), kAysel);
+        QVERIFY(!offered.contains(nurlansPhoto));
+        QCOMPARE(countOf(app, photoPath), 1);
+        app.server.setReplyHook({});
     }
 
     void failures_data()

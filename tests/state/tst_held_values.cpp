@@ -2,7 +2,8 @@
 // account, then the account switched with the other one's answers held, then failed. No
 // holder keeps, and no reader is offered, the first account's value; the dashboard, the
 // security page, the switcher, the narrow bar and the signature editor show loading and
-// then the second account's failure.
+// then the second account's failure. A sign-in to another company's hosting account after
+// a sign-out shows nothing of the first company's dashboard.
 #include "../auth/AuthFixture.h"
 
 #include "features/accounts/AccountProviders.h"
@@ -241,6 +242,85 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !editor.loading(); }, 5000));
         QVERIFY(editor.loadError().isValid());
         QVERIFY(editor.name().isEmpty());
+    }
+
+    // The hosting account of one company loaded, signed out, then another company's signed
+    // in with its answers held and then failed: the dashboard, the one kept open throughout
+    // as much as the new shell's, shows loading from the sign-in on and then the second
+    // company's dashboard without what failed, under its header; never the first company's
+    // balance, domains or unpaid invoice, and nothing of the first company's invoices is
+    // asked for with the second company's token.
+    void anotherCompanyShowsNothingOfTheFirst()
+    {
+        QVERIFY(app->startOver({}, true));
+        ManagerDashboardModel kept(c());
+        QVERIFY(QTest::qWaitFor([&] { return kept.view() == ManagerDashboardModel::Data; }, 10000));
+        const QString firstBalance = kept.balance();
+        QVERIFY(!firstBalance.isEmpty());
+        QVERIFY(!kept.domainCards().isEmpty());
+        QVERIFY(kept.firstUnpaid().isValid());
+        QVERIFY(!kept.invoiceRows().isEmpty());
+
+        await(app->auth()->logoutCompany());
+        QVERIFY(!app->s().company);
+        auto released = std::make_shared<bool>(false);
+        standin->setReplyHook([released](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (r.path == QLatin1String("/release-held")) {
+                reply = ScriptedReply{};
+                reply.release = {QString::fromLatin1(kHeld)};
+                *released = true;
+                return;
+            }
+            if (r.path.endsWith(QLatin1String("/login")) || r.path.endsWith(QLatin1String("/auth/corvana")))
+                return; // the sign-in itself goes through
+            reply.status = 503;
+            reply.body = R"({"message":"Not now."})";
+            if (!*released)
+                reply.hold = QString::fromLatin1(kHeld);
+        });
+        // Whatever either dashboard shows from here on, at every change.
+        bool showedFirst = false;
+        const auto look = [&](const ManagerDashboardModel &m) {
+            showedFirst = showedFirst || m.balance() == firstBalance || !m.domainCards().isEmpty()
+                || m.firstUnpaid().isValid() || !m.invoiceRows().isEmpty() || m.unpaidCount() > 0;
+        };
+        QObject watching; // ends the connections before `look` goes
+        const auto watch = [&](const ManagerDashboardModel &m) {
+            for (auto signal : {&ManagerDashboardModel::figuresChanged, &ManagerDashboardModel::loadChanged,
+                                &ManagerDashboardModel::companyChanged})
+                connect(&m, signal, &watching, [&] { look(m); });
+        };
+        watch(kept);
+        const QString second = QStringLiteral("samir@xezer-dizayn.az");
+        QVERIFY(await(app->company()->loginWithCorvana(second, QStringLiteral("corvana-demo-1"))));
+        QVERIFY(app->s().company);
+        const QString secondJwt = app->s().company->jwt();
+        ManagerDashboardModel shell(c()); // the new shell's
+        watch(shell);
+        for (const ManagerDashboardModel *m : {&kept, &shell}) {
+            look(*m);
+            QCOMPARE(m->view(), ManagerDashboardModel::Loading);
+            QCOMPARE(m->email(), second);
+        }
+        QTest::qWait(200);
+        QCOMPARE(shell.view(), ManagerDashboardModel::Loading);
+        QCOMPARE(kept.view(), ManagerDashboardModel::Loading);
+
+        releaseHeld();
+        for (const ManagerDashboardModel *m : {&kept, &shell}) {
+            QVERIFY(QTest::qWaitFor([&] { return m->view() != ManagerDashboardModel::Loading; }, 10000));
+            // What failed is left out: the second company's dashboard without figures.
+            QCOMPARE(m->view(), ManagerDashboardModel::Data);
+            QCOMPARE(m->domainsValue(), QStringLiteral("0"));
+            QVERIFY(m->balance().isEmpty());
+            look(*m);
+        }
+        QVERIFY(!showedFirst);
+        for (const ReceivedRequest &r : standin->requests()) {
+            if (r.bearerToken() == secondJwt.toUtf8())
+                QVERIFY2(!r.path.contains(QLatin1String("/invoices/")) && !r.path.contains(QLatin1String("/epoint/")),
+                         qPrintable(r.path));
+        }
     }
 };
 

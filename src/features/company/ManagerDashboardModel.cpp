@@ -146,6 +146,12 @@ void ManagerDashboardModel::onSession()
     const QString label = has ? auth.company->label() : QString();
     const QString email = has ? auth.company->email() : QString();
     const QString subtitle = has ? l.profileManagerRole() + kDot + email : QString();
+    // Another identity: the figures held for the previous one go at once, not only when the
+    // holder's rebuild runs, so that the new header never stands over them.
+    if (auth.sessionKey != m_sessionKey) {
+        m_sessionKey = auth.sessionKey;
+        sync();
+    }
     if (has == m_hasCompany && coManager == m_coManager && label == m_label && email == m_email
         && subtitle == m_subtitle)
         return;

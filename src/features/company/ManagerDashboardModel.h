@@ -238,6 +238,7 @@ private:
     QString m_subtitle;
     Figures m_f;
     QDate m_today;
+    qint64 m_sessionKey = 0;
 };
 
 } // namespace sovra

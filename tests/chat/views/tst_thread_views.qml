@@ -313,6 +313,9 @@ Item {
         function init() {
             Chat.reset()
         }
+        function cleanup() {
+            Chat.reset()
+        }
         function open(messages) {
             Chat.converse(page.leyla, messages)
             stack = createTemporaryObject(stackComp, page)
@@ -369,6 +372,17 @@ Item {
             compare(findChild(row(0), "dayPillText").text, I18n.l.chatYesterday)
             // The list opens at its end.
             verify(list().atYEnd)
+        }
+
+        // A thread left open overnight: today's pill says "Yesterday" once midnight passes,
+        // on the same row, without the thread being opened again.
+        function test_thePillFollowsMidnight() {
+            open([{ mine: false, body: "Salam", minutesAgo: 0 }])
+            var pillText = findChild(row(0), "dayPillText")
+            compare(pillText.text, I18n.l.chatToday)
+            Chat.passMidnight()
+            tryCompare(pillText, "text", I18n.l.chatYesterday, 5000)
+            compare(findChild(row(0), "dayPillText"), pillText)
         }
 
         // A message that arrives in a thread scrolled to its end is brought into view whole.
