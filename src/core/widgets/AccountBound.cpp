@@ -11,15 +11,6 @@ namespace sovra {
 
 namespace {
 
-bool derivesFrom(const QObject *object, const char *className)
-{
-    for (const QMetaObject *mo = object ? object->metaObject() : nullptr; mo; mo = mo->superClass()) {
-        if (qstrcmp(mo->className(), className) == 0)
-            return true;
-    }
-    return false;
-}
-
 /// The nearest page stack that holds `item` (a PageStack offers `leavePage`), or null.
 QQuickItem *stackOf(QQuickItem *item)
 {
@@ -47,8 +38,8 @@ AccountBoundAttached::AccountBoundAttached(QObject *owner) : QObject(owner), m_c
 
 AccountBoundAttached::~AccountBoundAttached()
 {
-    if (m_subscription && !m_container)
-        m_subscription->release();
+    if (!m_container)
+        m_subscription.release();
 }
 
 void AccountBoundAttached::setCloses(bool closes)
@@ -112,7 +103,7 @@ void AccountBoundAttached::leave()
         QMetaObject::invokeMethod(stack, "leavePage", Q_ARG(QVariant, QVariant::fromValue<QObject *>(item)));
 }
 
-bool AccountBoundAttached::isPopup() const { return derivesFrom(parent(), "QQuickPopup"); }
+bool AccountBoundAttached::isPopup() const { return parent() && parent()->inherits("QQuickPopup"); }
 
 bool AccountBoundAttached::popupOpen() const { return parent() && parent()->property("visible").toBool(); }
 

@@ -22,8 +22,6 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
-#include <optional>
-
 namespace sovra {
 
 class AccountBoundAttached;
@@ -74,7 +72,7 @@ private:
     bool popupOpen() const;
 
     QPointer<state::Container> m_container;
-    std::optional<state::Subscription> m_subscription;
+    state::Subscription m_subscription;
     QString m_address;
     qint64 m_key = 0;
     qint64 m_activeKey = 0;
