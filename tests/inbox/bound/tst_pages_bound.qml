@@ -190,10 +190,12 @@ Item {
         }
 
         // A conversation under a compose page it opened leaves at once with that page, and
-        // what was typed there goes with it.
+        // what was typed there goes with it; the keyboard's focus goes back to the page left
+        // on top.
         function test_aPageUnderAnotherLeavesWithIt() {
             verify(Inbox.start([b, a]))
             const shell = make()
+            shell.forceActiveFocus()
             open(shell, "chat thread")
             shell.stack.currentItem.writeEmail()
             const compose = onTop(shell, "composeScreen")
@@ -204,6 +206,10 @@ Item {
             tryCompare(shell.stack, "depth", 1, 5000)
             wait(300)
             compare(Inbox.carrying(mark, Inbox.tokenOf(b), marker), 0)
+            let focused = root.Window.window.activeFocusItem
+            while (focused && focused !== shell.stack.currentItem)
+                focused = focused.parent
+            verify(focused, "the focus is on the page left on top: " + root.Window.window.activeFocusItem)
         }
 
         // A question asked again after the change is asked for the new mailbox, and its
