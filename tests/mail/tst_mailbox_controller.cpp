@@ -431,8 +431,12 @@ private slots:
         const QList<qint64> before = uidsOf(f.state().items);
         const qint64 total = f.state().total();
         const QList<qint64> moving{before.at(5), before.at(1), before.at(9)};
-        f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
+        f.server.setReplyHook([&f, moving](const ReceivedRequest &r, ScriptedReply &reply) {
             if (r.path.endsWith(QLatin1String("/messages/move"))) {
+                // The service refuses the move: whichever of the move and the refresh below
+                // it takes first, its folder keeps the rows.
+                for (const qint64 uid : moving)
+                    f.server.state().message(f.mailbox(), int(uid))->folderId = QStringLiteral("inbox");
                 // Long enough for the refresh below to end first on a busy machine.
                 reply.delayMs = 2000;
                 reply.status = 422;

@@ -55,6 +55,10 @@ class ToolkitTheme : public QObject {
     Q_PROPERTY(QColor fieldFill READ fieldFill NOTIFY paletteChanged)
     Q_PROPERTY(QColor fieldBorder READ fieldBorder NOTIFY paletteChanged)
     Q_PROPERTY(QColor fieldFocusBorder READ fieldFocusBorder NOTIFY paletteChanged)
+    /// The ring of keyboard focus on a control: the accent, which both palettes keep at a
+    /// contrast of 3:1 or more against their surfaces.
+    Q_PROPERTY(QColor focusRing READ focusRing NOTIFY paletteChanged)
+    Q_PROPERTY(double focusRingWidth READ focusRingWidth CONSTANT)
     Q_PROPERTY(QColor fieldErrorBorder READ fieldErrorBorder NOTIFY paletteChanged)
     Q_PROPERTY(QColor fieldLabelColor READ fieldLabelColor NOTIFY paletteChanged)
     Q_PROPERTY(QColor snackBackground READ snackBackground NOTIFY paletteChanged)
@@ -145,6 +149,7 @@ public:
     QColor fieldFill() const { const AppColors &c = this->c(); return c.surfaceSunken; }
     QColor fieldBorder() const { const AppColors &c = this->c(); return c.border; }
     QColor fieldFocusBorder() const { const AppColors &c = this->c(); return c.accent; }
+    QColor focusRing() const { const AppColors &c = this->c(); return c.accent; }
     QColor fieldErrorBorder() const { const AppColors &c = this->c(); return c.danger; }
     QColor fieldLabelColor() const { const AppColors &c = this->c(); return c.textSecondary; }
     QColor snackBackground() const { const AppColors &c = this->c(); return c.isDark ? c.surfaceRaised : QColor(0x23, 0x29, 0x35); }
@@ -191,6 +196,7 @@ public:
     int fieldRadius() const { return 8; }
     double fieldBorderWidth() const { return 1; }
     double fieldFocusBorderWidth() const { return 1.4; }
+    double focusRingWidth() const { return 2; }
     int snackInset() const { return 12; }
     int snackRadius() const { return 8; }
     int sheetRadius() const { return 16; }

@@ -107,6 +107,7 @@ Item {
         id: dialog
         objectName: "adaptiveDialog"
         AccountBound.closes: true
+        FocusReturn.enabled: true
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -158,6 +159,7 @@ Item {
                 readonly property Item body: sheetLoader.item
                 objectName: "adaptiveSheet"
                 AccountBound.closes: true
+                FocusReturn.enabled: true
                 edge: Qt.BottomEdge
                 parent: T.Overlay.overlay
                 modal: true

@@ -20,6 +20,7 @@ T.Dialog {
     id: picker
     objectName: "datePicker"
     AccountBound.closes: true
+    FocusReturn.enabled: true
     signal chosen(var day)
     signal cancelled()
     signal cleared()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Sovra
 
 // The one page stack of the client: the shells' stacks and every stack nested in a page are
 // PageStacks. A page comes and goes at once, and a page that is popped (or replaced) is
@@ -9,6 +10,7 @@ import QtQuick.Templates as T
 // of no length. A stack that animates its pages (the sign-in stack) sets its own.
 T.StackView {
     id: stack
+    FocusReturn.enabled: true
 
     pushEnter: Transition { PauseAnimation { duration: 0 } }
     pushExit: Transition { PauseAnimation { duration: 0 } }

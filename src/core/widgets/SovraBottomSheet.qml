@@ -6,6 +6,7 @@ import Sovra
 T.Drawer {
     id: control
     AccountBound.closes: true
+    FocusReturn.enabled: true
     edge: Qt.BottomEdge
     parent: T.Overlay.overlay
     width: parent ? Math.min(parent.width, 640) : 400

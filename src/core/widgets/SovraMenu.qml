@@ -7,6 +7,7 @@ import Sovra
 T.Menu {
     id: control
     AccountBound.closes: true
+    FocusReturn.enabled: true
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,

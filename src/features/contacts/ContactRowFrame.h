@@ -6,6 +6,7 @@
 // this item styles and places.
 #pragma once
 
+#include "core/widgets/ControlInput.h"
 #include "core/widgets/FollowedTextStyles.h"
 
 #include <QColor>
@@ -38,35 +39,6 @@ public:
 
 protected:
     void read(const QObject *source) override;
-};
-
-/// A pressable part of a row as a control takes it: a left press inside, released inside
-/// and not taken over (a flick), is a click; so is the space bar while it has the focus.
-/// The focus comes with a click and with the Tab key; only the Tab key's shows
-/// (`visualFocus`). The item forwards its events here.
-class ControlInput {
-public:
-    bool pressed = false;
-    bool hovered = false;
-    bool visualFocus = false;
-    /// Takes presses, the focus and the pointer's hover; off: none of them.
-    void setInteractive(QQuickItem *item, bool interactive);
-    bool interactive() const { return m_interactive; }
-
-    /// Each gives true when the state shown changed; `clicked` is set on a click.
-    bool press(QQuickItem *item, QMouseEvent *event);
-    bool move(QQuickItem *item, QMouseEvent *event);
-    bool release(QQuickItem *item, QMouseEvent *event, bool &clicked);
-    bool ungrab();
-    bool hover(bool entered);
-    bool keyPress(QKeyEvent *event);
-    bool keyRelease(QKeyEvent *event, bool &clicked);
-    bool focus(bool in, Qt::FocusReason reason);
-
-private:
-    bool m_interactive = true;
-    bool m_inside = false;
-    bool m_keyDown = false;
 };
 
 /// The button that writes to the contact: 44 by 44, the pen icon (19) in the icon buttons'
