@@ -133,7 +133,6 @@ void TaskTableRow::focusOutEvent(QFocusEvent *event)
     const bool wasPressed = m_input.pressed;
     if (m_input.focus(false, event->reason()) && wasPressed)
         setPressed(TaskTableCell::None);
-    m_keyCell = TaskTableCell::Title;
     update();
     emit keyCellChanged();
 }

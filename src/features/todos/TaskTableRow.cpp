@@ -119,10 +119,17 @@ TaskTableRow::~TaskTableRow() = default;
 
 void TaskTableRow::setEntry(const QVariant &entry)
 {
+    const qint64 shown = m_item ? m_item->id() : -1;
     m_entry = entry;
     emit entryChanged();
     if (isComponentComplete())
         refresh();
+    // The cell the keys press stays while the row shows the same task (a picker that comes
+    // and goes, a change of the task); a row made over for another task starts on the title.
+    if ((m_item ? m_item->id() : -1) != shown && m_keyCell != TaskTableCell::Title) {
+        m_keyCell = TaskTableCell::Title;
+        emit keyCellChanged();
+    }
 }
 
 void TaskTableRow::setTexts(LObject *texts)

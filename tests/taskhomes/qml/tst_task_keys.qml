@@ -126,18 +126,31 @@ Item {
         // detail with the keys: the stand-in gets the change.
         function test_openAndChange_data() {
             return [
-                { tag: "my work, status", list: "mine", rows: "myWorkList", row: "rowMain", prop: "statusRow", field: "status" },
-                { tag: "table, priority", list: "table", rows: "boardTableList", row: "", prop: "priorityRow", field: "priority" },
-                { tag: "kanban, due date", list: "kanban", rows: "kanbanList-0", row: "", prop: "dueRow", field: "due_at" }
+                { tag: "my work, status", list: "mine", rows: "myWorkList", row: "rowMain", home: "rowMain",
+                  prop: "statusRow", field: "status" },
+                { tag: "table, priority", list: "table", rows: "boardTableList", row: "", home: "groupToggleButton",
+                  prop: "priorityRow", field: "priority" },
+                { tag: "kanban, due date", list: "kanban", rows: "kanbanList-0", row: "", home: "",
+                  prop: "dueRow", field: "due_at" }
             ]
         }
         function test_openAndChange(data) {
             const view = workspaceOn(data.list)
             const row = firstRow(view, data.rows, data.row)
             tabTo(row)
+            // Down and Up, End and Home move between the list's rows.
             keyClick(Qt.Key_Down)
+            verify(!row.activeFocus && focused() !== null, "Down leaves the first row")
             keyClick(Qt.Key_Up)
-            verify(focused() !== null)
+            verify(row.activeFocus, "Up comes back")
+            keyClick(Qt.Key_End)
+            verify(!row.activeFocus, "End goes to the last row")
+            keyClick(Qt.Key_Home)
+            if (data.home === "" || data.home === data.row)
+                verify(row.activeFocus, "Home goes to the first row")
+            else
+                compare(focusedName(), data.home)
+            tabTo(row)
             keyClick(Qt.Key_Return)
 
             let detail = null
@@ -163,6 +176,28 @@ Item {
             keyClick(Qt.Key_Escape)
             tryVerify(() => detailWithFocus() === null, 5000, "the panel is closed")
             tryVerify(() => row.activeFocus || focusedName() === "rowMain", 5000, "the focus is back on the list")
+        }
+
+        // A table row's cells by keys: Right goes to the status pill, whose chooser sets the status.
+        function test_tableCellsByKeys() {
+            const view = workspaceOn("table")
+            const row = firstRow(view, "boardTableList", "")
+            tabTo(row)
+            compare(row.keyCell, TaskTableRow.TitleCell)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            compare(row.keyCell, TaskTableRow.StatusCell)
+            verify(row.visualFocus)
+            const mark = Tasks.mark()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => focusedName().startsWith("choice-"), 5000, "the status chooser has the focus")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            const write = lastWrite(mark)
+            compare(write.method, "PATCH")
+            verify(write.body.status !== undefined, JSON.stringify(write.body))
+            tryVerify(() => row.activeFocus, 5000, "the focus is back on the row")
+            compare(row.keyCell, TaskTableRow.StatusCell)
         }
 
         // The kanban's card moves with its status sheet from the menu key.
