@@ -19,11 +19,12 @@ Window {
 
     AppColorsScope { mode: win.mode }
 
-    /// "mywork", "personal", "board:<id>", or "focus": board 1 with its first task row
-    /// focused as the Tab key focuses it.
+    /// "mywork", "personal", "board:<id>", or "focus" / "focus-kanban": board 1 as a table or
+    /// a kanban with its first task row or card focused as the Tab key focuses it.
     function show(scene) {
         const ws = workspace.workspace
-        if (scene === "focus") {
+        modes.mode = scene === "focus-kanban" ? TaskBoardModeModel.Kanban : TaskBoardModeModel.Table
+        if (scene.startsWith("focus")) {
             ws.select(TasksModel.Board, 1)
             focusTimer.start()
         } else if (scene === "mywork")
@@ -34,11 +35,18 @@ Window {
             ws.select(TasksModel.Board, Number(scene.split(":")[1]))
     }
 
+    TaskBoardModeModel { id: modes }
+
     // The first row that takes the focus in the board's table, once it is made.
     Timer {
         id: focusTimer
         interval: 400
         onTriggered: {
+            const card = win._find(workspace, "kanbanList-0")
+            if (card && card.itemAtIndex(0)) {
+                card.itemAtIndex(0).forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
             const rows = win._find(workspace, "boardTableList")
             for (let i = 0; rows && i < rows.count; ++i) {
                 const entry = rows.itemAtIndex(i)
