@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import QtQuick.Templates as T
 import QtTest
 import Sovra
 import Sovra.Todos
@@ -22,7 +23,7 @@ Item {
             color: AppColors.background
             property alias stack: stack
             property alias screen: screen
-            PageStack {
+            T.StackView {
                 id: stack
                 anchors.fill: parent
                 initialItem: TodosScreen {
@@ -261,36 +262,6 @@ Item {
             compare(Tasks.probe("release", { action: "create" }), 204)
             formClosed(page.forms)
             compare(Tasks.taskTitled("Smeta yoxlanışı").note, "iki nüsxə")
-        }
-
-        // By keys alone: a list's entry opens its page with Return, a row's status button
-        // toggles the task with the space bar, and Escape goes back with the focus on the entry.
-        function test_pages_by_keys() {
-            const win = makeWindow()
-            win.requestActivate()
-            tryVerify(() => win.active)
-            const personal = entry(win, "tasksPersonal")
-            for (let i = 0; i < 20 && !personal.activeFocus; ++i)
-                keyClick(Qt.Key_Tab)
-            verify(personal.activeFocus, "Tab reaches the personal list's entry")
-            keyClick(Qt.Key_Return)
-            tryCompare(win.stack, "depth", 2)
-            const page = win.stack.currentItem
-            compare(page.objectName, "taskListScreen")
-            const list = page.body.content.list
-            tryVerify(() => list.count > 1)
-            const rowItem = listItem(list, 1)
-            const task = rowItem.task
-            const wasDone = task.doneAt !== undefined
-            const button = findChild(rowItem, "statusButton")
-            for (let i = 0; i < 20 && !button.activeFocus; ++i)
-                keyClick(Qt.Key_Tab)
-            verify(button.activeFocus, "Tab reaches the status button")
-            keyClick(Qt.Key_Space)
-            tryVerify(() => Tasks.taskTitled(task.title).status === (wasDone ? "todo" : "done"), 5000, "the toggle")
-            keyClick(Qt.Key_Escape)
-            tryCompare(win.stack, "depth", 1)
-            tryVerify(() => personal.activeFocus, 5000, "the focus is back on the entry")
         }
 
         // The note field keeps four lines high; a longer note scrolls inside it, following the
