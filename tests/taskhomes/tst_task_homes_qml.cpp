@@ -5,6 +5,7 @@
 
 #include "DemoState.h"
 #include "StandinServer.h"
+#include "TabWalk.h"
 #include "core/theme/Fonts.h"
 
 #include <QJsonDocument>
@@ -60,6 +61,23 @@ public:
         }
     }
     /// The answer of the task action waits until released.
+    /// The number of requests the stand-in has seen (a mark for `writesSince`).
+    Q_INVOKABLE int mark() const { return int(m_harness->server().requests().size()); }
+    /// The task requests since `mark` that are no GET: each its `method`, `path` and `body`.
+    Q_INVOKABLE QVariantList writesSince(int mark) const
+    {
+        QVariantList out;
+        const QList<sovra::standin::ReceivedRequest> all = m_harness->server().requests();
+        for (int i = mark; i < all.size(); ++i) {
+            const sovra::standin::ReceivedRequest &r = all[i];
+            if (r.method == "GET" || !r.path.contains(QLatin1String("/todos")))
+                continue;
+            out << QVariantMap{{QStringLiteral("method"), QString::fromLatin1(r.method)},
+                               {QStringLiteral("path"), r.path},
+                               {QStringLiteral("body"), QJsonDocument::fromJson(r.body).toVariant()}};
+        }
+        return out;
+    }
     Q_INVOKABLE void hold(const QString &action) { probe(QStringLiteral("hold"), action); }
     Q_INVOKABLE void release(const QString &action) { probe(QStringLiteral("release"), action); }
 
@@ -88,6 +106,7 @@ public slots:
         m_harness = std::make_unique<inboxtest::InboxHarness>();
         m_script = std::make_unique<TasksScript>(m_harness.get());
         sovra::registerBundledFonts();
+        sovratest::TabWalk::registerType();
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {

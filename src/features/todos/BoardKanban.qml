@@ -10,7 +10,9 @@ import Sovra.Todos
 //
 // On the wide tasks layout a card is dragged to another column to change the task's
 // status (a copy follows the pointer, held where it was grabbed; its own column takes
-// nothing) and a tap opens the task; on the narrow layout a tap opens the status sheet.
+// nothing) and a tap opens the task; on the narrow layout a tap opens the status sheet. The
+// keyboard's way to move a card is its status sheet, from the menu key on the focused card
+// (or Return, Enter or the space bar where a tap opens it).
 // The columns follow the tasks state: a change moves the card at once, and a refused one
 // brings it back with the service's message on the nearest snack bar.
 Item {
@@ -50,6 +52,7 @@ Item {
         draggable: kanban.wide
         draggedId: kanban.draggedId
         onCardTapped: (card) => kanban.cardTapped(card, card.task)
+        onCardMenuRequested: (card) => kanban.phoneCardSheet(card, card.task)
         onCardDragStarted: (card, pressPosition, scenePosition) => kanban.beginDrag(card, card.task, null, pressPosition, scenePosition)
         onCardDragMoved: (scenePosition) => kanban.moveDrag(scenePosition)
         onCardDragEnded: (dropped) => dropped ? kanban.endDrag() : kanban.cancelDrag()

@@ -106,6 +106,7 @@ Item {
         // painted item (TaskTableRow).
         delegate: Loader {
             id: entry
+            required property int index
             required property int kind
             required property var record
             width: ListView.view.width
@@ -115,6 +116,7 @@ Item {
                              : kind === BoardTableModel.AddField ? addField
                              : kind === BoardTableModel.StatusBar ? statusBar
                              : newGroup
+            Keys.onPressed: (event) => { event.accepted = TaskListKeys.step(list, entry.index, event.key) }
         }
     }
 
@@ -201,11 +203,10 @@ Item {
                 y: parent.height - height
                 width: table.cardWidth
                 height: 40
-                Accessible.role: Accessible.Button
-                Accessible.name: head.entry.group.name
-                MouseArea {
+                TaskCellButton {
+                    objectName: "groupToggleButton"
                     anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
+                    Accessible.name: head.entry.group.name
                     onClicked: tableModel.toggleCollapsed(head.entry.group.id)
                 }
                 Row {
@@ -296,8 +297,9 @@ Item {
             texts: I18n.l
             textScale: ThemeEnv.textScale
             zone: TaskTexts.zone
-            Accessible.role: Accessible.Row
+            Accessible.role: Accessible.Button
             Accessible.name: row.title
+            Accessible.onPressAction: table.tapCell(TaskTableRow.TitleCell, row, row.task)
             onCellTapped: (cell, anchor) => table.tapCell(cell, anchor, row.task)
         }
     }
@@ -315,12 +317,12 @@ Item {
             objectName: "compactRow-" + task.id
             height: Math.max(table.rowHeight + 12, texts.implicitHeight + 16)
             CardPiece { roundTop: row.entry.cardTop }
-            MouseArea {
+            TaskCellButton {
                 objectName: "compactTap"
                 x: table.margin
                 width: table.cardWidth
                 height: parent.height
-                cursorShape: Qt.PointingHandCursor
+                Accessible.name: row.task.title
                 onClicked: table.openTask(row, row.task)
             }
             Rectangle {
@@ -458,12 +460,10 @@ Item {
                 y: parent.height - height
                 width: newGroupLabel.implicitWidth + 16
                 height: 40
-                Accessible.role: Accessible.Button
-                Accessible.name: I18n.l.boardNewGroup
                 Ink {
                     radius: 8
-                    hovered: newGroupTap.containsMouse
-                    pressed: newGroupTap.pressed
+                    hovered: newGroupTap.hovered
+                    pressed: newGroupTap.down
                 }
                 Row {
                     id: newGroupLabel
@@ -482,11 +482,11 @@ Item {
                         text: I18n.l.boardNewGroup
                     }
                 }
-                MouseArea {
+                TaskCellButton {
                     id: newGroupTap
                     anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
+                    ringRadius: 8
+                    Accessible.name: I18n.l.boardNewGroup
                     onClicked: table.flowsNow().newTaskGroup(newGroupButton, tableModel.board)
                 }
             }

@@ -58,12 +58,16 @@ Rectangle {
         // The card takes its own taps and drags and follows what the kanban's cards share
         // (see KanbanCard and KanbanCardScope).
         delegate: KanbanCard {
+            id: card
+            required property int index
             required property var record
             width: list.width
             task: record
             scope: column.host.cardScope
             Accessible.role: Accessible.Button
             Accessible.name: title
+            Accessible.onPressAction: column.host.cardTapped(card, card.task)
+            Keys.onPressed: (event) => { event.accepted = TaskListKeys.step(list, card.index, event.key) }
         }
         onDraggingChanged: {
             if (dragging)
@@ -85,8 +89,9 @@ Rectangle {
                 text: I18n.l.boardAddTask
                 dark: AppColors.isDark
                 textScale: ThemeEnv.textScale
-                Accessible.role: Accessible.EditableText
+                Accessible.role: Accessible.Button
                 Accessible.name: text
+                Accessible.onPressAction: foot.editing = true
                 onActivated: foot.editing = true
             }
             Loader {

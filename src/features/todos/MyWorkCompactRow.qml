@@ -18,12 +18,11 @@ Item {
     readonly property bool hasDue: task.dueAt !== undefined
     implicitHeight: Math.max(56, texts.implicitHeight + 20)
 
-    MouseArea {
+    TaskCellButton {
         id: main
         objectName: "rowMain"
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
+        Accessible.name: row.task.title
         onClicked: if (row.pickers.openTaskDetail) row.pickers.openTaskDetail(main, row.task, false)
         Rectangle {
             anchors.fill: parent
@@ -85,16 +84,14 @@ Item {
         }
     }
 
-    MouseArea {
+    TaskCellButton {
         id: priorityButton
         objectName: "rowPriority"
         x: texts.x + texts.width + 8
         width: 34
         height: 34
         anchors.verticalCenter: parent.verticalCenter
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        Accessible.role: Accessible.Button
+        ringRadius: 8
         Accessible.name: TaskTexts.priorityLabel(row.priority, I18n.l)
         onClicked: row.pickers.editTaskPriority(priorityButton, row.task)
         Rectangle {

@@ -24,13 +24,12 @@ Item {
         color: AppColors.border
     }
 
-    MouseArea {
+    TaskCellButton {
         id: main
         objectName: "rowMain"
         width: row.width - 112 - 124 - 148 - 1.5
         height: row.height
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
+        Accessible.name: row.task.title
         onClicked: if (row.pickers.openTaskDetail) row.pickers.openTaskDetail(main, row.task, false)
 
         Rectangle {
@@ -68,14 +67,13 @@ Item {
         }
     }
     VLine { x: main.width }
-    MouseArea {
+    TaskCellButton {
         id: due
         objectName: "rowDue"
         x: main.width + 0.5
         width: 112
         height: row.height
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
+        Accessible.name: I18n.l.myWorkColDue + (row.task.dueAt !== undefined ? ": " + TaskTexts.date(row.task.dueAt, I18n.l, TaskTexts.zone) : "")
         onClicked: row.pickers.editTaskDue(due, row.task)
         Rectangle {
             anchors.fill: parent
@@ -103,14 +101,13 @@ Item {
         }
     }
     VLine { x: due.x + due.width }
-    MouseArea {
+    TaskCellButton {
         id: priorityCell
         objectName: "rowPriority"
         x: due.x + due.width + 0.5
         width: 124
         height: row.height
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
+        Accessible.name: I18n.l.myWorkColPriority + ": " + TaskTexts.priorityLabel(row.priority, I18n.l)
         onClicked: row.pickers.editTaskPriority(priorityCell, row.task)
         Rectangle {
             anchors.fill: parent

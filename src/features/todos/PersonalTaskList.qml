@@ -73,9 +73,11 @@ Item {
         footer: Item { width: 1; height: 96 }
         delegate: Loader {
             id: slot
+            required property int index
             required property var record
             width: ListView.view.width
             sourceComponent: record.header ? headerComponent : rowComponent
+            Keys.onPressed: (event) => { event.accepted = TaskListKeys.step(list, slot.index, event.key) }
             Component {
                 id: headerComponent
                 SectionHeader {

@@ -44,6 +44,10 @@ SovraBottomSheet {
         id: row
         property string label
         hoverEnabled: true
+        // Tab and the arrow keys go from row to row.
+        focusPolicy: Qt.StrongFocus
+        Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+        Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
         leftPadding: 16
         rightPadding: 16
         implicitHeight: 52
@@ -54,6 +58,7 @@ SovraBottomSheet {
             Ink {
                 hovered: row.hovered
                 pressed: row.down
+                focused: row.visualFocus
             }
         }
     }
@@ -76,6 +81,8 @@ SovraBottomSheet {
                 id: statusRow
                 required property int modelData
                 objectName: "cardStatus-" + modelData
+                // The keyboard starts on the current status.
+                focus: modelData === sheet.current
                 label: TaskTexts.statusLabel(modelData, I18n.l)
                 Accessible.checked: modelData === sheet.current
                 onClicked: sheet.choose(modelData)

@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.Todos
 
 // A task's status as a rounded box in the status colour (a fifth as strong in the dark
 // palette, a seventh in the light one) with its label centred; the width of the label
-// unless `width` is given. Taps run `tapped` when something listens to it.
-Item {
+// unless `width` is given. Taps run `tapped` when something listens to it; then it is a
+// button that takes the focus by Tab and is pressed by the keys as well.
+T.AbstractButton {
     id: pill
     required property int status // TasksModel.Status: pass the task's effective status
     signal tapped()
@@ -15,11 +17,14 @@ Item {
     property bool _tappable: false
     Component.onCompleted: _tappable = ViewLogic.hasHandler(pill, "tapped")
 
-    implicitWidth: text.implicitWidth + 16
+    implicitWidth: labelText.implicitWidth + 16
     implicitHeight: 30
+    enabled: _tappable
+    hoverEnabled: _tappable
+    focusPolicy: Qt.StrongFocus
+    onClicked: pill.tapped()
     Accessible.role: _tappable ? Accessible.Button : Accessible.StaticText
     Accessible.name: label
-    Accessible.onPressAction: if (_tappable) pill.tapped()
 
     Rectangle {
         anchors.fill: parent
@@ -29,12 +34,13 @@ Item {
         Ink {
             visible: pill._tappable
             radius: 6
-            hovered: mouse.containsMouse
-            pressed: mouse.pressed
+            hovered: pill.hovered
+            pressed: pill.down
+            focused: pill.visualFocus
         }
     }
     StyledText {
-        id: text
+        id: labelText
         objectName: "statusLabel"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, pill.width - 16)
@@ -44,12 +50,5 @@ Item {
         maximumLineCount: 1
         elide: Text.ElideRight
     }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        enabled: pill._tappable
-        hoverEnabled: pill._tappable
-        cursorShape: pill._tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: pill.tapped()
-    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

@@ -72,9 +72,20 @@ Item {
         opacity: 0.35
     }
 
+    // The focus ring while the field has the keyboard.
+    Rectangle {
+        anchors.fill: parent
+        visible: input.activeFocus
+        radius: field.outlined ? 10 : 0
+        color: "transparent"
+        border.width: Theme.focusRingWidth
+        border.color: Theme.focusRing
+    }
+
     TextInput {
         id: input
         objectName: "taskAddInput"
+        activeFocusOnTab: true
         x: field.outlined ? 12 : field.textIndent
         width: parent.width - x - (field.outlined ? 12 : 8)
         anchors.verticalCenter: parent.verticalCenter

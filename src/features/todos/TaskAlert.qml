@@ -7,6 +7,7 @@ import Sovra
 T.Dialog {
     id: alert
     AccountBound.closes: true
+    FocusReturn.enabled: true
     property string message: ""
     property alias body: bodyHolder.data
     property alias actions: actionRow.data

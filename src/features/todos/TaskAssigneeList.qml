@@ -53,8 +53,9 @@ Column {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: picker.rows
-        delegate: Item {
+        delegate: TaskCellButton {
             id: row
+            required property int index
             required property string email
             required property string name
             required property bool chosen
@@ -64,9 +65,11 @@ Column {
             Accessible.role: Accessible.CheckBox
             Accessible.name: name
             Accessible.checked: chosen
+            onClicked: picker.toggle(row.email)
+            Keys.onPressed: (event) => { event.accepted = TaskListKeys.step(list, row.index, event.key) }
             Ink {
-                hovered: tap.containsMouse
-                pressed: tap.pressed
+                hovered: row.hovered
+                pressed: row.down
             }
             PersonAvatar {
                 id: avatar
@@ -105,13 +108,6 @@ Column {
                 name: row.chosen ? "check_circle" : "radio_button_unchecked"
                 size: 24
                 color: row.chosen ? AppColors.accent : AppColors.textMuted
-            }
-            MouseArea {
-                id: tap
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: picker.toggle(row.email)
             }
         }
     }

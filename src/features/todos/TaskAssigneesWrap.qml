@@ -73,14 +73,11 @@ Flow {
         color: "transparent"
         border.width: 1
         border.color: AppColors.border
-        Accessible.role: Accessible.Button
-        Accessible.name: I18n.l.taskDetailAddPerson
-        Accessible.onPressAction: wrap.addPerson()
         clip: true
         Ink {
             radius: 16
-            hovered: addTap.containsMouse
-            pressed: addTap.pressed
+            hovered: addTap.hovered
+            pressed: addTap.down
         }
         Row {
             id: addRow
@@ -99,11 +96,12 @@ Flow {
                 text: I18n.l.taskDetailAddPerson
             }
         }
-        MouseArea {
+        TaskCellButton {
             id: addTap
+            objectName: "addPersonButton"
             anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
+            ringRadius: 16
+            Accessible.name: I18n.l.taskDetailAddPerson
             onClicked: wrap.addPerson()
         }
     }

@@ -88,7 +88,9 @@ Item {
             Accessible.name: I18n.l.todosAdd
             activeFocusOnTab: !files.uploading
             Keys.onReturnPressed: section.openAddSheet()
+            Keys.onEnterPressed: section.openAddSheet()
             Keys.onSpacePressed: section.openAddSheet()
+            Accessible.onPressAction: section.openAddSheet()
             Ink {
                 enabled: !files.uploading
                 hovered: addMouse.containsMouse

@@ -104,6 +104,7 @@ Column {
             implicitHeight: 40
             leftPadding: 0
             placeholderText: I18n.l.taskDetailAddStep
+            Accessible.name: I18n.l.taskDetailAddStep
             inputMethodHints: Qt.ImhNoPredictiveText
             EnterKey.type: Qt.EnterKeyDone
             background: Item {}

@@ -106,11 +106,17 @@ Item {
         readonly property bool isCurrent: modelData.value === chooser.current
         objectName: "choice-" + modelData.value
         hoverEnabled: true
+        // Tab and the arrow keys go from row to row.
+        focusPolicy: Qt.StrongFocus
+        Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+        Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
         leftPadding: 12
         rightPadding: 12
         implicitHeight: 40
         implicitWidth: leftPadding + 18 + 12 + label.implicitWidth + 12 + 18 + rightPadding
         onClicked: chooser.pick(modelData.value)
+        // The keyboard starts on the current choice.
+        focus: isCurrent
         Accessible.name: modelData.label
         Accessible.checked: isCurrent
         contentItem: Item {
@@ -146,6 +152,7 @@ Item {
                 radius: parent.radius
                 hovered: rowControl.hovered
                 pressed: rowControl.down
+                focused: rowControl.visualFocus
             }
         }
     }
@@ -157,6 +164,7 @@ Item {
             id: menu
             objectName: "taskChooserMenu"
             AccountBound.closes: true
+            FocusReturn.enabled: true
             parent: T.Overlay.overlay
             x: chooser._x
             y: chooser._y

@@ -11,6 +11,7 @@ T.Popup {
     id: panel
     objectName: "taskDetailPanel"
     AccountBound.closes: true
+    FocusReturn.enabled: true
     property double taskId: 0
     property int kind: TasksModel.Mine
     property double boardId: 0

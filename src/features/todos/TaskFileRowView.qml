@@ -18,7 +18,9 @@ Item {
     Accessible.name: name
     activeFocusOnTab: true
     Keys.onReturnPressed: row.openRequested()
+    Keys.onEnterPressed: row.openRequested()
     Keys.onSpacePressed: row.openRequested()
+    Accessible.onPressAction: row.openRequested()
 
     Ink {
         hovered: mouse.containsMouse

@@ -119,6 +119,7 @@ SovraBottomSheet {
                     objectName: "titleField"
                     width: parent.width
                     placeholderText: I18n.l.todosWhatToDo
+                    Accessible.name: I18n.l.todosWhatToDo
                     text: form.title
                     errorText: form.titleError
                     inputMethodHints: Qt.ImhNone
@@ -322,6 +323,13 @@ SovraBottomSheet {
             T.TextArea {
                 id: area
                 objectName: "noteArea"
+                Accessible.name: I18n.l.todosNote
+                // Tab and Shift+Tab leave the text for the next control, as in a form.
+                Keys.onTabPressed: (event) => {
+                    const back = (event.modifiers & Qt.ShiftModifier) !== 0
+                    nextItemInFocusChain(!back).forceActiveFocus(back ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+                }
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 width: scroller.width
                 height: Math.max(scroller.height, implicitHeight)
                 readonly property real lineHeight: fontMetrics.height

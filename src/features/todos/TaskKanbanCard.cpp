@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QHoverEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,7 +126,7 @@ KanbanCard::KanbanCard(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
     setObjectName(QStringLiteral("kanbanCard"));
     setAcceptedMouseButtons(Qt::LeftButton);
-    setAcceptHoverEvents(true);
+    m_input.setInteractive(this, true);
 }
 
 KanbanCard::~KanbanCard() = default;
@@ -237,70 +238,8 @@ void KanbanCard::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
         relayout();
 }
 
-// Taps as a TapHandler reports them, and the start of a drag as a DragHandler would: a
-// press that travels further than the drag distance is no tap; on a draggable card it is a
-// drag, and the card keeps the pointer from the lists around it from the press on (a list
-// that filters the move would take it over at the same distance otherwise).
-void KanbanCard::mousePressEvent(QMouseEvent *event)
-{
-    if (m_pressed || event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    m_pressed = true;
-    m_moved = false;
-    m_pressPos = event->position();
-    setKeepMouseGrab(m_draggable);
-    event->accept();
-}
-
-void KanbanCard::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (!m_pressed)
-        return;
-    if (m_dragging) {
-        emit dragMoved(event->scenePosition());
-        if (m_scope)
-            emit m_scope->cardDragMoved(event->scenePosition());
-        return;
-    }
-    if (m_moved || QLineF(m_pressPos, event->position()).length() <= QGuiApplication::styleHints()->startDragDistance())
-        return;
-    m_moved = true;
-    if (!m_draggable)
-        return;
-    m_dragging = true;
-    emit draggingChanged();
-    emit dragStarted(m_pressPos, event->scenePosition());
-    if (m_scope)
-        emit m_scope->cardDragStarted(this, m_pressPos, event->scenePosition());
-}
-
-void KanbanCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (!m_pressed || event->button() != Qt::LeftButton)
-        return;
-    const bool tap = !m_moved && contains(event->position());
-    endPress(true);
-    if (tap) {
-        emit tapped();
-        if (m_scope)
-            emit m_scope->cardTapped(this);
-    }
-}
-
-void KanbanCard::mouseUngrabEvent()
-{
-    // Taken over (a list scrolls) or taken away: no tap, and a drag is put back.
-    if (m_pressed)
-        endPress(false);
-}
-
 void KanbanCard::endPress(bool dropped)
 {
-    m_pressed = false;
     setKeepMouseGrab(false);
     if (!m_dragging)
         return;
@@ -456,6 +395,8 @@ void KanbanCard::paint(QPainter *p)
     p->setPen(QPen(c.border, 0.5));
     p->setBrush(c.surface);
     p->drawRoundedRect(QRectF(0.25, 0.25, w - 0.5, h - 0.5), kRadius, kRadius);
+    if (m_input.visualFocus)
+        paintFocusRing(p, QRectF(0, 0, w, h), kRadius);
     if (!m_item)
         return;
 
@@ -530,166 +471,6 @@ void KanbanCard::paint(QPainter *p)
                         Qt::AlignLeft | Qt::AlignVCenter, m.text);
         }
     }
-}
-
-// ---- the column's head -------------------------------------------------------------------
-
-KanbanColumnHeader::KanbanColumnHeader(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-    setImplicitHeight(kBar + kLine);
-}
-
-void KanbanColumnHeader::setStatus(int status)
-{
-    if (status != m_status) {
-        m_status = status;
-        emit statusChanged();
-        emit labelChanged();
-        update();
-    }
-}
-
-void KanbanColumnHeader::setCount(int count)
-{
-    if (count != m_count) {
-        m_count = count;
-        emit countChanged();
-        update();
-    }
-}
-
-void KanbanColumnHeader::setDark(bool dark)
-{
-    if (dark != m_dark) {
-        m_dark = dark;
-        emit darkChanged();
-        update();
-    }
-}
-
-void KanbanColumnHeader::setTexts(LObject *texts)
-{
-    m_texts = texts;
-    emit textsChanged();
-    emit labelChanged();
-    update();
-}
-
-void KanbanColumnHeader::setTextScale(double scale)
-{
-    if (scale != m_textScale) {
-        m_textScale = scale;
-        emit textScaleChanged();
-        update();
-    }
-}
-
-QString KanbanColumnHeader::label() const
-{
-    return m_texts ? taskStatusLabel(m_texts->l(), TasksModel::toStatus(TasksModel::Status(m_status))) : QString();
-}
-
-void KanbanColumnHeader::paint(QPainter *p)
-{
-    const AppColors &c = AppColors::of(m_dark);
-    const QColor tint = taskStatusColor(c, TasksModel::toStatus(TasksModel::Status(m_status)));
-    const double w = width();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setRenderHint(QPainter::TextAntialiasing);
-    p->fillRect(QRectF(0, 0, w, kBar), tint);
-
-    const double mid = kBar + kLine / 2;
-    p->setPen(Qt::NoPen);
-    p->setBrush(tint);
-    p->drawEllipse(QRectF(12, mid - 5, 10, 10));
-
-    // The count at the right end, the name in what is left.
-    QFont countFont = fontOf(12.5 * m_textScale, QFont::DemiBold);
-    const QString count = QString::number(m_count);
-    const double countWidth = std::ceil(QFontMetricsF(countFont).horizontalAdvance(count));
-    const double right = w - 12;
-    p->setFont(countFont);
-    p->setPen(c.textMuted);
-    p->drawText(QRectF(right - countWidth, mid - 10, countWidth, 20), Qt::AlignRight | Qt::AlignVCenter, count);
-
-    QFont labelFont = fontOf(14 * m_textScale, QFont::Bold);
-    labelFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
-    const double left = 12 + 10 + 8;
-    const double room = std::max(0.0, right - countWidth - 8 - left);
-    p->setFont(labelFont);
-    p->setPen(c.text);
-    p->drawText(QRectF(left, mid - 10, room, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(labelFont).elidedText(label(), Qt::ElideRight, room));
-}
-
-// ---- the add field's stand-in -------------------------------------------------------------
-
-KanbanAddHint::KanbanAddHint(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-    setAcceptedMouseButtons(Qt::LeftButton);
-    setCursor(Qt::IBeamCursor);
-}
-
-void KanbanAddHint::setText(const QString &text)
-{
-    if (text != m_text) {
-        m_text = text;
-        emit textChanged();
-        update();
-    }
-}
-
-void KanbanAddHint::setDark(bool dark)
-{
-    if (dark != m_dark) {
-        m_dark = dark;
-        emit darkChanged();
-        update();
-    }
-}
-
-void KanbanAddHint::setTextScale(double scale)
-{
-    if (scale != m_textScale) {
-        m_textScale = scale;
-        emit textScaleChanged();
-        update();
-    }
-}
-
-void KanbanAddHint::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void KanbanAddHint::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (contains(event->position()))
-        emit activated();
-}
-
-void KanbanAddHint::paint(QPainter *p)
-{
-    const AppColors &c = AppColors::of(m_dark);
-    const double w = width();
-    const double h = height();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setRenderHint(QPainter::TextAntialiasing);
-    // A hairline as the scene graph draws the field's half-pixel border: one pixel wide.
-    p->setPen(QPen(c.border, 1));
-    p->setBrush(Qt::NoBrush);
-    p->drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 10, 10);
-
-    QFont font = fontOf(15.5 * m_textScale, QFont::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
-    const double room = std::max(0.0, w - 24);
-    p->setFont(font);
-    p->setPen(c.textMuted);
-    p->drawText(QRectF(12, 0, room, h), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, room));
 }
 
 void KanbanCard::hoverMoveEvent(QHoverEvent *event)

@@ -10,6 +10,7 @@
 #include "LObject.h"
 #include "core/api/models/TaskRecords.h"
 #include "core/theme/AppColors.h"
+#include "core/widgets/ControlInput.h"
 
 #include <QColor>
 #include <QFont>
@@ -78,6 +79,8 @@ signals:
     void draggedIdChanged();
     /// A card's `tapped`.
     void cardTapped(sovra::KanbanCard *card);
+    /// A card's `menuRequested`.
+    void cardMenuRequested(sovra::KanbanCard *card);
     /// A card's `dragStarted`.
     void cardDragStarted(sovra::KanbanCard *card, QPointF pressPosition, QPointF scenePosition);
     /// A card's `dragMoved`.
@@ -107,6 +110,9 @@ private:
 /// (`dragStarted` with where the card was pressed, then `dragMoved`, and `dragEnded` with
 /// true when let go, false when the pointer was taken away), and the card keeps the pointer
 /// from the lists it stands in; otherwise a list that scrolls takes the move over.
+///
+/// Keys: the card takes the focus by Tab; the space bar, Return or Enter report `tapped`,
+/// the menu key `menuRequested` (its status sheet, to move it without a pointer).
 class KanbanCard : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -138,6 +144,8 @@ class KanbanCard : public QQuickPaintedItem {
     /// The tooltip shown now: every assignee's name over the avatars, the priority's label
     /// over its flag; empty while the pointer is elsewhere.
     Q_PROPERTY(QString tipText READ tipText NOTIFY tipChanged)
+    /// The focus came by the keyboard: the ring shows.
+    Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY visualFocusChanged)
 public:
     static constexpr double kPad = 12;
     static constexpr double kRadius = 10;
@@ -171,6 +179,7 @@ public:
     int titleLines() const { return int(m_titleLines.size()); }
     int avatars() const { return m_people.size(); }
     QString tipText() const { return m_tipText; }
+    bool visualFocus() const { return m_input.visualFocus; }
 
     void paint(QPainter *painter) override;
 
@@ -185,8 +194,11 @@ signals:
     void draggingChanged();
     void scopeChanged();
     void tipChanged();
-    /// A press released on the card without moving away.
+    /// A press released on the card without moving away, or a key that presses it.
     void tapped();
+    /// The menu key on the focused card.
+    void menuRequested();
+    void visualFocusChanged();
     /// A drag began: where the card was pressed (card coordinates) and where the pointer is
     /// now (scene coordinates).
     void dragStarted(QPointF pressPosition, QPointF scenePosition);
@@ -204,6 +216,10 @@ protected:
     void mouseUngrabEvent() override;
     void hoverMoveEvent(QHoverEvent *event) override;
     void hoverLeaveEvent(QHoverEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     /// One mark of the bottom run: an icon and its text (either may be empty).
@@ -227,6 +243,7 @@ private:
     void relayout();
     /// The press is over; a drag under way ends (`dropped` or not).
     void endPress(bool dropped);
+    void emitTapped();
     /// The scope's board, palette, texts and scale taken over (no refresh).
     void adoptScope();
     /// Faded while the scope's dragged task is this card's.
@@ -264,7 +281,7 @@ private:
 
     bool m_draggable = false;
     QPointer<KanbanCardScope> m_scope;
-    bool m_pressed = false;
+    ControlInput m_input;
     bool m_moved = false;
     bool m_dragging = false;
     QPointF m_pressPos;
@@ -321,8 +338,9 @@ private:
 };
 
 /// The add field of a kanban column until it is first used: the boxed field's frame and its
-/// "Add task" hint, painted. A press released on it reports `activated`; the column then
-/// makes the real field in its place.
+/// "Add task" hint, painted. A press released on it, or the space bar, Return or Enter while
+/// it has the focus (it takes it by Tab), reports `activated`; the column then makes the real
+/// field in its place.
 class KanbanAddHint : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -349,9 +367,18 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseUngrabEvent() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void _changed(bool changed);
+
+    ControlInput m_input;
     QString m_text;
     bool m_dark = false;
     double m_textScale = 1;

@@ -49,6 +49,8 @@ Rectangle {
         forms.edit(control, undefined, page.kind, page.boardId)
     }
 
+    // The page has the focus when it comes (Escape reaches it from anything inside).
+    focus: true
     Keys.onEscapePressed: back()
 
     SovraAppBar {

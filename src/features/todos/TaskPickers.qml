@@ -202,9 +202,6 @@ Item {
                         color: TaskTexts.hexColor(modelData)
                         border.width: isCurrent ? 2.5 : 0
                         border.color: AppColors.text
-                        Accessible.role: Accessible.Button
-                        Accessible.name: modelData
-                        Accessible.checked: isCurrent
                         AppIcon {
                             objectName: "swatchCheck"
                             visible: swatch.isCurrent
@@ -213,9 +210,11 @@ Item {
                             size: 20
                             color: "#FFFFFF"
                         }
-                        MouseArea {
+                        TaskCellButton {
                             anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
+                            ringRadius: 20
+                            Accessible.name: swatch.modelData
+                            Accessible.checked: swatch.isCurrent
                             onClicked: {
                                 pickers._colorChosen = swatch.modelData
                                 colorDialog.close()

@@ -38,15 +38,19 @@ Item {
         elide: Text.ElideRight
         maximumLineCount: 1
     }
-    Item {
+    TaskCellButton {
         id: cell
         objectName: "valueCell"
         x: label.x + label.width
         width: row.width - x - 12
         height: row.height
+        // Not tappable: neither the focus nor the pointer (what the value holds still is).
+        focusPolicy: row.tappable ? Qt.StrongFocus : Qt.NoFocus
+        hoverEnabled: row.tappable
+        ringRadius: 6
+        onClicked: if (row.tappable) row.tapped(cell)
         Accessible.role: row.tappable ? Accessible.Button : Accessible.StaticText
         Accessible.name: row.label
-        Accessible.onPressAction: if (row.tappable) row.tapped(cell)
 
         Rectangle {
             anchors.fill: parent
@@ -58,8 +62,8 @@ Item {
             Ink {
                 radius: 6
                 enabled: row.tappable
-                hovered: tap.containsMouse
-                pressed: tap.pressed
+                hovered: cell.hovered
+                pressed: cell.down
             }
         }
         Row {
@@ -68,14 +72,6 @@ Item {
             width: parent.width - 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 0
-        }
-        MouseArea {
-            id: tap
-            anchors.fill: parent
-            enabled: row.tappable
-            hoverEnabled: row.tappable
-            cursorShape: row.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: row.tapped(cell)
         }
     }
 }

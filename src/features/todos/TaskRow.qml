@@ -4,7 +4,8 @@ import Sovra.Todos
 
 // A personal task as a list row: the status button (a tap toggles done), the title in up to
 // two lines, and a second line with the priority flag, the due date and note, and what the
-// task carries. `entry` is a PersonalEntry of the list; a tap on the row opens the task.
+// task carries. `entry` is a PersonalEntry of the list; a tap on the row opens the task. The
+// row and its status button take the focus by Tab and are pressed by the keys too.
 Item {
     id: row
     required property var entry // PersonalEntry
@@ -16,37 +17,35 @@ Item {
 
     implicitWidth: 360
     implicitHeight: Math.max(56, texts.implicitHeight + 20)
-    Accessible.role: Accessible.Button
-    Accessible.name: task.title
-    Accessible.description: entry.meta
-    Accessible.onPressAction: row.open()
 
-    Ink {
-        hovered: rowMouse.containsMouse
-        pressed: rowMouse.pressed
-    }
-    MouseArea {
+    TaskCellButton {
         id: rowMouse
+        objectName: "rowOpen"
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
+        Accessible.name: row.task.title
+        Accessible.description: row.entry.meta
         onClicked: row.open()
+        Ink {
+            hovered: rowMouse.hovered
+            pressed: rowMouse.down
+        }
     }
 
-    Item {
+    TaskCellButton {
         id: statusButton
         objectName: "statusButton"
+        ringRadius: 22
         x: 8
         width: 44
         height: 44
         anchors.verticalCenter: parent.verticalCenter
         Accessible.role: Accessible.Button
         Accessible.name: TaskTexts.statusLabel(row.status, I18n.l)
-        Accessible.onPressAction: row.toggle()
+        onClicked: row.toggle()
         Ink {
             radius: 22
-            hovered: statusMouse.containsMouse
-            pressed: statusMouse.pressed
+            hovered: statusButton.hovered
+            pressed: statusButton.down
         }
         AppIcon {
             objectName: "statusIcon"
@@ -57,13 +56,6 @@ Item {
                 : row.status === TasksModel.Stuck ? "error_outline"
                 : "radio_button_unchecked"
             color: TaskTexts.statusColor(row.status, AppColors.isDark)
-        }
-        MouseArea {
-            id: statusMouse
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: row.toggle()
         }
     }
 

@@ -33,49 +33,6 @@
 
 namespace sovra {
 
-// --- Columns --------------------------------------------------------------------------
-
-QRectF TaskTableColumns::pill() const
-{
-    const QRectF &c = cells[size_t(TaskTableCell::Status)];
-    return c.adjusted(kPillInset, kPillInset, -kPillInset, -kPillInset);
-}
-
-TaskTableColumns taskTableColumns(double width, double height, double hairline)
-{
-    TaskTableColumns c;
-    c.hairline = hairline;
-    c.cardWidth = std::max(0.0, width - 2 * TaskTableColumns::kMargin);
-    const double taskColumn =
-        std::max(80.0, c.cardWidth - TaskTableColumns::kStrip - TaskTableColumns::kOwner - TaskTableColumns::kStatus -
-                           TaskTableColumns::kDue - TaskTableColumns::kPriority - 2);
-    const std::array<double, 5> widths{taskColumn, TaskTableColumns::kOwner, TaskTableColumns::kStatus,
-                                       TaskTableColumns::kDue, TaskTableColumns::kPriority};
-    double x = c.cardX + TaskTableColumns::kStrip;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        c.cells[i] = QRectF(x, 0, widths[i], height);
-        x += widths[i];
-        if (i < c.lines.size()) {
-            c.lines[i] = x;
-            x += hairline;
-        }
-    }
-    return c;
-}
-
-TaskTableCell taskTableCellAt(const TaskTableColumns &columns, const QPointF &point)
-{
-    if (point.y() < 0 || point.y() >= columns.cells[0].height())
-        return TaskTableCell::None;
-    for (size_t i = 0; i < columns.cells.size(); ++i) {
-        const auto cell = TaskTableCell(i);
-        const QRectF box = cell == TaskTableCell::Status ? columns.pill() : columns.cells[i];
-        if (point.x() >= box.left() && point.x() < box.right() && point.y() >= box.top() && point.y() < box.bottom())
-            return cell;
-    }
-    return TaskTableCell::None;
-}
-
 namespace {
 
 /// A font as the theme's text styles make it: `px` pixels (scaled), the weight, and the
@@ -151,7 +108,7 @@ TaskTableRow::TaskTableRow(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     setAcceptedMouseButtons(Qt::LeftButton);
-    setAcceptHoverEvents(true);
+    m_input.setInteractive(this, true);
     connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] {
         if (isComponentComplete())
             refresh();
@@ -162,10 +119,17 @@ TaskTableRow::~TaskTableRow() = default;
 
 void TaskTableRow::setEntry(const QVariant &entry)
 {
+    const qint64 shown = m_item ? m_item->id() : -1;
     m_entry = entry;
     emit entryChanged();
     if (isComponentComplete())
         refresh();
+    // The cell the keys press stays while the row shows the same task (a picker that comes
+    // and goes, a change of the task); a row made over for another task starts on the title.
+    if ((m_item ? m_item->id() : -1) != shown && m_keyCell != TaskTableCell::Title) {
+        m_keyCell = TaskTableCell::Title;
+        emit keyCellChanged();
+    }
 }
 
 void TaskTableRow::setTexts(LObject *texts)
@@ -475,7 +439,7 @@ void TaskTableRow::paint(QPainter *p)
         p->setPen(Qt::NoPen);
         p->setBrush(AppColors::withOpacity(tint, c.isDark ? 20 : 14));
         p->drawRoundedRect(pill, kPillRadius, kPillRadius);
-        const QColor ink = m_pressed == TaskTableCell::Status               ? c.pressed
+        const QColor ink = m_pressed == TaskTableCell::Status ? c.pressed
                            : m_hovered == TaskTableCell::Status ? c.hover
                                                                 : QColor(Qt::transparent);
         if (ink.alpha() > 0) {
@@ -524,6 +488,11 @@ void TaskTableRow::paint(QPainter *p)
                      m_shownPriority);
         }
     }
+
+    // The keyboard's focus: the ring round the cell that Return, Enter or the space bar press.
+    if (m_input.visualFocus)
+        paintFocusRing(p, m_keyCell == TaskTableCell::Status ? col.pill() : col.cells[size_t(m_keyCell)],
+                       m_keyCell == TaskTableCell::Status ? kPillRadius : 0);
 }
 
 // --- Input ----------------------------------------------------------------------------
@@ -590,53 +559,5 @@ void TaskTableRow::syncTip()
     }
     m_tip = tip;
 }
-
-void TaskTableRow::mousePressEvent(QMouseEvent *event)
-{
-    const TaskTableCell cell = taskTableCellAt(m_columns, event->position());
-    if (event->button() != Qt::LeftButton || cell == TaskTableCell::None) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    setPressed(cell);
-}
-
-void TaskTableRow::mouseMoveEvent(QMouseEvent *event)
-{
-    // The pressed cell stays pressed while the button is held; the release decides.
-    event->accept();
-}
-
-void TaskTableRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    const TaskTableCell pressed = m_pressed;
-    setPressed(TaskTableCell::None);
-    if (pressed != TaskTableCell::None && taskTableCellAt(m_columns, event->position()) == pressed)
-        emit cellTapped(int(pressed), anchorFor(pressed));
-}
-
-void TaskTableRow::mouseUngrabEvent()
-{
-    // Taken over (a flick): no click.
-    setPressed(TaskTableCell::None);
-}
-
-void TaskTableRow::hoverEnterEvent(QHoverEvent *event)
-{
-    setHovered(taskTableCellAt(m_columns, event->position()), peopleRect().contains(event->position()));
-}
-
-void TaskTableRow::hoverMoveEvent(QHoverEvent *event)
-{
-    setHovered(taskTableCellAt(m_columns, event->position()), peopleRect().contains(event->position()));
-}
-
-void TaskTableRow::hoverLeaveEvent(QHoverEvent *) { setHovered(TaskTableCell::None, false); }
 
 } // namespace sovra

@@ -12,6 +12,7 @@
 #include "LObject.h"
 #include "core/api/models/TaskRecords.h"
 #include "core/theme/AppColors.h"
+#include "core/widgets/ControlInput.h"
 
 #include <QColor>
 #include <QFont>
@@ -70,7 +71,9 @@ TaskTableCell taskTableCellAt(const TaskTableColumns &columns, const QPointF &po
 
 /// The row. `entry` is the table's entry (a BoardTableEntry of the TaskRow kind); anything
 /// else shows an empty card piece. A click on a cell reports `cellTapped` with the cell and
-/// an item over the cell (over the pill for the status) that a picker can open under.
+/// an item over the cell (over the pill for the status) that a picker can open under. The
+/// row takes the focus by Tab; Left and Right choose the cell that the space bar, Return or
+/// Enter press (the title's, which opens the task, at first).
 class TaskTableRow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -91,6 +94,10 @@ class TaskTableRow : public QQuickPaintedItem {
     Q_PROPERTY(int avatars READ avatars NOTIFY contentChanged)
     /// The cell under the pointer (TaskTableCell), -1 for none.
     Q_PROPERTY(int hoveredCell READ hoveredCell NOTIFY hoverChanged)
+    /// The cell the keys press (TaskTableCell): the title's until Left and Right choose another.
+    Q_PROPERTY(int keyCell READ keyCell NOTIFY keyCellChanged)
+    /// The focus came by the keyboard: the ring shows.
+    Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY keyCellChanged)
 public:
     enum Cell { NoCell = -1, TitleCell, OwnerCell, StatusCell, DueCell, PriorityCell };
     Q_ENUM(Cell)
@@ -116,6 +123,8 @@ public:
     QString priorityText() const { return m_priorityText; }
     int avatars() const { return m_people.size(); }
     int hoveredCell() const { return int(m_hovered); }
+    int keyCell() const { return int(m_keyCell); }
+    bool visualFocus() const { return m_input.visualFocus; }
 
     /// The cell a tap at `point` (row coordinates) reaches (TaskTableCell).
     Q_INVOKABLE int cellAt(double x, double y) const;
@@ -131,6 +140,7 @@ signals:
     void zoneChanged();
     void contentChanged();
     void hoverChanged();
+    void keyCellChanged();
     /// A click on `cell` (TaskTableCell); `anchor` lies over it.
     void cellTapped(int cell, QQuickItem *anchor);
 
@@ -145,6 +155,10 @@ protected:
     void hoverEnterEvent(QHoverEvent *event) override;
     void hoverMoveEvent(QHoverEvent *event) override;
     void hoverLeaveEvent(QHoverEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     /// One counted mark after the title: an icon and its count.
@@ -211,6 +225,8 @@ private:
     TaskTableCell m_hovered = TaskTableCell::None;
     bool m_onPeople = false;
     TaskTableCell m_pressed = TaskTableCell::None;
+    TaskTableCell m_keyCell = TaskTableCell::Title;
+    ControlInput m_input;
     std::array<QQuickItem *, 5> m_anchors{};
     QPointer<QQuickItem> m_tip;
 };

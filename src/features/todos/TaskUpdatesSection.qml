@@ -80,6 +80,13 @@ Item {
                     C.TextArea.flickable: C.TextArea {
                         id: input
                         objectName: "updateInput"
+                        Accessible.name: I18n.l.taskDetailWriteUpdate
+                        // Tab and Shift+Tab leave the text for the next control, as in a form.
+                        Keys.onTabPressed: (event) => {
+                            const back = (event.modifiers & Qt.ShiftModifier) !== 0
+                            nextItemInFocusChain(!back).forceActiveFocus(back ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+                        }
+                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                         padding: 0
                         background: null
                         textFormat: TextEdit.PlainText

@@ -4,7 +4,8 @@
 //   workspace-shots [output folder [width ...]]
 //
 // For every scene, in the light and the dark palette and at each width (1400 and 1000 unless
-// given), it writes <scene>-<palette>-<width>.png.
+// given), it writes <scene>-<palette>-<width>.png. The scenes "focus" and "focus-kanban" are
+// board 1 as a table and as a kanban with the focus ring on its first task row or card.
 #include "../../auth/AuthFixture.h"
 
 #include "features/todos/TasksController.h"
@@ -37,7 +38,8 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
 
-    const QStringList scenes = {QStringLiteral("mywork"), QStringLiteral("board:1"), QStringLiteral("personal")};
+    const QStringList scenes = {QStringLiteral("mywork"), QStringLiteral("board:1"), QStringLiteral("personal"), QStringLiteral("focus"),
+                                 QStringLiteral("focus-kanban")};
     sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {1400, 1000}));
     for (const QString &scene : scenes) {
         QString name = scene;
