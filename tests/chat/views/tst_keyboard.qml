@@ -26,6 +26,14 @@ Item {
         }
     }
     Component { id: threadComp; ChatThreadScreen {} }
+    Component {
+        id: bareStackComp
+        PageStack {
+            anchors.fill: parent
+            initialItem: Item {}
+        }
+    }
+    Component { id: contactsPageComp; ContactsScreen {} }
     Component { id: listComp; ChatListScreen { anchors.fill: parent } }
     Component { id: contactsComp; ContactsScreen { anchors.fill: parent } }
     Component { id: directoryComp; DirectoryScreen { anchors.fill: parent } }
@@ -97,6 +105,78 @@ Item {
             keyClick(Qt.Key_Escape)
             tryCompare(stack, "depth", 1)
             compare(focused().info.email, page.leyla)
+        }
+    }
+
+    TestCase {
+        name: "PeopleByKeys"
+        when: windowShown
+
+        function focused() {
+            return page.Window.activeFocusItem
+        }
+
+        // The contacts page opens on its filter; Tab and the arrows reach the rows, Enter
+        // edits one, Escape closes the sheet and the focus is back on the row.
+        function test_contacts() {
+            const stack = createTemporaryObject(bareStackComp, page)
+            const screen = stack.push(contactsPageComp)
+            tryVerify(() => screen.model.view === ContactsModel.List && screen.list.itemAtIndex(2) !== null, 8000)
+            waitForRendering(screen)
+            tryVerify(() => focused() === findChild(screen, "contactsFilter").input)
+
+            const rows = screen.list
+            // The first contact is the company's: only its write button takes the focus.
+            verify(rows.itemAtIndex(0).shared)
+            keyClick(Qt.Key_Tab)
+            compare(focused(), findChild(rows.itemAtIndex(0), "writeButton"))
+            verify(focused().visualFocus)
+            keyClick(Qt.Key_Tab)
+            compare(focused(), rows.itemAtIndex(1))
+            verify(focused().visualFocus)
+            keyClick(Qt.Key_Down)
+            compare(focused(), rows.itemAtIndex(2))
+            verify(focused().visualFocus)
+            keyClick(Qt.Key_Up)
+            compare(focused(), rows.itemAtIndex(1))
+            keyClick(Qt.Key_Home)
+            compare(focused(), findChild(rows.itemAtIndex(0), "writeButton"))
+            keyClick(Qt.Key_End)
+            const last = rows.itemAtIndex(rows.count - 1)
+            compare(focused(), last.shared ? findChild(last, "writeButton") : last)
+            keyClick(Qt.Key_Home)
+            keyClick(Qt.Key_Down)
+            const row = rows.itemAtIndex(1)
+            compare(focused(), row)
+
+            keyClick(Qt.Key_Return)
+            tryVerify(() => screen.sheet !== null && screen.sheet.opened)
+            compare(findChild(screen.sheet.contentItem, "nameField").text, row.title)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => screen.sheet === null)
+            tryCompare(page.Window, "activeFocusItem", row)
+            compare(stack.depth, 2)
+        }
+
+        // The arrow keys move between the members' rows, over the domains' headings.
+        function test_directory() {
+            const screen = createTemporaryObject(directoryComp, page)
+            tryVerify(() => screen.model.view === DirectoryModel.List && screen.list.count > 3, 8000)
+            waitForRendering(screen)
+            for (let i = 0; i < 10 && !(focused() && focused().objectName === "chatButton"); ++i)
+                keyClick(Qt.Key_Tab)
+            compare(focused().objectName, "chatButton")
+            const first = focused()
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "chatButton")
+            verify(focused() !== first)
+            verify(focused().visualFocus)
+            keyClick(Qt.Key_Up)
+            compare(focused(), first)
+            keyClick(Qt.Key_End)
+            verify(focused() !== first)
+            keyClick(Qt.Key_Home)
+            compare(focused(), first)
         }
     }
 
