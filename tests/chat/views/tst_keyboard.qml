@@ -34,6 +34,23 @@ Item {
         }
     }
     Component { id: contactsPageComp; ContactsScreen {} }
+    Component {
+        id: hostComp
+        Item {
+            anchors.fill: parent
+            property alias stack: stack
+            property alias host: host
+            PageStack {
+                id: stack
+                anchors.fill: parent
+                initialItem: Item {}
+            }
+            PersonSheetHost {
+                id: host
+                stack: stack
+            }
+        }
+    }
     Component { id: listComp; ChatListScreen { anchors.fill: parent } }
     Component { id: contactsComp; ContactsScreen { anchors.fill: parent } }
     Component { id: directoryComp; DirectoryScreen { anchors.fill: parent } }
@@ -156,6 +173,31 @@ Item {
             tryVerify(() => screen.sheet === null)
             tryCompare(page.Window, "activeFocusItem", row)
             compare(stack.depth, 2)
+        }
+
+        // Tab reaches the person sheet's rows, Enter opens the person's mails, and the page
+        // gives the keyboard to its search field.
+        function test_personSheet() {
+            const win = createTemporaryObject(hostComp, page)
+            win.host.showPersonSheet(Chat.address(page.leyla, "Leyla"))
+            tryVerify(() => win.host.panel.contentItem !== null && win.host.panel.isOpen)
+            const sheet = win.host.panel.contentItem
+            waitForRendering(sheet)
+            const emails = findChild(sheet, "personViewEmails")
+            for (let i = 0; i < 8 && focused() !== emails; ++i)
+                keyClick(Qt.Key_Tab)
+            compare(focused(), emails)
+            keyClick(Qt.Key_Return)
+            tryCompare(win.stack, "depth", 2)
+            const mails = win.stack.currentItem
+            compare(mails.objectName, "personMailsPage")
+            const field = findChild(mails, "searchField")
+            tryVerify(() => {
+                for (let up = focused(); up; up = up.parent)
+                    if (up === field)
+                        return true
+                return false
+            })
         }
 
         // The arrow keys move between the members' rows, over the domains' headings.
