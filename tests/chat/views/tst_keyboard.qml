@@ -126,6 +126,45 @@ Item {
     }
 
     TestCase {
+        name: "ThreadByKeys"
+        when: windowShown
+
+        function init() {
+            Chat.reset()
+        }
+        function cleanup() {
+            Chat.reset()
+        }
+        function focused() {
+            return page.Window.activeFocusItem
+        }
+
+        // A message that failed: Shift+Tab from the field reaches its retry, which Enter
+        // presses; Escape leaves the page.
+        function test_retryAFailedMessage() {
+            Chat.converse(page.leyla, [{ mine: false, body: "Salam", minutesAgo: 3 }])
+            const stack = createTemporaryObject(bareStackComp, page)
+            const screen = stack.push(threadComp, { peer: Chat.peer(page.leyla) })
+            tryVerify(() => screen.thread.view === ChatThreadModel.List, 5000)
+            tryCompare(focused(), "objectName", "messageInput")
+            Chat.fail("send", 500)
+            keyClick(Qt.Key_O)
+            keyClick(Qt.Key_K)
+            keyClick(Qt.Key_Enter)
+            tryVerify(() => findChild(screen, "retryArea") !== null && findChild(screen, "retryArea").visible, 5000)
+            compare(Chat.count("POST", "/chat/"), 1)
+
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            compare(focused().objectName, "retryArea")
+            verify(focused().visualFocus)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => Chat.count("POST", "/chat/") === 2, 5000)
+            keyClick(Qt.Key_Escape)
+            tryCompare(stack, "depth", 1)
+        }
+    }
+
+    TestCase {
         name: "PeopleByKeys"
         when: windowShown
 
