@@ -1,14 +1,17 @@
 // Qt Quick tests of the thread's views (views/tst_*.qml): the bubbles, the message meta and
-// the thread screen against the stand-in, signed in as the demo company's owner. `Chat`
+// the thread screen against the stand-in, signed in as the demo company's owner; the
+// keyboard over the chat and people screens. `Chat`
 // makes records for the views and sets up the conversation the stand-in answers with.
 #include "../auth/AuthFixture.h"
 
+#include "core/api/models/MailRecords.h"
 #include "core/theme/Fonts.h"
 #include "features/chat/ChatProviders.h"
 #include "features/chat/ChatThreadCache.h"
 
 #include "ChatViewsFixture.h"
 #include "DemoState.h"
+#include "TabWalk.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -40,6 +43,11 @@ public:
                          .name = p ? std::optional(p->name) : std::nullopt,
                          .position = p && !p->position.isEmpty() ? std::optional(p->position) : std::nullopt,
                          .isManager = manager});
+    }
+    /// A person as the person sheet takes them.
+    Q_INVOKABLE sovra::MailAddress address(const QString &email, const QString &name = {}) const
+    {
+        return MailAddress({.name = name.isEmpty() ? std::nullopt : std::optional(name), .email = email});
     }
     /// A message as the thread shows it: {id, mine, body, state ("sending", "sent",
     /// "failed"), read, voice, minutesAgo}.
@@ -96,6 +104,16 @@ public:
         server.state().chatFailures.clear();
         server.clearRequests();
     }
+    /// The bodies of the requests whose method is `method` and whose path contains `part`.
+    Q_INVOKABLE QStringList bodies(const QString &method, const QString &part) const
+    {
+        QStringList out;
+        for (const auto &r : server.requests()) {
+            if (r.method == method.toLatin1() && r.path.contains(part))
+                out << QString::fromUtf8(r.body);
+        }
+        return out;
+    }
     /// Requests whose method is `method` and whose path contains `part`.
     Q_INVOKABLE int count(const QString &method, const QString &part) const
     {
@@ -118,6 +136,7 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable()
     {
+        sovratest::TabWalk::registerType();
         m_harness = std::make_unique<ChatHarness>();
         state::Container::setApp(&m_harness->app->c);
         registerBundledFonts();

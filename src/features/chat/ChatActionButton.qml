@@ -8,6 +8,12 @@ import Sovra.Chat
 //
 // The item is 44 px square; while recording unlocked the circle swells around its centre
 // with the input level (52 + 8 × amplitude) and the lock hint floats above it.
+//
+// By keyboard, where nothing can be held down as a finger is: Space or Enter on the focused
+// button sends the text; without text it starts a recording that goes on hands-free, as a
+// locked one does, and the same keys again (the button then shows "send") finish and send
+// it. Escape on the thread drops the recording (ChatThreadScreen), as the bar's delete
+// button does.
 Item {
     id: button
     /// The message field holds text.
@@ -34,6 +40,34 @@ Item {
     implicitHeight: 44
     Accessible.role: Accessible.Button
     Accessible.name: hasText || locked ? I18n.l.composeSend : I18n.l.voiceHoldHint
+    Accessible.onPressAction: activate()
+    activeFocusOnTab: true
+
+    /// A recording started by the keyboard locks as soon as it is under way.
+    property bool _lockWhenStarted: false
+    onRecordingNowChanged: {
+        if (recordingNow && _lockWhenStarted)
+            lock()
+        _lockWhenStarted = false
+    }
+    /// What Space or Enter does: send the text, start a hands-free recording, or finish it.
+    function activate() {
+        if (hasText) {
+            send()
+        } else if (!recording.recording) {
+            _lockWhenStarted = true
+            start()
+        } else {
+            finish()
+        }
+    }
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            activate()
+    }
 
     RecordGesture {
         id: gesture
@@ -83,6 +117,8 @@ Item {
             radius: width / 2
             hovered: touch.hovered
             pressed: gesture.active && !button.recordingNow
+            // The button takes the focus only from the keyboard: a press goes to the gesture.
+            focused: button.activeFocus
         }
         AppIcon {
             objectName: "actionIcon"

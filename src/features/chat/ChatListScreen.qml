@@ -6,7 +6,8 @@ import Sovra.Chat
 // message and unread count, in the service's order. While the list loads a skeleton of six
 // rows; a failure view with a retry; an empty view when nobody else is in the company yet.
 // Every view scrolls, however short, so that pulling down always refreshes; the rows stay
-// on screen while the list is asked for again.
+// on screen while the list is asked for again. Each row takes the focus (Tab); the arrow
+// keys, Home and End move it between rows, and Enter or Space opens the row.
 Item {
     id: screen
     objectName: "chatListScreen"
@@ -29,6 +30,12 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
         model: peers.rows
+        keyNavigationEnabled: false
+        Keys.onPressed: (event) => rowKeys.handle(event)
+        ListRowKeys {
+            id: rowKeys
+            view: list
+        }
         delegate: PeerRow {
             required property var record
             width: ListView.view.width

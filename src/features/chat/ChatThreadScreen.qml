@@ -6,8 +6,10 @@ import Sovra.Compose
 
 // The conversation with one colleague: the bar, the messages grouped by day, and the
 // composer. Callers push it as a page; it leaves its stack when the user goes back, and
-// asks its shell to close it (`closed`) when the identity it belongs to is gone.
-Rectangle {
+// asks its shell to close it (`closed`) when the identity it belongs to is gone. A page that
+// opens gives the keyboard to the message field; Escape drops a recording under way, else
+// goes back.
+FocusScope {
     id: screen
     objectName: "chatThreadScreen"
     AccountBound.closes: true
@@ -21,7 +23,8 @@ Rectangle {
     /// The identity the thread belongs to is gone: the shell pops the page.
     signal closed()
 
-    color: AppColors.background
+    readonly property alias composer: composer
+
     // Another tab or another thread over this page: its recording does not go on unseen.
     onVisibleChanged: if (!visible) thread.leave()
 
@@ -44,7 +47,17 @@ Rectangle {
                                      { stack: T.StackView.view ? T.StackView.view : null })
     }
 
-    Keys.onEscapePressed: back()
+    Keys.onEscapePressed: {
+        if (thread.recording.recording)
+            thread.cancelRecording()
+        else
+            back()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppColors.background
+    }
 
     ThreadBar {
         id: bar
@@ -83,6 +96,25 @@ Rectangle {
             icon: "forum_outlined"
             title: I18n.l.chatNoMessages
         }
+        // The messages' stop of the Tab order, first in the thread's reading order, with the
+        // focus ring round them: its keys scroll the list.
+        Item {
+            id: scroller
+            objectName: "threadScroller"
+            anchors.fill: parent
+            z: 1
+            activeFocusOnTab: messages.item !== null
+            Accessible.role: Accessible.List
+            Accessible.name: bar.label
+            Keys.onPressed: (event) => { if (messages.item) messages.item.scrollKey(event) }
+            Rectangle {
+                anchors.fill: parent
+                visible: scroller.activeFocus
+                color: "transparent"
+                border.width: Theme.focusRingWidth
+                border.color: Theme.focusRing
+            }
+        }
         Loader {
             id: messages
             anchors.fill: parent
@@ -99,6 +131,7 @@ Rectangle {
 
     Composer {
         id: composer
+        focus: true
         y: parent.height - height
         width: parent.width
         thread: thread

@@ -4,7 +4,8 @@ import Sovra.Chat
 
 // The bar under a thread: the message field (or, while a voice message is recorded, the
 // recording bar) and the round action button that sends, or records when there is no text.
-Rectangle {
+// Enter in the field sends as the button does.
+FocusScope {
     id: composer
     objectName: "composer"
     required property ChatThreadModel thread
@@ -12,8 +13,11 @@ Rectangle {
 
     implicitWidth: 400
     implicitHeight: Math.max(slot.height, action.height) + 16
-    color: AppColors.surface
 
+    Rectangle {
+        anchors.fill: parent
+        color: AppColors.surface
+    }
     Rectangle {
         width: parent.width
         height: 0.5
@@ -32,6 +36,7 @@ Rectangle {
             visible: !composer.thread.recording.recording
             width: parent.width
             anchors.bottom: parent.bottom
+            onSendRequested: if (composer.thread.hasText) composer.thread.sendText()
             onTextChanged: if (composer.thread.input !== text) composer.thread.input = text
             Connections {
                 target: composer.thread

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic as C
 import Sovra
 
 // The message field of the composer: a sunken, fully rounded box holding a plain-text
-// area that grows with its text from one line to five and then scrolls. Enter adds a new
-// line; messages are sent only with the send button.
+// area that grows with its text from one line to five and then scrolls. As on the desktop,
+// Enter sends (`sendRequested`) and Shift+Enter makes a new line.
 Rectangle {
     id: box
     objectName: "messageField"
@@ -15,6 +15,9 @@ Rectangle {
     readonly property int maxLines: 5
     readonly property real lineSpacing: metrics.lineSpacing
     readonly property real verticalPadding: 10
+
+    /// Enter was pressed without Shift.
+    signal sendRequested()
 
     implicitWidth: 280
     implicitHeight: Math.max(44, Math.ceil(Math.min(Math.max(area.contentHeight, lineSpacing), lineSpacing * maxLines)
@@ -58,6 +61,32 @@ Rectangle {
             placeholderText: I18n.l.chatStart
             placeholderTextColor: AppColors.textMuted
             inputMethodHints: Qt.ImhMultiLine
+            // The composer's one field: the thread's page gives it the keyboard when it opens.
+            focus: true
+            Accessible.name: I18n.l.chatStart
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                    // Tab leaves the field as it leaves any other; no tab goes into a message.
+                    const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                    const next = area.nextItemInFocusChain(forward)
+                    if (next)
+                        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    event.accepted = true
+                    return
+                }
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                    return
+                event.accepted = true
+                if (event.modifiers & Qt.ShiftModifier) {
+                    // The new line as a plain line feed, whatever the platform's text edit
+                    // would make of Shift+Enter.
+                    if (area.selectedText !== "")
+                        area.remove(area.selectionStart, area.selectionEnd)
+                    area.insert(area.cursorPosition, "\n")
+                } else if (!event.isAutoRepeat) {
+                    box.sendRequested()
+                }
+            }
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.People
 import Sovra.Chat
@@ -6,8 +7,8 @@ import Sovra.Chat
 // One colleague of the chat list: the avatar (48), the name with the time of the last
 // message, and the second line (the last message, else "Manager", the position or the
 // address) with the unread badge. Unread rows show the name in the unread weight and the
-// second line in the subject style. A tap asks for the conversation.
-Item {
+// second line in the subject style. A tap, Space or Enter asks for the conversation.
+T.AbstractButton {
     id: row
     /// The row of the list's model (ChatListRow).
     property var info
@@ -17,19 +18,20 @@ Item {
 
     implicitWidth: 360
     implicitHeight: 72
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.ListItem
     Accessible.name: info ? info.label : ""
+    onClicked: if (row.info) row.threadRequested(row.info.peer)
 
-    Ink {
-        hovered: tap.containsMouse
-        pressed: tap.pressed
+    background: Ink {
+        hovered: row.hovered
+        pressed: row.down
+        focused: row.visualFocus
     }
-    MouseArea {
-        id: tap
-        anchors.fill: parent
-        hoverEnabled: true
+    contentItem: Item {}
+    HoverHandler {
         cursorShape: Qt.PointingHandCursor
-        onClicked: if (row.info) row.threadRequested(row.info.peer)
     }
 
     PersonAvatar {

@@ -4,7 +4,8 @@ import Sovra.Chat
 
 // A voice message inside its chat bubble: the round play button (a spinner while its
 // recording downloads), the waveform, the length and the message's time and delivery state.
-// A tap on the button opens the recording in the system's application for it.
+// A tap on the button, or Space or Enter once Tab has brought the focus to it, opens the
+// recording in the system's application for it.
 Row {
     id: bubble
 
@@ -43,6 +44,26 @@ Row {
                            : AppColors.accentSoft
         Accessible.role: Accessible.Button
         Accessible.name: playback.lengthText
+        Accessible.onPressAction: playback.toggle()
+        // Only Tab gives it the focus (a tap does not), so its focus is the keyboard's.
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                return
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                playback.toggle()
+        }
+        Rectangle {
+            objectName: "voiceFocusRing"
+            visible: button.activeFocus
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: width / 2
+            color: "transparent"
+            border.width: Theme.focusRingWidth
+            border.color: Theme.focusRing
+        }
 
         SovraSpinner {
             objectName: "voiceSpinner"

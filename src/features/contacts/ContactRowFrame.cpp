@@ -129,6 +129,8 @@ void ContactWriteButton::paint(QPainter *painter)
         painter->setBrush(tint);
         painter->drawRoundedRect(QRectF(0, 0, width(), height()), 6, 6);
     }
+    if (m_input.visualFocus)
+        paintFocusRing(painter, QRectF(0, 0, width(), height()), 6);
     // The icon's box (19) centred as anchors centre it: each centre on a whole pixel.
     const double box = 19;
     const QPointF at(centreOf(width()) - centreOf(box), centreOf(height()) - centreOf(box));
@@ -165,6 +167,19 @@ void ContactSharedMark::_setHovered(bool hovered)
 // --- Row ------------------------------------------------------------------------------
 
 namespace {
+
+/// The row's focus ring over everything it shows, made the first time the keyboard brings
+/// the focus to the row.
+class RowFocusRing : public QQuickPaintedItem {
+public:
+    explicit RowFocusRing(QQuickItem *parent) : QQuickPaintedItem(parent)
+    {
+        setAntialiasing(true);
+        setZ(10);
+        connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] { update(); });
+    }
+    void paint(QPainter *painter) override { paintFocusRing(painter, QRectF(0, 0, width(), height()), 0); }
+};
 
 /// The row's ink under everything and its divider.
 struct RowNode : QSGNode {
@@ -335,6 +350,8 @@ void ContactRowFrame::geometryChange(const QRectF &newGeometry, const QRectF &ol
     if (newGeometry.size() != oldGeometry.size()) {
         _layout();
         update();
+        if (m_ring)
+            m_ring->setSize(newGeometry.size());
     }
 }
 
@@ -418,6 +435,12 @@ void ContactRowFrame::_changed(bool changed)
 {
     if (!changed)
         return;
+    if (m_input.visualFocus && !m_ring)
+        m_ring = new RowFocusRing(this);
+    if (m_ring) {
+        m_ring->setSize(size());
+        m_ring->setVisible(m_input.visualFocus);
+    }
     update();
     emit stateChanged();
 }

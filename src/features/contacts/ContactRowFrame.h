@@ -106,8 +106,10 @@ private:
 /// The base of ContactRow: 72 high; the avatar (48) 16 from the left, the name (the address
 /// when the name is empty) and below it the address with the role, 12 after the avatar; at
 /// the right, 8 from the edge, the write button and, for a contact the company shares, the
-/// building mark before it. A divider runs under the texts. A tap asks to edit the contact,
-/// except for a shared one, whose row does nothing on a tap and shows no ink.
+/// building mark before it. A divider runs under the texts. A tap, or Space, Return or Enter
+/// while it has the focus, asks to edit the contact, except for a shared one, whose row does
+/// nothing on a tap, shows no ink and takes no focus (its write button still does). Focus
+/// from the keyboard shows the focus ring round the row.
 class ContactRowFrame : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -206,6 +208,8 @@ private:
     ContactSharedMark *m_mark;
     QPointer<QQuickItem> m_tip;
     QQuickItem *m_tipTarget = nullptr;
+    /// The focus ring, once the keyboard has first brought the focus here.
+    QQuickItem *m_ring = nullptr;
     bool m_layingOut = false;
 };
 

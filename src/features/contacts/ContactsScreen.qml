@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Chat
 import Sovra.Compose
 import Sovra.Contacts
 
@@ -9,7 +10,10 @@ import Sovra.Contacts
 // filter field over the contacts (pull to load them again) or an empty view. A row writes
 // to its contact (a compose page pushed on the stack this screen is on) or opens it in the
 // edit sheet; the sheet's answer goes to the view model, which reports a failure itself.
-Rectangle {
+// The page gives the keyboard to the filter field once it shows; Tab goes on to the rows
+// (the arrow keys, Home and End move between them, Enter or Space edits) and to the button
+// that adds a contact.
+FocusScope {
     id: screen
     objectName: "contactsScreen"
     AccountBound.closes: true
@@ -19,9 +23,19 @@ Rectangle {
     /// The edit sheet while one is open.
     property ContactEditSheet sheet: null
 
-    color: AppColors.background
+    ContactsModel {
+        id: contacts
+        // The filter takes the keyboard the page was given while it loaded.
+        onViewChanged: Qt.callLater(function () {
+            if (loaded.visible && screen.Window.activeFocusItem === screen)
+                filter.input.forceActiveFocus()
+        })
+    }
 
-    ContactsModel { id: contacts }
+    Rectangle {
+        anchors.fill: parent
+        color: AppColors.background
+    }
 
     /// Opens the edit sheet: for `contact` (a Contact), or for a new contact without one.
     function edit(contact) {
@@ -96,6 +110,13 @@ Rectangle {
                 text: contacts.query
                 onChanged: (text) => contacts.query = text
                 onClear: contacts.query = ""
+                Component.onCompleted: input.focus = true
+            }
+            // The field is named by its hint for screen readers.
+            Binding {
+                target: filter.input.Accessible
+                property: "name"
+                value: I18n.l.contactsSearchHint
             }
             Item {
                 id: space
@@ -116,6 +137,12 @@ Rectangle {
                     // Rows are made only as they come into view: typing into the filter
                     // moves many rows up, and every row made ahead would be made in vain.
                     cacheBuffer: 0
+                    keyNavigationEnabled: false
+                    Keys.onPressed: (event) => rowKeys.handle(event)
+                    ListRowKeys {
+                        id: rowKeys
+                        view: list
+                    }
                     delegate: ContactRow {
                         required property var record
                         width: ListView.view.width

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Chat
 import Sovra.Compose
 import Sovra.Contacts
 
@@ -8,7 +9,8 @@ import Sovra.Contacts
 // always scrolls (so that pulling it down always refreshes): the manager row while a company
 // session exists, the staff grouped by domain (a skeleton while they load, a danger banner
 // when they failed, a line when nobody is there), and the row to the user's own contacts.
-// The manager and contacts rows stay usable whatever the staff part shows.
+// The manager and contacts rows stay usable whatever the staff part shows. By keyboard, Tab
+// walks the rows' buttons; the arrow keys, Home and End move between the members' rows.
 Item {
     id: screen
     objectName: "directoryScreen"
@@ -43,6 +45,12 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
         model: directory.rows
+        keyNavigationEnabled: false
+        Keys.onPressed: (event) => rowKeys.handle(event)
+        ListRowKeys {
+            id: rowKeys
+            view: list
+        }
         delegate: Loader {
             required property var record
             width: ListView.view.width

@@ -7,8 +7,9 @@ import Sovra.Contacts
 
 // A person's mails (or only those with attachments) as a page: a title bar with a way
 // back, and the search screen on a search of the page's own, started with the person's
-// query and scope, so that the application's search keeps what it holds.
-Rectangle {
+// query and scope, so that the application's search keeps what it holds. The page gives the
+// keyboard to the search; Escape that the search leaves goes back.
+FocusScope {
     id: page
     objectName: "personMailsPage"
     AccountBound.closes: true
@@ -23,7 +24,12 @@ Rectangle {
 
     readonly property alias search: screen.search
 
-    color: AppColors.background
+    Keys.onEscapePressed: if (page.T.StackView.view) page.T.StackView.view.pop()
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppColors.background
+    }
 
     PersonMails {
         id: mails
@@ -56,6 +62,13 @@ Rectangle {
         initialScope: page.scope
         openingKeys: opener.busyKeys
         onOpenRequested: (ref) => page.openRequested(mails.openRef(ref))
+        // The search's field is the page's first field: it holds the focus of the search
+        // screen's scope, which the page hands on.
+        Component.onCompleted: {
+            const field = page._named(screen, "searchField")
+            if (field && field.input)
+                field.input.focus = true
+        }
         onAttachmentOpenRequested: (folderId, uid, attachment) => {
             opener.open(attachment, folderId, uid).then(function (result) {
                 if (result.hasError)
@@ -63,6 +76,16 @@ Rectangle {
             })
         }
     }
+    function _named(item, name) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            const found = child.objectName === name ? child : _named(child, name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
     LazySnackBar {
         id: snack
         host: page

@@ -58,6 +58,42 @@ Item {
             return b
         }
 
+        // The keyboard's way to record, where nothing can be held: Space, Return or Enter
+        // starts a recording that locks once under way, and the same key finishes it; with
+        // text the key sends.
+        function test_keys_data() {
+            return [
+                { tag: "space", key: Qt.Key_Space },
+                { tag: "return", key: Qt.Key_Return },
+                { tag: "enter", key: Qt.Key_Enter }
+            ]
+        }
+        function test_keys(data) {
+            var b = makeButton({ hasText: false, recording: state(false, false) })
+            b.forceActiveFocus(Qt.TabFocusReason)
+            verify(b.activeFocus)
+            keyClick(data.key)
+            compare(starts.count, 1)
+            compare(locks.count, 0)
+            b.recording = state(true, false)
+            compare(locks.count, 1)
+            b.recording = state(true, true)
+            compare(find(b, "actionIcon").name, "send_outlined")
+            keyClick(data.key)
+            compare(finishes.count, 1)
+            compare(starts.count, 1)
+            b.recording = state(false, false)
+            // A recording started by the pointer later does not lock by itself.
+            b.recording = state(true, false)
+            compare(locks.count, 1)
+            b.recording = state(false, false)
+
+            b.hasText = true
+            keyClick(data.key)
+            compare(sends.count, 1)
+            compare(starts.count, 1)
+        }
+
         function test_look_data() {
             return [
                 { tag: "text", hasText: true, recording: false, locked: false, size: 44, gradient: true, icon: "send_outlined", hint: false },

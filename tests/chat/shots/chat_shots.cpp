@@ -18,9 +18,11 @@
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTest>
 #include <QVariantList>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 using namespace sovra;
@@ -46,6 +48,8 @@ struct Scene {
     QStringList sent;
     bool failLoad = false;
     QString typed;
+    /// Tab presses from the message field (Shift+Tab when negative): the focus ring.
+    int tabs = 0;
 };
 
 } // namespace
@@ -107,6 +111,8 @@ int main(int argc, char *argv[])
          QStringLiteral("Sabah üçün siyahı:\n1. Akt\n2. Çertyojlar\n3. Jurnal\n4. Fotolar\n5. Qəbz")},
         {"empty", {}},
         {"error", {}, {}, true},
+        {"focus-record", conversation, {}, false, {}, 1},
+        {"focus-retry", conversation, {QStringLiteral("Yolda tıxac var, bir az gecikəcəyəm")}, false, {}, -1},
     };
 
     sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1200}));
@@ -137,6 +143,15 @@ int main(int argc, char *argv[])
             }
             if (!scene.typed.isEmpty())
                 thread->setProperty("input", scene.typed);
+            if (scene.tabs) {
+                QTest::qWait(300);
+                QQuickItem *input = sovra::testing::findNamed(qobject_cast<QQuickItem *>(screen), QStringLiteral("messageInput"));
+                if (!input)
+                    return false;
+                input->forceActiveFocus(Qt::TabFocusReason);
+                for (int i = 0; i < std::abs(scene.tabs); ++i)
+                    QTest::keyClick(window, Qt::Key_Tab, scene.tabs < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+            }
             QTest::qWait(500);
             return true;
         });

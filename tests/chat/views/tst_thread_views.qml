@@ -462,7 +462,7 @@ Item {
             compare(Chat.count("POST", "/chat/"), 2)
         }
 
-        function test_enterAddsALineAndTheFieldGrowsToFiveLines() {
+        function test_shiftEnterAddsALineAndTheFieldGrowsToFiveLines() {
             open([{ mine: false, body: "Salam", minutesAgo: 3 }])
             var field = findChild(screen, "messageField")
             var input = findChild(screen, "messageInput")
@@ -471,12 +471,12 @@ Item {
             var heights = [field.height]
             keyClick(Qt.Key_A)
             for (var i = 0; i < 6; ++i) {
-                keyClick(Qt.Key_Return)
+                keyClick(Qt.Key_Return, Qt.ShiftModifier)
                 keyClick(Qt.Key_B)
                 heights.push(field.height)
             }
             compare(input.lineCount, 7)
-            // Nothing was sent: Enter only breaks the line.
+            // Nothing was sent: Shift+Enter only breaks the line.
             compare(list().count, 1)
             compare(input.text, "a\nb\nb\nb\nb\nb\nb")
             // One line more each time up to five lines, then the field stays and scrolls.

@@ -49,6 +49,25 @@ Item {
             compare(Voice.opened(), before + 1)
         }
 
+        // Tab reaches the play button, which shows its ring and opens the recording with
+        // Space or Enter.
+        function test_keysOpenTheRecording_data() {
+            return [{ tag: "space", key: Qt.Key_Space }, { tag: "enter", key: Qt.Key_Return }]
+        }
+        function test_keysOpenTheRecording(data) {
+            // The second recording: the first one's download is another test's.
+            var a = createTemporaryObject(bubbleComp, page, { message: Voice.voice(1), mine: false })
+            var button = part(a, "voicePlayButton")
+            verify(!part(a, "voiceFocusRing").visible)
+            keyClick(Qt.Key_Tab)
+            verify(button.activeFocus)
+            verify(part(a, "voiceFocusRing").visible)
+            compare(button.Accessible.name, ChatFormat.duration(Voice.voice(1).durationMs))
+            var before = Voice.opened()
+            keyClick(data.key)
+            tryVerify(function () { return Voice.opened() === before + 1 }, 5000)
+        }
+
         function test_lengthLabelAndWaveform() {
             var message = Voice.voice(0)
             var withLength = createTemporaryObject(bubbleComp, page, { message: message })

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <cstdio>
 
@@ -33,6 +34,9 @@ struct Scene {
     QByteArray body;
     QString query;
     Sheet sheet = Sheet::none;
+    /// The keyboard's focus brought by Tab from the filter past the first row (a shared one:
+    /// its write button) to the second row.
+    bool focusRow = false;
 };
 
 } // namespace
@@ -75,6 +79,7 @@ int main(int argc, char *argv[])
         {"error", 503, R"({"message": "The service is down for a moment."})"},
         {"edit", 0, {}, {}, Sheet::edit},
         {"new-invalid", 0, {}, {}, Sheet::badNew},
+        {"focus-ring", 0, {}, {}, Sheet::none, true},
     };
 
     sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1200}));
@@ -115,6 +120,16 @@ int main(int argc, char *argv[])
                     name->setProperty("text", QStringLiteral("Nigar Quliyeva"));
                     email->setProperty("text", QStringLiteral("nigar@firma.a"));
                     QMetaObject::invokeMethod(sheet, "submit");
+                } else if (scene.focusRow) {
+                    QQuickItem *filter = sovra::testing::findNamed(qobject_cast<QQuickItem *>(screen),
+                                                                   QStringLiteral("contactsFilter"));
+                    auto *input = filter ? filter->property("input").value<QQuickItem *>() : nullptr;
+                    if (!input)
+                        return false;
+                    QTest::qWait(200);
+                    input->forceActiveFocus(Qt::TabFocusReason);
+                    QTest::keyClick(window, Qt::Key_Tab);
+                    QTest::keyClick(window, Qt::Key_Tab);
                 }
                 QTest::qWait(500);
                 return true;
