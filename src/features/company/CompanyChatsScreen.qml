@@ -66,6 +66,9 @@ Rectangle {
             error: chats.error
             onRetry: chats.load()
         }
+        FocusFollower {
+            area: list
+        }
         ListView {
             id: list
             objectName: "companyChatsList"
@@ -103,8 +106,17 @@ Rectangle {
                     }
                 }
             }
+            // The rows are Tab stops; the arrows, Home and End move among them.
+            Keys.onPressed: (event) => {
+                const step = CompanyNav.rowStep(event)
+                if (step !== 0)
+                    CompanyNav.focusRow(list, list.currentIndex, step)
+                event.accepted = step !== 0
+            }
             delegate: CompanyChatPairRow {
                 required property var record
+                required property int index
+                onActiveFocusChanged: if (activeFocus) list.currentIndex = index
                 width: ListView.view.width
                 row: record
                 onClicked: screen.openThread(record.pair)

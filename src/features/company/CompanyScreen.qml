@@ -26,6 +26,9 @@ CompanyPageFrame {
         title: I18n.l.companyNoHosting
     }
 
+    FocusFollower {
+        area: list
+    }
     ListView {
         id: list
         objectName: "companyList"
@@ -35,8 +38,17 @@ CompanyPageFrame {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
         model: company.domains
+        // The rows are Tab stops; the arrows, Home and End move among them.
+        Keys.onPressed: (event) => {
+            const step = CompanyNav.rowStep(event)
+            if (step !== 0)
+                CompanyNav.focusRow(list, list.currentIndex, step)
+            event.accepted = step !== 0
+        }
         delegate: LinkRow {
             required property var record
+            required property int index
+            onActiveFocusChanged: if (activeFocus) list.currentIndex = index
             objectName: "domainRow"
             width: ListView.view.width
             iconName: "alternate_email"

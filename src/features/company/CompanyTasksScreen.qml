@@ -117,6 +117,9 @@ CompanyPageFrame {
             error: tasks.error
             onRetry: tasks.load()
         }
+        FocusFollower {
+            area: list
+        }
         ListView {
             id: list
             objectName: "companyTasksList"

@@ -69,6 +69,9 @@ CompanyPageFrame {
             visible: invoices.view === InvoicesModel.List && invoices.error !== undefined
             message: visible ? invoices.error.message : ""
         }
+        FocusFollower {
+            area: list
+        }
         ListView {
             id: list
             objectName: "invoicesList"
