@@ -172,6 +172,37 @@ Item {
             tryVerify(function () { return list.itemAtIndex(0).activeFocus }, 3000, "back on the row")
         }
 
+        // A conversation opened in the chat tab goes on the tab's own stack and takes the
+        // focus; Escape pops it, and the rail row that had the focus has it again.
+        function test_chatTabEscape() {
+            var shell = makeShell(1200)
+            var railRow = find(shell, "railRow1")
+            railRow.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            compare(shell.tab, 1)
+            var chatStack = shell.tabView(1)
+            compare(chatStack.objectName, "chatStack")
+            var peers = null
+            tryVerify(function () {
+                peers = findChild(chatStack, "chatPeers")
+                return peers !== null && peers.count > 0 && peers.itemAtIndex(0) !== null
+            }, 8000, "the colleagues")
+            railRow.forceActiveFocus(Qt.TabFocusReason)
+            findChild(chatStack, "chatListScreen").threadRequested(peers.itemAtIndex(0).info.peer)
+            compare(chatStack.depth, 2)
+            tryVerify(function () { return holds(chatStack.currentItem) }, 3000, "the conversation takes the focus")
+            keyClick(Qt.Key_Escape)
+            compare(chatStack.depth, 1)
+            tryVerify(function () { return railRow.activeFocus }, 3000, "the focus is back on the rail")
+            compare(shell.stack.depth, 1)
+
+            // A conversation whose identity has gone leaves the tab's stack.
+            findChild(chatStack, "chatListScreen").threadRequested(peers.itemAtIndex(0).info.peer)
+            compare(chatStack.depth, 2)
+            chatStack.currentItem.closed()
+            compare(chatStack.depth, 1)
+        }
+
         function test_tabOrder_data() {
             return [
                 { tag: "dashboard", tab: 0 },
