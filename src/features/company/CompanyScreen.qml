@@ -31,6 +31,10 @@ CompanyPageFrame {
     }
     ListView {
         id: list
+        // Every row is kept once made, in the order of the rows: Tab goes through them
+        // (and their controls) in that order, and a row scrolled away keeps its place (rows
+        // of a page of these run to hundreds, not thousands).
+        cacheBuffer: 100000
         objectName: "companyList"
         visible: company.hasCompany
         anchors.fill: parent
