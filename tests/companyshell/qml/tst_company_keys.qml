@@ -203,6 +203,42 @@ Item {
             compare(chatStack.depth, 1)
         }
 
+        // Rows laid out in a column (the dashboard's invoices) move by the arrows, Home and
+        // End as a list's do; Enter opens the invoice's sheet with the keyboard in it, and
+        // Escape closes it onto the row.
+        function test_invoiceRowsByKeys() {
+            var shell = makeShell(1200)
+            domainCard(shell)
+            var preview = null
+            tryVerify(function () {
+                preview = findChild(shell.tabView(0), "invoicePreview")
+                return preview !== null && preview.visible
+            }, 5000, "the invoices")
+            var rows = []
+            for (var i = 0; i < preview.children.length; ++i) {
+                if (preview.children[i].objectName === "previewInvoice")
+                    rows.push(preview.children[i])
+            }
+            verify(rows.length > 1, "rows: " + rows.length)
+            rows[0].forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Down)
+            verify(rows[1].activeFocus)
+            keyClick(Qt.Key_End)
+            verify(rows[rows.length - 1].activeFocus)
+            keyClick(Qt.Key_Home)
+            verify(rows[0].activeFocus)
+
+            keyClick(Qt.Key_Return)
+            var sheet = null
+            tryVerify(function () {
+                sheet = findChild(page.T.Overlay.overlay, "invoiceSheet")
+                return sheet !== null && sheet.visible
+            }, 5000, "the invoice sheet")
+            tryVerify(function () { return !holds(rows[0]) }, 3000, "the keyboard in the sheet")
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return rows[0].activeFocus }, 3000, "back on the row")
+        }
+
         function test_tabOrder_data() {
             return [
                 { tag: "dashboard", tab: 0 },
