@@ -69,6 +69,15 @@ void CompanyShellHarness::answerDomains(const QString &domainsJson, int delayMs)
     m_delayMs = delayMs;
 }
 
+QVariant CompanyShellHarness::lastRequest(const QString &method, const QString &suffix) const
+{
+    const QList<standin::ReceivedRequest> all = m_server.requests();
+    for (auto r = all.crbegin(); r != all.crend(); ++r)
+        if (r->method == method.toLatin1() && r->path.endsWith(suffix))
+            return r->json().toVariantMap();
+    return {};
+}
+
 int CompanyShellHarness::syncRequests() const
 {
     int n = 0;

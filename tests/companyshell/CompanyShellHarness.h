@@ -36,6 +36,9 @@ public:
     Q_INVOKABLE void setLanguage(const QString &code);
     /// Ends the company session (the hosting one).
     Q_INVOKABLE void signOutCompany();
+    /// The JSON body of the last `method` request whose path ends with `suffix` since the
+    /// start, or undefined when there was none.
+    Q_INVOKABLE QVariant lastRequest(const QString &method, const QString &suffix) const;
     /// A CorvanaInvoice parsed from JSON text.
     Q_INVOKABLE QVariant invoice(const QString &json) const;
 

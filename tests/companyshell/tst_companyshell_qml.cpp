@@ -1,6 +1,7 @@
 // Qt Quick tests of the company shell, its navigation and the company page
 // (qml/tst_*.qml) against the in-process stand-in, through the test bed (`Company`).
 #include "CompanyShellHarness.h"
+#include "TabWalk.h"
 
 #include "core/theme/Fonts.h"
 
@@ -16,6 +17,7 @@ public slots:
     void applicationAvailable()
     {
         m_harness = std::make_unique<companyshelltest::CompanyShellHarness>();
+        sovratest::TabWalk::registerType();
         sovra::registerBundledFonts();
     }
     void qmlEngineAvailable(QQmlEngine *engine)

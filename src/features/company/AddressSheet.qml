@@ -23,6 +23,8 @@ SovraBottomSheet {
         sheet.close()
     }
 
+    focus: true
+    onOpened: firstField.forceActiveFocus()
     onClosed: {
         const answer = sheet.answer
         sheet.answer = null
@@ -55,6 +57,7 @@ SovraBottomSheet {
             SovraTextField {
                 id: firstField
                 objectName: "addressFirst"
+                Accessible.name: label !== "" ? label : placeholderText
                 width: (parent.width - 12) / 2
                 label: I18n.l.orderFirstName
                 text: sheet.first
@@ -62,6 +65,7 @@ SovraBottomSheet {
             SovraTextField {
                 id: lastField
                 objectName: "addressLast"
+                Accessible.name: label !== "" ? label : placeholderText
                 width: (parent.width - 12) / 2
                 label: I18n.l.orderLastName
                 text: sheet.last
@@ -70,6 +74,7 @@ SovraBottomSheet {
         SovraTextField {
             id: phoneField
             objectName: "addressPhone"
+            Accessible.name: label !== "" ? label : placeholderText
             width: parent.inner
             label: I18n.l.orderPhone
             inputMethodHints: Qt.ImhDialableCharactersOnly
@@ -77,6 +82,7 @@ SovraBottomSheet {
         SovraTextField {
             id: addressField
             objectName: "addressLine"
+            Accessible.name: label !== "" ? label : placeholderText
             width: parent.inner
             label: I18n.l.orderAddress
             onAccepted: sheet.save()

@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 
 // The domain drop-down of the analytics: the chosen domain with an arrow; a tap opens a
-// menu of the company's domains, the chosen one checked.
-Rectangle {
+// menu of the company's domains, the chosen one checked (Enter, Space or Alt+Down from the
+// keyboard).
+T.AbstractButton {
     id: picker
     property var domains: []
     property string current: ""
@@ -12,17 +14,28 @@ Rectangle {
     implicitWidth: label.implicitWidth + 14 + 28
     implicitHeight: 40
     height: implicitHeight
-    radius: 10
-    color: AppColors.surface
-    border.width: 1
-    border.color: AppColors.border
+    readonly property real radius: 10
+    hoverEnabled: true
     Accessible.role: Accessible.ComboBox
     Accessible.name: current
+    onClicked: menu.popup(picker, 0, picker.height + 4)
+    Keys.onDownPressed: (event) => {
+        event.accepted = (event.modifiers & Qt.AltModifier) !== 0
+        if (event.accepted)
+            picker.clicked()
+    }
 
-    Ink {
+    background: Rectangle {
         radius: picker.radius
-        hovered: mouse.containsMouse
-        pressed: mouse.pressed
+        color: AppColors.surface
+        border.width: 1
+        border.color: AppColors.border
+        Ink {
+            radius: picker.radius
+            hovered: picker.hovered
+            pressed: picker.down
+            focused: picker.visualFocus
+        }
     }
     StyledText {
         id: label
@@ -40,13 +53,6 @@ Rectangle {
         name: "arrow_drop_down"
         size: 22
         color: AppColors.textSecondary
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: menu.popup(picker, 0, picker.height + 4)
     }
     SovraMenu {
         id: menu

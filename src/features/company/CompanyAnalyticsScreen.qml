@@ -135,6 +135,9 @@ CompanyPageFrame {
             }
         }
     }
+    FocusFollower {
+        area: flick
+    }
     PullToRefresh {
         objectName: "pullToRefresh"
         visible: flick.visible

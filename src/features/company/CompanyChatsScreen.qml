@@ -66,8 +66,15 @@ Rectangle {
             error: chats.error
             onRetry: chats.load()
         }
+        FocusFollower {
+            area: list
+        }
         ListView {
             id: list
+            // Every row is kept once made, in the order of the rows: Tab goes through them
+            // (and their controls) in that order, and a row scrolled away keeps its place (rows
+            // of a page of these run to hundreds, not thousands).
+            cacheBuffer: 100000
             objectName: "companyChatsList"
             anchors.fill: parent
             clip: true
@@ -103,8 +110,17 @@ Rectangle {
                     }
                 }
             }
+            // The rows are Tab stops; the arrows, Home and End move among them.
+            Keys.onPressed: (event) => {
+                const step = CompanyNav.rowStep(event)
+                if (step !== 0)
+                    CompanyNav.focusRow(list, list.currentIndex, step)
+                event.accepted = step !== 0
+            }
             delegate: CompanyChatPairRow {
                 required property var record
+                required property int index
+                onActiveFocusChanged: if (activeFocus) list.currentIndex = index
                 width: ListView.view.width
                 row: record
                 onClicked: screen.openThread(record.pair)

@@ -26,8 +26,15 @@ CompanyPageFrame {
         title: I18n.l.companyNoHosting
     }
 
+    FocusFollower {
+        area: list
+    }
     ListView {
         id: list
+        // Every row is kept once made, in the order of the rows: Tab goes through them
+        // (and their controls) in that order, and a row scrolled away keeps its place (rows
+        // of a page of these run to hundreds, not thousands).
+        cacheBuffer: 100000
         objectName: "companyList"
         visible: company.hasCompany
         anchors.fill: parent
@@ -35,8 +42,17 @@ CompanyPageFrame {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
         model: company.domains
+        // The rows are Tab stops; the arrows, Home and End move among them.
+        Keys.onPressed: (event) => {
+            const step = CompanyNav.rowStep(event)
+            if (step !== 0)
+                CompanyNav.focusRow(list, list.currentIndex, step)
+            event.accepted = step !== 0
+        }
         delegate: LinkRow {
             required property var record
+            required property int index
+            onActiveFocusChanged: if (activeFocus) list.currentIndex = index
             objectName: "domainRow"
             width: ListView.view.width
             iconName: "alternate_email"

@@ -167,13 +167,25 @@ Rectangle {
     }
 
     // The chat tab: the list, and a conversation as a page over it. The chat views are
-    // named by their address, so that reading the shell does not read them.
+    // named by their address, so that reading the shell does not read them. The tab's stack
+    // goes back as the shell's does: Escape or the back key pops the conversation, and a
+    // conversation whose identity has gone leaves with the pages over it.
     Component {
         id: chatTab
         PageStack {
             id: chatStack
             objectName: "chatStack"
             clip: true
+            Keys.onEscapePressed: (event) => {
+                event.accepted = depth > 1
+                if (event.accepted)
+                    pop()
+            }
+            Keys.onBackPressed: (event) => {
+                event.accepted = depth > 1
+                if (event.accepted)
+                    pop()
+            }
             initialItem: Loader {
                 id: chatList
                 source: "qrc:/Sovra/Chat/ChatListScreen.qml"
@@ -182,10 +194,7 @@ Rectangle {
                     function onThreadRequested(peer) {
                         const page = chatStack.push("qrc:/Sovra/Chat/ChatThreadScreen.qml", { peer: peer })
                         if (page)
-                            page.closed.connect(function () {
-                                if (chatStack.find(function (item) { return item === page }) !== null)
-                                    chatStack.pop(null)
-                            })
+                            page.closed.connect(function () { chatStack.leavePage(page) })
                     }
                 }
             }

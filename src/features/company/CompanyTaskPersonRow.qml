@@ -5,8 +5,8 @@ import Sovra.Company
 
 // One person of "Who has what": the avatar (32), the label and the counts (in the danger
 // colour with an overdue task); tinted while the list is narrowed to this person. Only a row
-// with an address can be tapped.
-Item {
+// with an address can be tapped (or taken by Enter).
+KeyRow {
     id: row
     /// The overview's person row (CompanyTaskPersonRow).
     required property var info
@@ -21,6 +21,8 @@ Item {
     Accessible.name: info.label
     Accessible.description: info.counts
     Accessible.onPressAction: if (row.tappable) row.tapped()
+    interactive: tappable
+    onActivated: row.tapped()
 
     Rectangle {
         objectName: "selectedTint"
@@ -31,7 +33,8 @@ Item {
     Ink {
         visible: row.tappable
         hovered: mouse.containsMouse
-        pressed: mouse.pressed
+        focused: row.keyFocus
+        pressed: mouse.pressed || row.keyDown
     }
     MouseArea {
         id: mouse

@@ -6,8 +6,8 @@ import Sovra.Company
 // One task of the company's overview: the done button on the left, the title (struck through
 // once finished), the board and the assignees, then the status chip, the priority and the due
 // date (in bold danger colour when overdue); the delete button on the right. A tap anywhere
-// else opens the task.
-Item {
+// else (or Enter on the row) opens the task; the context-menu key picks its status.
+KeyRow {
     id: row
     /// The overview's row (CompanyTaskRow).
     required property var info
@@ -23,10 +23,13 @@ Item {
     Accessible.name: info.title
     Accessible.description: info.meta
     Accessible.onPressAction: row.open()
+    onActivated: row.open()
+    onMenuKey: if (pill.enabled) row.pickStatus(pill)
 
     Ink {
         hovered: rowMouse.containsMouse
-        pressed: rowMouse.pressed
+        focused: row.keyFocus
+        pressed: rowMouse.pressed || row.keyDown
     }
     MouseArea {
         id: rowMouse

@@ -117,8 +117,15 @@ CompanyPageFrame {
             error: tasks.error
             onRetry: tasks.load()
         }
+        FocusFollower {
+            area: list
+        }
         ListView {
             id: list
+            // Every row is kept once made, in the order of the rows: Tab goes through them
+            // (and their controls) in that order, and a row scrolled away keeps its place (rows
+            // of a page of these run to hundreds, not thousands).
+            cacheBuffer: 100000
             objectName: "companyTasksList"
             visible: tasks.view === CompanyTasksModel.List
             anchors.fill: parent

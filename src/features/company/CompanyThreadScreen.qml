@@ -127,6 +127,7 @@ Rectangle {
                 }
                 SovraTextButton {
                     objectName: "companyThreadOlder"
+                    Accessible.name: text
                     visible: thread.hasMore
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: I18n.l.ccOlder

@@ -40,11 +40,13 @@ MailboxDialog {
     actions: [
         SovraTextButton {
             objectName: "copySignIn"
+            Accessible.name: text
             text: I18n.l.mbxCopySignIn
             onClicked: dialog.model.copySignIn()
         },
         SovraTextButton {
             objectName: "credentialsClose"
+            Accessible.name: text
             text: I18n.l.commonClose
             onClicked: dialog.close()
         },

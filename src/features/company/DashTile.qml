@@ -1,29 +1,35 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 
 // One key figure: a rounded bordered card with a glyph, the value (shrunk to fit) and
-// the label on up to two lines; a tap opens the figure's page.
-Rectangle {
+// the label on up to two lines; a tap (or Enter, Space) opens the figure's page.
+T.AbstractButton {
     id: tile
-    property string icon: ""
+    property string glyph: ""
     property string value: ""
     property string label: ""
     /// The value's style; the dashboard works it out once for all its tiles.
     property var valueStyle: AppTypography.rowTitle
     signal tap()
 
-    radius: 14
-    color: AppColors.surface
-    border.width: 1
-    border.color: AppColors.border
+    readonly property real radius: 14
+    hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label + " " + value
-    Accessible.onPressAction: tile.tap()
+    onClicked: tile.tap()
 
-    Ink {
+    background: Rectangle {
         radius: tile.radius
-        hovered: mouse.containsMouse
-        pressed: mouse.pressed
+        color: AppColors.surface
+        border.width: 1
+        border.color: AppColors.border
+        Ink {
+            radius: tile.radius
+            hovered: tile.hovered
+            pressed: tile.down
+            focused: tile.visualFocus
+        }
     }
     Column {
         x: 8
@@ -32,7 +38,7 @@ Rectangle {
         spacing: 4
         AppIcon {
             anchors.horizontalCenter: parent.horizontalCenter
-            name: tile.icon
+            name: tile.glyph
             size: 22
             color: AppColors.accent
         }
@@ -54,12 +60,5 @@ Rectangle {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: tile.tap()
     }
 }

@@ -3,11 +3,10 @@ import Sovra
 import Sovra.Company
 
 // One domain: its name with the days left, its plan, and two bars (disk and mailboxes),
-// drawn by DomainCardFace. Only a domain with a hosting service reacts to taps (its
-// mailboxes).
+// drawn by DomainCardFace. Only a domain with a hosting service reacts to taps, the space
+// bar, Return and Enter (its mailboxes), and is a Tab stop.
 DomainCardFace {
     id: card
-    signal tap()
 
     dark: AppColors.isDark
     textScale: ThemeEnv.textScale
@@ -20,15 +19,8 @@ DomainCardFace {
     Ink {
         radius: card.radius
         enabled: card.info.tappable
-        hovered: mouse.containsMouse
-        pressed: mouse.pressed
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        enabled: card.info.tappable
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.tap()
+        hovered: card.hovered
+        // The tint of a focused control; the card draws the ring itself.
+        pressed: card.pressed || card.visualFocus
     }
 }

@@ -4,6 +4,8 @@
 #include "core/widgets/FrameTexts.h"
 #include "core/widgets/ViewParts.h"
 
+#include <QCursor>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -82,8 +84,30 @@ QImage roundedBox(QSizeF size, double radius, const QColor &fill, const QColor &
     return image;
 }
 
-/// The card's nodes: the card, then each bar's track and fill, with the colours their
-/// images were drawn in.
+/// The keyboard's focus ring in a box of `size` (as roundedBox), in `accent`.
+QImage ringBox(QSizeF size, double radius, const QColor &accent, qreal dpr)
+{
+    static QMutex guard;
+    const QMutexLocker lock(&guard);
+    static QHash<QString, QImage> drawn;
+    const QString key = QStringLiteral("%1x%2 %3 %4 %5").arg(size.width()).arg(size.height()).arg(radius).arg(accent.rgba()).arg(dpr);
+    if (const auto found = drawn.constFind(key); found != drawn.constEnd())
+        return *found;
+    if (drawn.size() > 16)
+        drawn.clear();
+    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintFocusRing(&p, QRectF(QPointF(0, 0), size), radius);
+    p.end();
+    drawn.insert(key, image);
+    return image;
+}
+
+/// The card's nodes: the card, then each bar's track and fill, then the focus ring, with the
+/// colours their images were drawn in.
 class CardNode : public QSGNode {
 public:
     struct Patch {
@@ -91,7 +115,7 @@ public:
         QColor fill;
         QColor border;
     };
-    std::array<Patch, 5> patches; // card, disk track, disk fill, mail track, mail fill
+    std::array<Patch, 6> patches; // card, disk track, disk fill, mail track, mail fill, ring
     qreal dpr = 0;
 
     ~CardNode() override
@@ -149,7 +173,61 @@ void paintPatch(QQuickWindow *window, CardNode::Patch &patch, qreal dpr, bool re
 DomainCardFace::DomainCardFace(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    m_input.setInteractive(this, false);
     refont();
+}
+
+void DomainCardFace::changed(bool changed)
+{
+    if (!changed)
+        return;
+    update();
+    emit stateChanged();
+}
+
+void DomainCardFace::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_input.interactive()) {
+        event->ignore();
+        return;
+    }
+    changed(m_input.press(this, event));
+}
+
+void DomainCardFace::mouseMoveEvent(QMouseEvent *event) { changed(m_input.move(this, event)); }
+
+void DomainCardFace::mouseReleaseEvent(QMouseEvent *event)
+{
+    bool clicked = false;
+    changed(m_input.release(this, event, clicked));
+    if (clicked)
+        emit tap();
+}
+
+void DomainCardFace::mouseUngrabEvent() { changed(m_input.ungrab()); }
+void DomainCardFace::hoverEnterEvent(QHoverEvent *) { changed(m_input.hover(true)); }
+void DomainCardFace::hoverLeaveEvent(QHoverEvent *) { changed(m_input.hover(false)); }
+void DomainCardFace::keyPressEvent(QKeyEvent *event) { changed(m_input.keyPress(event)); }
+
+void DomainCardFace::keyReleaseEvent(QKeyEvent *event)
+{
+    bool clicked = false;
+    changed(m_input.keyRelease(event, clicked));
+    if (clicked)
+        emit tap();
+}
+
+void DomainCardFace::focusInEvent(QFocusEvent *event)
+{
+    QQuickItem::focusInEvent(event);
+    changed(m_input.focus(true, event->reason()));
+}
+
+void DomainCardFace::focusOutEvent(QFocusEvent *event)
+{
+    QQuickItem::focusOutEvent(event);
+    changed(m_input.focus(false, event->reason()));
 }
 
 void DomainCardFace::setInfo(const QVariant &info)
@@ -159,6 +237,17 @@ void DomainCardFace::setInfo(const QVariant &info)
         m_card = info.value<DomainCardRow>();
     else
         m_card.reset();
+    const bool tappable = m_card && m_card->tappable;
+    if (tappable != m_input.interactive()) {
+        m_input.setInteractive(this, tappable);
+        if (tappable)
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
+        if (!tappable && hasActiveFocus())
+            setFocus(false);
+        emit stateChanged();
+    }
     refont();
     emit infoChanged();
 }
@@ -380,6 +469,17 @@ QSGNode *DomainCardFace::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         const double filled = filledWidth(bar);
         node->show(size_t(2 + 2 * bar), filled > 0 ? QRectF(kPadX, y, filled, kBar) : QRectF());
     }
+
+    CardNode::Patch &ring = node->patches[5];
+    const QColor accent = AppColorsBridge::instance()->accent();
+    if (rescaled || ring.fill != accent) {
+        ring.fill = accent;
+        ring.node->setTexture(w->createTextureFromImage(ringBox(cardBox, kRadius, accent, dpr)));
+        ring.node->setDevicePixelRatio(dpr);
+        ring.node->setPadding(cardBox.width() / 2 - 0.5, cardBox.height() / 2 - 0.5, cardBox.width() / 2 - 0.5,
+                              cardBox.height() / 2 - 0.5);
+    }
+    node->show(5, m_input.visualFocus ? QRectF(0, 0, width(), height()) : QRectF());
     return node;
 }
 

@@ -2,13 +2,15 @@
 // its plan, and the disk and mailbox bars with their labels and values. A dashboard shows
 // every domain of the company at once, so the card is one item: its card and bars are
 // scene-graph nodes cut from small images drawn once (no picture of the whole card is
-// painted), its texts plain Text items that it styles and places without bindings; the
-// card's ink and pointer stay in DomainCard.qml.
+// painted), its texts plain Text items that it styles and places without bindings. A card
+// with a hosting service is a control: it takes the pointer, the focus and the keys
+// (ControlInput) and draws the keyboard's focus ring; its ink stays in DomainCard.qml.
 #pragma once
 
 #include "ManagerDashboardModel.h"
 
 #include "core/theme/AppColors.h"
+#include "core/widgets/ControlInput.h"
 
 #include <QFont>
 #include <QPointer>
@@ -39,6 +41,10 @@ class DomainCardFace : public QQuickItem {
     Q_PROPERTY(QString mailLabel READ mailLabel WRITE setMailLabel NOTIFY mailLabelChanged)
     /// The card's radius, for the ink over it.
     Q_PROPERTY(double radius READ radius CONSTANT)
+    /// The state of the control the card is (a card without a hosting service is none).
+    Q_PROPERTY(bool pressed READ pressed NOTIFY stateChanged)
+    Q_PROPERTY(bool hovered READ hovered NOTIFY stateChanged)
+    Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY stateChanged)
 public:
     static constexpr double kRadius = 14;
 
@@ -58,6 +64,9 @@ public:
     QString mailLabel() const { return m_mailLabel; }
     void setMailLabel(const QString &label);
     double radius() const { return kRadius; }
+    bool pressed() const { return m_input.pressed; }
+    bool hovered() const { return m_input.hovered; }
+    bool visualFocus() const { return m_input.visualFocus; }
 
     /// The filled length of the disk (0) or mailbox (1) bar, for tests.
     Q_INVOKABLE double filledWidth(int bar) const;
@@ -68,14 +77,28 @@ signals:
     void textScaleChanged();
     void diskLabelChanged();
     void mailLabelChanged();
+    void stateChanged();
+    /// A click, the space bar, Return or Enter on a card with a hosting service.
+    void tap();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseUngrabEvent() override;
+    void hoverEnterEvent(QHoverEvent *event) override;
+    void hoverLeaveEvent(QHoverEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void updatePolish() override;
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
 
 private:
+    void changed(bool changed);
     void refont();
     QColor toneColor(DashTone tone) const;
     QQuickItem *text(Part part);
@@ -92,6 +115,7 @@ private:
     QString m_diskLabel;
     QString m_mailLabel;
     bool m_completed = false;
+    ControlInput m_input;
 
     QFont m_titleFont;
     QFont m_daysFont;

@@ -5,9 +5,10 @@ import Sovra.Company
 // One invoice of the hosting account as a list row: the status glyph in the status colour;
 // the summary (else "Invoice #" and the number) on one line; the short date and the status
 // below it, in the warning colour for an unpaid invoice; the amount with the manat sign and
-// a chevron at the right. A tap opens the invoice's sheet (InvoiceSheets.showInvoiceSheet).
+// a chevron at the right. A tap, or Enter and Space, opens the invoice's sheet
+// (InvoiceSheets.showInvoiceSheet).
 // What is shown comes from InvoiceTexts, which the invoice list, its sheet and the dashboard share.
-Item {
+KeyRow {
     id: row
     /// A CorvanaInvoice.
     property var invoice
@@ -27,19 +28,16 @@ Item {
 
     implicitWidth: 360
     implicitHeight: Math.max(64, texts.implicitHeight + 20)
-    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: row.titleText + ", " + row.amountText
     Accessible.description: row.subtitleText
     Accessible.onPressAction: row.open()
-    Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) row.open() }
-    Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) row.open() }
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) row.open() }
+    onActivated: row.open()
 
     Ink {
         hovered: mouse.containsMouse
-        focused: row.activeFocus
-        pressed: mouse.pressed
+        focused: row.keyFocus
+        pressed: mouse.pressed || row.keyDown
     }
 
     AppIcon {

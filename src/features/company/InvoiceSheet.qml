@@ -248,6 +248,7 @@ Item {
                 }
                 SovraTextButton {
                     objectName: "invoiceCancel"
+                    Accessible.name: text
                     visible: sheet.unpaid
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: I18n.l.invCancelInvoice

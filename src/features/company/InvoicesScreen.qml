@@ -69,8 +69,15 @@ CompanyPageFrame {
             visible: invoices.view === InvoicesModel.List && invoices.error !== undefined
             message: visible ? invoices.error.message : ""
         }
+        FocusFollower {
+            area: list
+        }
         ListView {
             id: list
+            // Every row is kept once made, in the order of the rows: Tab goes through them
+            // (and their controls) in that order, and a row scrolled away keeps its place (rows
+            // of a page of these run to hundreds, not thousands).
+            cacheBuffer: 100000
             objectName: "invoicesList"
             anchors.fill: parent
             anchors.topMargin: refreshFailure.visible ? refreshFailure.height + 16 : 0

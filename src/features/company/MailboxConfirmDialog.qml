@@ -12,11 +12,13 @@ MailboxDialog {
     actions: [
         SovraTextButton {
             objectName: "confirmCancel"
+            Accessible.name: text
             text: I18n.l.commonCancel
             onClicked: dialog.close()
         },
         SovraTextButton {
             objectName: "confirmYes"
+            Accessible.name: text
             text: dialog.confirmText
             labelColor: dialog.destructive ? AppColors.danger : Theme.textButtonForeground
             onClicked: dialog.confirm()

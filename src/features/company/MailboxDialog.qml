@@ -25,6 +25,8 @@ T.Dialog {
     anchors.centerIn: parent
     modal: true
     focus: true
+    // The keyboard's focus goes back to what opened the dialog.
+    FocusReturn.enabled: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     width: Math.min(parent ? parent.width - 48 : 440, 440)
     padding: 24

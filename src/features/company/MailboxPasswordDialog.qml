@@ -23,11 +23,13 @@ MailboxDialog {
     actions: [
         SovraTextButton {
             objectName: "mailboxPasswordCancel"
+            Accessible.name: text
             text: I18n.l.commonCancel
             onClicked: dialog.close()
         },
         SovraTextButton {
             objectName: "mailboxSignIn"
+            Accessible.name: text
             text: I18n.l.mbxSignIn
             onClicked: dialog.confirm()
         }

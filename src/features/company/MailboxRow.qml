@@ -5,8 +5,9 @@ import Sovra.Company
 
 // One person of a domain: the avatar (44), the label (semi-bold), the address and the status
 // line below it; at the end the open-mailbox control (a labelled outlined button in a wide
-// window, else an icon) and the menu button. A tap on the row edits the name and position.
-Item {
+// window, else an icon) and the menu button. A tap on the row (or Enter on it) edits the
+// name and position; the context-menu key opens its menu.
+KeyRow {
     id: row
     /// The row of the mailboxes model (MailboxRow).
     property var info
@@ -21,11 +22,15 @@ Item {
     implicitHeight: Math.max(72, texts.implicitHeight + 20)
     Accessible.role: Accessible.ListItem
     Accessible.name: info ? info.label : ""
+    Accessible.onPressAction: row.editRequested()
+    onActivated: row.editRequested()
+    onMenuKey: row.menuRequested(menuButton)
 
     Ink {
         anchors.fill: parent
         hovered: tap.hovered
-        pressed: tap.pressed
+        focused: row.keyFocus
+        pressed: tap.pressed || row.keyDown
     }
     MouseArea {
         id: tap
@@ -76,6 +81,7 @@ Item {
         spacing: 4
         SovraOutlinedButton {
             objectName: "openButton"
+            Accessible.name: text
             visible: row.wide && row.info !== undefined && row.info !== null && row.info.canOpen
             anchors.verticalCenter: parent.verticalCenter
             height: 40
@@ -103,6 +109,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             iconName: "more_vert"
             iconColor: AppColors.textSecondary
+            tooltip: I18n.l.navMore
             onClicked: row.menuRequested(menuButton)
         }
     }

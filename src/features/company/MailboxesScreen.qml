@@ -119,14 +119,13 @@ Item {
 
     Connections {
         target: mailboxes
+        // Shown once the new-mailbox form has gone, so that they take the keyboard from
+        // the page and give it back to the control that opened the form.
         function onCredentialsReady() {
-            const dialog = screen.ask(credentialsComp, { model: mailboxes })
-            dialog.answer = function () {
-                if (dialog.openMail)
-                    mailboxes.openShownMail()
-                else
-                    mailboxes.closeCredentials()
-            }
+            if (newMailbox.shownAs !== "")
+                screen._credentialsWaiting = true
+            else
+                screen.showCredentials()
         }
         function onPasswordNeeded(email) {
             const dialog = screen.ask(mailboxPasswordComp, { address: email })
@@ -143,8 +142,21 @@ Item {
         }
     }
 
+    property bool _credentialsWaiting: false
+    function showCredentials() {
+        screen._credentialsWaiting = false
+        const dialog = screen.ask(credentialsComp, { model: mailboxes })
+        dialog.answer = function () {
+            if (dialog.openMail)
+                mailboxes.openShownMail()
+            else
+                mailboxes.closeCredentials()
+        }
+    }
     NewMailboxSheet {
         id: newMailbox
+        onCreated: if (screen._credentialsWaiting) screen.showCredentials()
+        onDismissed: if (screen._credentialsWaiting) screen.showCredentials()
     }
     Component {
         id: confirmComp
@@ -245,6 +257,10 @@ Item {
 
         ListView {
             id: list
+            // Every row is kept once made, in the order of the rows: Tab goes through them
+            // (and their controls) in that order, and a row scrolled away keeps its place (rows
+            // of a page of these run to hundreds, not thousands).
+            cacheBuffer: 100000
             objectName: "mailboxesList"
             visible: mailboxes.view === MailboxesModel.List
             anchors.fill: parent
@@ -314,6 +330,9 @@ Item {
                 width: 1
                 height: 96
             }
+        }
+        FocusFollower {
+            area: list
         }
         PullToRefresh {
             objectName: "pullToRefresh"

@@ -83,6 +83,9 @@ Rectangle {
                            : dash.view === ManagerDashboardModel.Error ? failure : skeleton
         }
     }
+    FocusFollower {
+        area: flick
+    }
     // The pull's indicator is made with the list's first drag, before the pull can show it.
     property bool _dragged: false
     Connections {
@@ -226,7 +229,7 @@ Rectangle {
                         width: tiles.tileWidth
                         height: tiles.height
                         valueStyle: tiles.valueStyle
-                        icon: "domain"
+                        glyph: "domain"
                         value: dash.domainsValue
                         label: I18n.l.dashDomains
                         onTap: dashboard.open(CompanyNav.Page.Company)
@@ -236,7 +239,7 @@ Rectangle {
                         width: tiles.tileWidth
                         height: tiles.height
                         valueStyle: tiles.valueStyle
-                        icon: "mail"
+                        glyph: "mail"
                         value: dash.mailboxesValue
                         label: I18n.l.dashMailboxes
                         onTap: dashboard.open(CompanyNav.Page.Company)
@@ -246,7 +249,7 @@ Rectangle {
                         width: tiles.tileWidth
                         height: tiles.height
                         valueStyle: tiles.valueStyle
-                        icon: "people"
+                        glyph: "people"
                         value: dash.staffValue
                         label: I18n.l.dashStaffCount
                         onTap: dashboard.open(CompanyNav.Page.Directory)
@@ -256,7 +259,7 @@ Rectangle {
                         width: tiles.tileWidth
                         height: tiles.height
                         valueStyle: tiles.valueStyle
-                        icon: "task_alt"
+                        glyph: "task_alt"
                         value: dash.openTasksValue
                         label: I18n.l.dashOpenTasks
                         onTap: dashboard.openTasks()
@@ -353,6 +356,7 @@ Rectangle {
                                 SovraTextButton {
                                     id: allButton
                                     objectName: "allInvoices"
+                                    Accessible.name: text
                                     anchors.right: parent.right
                                     anchors.rightMargin: 8
                                     text: I18n.l.invFilterAll

@@ -12,7 +12,9 @@ SovraBottomSheet {
     /// Called once with true (Save) or false when the sheet has closed.
     property var answer: null
     property bool _yes: false
+    focus: true
 
+    onOpened: nameField.forceActiveFocus()
     onClosed: {
         const answer = sheet.answer
         sheet.answer = null
@@ -35,6 +37,7 @@ SovraBottomSheet {
         SovraTextField {
             id: nameField
             objectName: "editName"
+            Accessible.name: label !== "" ? label : placeholderText
             width: parent.inner
             label: I18n.l.mbxFullName
             inputMethodHints: Qt.ImhNoPredictiveText
@@ -43,6 +46,7 @@ SovraBottomSheet {
         SovraTextField {
             id: positionField
             objectName: "editPosition"
+            Accessible.name: label !== "" ? label : placeholderText
             width: parent.inner
             label: I18n.l.mbxPosition
             placeholderText: I18n.l.mbxPositionHint

@@ -11,7 +11,7 @@ Item {
     objectName: "newMailboxForm"
 
     property string domain: ""
-    /// The dialog form: a close button, Cancel beside Create, the name field focused.
+    /// The dialog form: a close button, Cancel beside Create.
     property bool asDialog: false
     readonly property alias form: form
 
@@ -122,6 +122,7 @@ Item {
             SovraTextField {
                 id: nameField
                 objectName: "nameField"
+                Accessible.name: I18n.l.mbxFullName
                 width: parent.width
                 placeholderText: I18n.l.newMbxNameHint
                 text: form.name
@@ -131,7 +132,6 @@ Item {
                 onTextEdited: form.name = text
                 EnterKey.type: Qt.EnterKeyNext
                 onAccepted: localField.forceActiveFocus()
-                KeyNavigation.tab: localField
             }
             Item { width: 1; height: 16 }
 
@@ -140,6 +140,7 @@ Item {
             SovraTextField {
                 id: localField
                 objectName: "localPartField"
+                Accessible.name: I18n.l.newMbxAddress
                 width: parent.width
                 placeholderText: I18n.l.newMbxAddressHint
                 text: form.localPart
@@ -150,7 +151,6 @@ Item {
                 onTextEdited: form.localPart = text
                 EnterKey.type: Qt.EnterKeyNext
                 onAccepted: positionField.forceActiveFocus()
-                KeyNavigation.tab: positionField
                 StyledText {
                     id: domainSuffix
                     objectName: "domainSuffix"
@@ -179,6 +179,7 @@ Item {
             SovraTextField {
                 id: positionField
                 objectName: "positionField"
+                Accessible.name: I18n.l.mbxPosition
                 width: parent.width
                 placeholderText: I18n.l.mbxPositionHint
                 text: form.position
@@ -187,7 +188,6 @@ Item {
                 onTextEdited: form.position = text
                 EnterKey.type: Qt.EnterKeyNext
                 onAccepted: passwordField.forceActiveFocus()
-                KeyNavigation.tab: passwordField
             }
             Item { width: 1; height: 16 }
 
@@ -196,6 +196,7 @@ Item {
             SovraTextField {
                 id: passwordField
                 objectName: "passwordField"
+                Accessible.name: I18n.l.commonPassword
                 width: parent.width
                 font: AppTypography.mono(15).font
                 text: form.password
@@ -267,6 +268,10 @@ Item {
                 onChanged: (value) => form.quotaMb = value
             }
         }
+    }
+
+    FocusFollower {
+        area: flick
     }
 
     // --- footer ---------------------------------------------------------------------------

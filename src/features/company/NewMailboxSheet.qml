@@ -127,6 +127,7 @@ Item {
             anchors.centerIn: parent
             modal: true
             focus: true
+            FocusReturn.enabled: true
             padding: 0
             closePolicy: body.form.busy ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
             width: Math.min(520, parent ? parent.width - 48 : 520)
@@ -164,6 +165,7 @@ Item {
             parent: root._overlay
             modal: true
             focus: true
+            FocusReturn.enabled: true
             dragMargin: 0
             interactive: !body.form.busy
             closePolicy: body.form.busy ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
@@ -173,6 +175,7 @@ Item {
             implicitHeight: body.implicitHeight + topPadding + bottomPadding
             topPadding: 28
             bottomPadding: 0
+            onOpened: body.focusFirst()
             onClosed: Qt.callLater(root._closed)
 
             enter: Transition { SmoothedAnimation { velocity: 5; duration: (Theme.animate ? 250 : 0) } }

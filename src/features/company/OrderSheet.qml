@@ -26,6 +26,9 @@ SovraBottomSheet {
         sheet.close()
     }
 
+    // The keyboard starts in the domain, the one field to fill.
+    focus: true
+    onOpened: domainField.forceActiveFocus()
     onClosed: {
         const answer = sheet.answer
         sheet.answer = null
@@ -67,6 +70,7 @@ SovraBottomSheet {
         SovraTextField {
             id: domainField
             objectName: "orderDomain"
+            Accessible.name: label !== "" ? label : placeholderText
             width: parent.inner
             label: I18n.l.orderDomain
             placeholderText: "sirketim.az"

@@ -34,4 +34,7 @@ CompanyPageFrame {
             x: (flick.width - width) / 2
         }
     }
+    FocusFollower {
+        area: flick
+    }
 }

@@ -111,6 +111,7 @@ Column {
             }
             SovraTextButton {
                 objectName: "packagesRetry"
+                Accessible.name: text
                 text: I18n.l.commonTryAgain
                 onClicked: packages.retry()
             }

@@ -19,6 +19,7 @@ MailboxDialog {
         SovraTextField {
             id: field
             objectName: "passwordField"
+            Accessible.name: label !== "" ? label : placeholderText
             width: parent.width
             label: I18n.l.commonPassword
             font: AppTypography.mono(15).font
@@ -47,12 +48,14 @@ MailboxDialog {
     actions: [
         SovraTextButton {
             objectName: "passwordCancel"
+            Accessible.name: text
             text: I18n.l.commonCancel
             onClicked: dialog.close()
         },
         SovraTextButton {
             id: saveButton
             objectName: "passwordSave"
+            Accessible.name: text
             text: I18n.l.commonSave
             onClicked: {
                 if (dialog.model && dialog.model.passwordAcceptable(field.text))
@@ -60,5 +63,6 @@ MailboxDialog {
             }
         }
     ]
+    onOpened: field.forceActiveFocus()
     Component.onCompleted: field.text = model ? model.newPassword() : ""
 }

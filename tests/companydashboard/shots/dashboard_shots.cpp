@@ -5,7 +5,8 @@
 // For every scene, in the light and the dark palette, narrow (420) and wide (1200), it
 // writes <scene>-<palette>-<width>[-end].png ("-end": the list scrolled to its end). The
 // scenes: the manager's company embedded and as a page, a co-manager's, a company without
-// domains, the first load running, and a failed first load.
+// domains, the first load running, a failed first load, and the keyboard's focus ring on a
+// domain card and on a figure's tile, reached by Tab.
 #include "../DashboardHarness.h"
 
 #include "ShotsProgram.h"
@@ -14,7 +15,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <cstdio>
 
@@ -30,6 +33,8 @@ struct Scene {
     bool embedded = true;
     bool hold = false;
     bool scrolled = false;
+    /// Tab is pressed until the item of this name has the focus.
+    const char *focus = nullptr;
 };
 
 bool save(QQuickWindow *window, const QString &file)
@@ -63,6 +68,8 @@ int main(int argc, char *argv[])
         {"no-domains", "manager", DashboardHarness::Empty},
         {"loading", "manager", DashboardHarness::Full, false, true},
         {"failed", "manager", DashboardHarness::ApiFailure},
+        {"focus-card", "manager", DashboardHarness::Full, true, false, false, "domainCard"},
+        {"focus-tile", "manager", DashboardHarness::Full, true, false, false, "domainsTile"},
     };
     int written = 0;
     for (const Scene &scene : scenes) {
@@ -88,6 +95,20 @@ int main(int argc, char *argv[])
                 if (!scene.hold && !QTest::qWaitFor([&] { return model->property("view").toInt() != 0; }, 8000))
                     std::fprintf(stderr, "%s: the dashboard did not settle\n", scene.name);
                 QTest::qWait(400);
+                if (scene.focus) {
+                    const auto focused = [&] {
+                        const QQuickItem *item = window->activeFocusItem();
+                        return item && item->objectName() == QLatin1String(scene.focus);
+                    };
+                    window->requestActivate();
+                    if (!QTest::qWaitForWindowActive(window))
+                        std::fprintf(stderr, "%s: the window did not become active\n", scene.name);
+                    for (int i = 0; i < 80 && !focused(); ++i)
+                        QTest::keyClick(window, Qt::Key_Tab);
+                    if (!focused())
+                        std::fprintf(stderr, "%s: Tab never reached %s\n", scene.name, scene.focus);
+                    QTest::qWait(100);
+                }
                 const QString base = QStringLiteral("%1/%2-%3-%4").arg(out, QString::fromLatin1(scene.name),
                                                                       QString::fromLatin1(mode)).arg(width);
                 if (!save(window, base + QStringLiteral(".png")))

@@ -36,6 +36,14 @@ Window {
         if (!s)
             return
         const rows = s.model.rows
+        // The keyboard's focus ring on the second person's row.
+        if (win.scene === "focus") {
+            s.list.forceLayout()
+            const row = s.list.itemAtIndex(1)
+            if (row)
+                row.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
         for (let i = 0; i < rows.count; ++i) {
             const info = rows.get(i)
             if (info.email === "aysel@nurlan-tikinti.az") {

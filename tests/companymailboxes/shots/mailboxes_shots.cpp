@@ -5,8 +5,8 @@
 //
 // For every scene, in the light and the dark palette, narrow (392) and wide (1100), it
 // writes <scene>-<palette>-<width>.png. The scenes: the main domain's people, a full
-// package, a failed first load, the password-change dialog, the name-and-position sheet and
-// the sign-in details after a password change.
+// package, a failed first load, the password-change dialog, the name-and-position sheet,
+// the sign-in details after a password change, and the keyboard's focus ring on a row.
 #include "../MailboxesHarness.h"
 
 #include "ShotsProgram.h"
@@ -17,6 +17,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <cstdio>
 
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
         {"password", main, QStringLiteral("password")},
         {"edit", main, QStringLiteral("menu")},
         {"credentials", main, QStringLiteral("credentials")},
+        {"focus", main, QStringLiteral("focus")},
     };
     sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {392, 1100}));
     for (const Scene &scene : scenes) {
@@ -71,6 +73,11 @@ int main(int argc, char *argv[])
             window->setProperty("scene", scene.scene);
             window->setWidth(width);
             window->setHeight(760);
+            if (scene.scene == QLatin1String("focus")) {
+                // Only an active window shows the keyboard's focus.
+                window->requestActivate();
+                QTest::qWaitForWindowActive(window);
+            }
             return sovra::testing::renewAndWaitForView(window, scene.name) && sovra::testing::showScene(window, 900);
         });
         if (!taken)
