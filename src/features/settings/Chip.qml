@@ -19,8 +19,10 @@ Rectangle {
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
     Accessible.checked: selected
-    Keys.onSpacePressed: chip.tap()
-    Keys.onReturnPressed: chip.tap()
+    Accessible.onPressAction: chip.tap()
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) chip.tap() }
+    Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) chip.tap() }
+    Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) chip.tap() }
 
     StyledText {
         id: labelText
@@ -28,6 +30,16 @@ Rectangle {
         text: chip.label
         textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { weight: 600 })
         color: chip.selected ? AppColors.accent : AppColors.text
+    }
+    // The keyboard's focus ring (only the Tab key gives this item the focus).
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: chip.radius + 3
+        color: "transparent"
+        visible: chip.activeFocus
+        border.width: Theme.focusRingWidth
+        border.color: Theme.focusRing
     }
     MouseArea {
         anchors.fill: parent

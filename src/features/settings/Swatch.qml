@@ -6,6 +6,8 @@ import Sovra
 Item {
     id: swatch
     property color swatchColor: "green"
+    /// The colour's name for screen readers.
+    property string name: ""
     property bool selected: false
     signal tap()
 
@@ -14,8 +16,11 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.RadioButton
     Accessible.checked: selected
-    Keys.onSpacePressed: swatch.tap()
-    Keys.onReturnPressed: swatch.tap()
+    Accessible.name: name
+    Accessible.onPressAction: swatch.tap()
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) swatch.tap() }
+    Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) swatch.tap() }
+    Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) swatch.tap() }
 
     Rectangle {
         anchors.fill: parent
@@ -30,6 +35,16 @@ Item {
         name: "check"
         size: 18
         color: "#FFFFFF"
+    }
+    // The keyboard's focus ring (only the Tab key gives this item the focus).
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: width / 2 + 4
+        color: "transparent"
+        visible: swatch.activeFocus
+        border.width: Theme.focusRingWidth
+        border.color: Theme.focusRing
     }
     MouseArea {
         anchors.fill: parent

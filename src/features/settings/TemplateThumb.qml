@@ -23,8 +23,10 @@ Item {
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
     Accessible.checked: selected
-    Keys.onSpacePressed: thumb.tap()
-    Keys.onReturnPressed: thumb.tap()
+    Accessible.onPressAction: thumb.tap()
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) thumb.tap() }
+    Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) thumb.tap() }
+    Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) thumb.tap() }
 
     Rectangle {
         id: box
@@ -65,6 +67,16 @@ Item {
         text: thumb.label
         textStyle: AppTypography.meta
         color: thumb.selected ? AppColors.accent : AppColors.textSecondary
+    }
+    // The keyboard's focus ring (only the Tab key gives this item the focus).
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 11
+        color: "transparent"
+        visible: thumb.activeFocus
+        border.width: Theme.focusRingWidth
+        border.color: Theme.focusRing
     }
     MouseArea {
         anchors.fill: parent
