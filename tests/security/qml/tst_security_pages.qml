@@ -85,8 +85,8 @@ Item {
         }
 
         // On a short page the rows below the screen are made right after the first frame;
-        // every row is then there, Tab goes through the close buttons in the rows' order, and
-        // Space closes the focused row's session.
+        // every row is then there, Tab and the arrows go through the close buttons in the rows'
+        // order, and Space closes the focused row's session.
         function test_rowsBelowTheScreen() {
             verify(Security.start())
             page.height = 330
@@ -104,6 +104,15 @@ Item {
                 verify(buttons[0].activeFocus, "Tab reaches the first close button")
                 keyClick(Qt.Key_Tab)
                 verify(buttons[1].activeFocus, "then the next row's")
+                // The arrows, Home and End move among the close buttons.
+                keyClick(Qt.Key_End)
+                verify(buttons[buttons.length - 1].activeFocus, "End: the last")
+                keyClick(Qt.Key_Down)
+                verify(buttons[buttons.length - 1].activeFocus, "Down stays on the last")
+                keyClick(Qt.Key_Home)
+                verify(buttons[0].activeFocus, "Home: the first")
+                keyClick(Qt.Key_Down)
+                verify(buttons[1].activeFocus, "Down: the next")
                 var id = others[1].record.id
                 keyClick(Qt.Key_Space)
                 tryVerify(function () { return Security.requests("DELETE", "/sessions/" + id) === 1 }, 5000,
