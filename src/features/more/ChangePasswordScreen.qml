@@ -56,6 +56,7 @@ FocusScope {
         onLeadingClicked: page.close()
     }
 
+    KeepInView { flickable: flick }
     Flickable {
         id: flick
         anchors.top: bar.bottom

@@ -58,6 +58,7 @@ Item {
         onLeadingClicked: page.close()
     }
 
+    KeepInView { flickable: flick }
     Flickable {
         id: flick
         anchors.top: bar.bottom

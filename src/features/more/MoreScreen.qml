@@ -56,6 +56,7 @@ Item {
                     })
     }
 
+    KeepInView { flickable: scroller }
     Flickable {
         id: scroller
         anchors.fill: parent

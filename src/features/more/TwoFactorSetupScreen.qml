@@ -59,6 +59,7 @@ Rectangle {
         width: parent.width
     }
 
+    KeepInView { flickable: scroller }
     Flickable {
         id: scroller
         anchors.top: divider.bottom

@@ -247,9 +247,9 @@ Item {
             verify(stack.currentItem !== page)
         }
 
-        // The theme's chooser by keys: it opens on the current theme, Down and Enter pick
-        // the next one.
-        function test_themeByKeys() {
+        // The choosers by keys: the theme's sheet opens on the current theme and the photo's
+        // on its first option; Escape closes each and gives the keyboard back to its opener.
+        function test_choosersByKeys() {
             verify(Settings.start([nurlan]))
             var page = make(settingsPageComp)
             stack.forceActiveFocus()
@@ -269,6 +269,45 @@ Item {
             tryCompare(sheet, "opened", false)
             compare(row.value, before)
             tryVerify(function () { return row.activeFocus }, 3000, "Escape gives the keyboard back to the row")
+
+            var photo = find(page, "photoButton")
+            tryVerify(function () { return photo.enabled })
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            for (var j = 0; j < 20 && !photo.activeFocus; ++j)
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(photo.activeFocus, "Shift+Tab reaches the photo")
+            keyClick(Qt.Key_Return)
+            var photoSheet = find(page, "photoSheet")
+            tryCompare(photoSheet, "opened", true)
+            tryVerify(function () { return find(photoSheet.contentItem, "photoGallery").activeFocus })
+            keyClick(Qt.Key_Escape)
+            tryCompare(photoSheet, "opened", false)
+            tryVerify(function () { return photo.activeFocus }, 3000, "back on the photo")
+            compare(Settings.picks(), 0)
+        }
+
+        // On a short window the page scrolls to the control the keyboard is on.
+        function test_focusStaysInSight() {
+            verify(Settings.start([nurlan]))
+            root.height = 420
+            try {
+                var page = make(settingsPageComp)
+                stack.forceActiveFocus()
+                waitForRendering(page)
+                var last = find(page, "signOutRow")
+                for (var i = 0; i < 30 && !last.activeFocus; ++i)
+                    keyClick(Qt.Key_Tab)
+                verify(last.activeFocus, "Tab reaches the last row")
+                var y = last.mapToItem(page, 0, 0).y
+                verify(y > 0 && y + last.height <= page.height, "the row is in sight: " + y)
+                var photo = find(page, "photoButton")
+                for (var j = 0; j < 3 && !photo.activeFocus; ++j)
+                    keyClick(Qt.Key_Tab)
+                verify(photo.activeFocus, "Tab comes round to the photo")
+                verify(photo.mapToItem(page, 0, 0).y > 0, "and the page is back at the top")
+            } finally {
+                root.height = 900
+            }
         }
 
         function test_tabOrder_data() {
