@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import "ChoiceKeys.js" as ChoiceKeys
 
 // A choice pill: corners of 20, 16 by 8 inside; selected: soft accent fill, accent border
 // and label; otherwise surface fill, border-coloured outline and text-coloured label.
@@ -23,6 +24,7 @@ Rectangle {
     Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) chip.tap() }
     Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) chip.tap() }
     Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) chip.tap() }
+    Keys.onPressed: (event) => ChoiceKeys.handle(chip, event)
 
     StyledText {
         id: labelText

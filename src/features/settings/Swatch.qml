@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import "ChoiceKeys.js" as ChoiceKeys
 
 // A colour theme's circle, 36 across; when selected, a ring of 2.5 in the text colour and
 // a white check mark of 18.
@@ -21,6 +22,7 @@ Item {
     Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) swatch.tap() }
     Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) swatch.tap() }
     Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) swatch.tap() }
+    Keys.onPressed: (event) => ChoiceKeys.handle(swatch, event)
 
     Rectangle {
         anchors.fill: parent

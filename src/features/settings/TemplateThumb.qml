@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import "ChoiceKeys.js" as ChoiceKeys
 import Sovra.Settings
 
 // A template's tile: a 128 × 68 white box (accent border of 2 when selected) with the
@@ -27,6 +28,7 @@ Item {
     Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) thumb.tap() }
     Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) thumb.tap() }
     Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) thumb.tap() }
+    Keys.onPressed: (event) => ChoiceKeys.handle(thumb, event)
 
     Rectangle {
         id: box

@@ -2,4 +2,4 @@
 target_sources(sovra_settings PRIVATE SignatureEditorModel.h SignatureEditorModel.cpp)
 qt_target_qml_sources(sovra_settings QML_FILES SignatureScreen.qml SignatureTemplateEditor.qml
   TemplateThumb.qml Swatch.qml Chip.qml GradientPill.qml LogoSheet.qml
-  SignatureSwitchRow.qml SignatureDetailField.qml)
+  SignatureSwitchRow.qml SignatureDetailField.qml ChoiceKeys.js)

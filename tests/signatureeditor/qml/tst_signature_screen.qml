@@ -209,8 +209,8 @@ Item {
             verify(item.activeFocus, "Shift+Tab reaches " + item.objectName)
         }
 
-        // By keys alone: the page opens on the name field; typed text, a font chosen by
-        // Space and Save pressed by Enter reach the service.
+        // By keys alone: the page opens on the name field; typed text, a font reached by the
+        // arrows and chosen by Space, and Save pressed by Enter reach the service.
         function test_editAndSaveByKeys_data() {
             return [ { tag: "one column", width: 899 }, { tag: "two columns", width: 1280 } ]
         }
@@ -230,6 +230,14 @@ Item {
             compare(screen.model.name, "Aysel MəmmədovaZ")
             var serif = find(screen, "chip_serif")
             shiftTabTo(serif)
+            // The arrows, Home and End move among the group's choices without choosing.
+            keyClick(Qt.Key_End)
+            verify(find(screen, "chip_modern").activeFocus)
+            keyClick(Qt.Key_Home)
+            verify(find(screen, "chip_sans").activeFocus)
+            keyClick(Qt.Key_Right)
+            verify(serif.activeFocus)
+            compare(screen.model.style.font, "sans")
             keyClick(Qt.Key_Space)
             compare(screen.model.style.font, "serif")
             var save = find(screen, "saveButton")
