@@ -248,6 +248,29 @@ Item {
                       "the service has the signature")
         }
 
+        // The delete question by keys: it takes the keyboard, Escape closes it without a
+        // request and gives the keyboard back to the delete button; Escape then leaves the page.
+        function test_deleteQuestionByKeys() {
+            SigEditor.storeDesigned(aysel, "pro", "green", false, false)
+            verify(SigEditor.start(aysel))
+            var screen = make()
+            var input = find(screen, "nameFieldInput")
+            tryVerify(function () { return input.activeFocus }, 3000)
+            var del = find(screen, "deleteButton")
+            tryVerify(function () { return del.visible && del.enabled })
+            shiftTabTo(del)
+            keyClick(Qt.Key_Return)
+            var dialog = null
+            tryVerify(function () { dialog = findChild(page.Window.contentItem, "deleteDialog"); return dialog !== null && dialog.opened })
+            tryVerify(function () { return dialog.activeFocus }, 3000, "the question takes the keyboard")
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return del.activeFocus }, 3000, "back on the delete button")
+            compare(SigEditor.requests("/signatures", "DELETE"), 0)
+            compare(stack.depth, 2)
+            keyClick(Qt.Key_Escape)
+            compare(stack.depth, 1)
+        }
+
         function test_tabOrder_data() {
             return [
                 { tag: "one column", width: 899, plain: false },
