@@ -1,6 +1,7 @@
 // Qt Quick tests of the security page and the two-step setup (qml/tst_*.qml) against the
 // in-process stand-in, through the pages' test bed (`Security`).
 #include "SecurityHarness.h"
+#include "TabWalk.h"
 
 #include "core/theme/Fonts.h"
 
@@ -16,6 +17,7 @@ public slots:
     void applicationAvailable()
     {
         m_harness = std::make_unique<securitytest::SecurityHarness>();
+        sovratest::TabWalk::registerType();
         sovra::registerBundledFonts();
     }
     void qmlEngineAvailable(QQmlEngine *engine)

@@ -1,6 +1,7 @@
 // Qt Quick tests of the settings page and the profile tab (qml/tst_*.qml) against the
 // in-process stand-in, through the page's test bed (`Settings`).
 #include "SettingsHarness.h"
+#include "TabWalk.h"
 
 #include "core/theme/Fonts.h"
 
@@ -16,6 +17,7 @@ public slots:
     void applicationAvailable()
     {
         m_harness = std::make_unique<settingstest::SettingsHarness>();
+        sovratest::TabWalk::registerType();
         sovra::registerBundledFonts();
     }
     void qmlEngineAvailable(QQmlEngine *engine)

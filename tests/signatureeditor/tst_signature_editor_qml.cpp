@@ -1,6 +1,7 @@
 // Qt Quick tests of the signature editor page (qml/tst_*.qml) against the in-process
 // stand-in, through its test bed (`SigEditor`).
 #include "EditorHarness.h"
+#include "TabWalk.h"
 
 #include "core/theme/Fonts.h"
 
@@ -16,6 +17,7 @@ public slots:
     void applicationAvailable()
     {
         m_harness = std::make_unique<sigeditortest::EditorHarness>();
+        sovratest::TabWalk::registerType();
         sovra::registerBundledFonts();
     }
     void qmlEngineAvailable(QQmlEngine *engine)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.More
 
@@ -37,8 +38,10 @@ Item {
         camera.item.open()
     }
 
-    Item {
+    // A button: a click, or Space, Enter or Return while it has the focus, opens the sheet.
+    T.AbstractButton {
         id: photo
+        objectName: "photoButton"
         x: 20
         anchors.verticalCenter: parent.verticalCenter
         width: 44
@@ -80,13 +83,20 @@ Item {
                 }
             }
         }
-        MouseArea {
-            objectName: "photoTap"
+        // The keyboard's focus ring, round as the photo.
+        Rectangle {
             anchors.fill: parent
-            enabled: !card.model.photoBusy
-            cursorShape: Qt.PointingHandCursor
-            onClicked: card.openPhotoSheet()
+            anchors.margins: -4
+            radius: width / 2
+            color: "transparent"
+            visible: photo.visualFocus
+            border.width: Theme.focusRingWidth
+            border.color: Theme.focusRing
         }
+        enabled: !card.model.photoBusy
+        hoverEnabled: true
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        onClicked: card.openPhotoSheet()
         Accessible.role: Accessible.Button
         Accessible.name: I18n.l.settingsPhotoTitle
         Accessible.onPressAction: card.openPhotoSheet()

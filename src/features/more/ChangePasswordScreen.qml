@@ -6,10 +6,12 @@ import Sovra.More
 // The password change page: the current password, the new one twice, the button and the
 // note that the other sessions end. Checks run only when saving; a refusal shows under its
 // field when the service names one, else in the banner.
-Item {
+FocusScope {
     id: page
     objectName: "changePasswordScreen"
     AccountBound.closes: true
+    // The keyboard lands on the current password; Escape leaves the page.
+    Keys.onEscapePressed: page.close()
 
     // The shell's page stack, for the pages this one opens.
     property var stack: null
@@ -54,6 +56,7 @@ Item {
         onLeadingClicked: page.close()
     }
 
+    KeepInView { flickable: flick }
     Flickable {
         id: flick
         anchors.top: bar.bottom
@@ -80,6 +83,7 @@ Item {
             SovraTextField {
                 id: currentField
                 objectName: "currentPassword"
+                focus: true
                 width: parent.width
                 label: I18n.l.pwdCurrent
                 echoMode: TextInput.Password

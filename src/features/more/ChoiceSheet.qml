@@ -4,7 +4,8 @@ import Sovra.More
 
 // A bottom sheet of choices: a caption, then one row per choice ({ key, title }) with a
 // check mark on the current one (the others keep the same room empty). A tap closes the
-// sheet with that choice (`chosen(key)`); closed otherwise, nothing follows.
+// sheet with that choice (`chosen(key)`); closed otherwise, nothing follows. The sheet opens
+// with the keyboard on the current choice; the arrow keys, Home and End move among them.
 SovraBottomSheet {
     id: sheet
     property string caption: ""
@@ -14,7 +15,18 @@ SovraBottomSheet {
 
     property string _picked: ""
     property bool _hasPick: false
+    focus: true
     onAboutToShow: { _hasPick = false; _picked = "" }
+    onOpened: {
+        const at = sheet.choices.findIndex(function (c) { return c.key === sheet.current })
+        sheet.focusChoice(Math.max(0, at))
+    }
+
+    function focusChoice(index) {
+        const row = rows.itemAt(Math.max(0, Math.min(index, rows.count - 1)))
+        if (row)
+            row.forceActiveFocus(Qt.TabFocusReason)
+    }
     onClosed: if (_hasPick) sheet.chosen(_picked)
 
     Flickable {
@@ -35,10 +47,12 @@ SovraBottomSheet {
                 bottomPadding: 8
             }
             Repeater {
+                id: rows
                 model: sheet.choices
                 SettingsRow {
                     id: choiceRow
                     required property var modelData
+                    required property int index
                     width: column.width
                     objectName: "choice_" + choiceRow.modelData.key
                     title: choiceRow.modelData.title
@@ -56,6 +70,14 @@ SovraBottomSheet {
                                 color: AppColors.accent
                                 visible: choiceRow.selected
                             }
+                        }
+                    }
+                    Keys.onUpPressed: sheet.focusChoice(index - 1)
+                    Keys.onDownPressed: sheet.focusChoice(index + 1)
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Home || event.key === Qt.Key_End) {
+                            sheet.focusChoice(event.key === Qt.Key_Home ? 0 : rows.count - 1)
+                            event.accepted = true
                         }
                     }
                     onTap: { sheet._picked = choiceRow.modelData.key; sheet._hasPick = true; sheet.close() }

@@ -11,6 +11,9 @@ Item {
     id: page
     objectName: "deleteAccountScreen"
     AccountBound.closes: true
+    // The page takes the keyboard when it comes; Escape leaves it.
+    focus: true
+    Keys.onEscapePressed: page.close()
 
     // The shell's page stack, for the pages this one opens.
     property var stack: null
@@ -55,6 +58,7 @@ Item {
         onLeadingClicked: page.close()
     }
 
+    KeepInView { flickable: flick }
     Flickable {
         id: flick
         anchors.top: bar.bottom
@@ -161,6 +165,7 @@ Item {
                 enabled: !vm.busy
                 checked: vm.confirmed
                 onToggled: vm.confirmed = checked
+                text: I18n.l.delConfirmBox
                 padding: 10
                 spacing: 12
                 hoverEnabled: true
@@ -188,7 +193,14 @@ Item {
                     wrapMode: Text.Wrap
                     textStyle: AppTypography.body
                     color: confirmBox.enabled ? AppColors.text : AppColors.textMuted
-                    text: I18n.l.delConfirmBox
+                    text: confirmBox.text
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: "transparent"
+                    visible: confirmBox.visualFocus
+                    border.width: Theme.focusRingWidth
+                    border.color: Theme.focusRing
                 }
             }
             Item {

@@ -56,6 +56,7 @@ Item {
                     })
     }
 
+    KeepInView { flickable: scroller }
     Flickable {
         id: scroller
         anchors.fill: parent
@@ -140,9 +141,14 @@ Item {
                     title: I18n.l.settingsNewMailNotify
                     subtitle: I18n.l.settingsNewMailNotifyHint
                     onTap: notify.notify = !notify.notify
+                    // One tab stop for the setting: the row toggles it, the switch shows it.
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.checkable: true
+                    Accessible.checked: notify.notify
                     trailing: Component {
                         SovraSwitch {
                             objectName: "notifySwitch"
+                            focusPolicy: Qt.NoFocus
                             checked: notify.notify
                             onToggled: notify.notify = checked
                         }
@@ -153,9 +159,14 @@ Item {
                     icon: "volume_up_outlined"
                     title: I18n.l.settingsMailSounds
                     onTap: notify.sounds = !notify.sounds
+                    // One tab stop for the setting: the row toggles it, the switch shows it.
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.checkable: true
+                    Accessible.checked: notify.sounds
                     trailing: Component {
                         SovraSwitch {
                             objectName: "soundsSwitch"
+                            focusPolicy: Qt.NoFocus
                             checked: notify.sounds
                             onToggled: notify.sounds = checked
                         }

@@ -12,7 +12,10 @@ SovraBottomSheet {
     signal chosen(int option)
 
     property int _picked: -1
+    focus: true
     onAboutToShow: _picked = -1
+    // The keyboard starts on the first option.
+    onOpened: if (optionRepeater.itemAt(0)) optionRepeater.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
     onClosed: if (_picked >= 0) sheet.chosen(_picked)
 
     function _pick(option) {
@@ -41,6 +44,7 @@ SovraBottomSheet {
             x: 12
             width: parent.width - 24
             Repeater {
+                id: optionRepeater
                 model: sheet.options
                 SheetOption {
                     required property int modelData

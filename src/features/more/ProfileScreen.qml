@@ -53,6 +53,7 @@ Item {
         height: visible ? implicitHeight : 0
     }
 
+    KeepInView { flickable: scroller }
     Flickable {
         id: scroller
         anchors.fill: parent

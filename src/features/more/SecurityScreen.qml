@@ -52,6 +52,7 @@ Rectangle {
         width: parent.width
     }
 
+    KeepInView { flickable: scroller }
     Flickable {
         id: scroller
         anchors.top: divider.bottom

@@ -71,30 +71,25 @@ void SessionCloseButton::_applyLook()
     if (m_iconText)
         applyIcon(m_iconText, QStringLiteral("logout"), int(kIcon), enabled ? c.danger : c.textMuted);
     // Drawn from its first tint on (an item cannot drop what it drew by losing its contents).
-    if (enabled && (m_pressed || m_visualFocus || m_hovered))
+    if ((enabled && (m_input.pressed || m_input.hovered)) || m_input.visualFocus)
         setFlag(ItemHasContents, true);
     if (flags() & ItemHasContents)
         update();
 }
 
-void SessionCloseButton::_set(bool pressed, bool hovered, bool visualFocus)
+void SessionCloseButton::_changed(bool changed)
 {
-    if (pressed == m_pressed && hovered == m_hovered && visualFocus == m_visualFocus)
+    if (!changed)
         return;
-    const bool hoverChanged = hovered != m_hovered;
-    m_pressed = pressed;
-    m_hovered = hovered;
-    m_visualFocus = visualFocus;
     _applyLook();
     emit stateChanged();
-    if (hoverChanged)
-        _syncTip();
+    _syncTip();
 }
 
 void SessionCloseButton::_syncTip()
 {
     // A tooltip is a popup of its own: made on the hover that shows it, dropped after it.
-    if (m_hovered == bool(m_tip))
+    if (m_input.hovered == bool(m_tip))
         return;
     if (m_tip) {
         dropViewPart(m_tip);
@@ -105,106 +100,52 @@ void SessionCloseButton::_syncTip()
     m_tip = makeViewPart(component, this, this, {}, qmlContext(this));
 }
 
-void SessionCloseButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (m_pressed)
-        return;
-    m_inside = true;
-    forceActiveFocus(Qt::MouseFocusReason);
-    _set(true, m_hovered, m_visualFocus);
-}
-
-void SessionCloseButton::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (m_keyDown)
-        return;
-    m_inside = contains(event->position());
-    _set(m_inside, m_hovered, m_visualFocus);
-}
+void SessionCloseButton::mousePressEvent(QMouseEvent *event) { _changed(m_input.press(this, event)); }
+void SessionCloseButton::mouseMoveEvent(QMouseEvent *event) { _changed(m_input.move(this, event)); }
 
 void SessionCloseButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    const bool clicked = m_inside && contains(event->position()) && !m_keyDown;
-    m_inside = false;
-    if (!m_keyDown)
-        _set(false, m_hovered, m_visualFocus);
+    bool clicked = false;
+    _changed(m_input.release(this, event, clicked));
     if (clicked)
         emit this->clicked();
 }
 
-void SessionCloseButton::mouseUngrabEvent()
-{
-    // Taken over (a flick): no click.
-    m_inside = false;
-    if (!m_keyDown)
-        _set(false, m_hovered, m_visualFocus);
-}
-
-void SessionCloseButton::hoverEnterEvent(QHoverEvent *) { _set(m_pressed, true, m_visualFocus); }
-void SessionCloseButton::hoverLeaveEvent(QHoverEvent *) { _set(m_pressed, false, m_visualFocus); }
-
-void SessionCloseButton::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() != Qt::Key_Space) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (event->isAutoRepeat() || m_keyDown)
-        return;
-    m_keyDown = true;
-    _set(true, m_hovered, m_visualFocus);
-}
+void SessionCloseButton::mouseUngrabEvent() { _changed(m_input.ungrab()); }
+void SessionCloseButton::hoverEnterEvent(QHoverEvent *) { _changed(m_input.hover(true)); }
+void SessionCloseButton::hoverLeaveEvent(QHoverEvent *) { _changed(m_input.hover(false)); }
+void SessionCloseButton::keyPressEvent(QKeyEvent *event) { _changed(m_input.keyPress(event)); }
 
 void SessionCloseButton::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!m_keyDown || event->key() != Qt::Key_Space) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (event->isAutoRepeat())
-        return;
-    m_keyDown = false;
-    _set(false, m_hovered, m_visualFocus);
-    emit clicked();
+    bool clicked = false;
+    _changed(m_input.keyRelease(event, clicked));
+    if (clicked)
+        emit this->clicked();
 }
 
 void SessionCloseButton::focusInEvent(QFocusEvent *event)
 {
     QQuickPaintedItem::focusInEvent(event);
-    _set(m_pressed, m_hovered, showsFocus(event->reason()));
+    _changed(m_input.focus(true, event->reason()));
 }
 
 void SessionCloseButton::focusOutEvent(QFocusEvent *event)
 {
     QQuickPaintedItem::focusOutEvent(event);
-    // A key's press ends without a click when the focus goes.
-    const bool pressed = m_keyDown ? false : m_pressed;
-    m_keyDown = false;
-    _set(pressed, m_hovered, false);
+    _changed(m_input.focus(false, event->reason()));
 }
 
 void SessionCloseButton::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemEnabledHasChanged) {
-        // A disabled button takes no events: whatever it showed ends.
+        // A disabled button takes no events: a press or hover it showed ends.
         if (!value.boolValue) {
-            m_inside = false;
-            m_keyDown = false;
-            _set(false, false, m_visualFocus);
+            const bool changed = m_input.ungrab() | m_input.hover(false);
+            if (changed)
+                emit stateChanged();
+            _syncTip();
         }
         _applyLook();
     }
@@ -213,16 +154,20 @@ void SessionCloseButton::itemChange(ItemChange change, const ItemChangeData &val
 void SessionCloseButton::paint(QPainter *painter)
 {
     const AppColors &c = AppColorsBridge::instance()->colors();
-    const QColor tint = !isEnabled()                   ? QColor(Qt::transparent)
-                        : m_pressed || m_visualFocus ? c.pressed
-                        : m_hovered                  ? c.hover
-                                                     : QColor(Qt::transparent);
-    if (tint.alpha() == 0)
-        return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(tint);
-    painter->drawRoundedRect(QRectF(0, 0, width(), height()), 6, 6);
+    const bool enabled = isEnabled();
+    const QColor tint = !enabled                                    ? QColor(Qt::transparent)
+                        : m_input.pressed || m_input.visualFocus ? c.pressed
+                        : m_input.hovered                         ? c.hover
+                                                                  : QColor(Qt::transparent);
+    const QRectF box(0, 0, width(), height());
+    if (tint.alpha() != 0) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tint);
+        painter->drawRoundedRect(box, 6, 6);
+    }
+    if (m_input.visualFocus)
+        paintFocusRing(painter, box, 6);
 }
 
 // --- Row ------------------------------------------------------------------------------

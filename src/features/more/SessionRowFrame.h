@@ -5,6 +5,8 @@
 // every session, so every item and binding a row saves is saved many times.
 #pragma once
 
+#include "core/widgets/ControlInput.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -24,9 +26,9 @@ class SessionListView;
 
 /// The close button of a session: 44 by 44, the sign-out icon (19, its `iconText`) in the
 /// danger colour (muted while disabled), on the pressed or hovered tint with rounded
-/// corners (6) as an icon button shows them; without a tint it draws nothing itself. A left click inside, or the space bar while it has the focus,
-/// is a click; the focus comes with a click and with the Tab key, and only the Tab key's
-/// shows. Its tooltip is made while the pointer is on it.
+/// corners (6) as an icon button shows them, and the focus ring while the keyboard's focus
+/// is on it; without a tint it draws nothing itself. It takes the pointer, the focus and
+/// the keys as a button does (ControlInput). Its tooltip is made while the pointer is on it.
 class SessionCloseButton : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -40,9 +42,9 @@ public:
     static constexpr double kIcon = 19;
 
     explicit SessionCloseButton(QQuickItem *parent = nullptr);
-    bool pressed() const { return m_pressed; }
-    bool hovered() const { return m_hovered; }
-    bool visualFocus() const { return m_visualFocus; }
+    bool pressed() const { return m_input.pressed; }
+    bool hovered() const { return m_input.hovered; }
+    bool visualFocus() const { return m_input.visualFocus; }
     QQuickItem *iconText() const { return m_iconText; }
     void setIconText(QQuickItem *text);
     void paint(QPainter *painter) override;
@@ -66,15 +68,11 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
-    void _set(bool pressed, bool hovered, bool visualFocus);
+    void _changed(bool changed);
     void _syncTip();
     void _applyLook();
 
-    bool m_pressed = false;
-    bool m_hovered = false;
-    bool m_visualFocus = false;
-    bool m_inside = false;
-    bool m_keyDown = false;
+    ControlInput m_input;
     QPointer<QQuickItem> m_tip;
     QPointer<QQuickItem> m_iconText;
 };

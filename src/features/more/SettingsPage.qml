@@ -12,6 +12,10 @@ Rectangle {
     color: AppColors.background
     property var stack: null
 
+    // The page takes the keyboard when it comes; Escape leaves it.
+    focus: true
+    Keys.onEscapePressed: if (page.stack) page.stack.pop()
+
     SovraAppBar {
         id: bar
         width: parent.width

@@ -9,6 +9,7 @@ T.Dialog {
     id: dialog
     objectName: "twoFactorOffDialog"
     AccountBound.closes: true
+    FocusReturn.enabled: true
     /// Called once with the outcome when the dialog has closed.
     property var answer: null
     property bool _yes: false

@@ -59,6 +59,7 @@ Rectangle {
         width: parent.width
     }
 
+    KeepInView { flickable: scroller }
     Flickable {
         id: scroller
         anchors.top: divider.bottom
@@ -167,6 +168,8 @@ Rectangle {
             Column {
                 objectName: "enrolmentView"
                 visible: setup.view === TwoFactorSetupModel.Enrolment
+                // The code's field takes the keyboard as it shows: the code is what is asked.
+                onVisibleChanged: if (visible) codeField.forceActiveFocus(Qt.TabFocusReason)
                 width: parent.width
                 spacing: 12
                 StyledText {
@@ -228,6 +231,7 @@ Rectangle {
                     objectName: "codeField"
                     width: parent.width
                     label: I18n.l.tfaCodeLabel
+                    Accessible.name: I18n.l.tfaCodeLabel
                     font: AppTypography.mono(20).font
                     inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
                     // Only digits, at most six: anything else typed or pasted is dropped.

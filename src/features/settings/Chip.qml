@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import "ChoiceKeys.js" as ChoiceKeys
 
 // A choice pill: corners of 20, 16 by 8 inside; selected: soft accent fill, accent border
 // and label; otherwise surface fill, border-coloured outline and text-coloured label.
@@ -19,8 +20,11 @@ Rectangle {
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
     Accessible.checked: selected
-    Keys.onSpacePressed: chip.tap()
-    Keys.onReturnPressed: chip.tap()
+    Accessible.onPressAction: chip.tap()
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) chip.tap() }
+    Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) chip.tap() }
+    Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) chip.tap() }
+    Keys.onPressed: (event) => ChoiceKeys.handle(chip, event)
 
     StyledText {
         id: labelText
@@ -28,6 +32,16 @@ Rectangle {
         text: chip.label
         textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { weight: 600 })
         color: chip.selected ? AppColors.accent : AppColors.text
+    }
+    // The keyboard's focus ring (only the Tab key gives this item the focus).
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: chip.radius + 3
+        color: "transparent"
+        visible: chip.activeFocus
+        border.width: Theme.focusRingWidth
+        border.color: Theme.focusRing
     }
     MouseArea {
         anchors.fill: parent

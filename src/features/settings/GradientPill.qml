@@ -15,8 +15,10 @@ Item {
     activeFocusOnTab: enabled
     Accessible.role: Accessible.Button
     Accessible.name: label
-    Keys.onSpacePressed: if (pill.enabled) pill.tap()
-    Keys.onReturnPressed: if (pill.enabled) pill.tap()
+    Accessible.onPressAction: if (pill.enabled) pill.tap()
+    Keys.onSpacePressed: (event) => { if (pill.enabled && !event.isAutoRepeat) pill.tap() }
+    Keys.onReturnPressed: (event) => { if (pill.enabled && !event.isAutoRepeat) pill.tap() }
+    Keys.onEnterPressed: (event) => { if (pill.enabled && !event.isAutoRepeat) pill.tap() }
 
     CtaSurface {
         anchors.fill: parent
@@ -28,6 +30,16 @@ Item {
         text: pill.label
         textStyle: AppTypography.adjust(AppTypography.buttonLabel, { size: 13.5, weight: 700 })
         color: AppColors.onCta
+    }
+    // The keyboard's focus ring (only the Tab key gives this item the focus).
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 23
+        color: "transparent"
+        visible: pill.activeFocus
+        border.width: Theme.focusRingWidth
+        border.color: Theme.focusRing
     }
     MouseArea {
         anchors.fill: parent

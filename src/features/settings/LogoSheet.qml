@@ -8,6 +8,9 @@ SovraBottomSheet {
     objectName: "logoSheet"
     property bool hasLogo: false
     signal chosen(string choice)
+    // The sheet takes the keyboard, which starts on its first option.
+    focus: true
+    onOpened: galleryOption.forceActiveFocus(Qt.TabFocusReason)
 
     function pick(choice) {
         sheet.close()
@@ -28,6 +31,7 @@ SovraBottomSheet {
             readonly property int count: sheet.hasLogo ? 3 : 2
             spacing: (width - count * 84) / Math.max(1, count - 1)
             SheetOption {
+                id: galleryOption
                 objectName: "logoGallery"
                 icon: "photo_library"
                 label: I18n.l.commonGallery

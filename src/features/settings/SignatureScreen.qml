@@ -18,9 +18,21 @@ Item {
     readonly property alias model: editorModel
     readonly property int stackIndex: T.StackView.index
 
+    // The page takes the keyboard when it comes, and its first field once the signature
+    // has filled it; Escape leaves it.
+    focus: true
+    Keys.onEscapePressed: if (screen.stack) screen.stack.pop()
+
     SignatureEditorModel {
         id: editorModel
         onClosed: screen.leave()
+        onLoadChanged: if (!editorModel.loading) Qt.callLater(screen.focusFirstField)
+    }
+    Component.onCompleted: if (!editorModel.loading) Qt.callLater(screen.focusFirstField)
+
+    function focusFirstField() {
+        if (editorBody.item && editorBody.item.focusFirstField)
+            editorBody.item.focusFirstField()
     }
 
     /// Takes the page (and anything over it) off the stack; unsaved edits go.
@@ -58,6 +70,7 @@ Item {
         width: parent.width
         title: I18n.l.settingsSignature
         leadingIcon: "arrow_back_rounded"
+        leadingTooltip: I18n.l.commonBack
         onLeadingClicked: if (screen.stack) screen.stack.pop()
 
         SovraIconButton {
@@ -86,6 +99,7 @@ Item {
             visible: !editorModel.saving
             enabled: editorModel.canSave
             text: I18n.l.commonSave
+            Accessible.name: text
             onClicked: editorModel.save()
         }
     }
@@ -136,6 +150,7 @@ Item {
     }
 
     Loader {
+        id: editorBody
         objectName: "editorBody"
         visible: !editorModel.loading
         anchors.top: top.bottom
@@ -169,6 +184,17 @@ Item {
                 inputMethodHints: Qt.ImhMultiLine
                 implicitHeight: Math.max(contentHeight, 10 * 15 * 1.55) + 32
                 onTextChanged: if (text !== editorModel.plain) editorModel.plain = text
+                Accessible.name: I18n.l.sigPlain
+                // Tab and Shift+Tab move on, as in every other field, rather than type a tab.
+                Keys.onPressed: (event) => {
+                    if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
+                        return
+                    const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                    const next = plainField.nextItemInFocusChain(forward)
+                    if (next)
+                        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    event.accepted = true
+                }
                 StyledText {
                     objectName: "plainHint"
                     x: 16
@@ -203,6 +229,8 @@ Item {
             id: dialog
             objectName: "deleteDialog"
             AccountBound.closes: true
+            FocusReturn.enabled: true
+            focus: true
             property bool yes: false
             parent: T.Overlay.overlay
             anchors.centerIn: parent

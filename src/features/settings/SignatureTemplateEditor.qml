@@ -20,6 +20,45 @@ Item {
     readonly property var fontLabels: ({ sans: "Sans", serif: "Serif", modern: "Modern" })
     readonly property var shapeLabels: ({ circle: I18n.l.sigShapeCircle, rounded: I18n.l.sigShapeRounded })
 
+    /// The first text field (the name), once made.
+    property Item firstField: null
+    /// Puts the keyboard on the name field.
+    function focusFirstField() {
+        if (root.firstField)
+            root.firstField.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    /// Scrolls the column holding `item` (when it is in this editor) until the item shows:
+    /// the keyboard's focus never goes out of sight.
+    function reveal(item) {
+        if (!item)
+            return
+        let flick = null
+        let inside = false
+        for (let up = item.parent; up; up = up.parent) {
+            if (!flick && up.contentItem !== undefined && up.flickableDirection !== undefined)
+                flick = up
+            if (up === root) {
+                inside = true
+                break
+            }
+        }
+        if (!flick || !inside)
+            return
+        const top = item.mapToItem(flick.contentItem, 0, 0).y
+        const margin = 16
+        let y = flick.contentY
+        if (top - margin < y)
+            y = top - margin
+        else if (top + item.height + margin > y + flick.height)
+            y = top + item.height + margin - flick.height
+        flick.contentY = Math.max(0, Math.min(y, flick.contentHeight - flick.height))
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() { root.reveal(root.Window.activeFocusItem) }
+    }
+
     // ---- the preview panel -------------------------------------------------------------
     Component {
         id: previewPanel
@@ -83,107 +122,6 @@ Item {
             }
         }
     }
-    component SwitchRow: Item {
-        id: switchRow
-        property string title: ""
-        property string hint: ""
-        property bool on: false
-        signal toggled(bool value)
-        width: parent ? parent.width : 0
-        implicitHeight: Math.max(toggle.implicitHeight, texts.implicitHeight) + 8
-        Column {
-            id: texts
-            anchors.left: parent.left
-            anchors.right: toggle.left
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            StyledText {
-                width: parent.width
-                text: switchRow.title
-                textStyle: AppTypography.rowTitle
-                wrapMode: Text.Wrap
-                opacity: switchRow.enabled ? 1 : 0.6
-            }
-            StyledText {
-                width: parent.width
-                visible: switchRow.hint !== ""
-                text: switchRow.hint
-                textStyle: AppTypography.meta
-                wrapMode: Text.Wrap
-            }
-        }
-        T.Switch {
-            id: toggle
-            objectName: switchRow.objectName + "Toggle"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            checked: switchRow.on
-            implicitWidth: 52
-            implicitHeight: 32
-            onToggled: switchRow.toggled(checked)
-            indicator: Rectangle {
-                width: 52
-                height: 32
-                radius: 16
-                color: toggle.checked ? Theme.switchTrackOn : Theme.switchTrackOff
-                border.width: 2
-                border.color: toggle.checked ? Theme.switchOutlineOn : Theme.switchOutlineOff
-                opacity: toggle.enabled ? 1 : 0.5
-                Rectangle {
-                    readonly property real d: toggle.checked ? 24 : 16
-                    width: d
-                    height: d
-                    radius: d / 2
-                    x: toggle.checked ? parent.width - d - 4 : 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    color: toggle.checked ? "#FFFFFF" : AppColors.textMuted
-                }
-            }
-            Accessible.name: switchRow.title
-        }
-    }
-    component DetailField: Item {
-        id: field
-        property string label: ""
-        property string icon: ""
-        property string sigIcon: ""
-        property string value: ""
-        property string hint: ""
-        property int hints: Qt.ImhNone
-        property color iconColor: "green"
-        signal edited(string text)
-        width: parent ? parent.width : 0
-        implicitHeight: input.implicitHeight + 12
-        AppIcon {
-            visible: field.icon !== ""
-            name: field.icon
-            size: 20
-            color: AppColors.textMuted
-            y: (input.height - height) / 2
-        }
-        SignatureIconWidget {
-            visible: field.sigIcon !== ""
-            icon: field.sigIcon !== "" ? field.sigIcon : "web"
-            size: 20
-            width: 20
-            height: 20
-            x: 12
-            color: field.iconColor
-            y: (input.height - height) / 2
-        }
-        SovraTextField {
-            id: input
-            objectName: field.objectName + "Input"
-            x: field.icon !== "" ? 32 : 44
-            width: field.width - x
-            label: field.label
-            placeholderText: field.hint
-            text: field.value
-            inputMethodHints: field.hints
-            onTextEdited: field.edited(text)
-        }
-    }
-
     Component {
         id: controls
         Column {
@@ -218,6 +156,7 @@ Item {
                         required property var modelData
                         objectName: "swatch_" + modelData.id
                         swatchColor: modelData.hex
+                        name: I18n.l.sigColour + ": " + modelData.id
                         selected: root.editor.style.themeId === modelData.id
                         onTap: root.editor.setTheme(modelData.id)
                     }
@@ -248,7 +187,7 @@ Item {
                 onPicked: (v) => root.editor.setPhotoShape(v)
             }
             Item { width: 1; height: 8 }
-            SwitchRow {
+            SignatureSwitchRow {
                 objectName: "photoSwitch"
                 title: I18n.l.sigIncludePhoto
                 hint: root.editor.hasPhoto ? "" : I18n.l.sigIncludePhotoHint
@@ -312,7 +251,7 @@ Item {
                     }
                 }
             }
-            SwitchRow {
+            SignatureSwitchRow {
                 objectName: "logoSwitch"
                 title: I18n.l.sigIncludeLogo
                 enabled: root.editor.hasLogo
@@ -320,53 +259,54 @@ Item {
                 onToggled: (v) => root.editor.includeLogo = v
             }
             Section { text: I18n.l.sigDetails }
-            DetailField {
+            SignatureDetailField {
                 objectName: "nameField"; label: I18n.l.sigFullName; icon: "person_outline"
                 value: root.editor.name; hints: Qt.ImhNone
                 onEdited: (t) => root.editor.name = t
+                Component.onCompleted: root.firstField = input
             }
-            DetailField {
+            SignatureDetailField {
                 objectName: "titleField"; label: I18n.l.sigJobTitle; icon: "work_outline"
                 value: root.editor.title
                 onEdited: (t) => root.editor.title = t
             }
-            DetailField {
+            SignatureDetailField {
                 objectName: "companyField"; label: I18n.l.sigCompany; icon: "business"
                 value: root.editor.company
                 onEdited: (t) => root.editor.company = t
             }
-            DetailField {
+            SignatureDetailField {
                 objectName: "phoneField"; label: I18n.l.sigPhone; icon: "phone"
                 value: root.editor.phone; hints: Qt.ImhDialableCharactersOnly
                 onEdited: (t) => root.editor.phone = t
             }
-            DetailField {
+            SignatureDetailField {
                 objectName: "webField"; label: I18n.l.sigWebsite; icon: "public"
                 value: root.editor.web; hints: Qt.ImhUrlCharactersOnly
                 onEdited: (t) => root.editor.web = t
             }
-            DetailField {
+            SignatureDetailField {
                 objectName: "addressField"; label: I18n.l.sigAddress; icon: "location_on"
                 value: root.editor.address
                 onEdited: (t) => root.editor.address = t
             }
             Item { width: 1; height: 8 }
-            DetailField {
+            SignatureDetailField {
                 objectName: "linkedinField"; label: "LinkedIn"; sigIcon: "linkedin"; iconColor: root.editor.themeHex; hint: I18n.l.sigProfileLink
                 value: root.editor.linkedin; hints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
                 onEdited: (t) => root.editor.linkedin = t
             }
-            DetailField {
+            SignatureDetailField {
                 objectName: "instagramField"; label: "Instagram"; sigIcon: "instagram"; iconColor: root.editor.themeHex; hint: I18n.l.sigProfileLink
                 value: root.editor.instagram; hints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
                 onEdited: (t) => root.editor.instagram = t
             }
-            DetailField {
+            SignatureDetailField {
                 objectName: "youtubeField"; label: "YouTube"; sigIcon: "youtube"; iconColor: root.editor.themeHex; hint: I18n.l.sigProfileLink
                 value: root.editor.youtube; hints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
                 onEdited: (t) => root.editor.youtube = t
             }
-            DetailField {
+            SignatureDetailField {
                 objectName: "facebookField"; label: "Facebook"; sigIcon: "facebook"; iconColor: root.editor.themeHex; hint: I18n.l.sigProfileLink
                 value: root.editor.facebook; hints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
                 onEdited: (t) => root.editor.facebook = t

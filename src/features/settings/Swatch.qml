@@ -1,11 +1,14 @@
 import QtQuick
 import Sovra
+import "ChoiceKeys.js" as ChoiceKeys
 
 // A colour theme's circle, 36 across; when selected, a ring of 2.5 in the text colour and
 // a white check mark of 18.
 Item {
     id: swatch
     property color swatchColor: "green"
+    /// The colour's name for screen readers.
+    property string name: ""
     property bool selected: false
     signal tap()
 
@@ -14,8 +17,12 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.RadioButton
     Accessible.checked: selected
-    Keys.onSpacePressed: swatch.tap()
-    Keys.onReturnPressed: swatch.tap()
+    Accessible.name: name
+    Accessible.onPressAction: swatch.tap()
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) swatch.tap() }
+    Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) swatch.tap() }
+    Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) swatch.tap() }
+    Keys.onPressed: (event) => ChoiceKeys.handle(swatch, event)
 
     Rectangle {
         anchors.fill: parent
@@ -30,6 +37,16 @@ Item {
         name: "check"
         size: 18
         color: "#FFFFFF"
+    }
+    // The keyboard's focus ring (only the Tab key gives this item the focus).
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: width / 2 + 4
+        color: "transparent"
+        visible: swatch.activeFocus
+        border.width: Theme.focusRingWidth
+        border.color: Theme.focusRing
     }
     MouseArea {
         anchors.fill: parent

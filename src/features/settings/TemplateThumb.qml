@@ -1,5 +1,6 @@
 import QtQuick
 import Sovra
+import "ChoiceKeys.js" as ChoiceKeys
 import Sovra.Settings
 
 // A template's tile: a 128 × 68 white box (accent border of 2 when selected) with the
@@ -23,8 +24,11 @@ Item {
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
     Accessible.checked: selected
-    Keys.onSpacePressed: thumb.tap()
-    Keys.onReturnPressed: thumb.tap()
+    Accessible.onPressAction: thumb.tap()
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) thumb.tap() }
+    Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) thumb.tap() }
+    Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) thumb.tap() }
+    Keys.onPressed: (event) => ChoiceKeys.handle(thumb, event)
 
     Rectangle {
         id: box
@@ -65,6 +69,16 @@ Item {
         text: thumb.label
         textStyle: AppTypography.meta
         color: thumb.selected ? AppColors.accent : AppColors.textSecondary
+    }
+    // The keyboard's focus ring (only the Tab key gives this item the focus).
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 11
+        color: "transparent"
+        visible: thumb.activeFocus
+        border.width: Theme.focusRingWidth
+        border.color: Theme.focusRing
     }
     MouseArea {
         anchors.fill: parent

@@ -1,4 +1,5 @@
 # The signature editor, its plain editor, logo sheet and design controls.
 target_sources(sovra_settings PRIVATE SignatureEditorModel.h SignatureEditorModel.cpp)
 qt_target_qml_sources(sovra_settings QML_FILES SignatureScreen.qml SignatureTemplateEditor.qml
-  TemplateThumb.qml Swatch.qml Chip.qml GradientPill.qml LogoSheet.qml)
+  TemplateThumb.qml Swatch.qml Chip.qml GradientPill.qml LogoSheet.qml
+  SignatureSwitchRow.qml SignatureDetailField.qml ChoiceKeys.js)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.Update
 
@@ -62,23 +63,28 @@ Item {
     clip: true
 
     // A pill filled with the call-to-action gradient, its label bold in #0A1616.
-    component GradientPill: Item {
+    // A button: a click, or Space, Enter or Return while it has the focus, taps it.
+    component GradientPill: T.AbstractButton {
         id: pill
         property string label: ""
         signal tap()
 
         implicitWidth: pillLabel.implicitWidth + 36
         implicitHeight: 40
+        hoverEnabled: true
+        onClicked: pill.tap()
         Accessible.role: Accessible.Button
         Accessible.name: label
+        Accessible.onPressAction: pill.tap()
 
         CtaSurface {
             anchors.fill: parent
             radius: height / 2
             Ink {
                 radius: parent.radius
-                hovered: pillMouse.containsMouse
-                pressed: pillMouse.pressed
+                hovered: pill.hovered
+                pressed: pill.down
+                focused: pill.visualFocus
             }
         }
         StyledText {
@@ -87,13 +93,7 @@ Item {
             textStyle: AppTypography.adjust(AppTypography.buttonLabel, { size: 14.5, weight: 700, color: "#0A1616" })
             text: pill.label
         }
-        MouseArea {
-            id: pillMouse
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: pill.tap()
-        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 
     Rectangle {

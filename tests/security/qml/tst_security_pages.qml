@@ -3,12 +3,14 @@ import QtQuick.Templates as T
 import QtTest
 import Sovra
 import Sovra.More
+import SovraTest
 
 // The security page and the two-step setup against the stand-in: the session rows (no close
 // button on this device's row, "others" above one session, a close that removes its row), and
 // the setup from "Start setup" to the recovery codes with a code typed as a user would (letters
 // dropped, the button waiting for six digits, Enter twice confirming once), then "Saved, finish";
-// a setup left after "Start setup" ends, and the security page reads it as unfinished.
+// a setup left after "Start setup" ends, and the security page reads it as unfinished; the
+// setup and the off dialog by keys alone, and Tab's walk over the pages.
 Item {
     id: page
     width: 420
@@ -83,8 +85,8 @@ Item {
         }
 
         // On a short page the rows below the screen are made right after the first frame;
-        // every row is then there, Tab goes through the close buttons in the rows' order, and
-        // Space closes the focused row's session.
+        // every row is then there, Tab and the arrows go through the close buttons in the rows'
+        // order, and Space closes the focused row's session.
         function test_rowsBelowTheScreen() {
             verify(Security.start())
             page.height = 330
@@ -102,6 +104,15 @@ Item {
                 verify(buttons[0].activeFocus, "Tab reaches the first close button")
                 keyClick(Qt.Key_Tab)
                 verify(buttons[1].activeFocus, "then the next row's")
+                // The arrows, Home and End move among the close buttons.
+                keyClick(Qt.Key_End)
+                verify(buttons[buttons.length - 1].activeFocus, "End: the last")
+                keyClick(Qt.Key_Down)
+                verify(buttons[buttons.length - 1].activeFocus, "Down stays on the last")
+                keyClick(Qt.Key_Home)
+                verify(buttons[0].activeFocus, "Home: the first")
+                keyClick(Qt.Key_Down)
+                verify(buttons[1].activeFocus, "Down: the next")
                 var id = others[1].record.id
                 keyClick(Qt.Key_Space)
                 tryVerify(function () { return Security.requests("DELETE", "/sessions/" + id) === 1 }, 5000,
@@ -191,6 +202,94 @@ Item {
             tryVerify(function () { return find(setup, "enrolmentView").visible }, 5000)
             Security.switchTo("aysel@nurlan-tikinti.az")
             tryVerify(function () { return stack.currentItem === screen }, 3000, "the setup page closed")
+        }
+
+        function tabTo(item, most) {
+            for (var i = 0; i < (most || 30) && !item.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(item.activeFocus, "Tab reaches " + item.objectName)
+        }
+
+        // By keys alone: the two-step row opens the setup, "Start setup" shows the key and
+        // puts the keyboard on the code's field, the code typed and Enter turn two-step on
+        // at the service; "Saved, finish" goes back with the keyboard on the row; there the
+        // "Turn off" question takes the keyboard and Escape gives it back, sending nothing.
+        function test_twoFactorByKeys() {
+            verify(Security.start())
+            var screen = open()
+            var row = find(screen, "twoFactorRow")
+            verify(screen.activeFocus)
+            tabTo(row)
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return stack.currentItem && stack.currentItem.objectName === "twoFactorSetupScreen" }, 3000)
+            var setup = stack.currentItem
+            tryVerify(function () { return find(setup, "introView").visible }, 5000, "the introduction")
+            tabTo(find(setup, "startButton"))
+            keyClick(Qt.Key_Space)
+            tryVerify(function () { return find(setup, "enrolmentView").visible }, 5000, "the key")
+            var field = find(setup, "codeField")
+            tryVerify(function () { return field.activeFocus }, 3000, "the code's field takes the keyboard")
+            var code = Security.codeOf(find(setup, "keyText").text)
+            for (var c of code)
+                keyClick(Qt.Key_0 + Number(c))
+            keyClick(Qt.Key_Enter)
+            tryVerify(function () { return find(setup, "codesView").visible }, 5000, "the codes")
+            compare(Security.requests("POST", "/2fa/confirm"), 1)
+            tabTo(find(setup, "finishButton"))
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return stack.currentItem === screen }, 3000, "back on the security page")
+            tryVerify(function () { return screen.model.twoFactorView === SecurityModel.On }, 5000, "the status reloaded")
+            tryVerify(function () { return row.activeFocus }, 3000, "the keyboard is back on the row")
+
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return stack.currentItem && stack.currentItem.objectName === "twoFactorSetupScreen" }, 3000)
+            setup = stack.currentItem
+            tryVerify(function () { return find(setup, "onView").visible }, 5000, "two-step is on")
+            var turnOff = find(setup, "turnOffButton")
+            tabTo(turnOff)
+            keyClick(Qt.Key_Return)
+            var dialog = find(setup, "twoFactorOffDialog")
+            tryCompare(dialog, "opened", true)
+            tryVerify(function () { return find(dialog.contentItem, "twoFactorOffPassword").activeFocus })
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog, "visible", false)
+            tryVerify(function () { return turnOff.activeFocus }, 3000, "the keyboard is back on Turn off")
+            compare(Security.requests("POST", "/2fa/disable"), 0)
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return stack.currentItem === screen }, 3000, "Escape leaves the setup")
+        }
+
+        function test_tabOrder_data() {
+            return [
+                { tag: "security page", view: "" },
+                { tag: "two-step introduction", view: "introView" },
+                { tag: "two-step key and code", view: "enrolmentView" }
+            ]
+        }
+        // Tab from the first control visits every enabled control once, in reading order,
+        // comes back, and Shift+Tab walks the same way back; every control is named.
+        function test_tabOrder(data) {
+            verify(Security.start())
+            var target = open()
+            if (data.view !== "") {
+                target = stack.push(Qt.resolvedUrl("qrc:/Sovra/More/TwoFactorSetupScreen.qml"), { stack: stack })
+                tryVerify(function () { return find(target, "introView").visible }, 5000)
+                if (data.view === "enrolmentView") {
+                    target.model.start()
+                    tryVerify(function () { return find(target, "enrolmentView").visible }, 5000)
+                }
+            } else {
+                tryVerify(function () { return sessionRows(target).every(function (r) { return r !== null }) }, 5000)
+            }
+            waitForRendering(target)
+            const w = TabWalk.walk(target)
+            verify(w.visited.length > 1, JSON.stringify(w.visited))
+            compare(w.missing, [])
+            compare(w.repeated, [])
+            compare(w.outside, [])
+            compare(w.unnamed, [])
+            verify(w.returned, JSON.stringify(w.visited))
+            verify(w.backwards)
         }
     }
 }

@@ -6,7 +6,8 @@ import Sovra
 import Sovra.More
 
 // The window that security-shots photographs: the security page in the palette `mode` and,
-// for the "setup" scenes, the two-step page over it at the scene's step.
+// for the "setup" scenes, the two-step page over it at the scene's step; for "focus", the
+// keyboard's focus on a session's close button.
 Window {
     id: win
     property string mode: "light"
@@ -34,6 +35,13 @@ Window {
     function showScene() {
         if (win.scene === "security")
             return
+        if (win.scene === "focus") {
+            // The keyboard's focus, as Tab gives it, on the first session's close button.
+            const button = win.named(stack.currentItem, "closeSession")
+            if (button)
+                button.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
         const setup = stack.push(setupComp, { stack: stack })
         if (win.scene === "intro")
             return
@@ -43,6 +51,20 @@ Window {
             else if (win.scene === "error" && r.ok)
                 setup.model.confirm("000000")
         })
+    }
+
+    /// The first visible item named `name` under `item`.
+    function named(item, name) {
+        if (!item || !item.visible)
+            return null
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = win.named(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
     }
 
     Component {

@@ -5,7 +5,8 @@
 //
 // For every scene, in the light and the dark palette, narrow (420) and wide (1280), it
 // writes <scene>-<palette>-<width>.png. The scenes: the security page with its sessions, the
-// setup's introduction, its key step, a refused code and the recovery codes.
+// setup's introduction, its key step, a refused code and the recovery codes, and the
+// keyboard's focus ring on a session's close button.
 #include "../SecurityHarness.h"
 
 #include "ShotsProgram.h"
@@ -33,7 +34,7 @@ int main(int argc, char *argv[])
         return 1;
 
     sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 1280}));
-    for (const char *scene : {"security", "intro", "key", "error", "codes"}) {
+    for (const char *scene : {"security", "intro", "key", "error", "codes", "focus"}) {
         const bool taken = shots.shootEachPaletteAndWidth(QString::fromLatin1(scene), [&](const QString &mode, int width) {
             if (!harness.start()) {
                 std::fprintf(stderr, "%s: could not sign in\n", scene);

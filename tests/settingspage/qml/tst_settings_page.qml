@@ -3,11 +3,13 @@ import QtQuick.Templates as T
 import QtTest
 import Sovra
 import Sovra.More
+import SovraTest
 
 // The settings page and the profile tab against the stand-in: the rows of a mailbox, of the
 // company view and of the manager view; the storage bar's colour; the undo-send panel with
 // a delay the panel does not offer; the photo sheet without a photo or a camera, and a
-// cancelled pick; the camera's preview, closed, dismissed and confirmed; the profile tab's sign-out rows and its settings page.
+// cancelled pick; the camera's preview, closed, dismissed and confirmed; the profile tab's sign-out rows and its settings page;
+// by keys alone, the undo-send delay changed and saved, and Tab's walk over the page and the tab.
 Item {
     id: root
     width: 420
@@ -24,6 +26,10 @@ Item {
     Component {
         id: profileComp
         ProfileScreen {}
+    }
+    Component {
+        id: settingsPageComp
+        SettingsPage {}
     }
 
     TestCase {
@@ -200,6 +206,133 @@ Item {
             verify(Settings.photoOnServer(nurlan) > 0)
             verify(!Settings.exists(target), "removed after the upload")
             compare(Settings.picks(), 0)
+        }
+
+        // Tab, Enter and the arrows only: the undo-send panel opens on the current delay,
+        // the arrows, Home and End move among the delays, Space picks one, the service
+        // receives it, the keyboard is back on the row, and Escape leaves the page.
+        function test_undoSendByKeys() {
+            verify(Settings.start([nurlan]))
+            make(moreComp)
+            var page = stack.push(settingsPageComp, { stack: stack })
+            stack.forceActiveFocus()
+            var row = find(page, "undoSendRow")
+            tryCompare(row, "value", "5 seconds")
+            waitForRendering(page)
+            verify(page.activeFocus)
+            for (var i = 0; i < 12 && !row.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(row.activeFocus, "Tab reaches the undo-send row")
+            keyClick(Qt.Key_Return)
+            var panel = null
+            tryVerify(function () { panel = findChild(root.Window.contentItem, "undoSendPanel"); return panel !== null })
+            tryVerify(function () { return find(panel, "undo-5").activeFocus }, 3000, "opens on the current delay")
+            keyClick(Qt.Key_End)
+            verify(find(panel, "undo-30").activeFocus)
+            keyClick(Qt.Key_Home)
+            verify(find(panel, "undo-0").activeFocus)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Up)
+            verify(find(panel, "undo-10").activeFocus)
+            keyClick(Qt.Key_Down)
+            compare(Settings.requests("PUT", "/settings"), 0)
+            keyClick(Qt.Key_Space)
+            tryCompare(row, "value", "20 seconds")
+            tryVerify(function () { return Settings.requests("PUT", "/settings") === 1 })
+            tryVerify(function () { return row.activeFocus }, 3000, "the keyboard is back on the row")
+            keyClick(Qt.Key_Escape)
+            compare(stack.depth, 1)
+            verify(stack.currentItem !== page)
+        }
+
+        // The choosers by keys: the theme's sheet opens on the current theme and the photo's
+        // on its first option; Escape closes each and gives the keyboard back to its opener.
+        function test_choosersByKeys() {
+            verify(Settings.start([nurlan]))
+            var page = make(settingsPageComp)
+            stack.forceActiveFocus()
+            var row = find(page, "themeRow")
+            waitForRendering(page)
+            const before = row.value
+            for (var i = 0; i < 20 && !row.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(row.activeFocus, "Tab reaches the theme row")
+            keyClick(Qt.Key_Enter)
+            var sheet = find(page, "themeSheet")
+            tryCompare(sheet, "opened", true)
+            var current = sheet.choices.findIndex(function (c) { return c.title === before })
+            verify(current >= 0)
+            tryVerify(function () { return find(sheet.contentItem, "choice_" + sheet.choices[current].key).activeFocus })
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "opened", false)
+            compare(row.value, before)
+            tryVerify(function () { return row.activeFocus }, 3000, "Escape gives the keyboard back to the row")
+
+            var photo = find(page, "photoButton")
+            tryVerify(function () { return photo.enabled })
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            for (var j = 0; j < 20 && !photo.activeFocus; ++j)
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(photo.activeFocus, "Shift+Tab reaches the photo")
+            keyClick(Qt.Key_Return)
+            var photoSheet = find(page, "photoSheet")
+            tryCompare(photoSheet, "opened", true)
+            tryVerify(function () { return find(photoSheet.contentItem, "photoGallery").activeFocus })
+            keyClick(Qt.Key_Escape)
+            tryCompare(photoSheet, "opened", false)
+            tryVerify(function () { return photo.activeFocus }, 3000, "back on the photo")
+            compare(Settings.picks(), 0)
+        }
+
+        // On a short window the page scrolls to the control the keyboard is on.
+        function test_focusStaysInSight() {
+            verify(Settings.start([nurlan]))
+            root.height = 420
+            try {
+                var page = make(settingsPageComp)
+                stack.forceActiveFocus()
+                waitForRendering(page)
+                var last = find(page, "signOutRow")
+                for (var i = 0; i < 30 && !last.activeFocus; ++i)
+                    keyClick(Qt.Key_Tab)
+                verify(last.activeFocus, "Tab reaches the last row")
+                var y = last.mapToItem(page, 0, 0).y
+                verify(y > 0 && y + last.height <= page.height, "the row is in sight: " + y)
+                var photo = find(page, "photoButton")
+                for (var j = 0; j < 3 && !photo.activeFocus; ++j)
+                    keyClick(Qt.Key_Tab)
+                verify(photo.activeFocus, "Tab comes round to the photo")
+                verify(photo.mapToItem(page, 0, 0).y > 0, "and the page is back at the top")
+            } finally {
+                root.height = 900
+            }
+        }
+
+        function test_tabOrder_data() {
+            return [
+                { tag: "settings page", comp: settingsPageComp, mailboxes: [nurlan], company: false },
+                { tag: "profile tab, mailbox", comp: profileComp, mailboxes: [nurlan], company: false },
+                { tag: "profile tab, company", comp: profileComp, mailboxes: [], company: true }
+            ]
+        }
+        // Tab from the first control visits every enabled control once, in reading order,
+        // comes back, and Shift+Tab walks the same way back; every control is named.
+        function test_tabOrder(data) {
+            verify(Settings.start(data.mailboxes, data.company))
+            var page = make(data.comp)
+            if (data.mailboxes.length > 0)
+                tryVerify(function () { return findChild(page, "undoSendRow") === null || findChild(page, "undoSendRow").value !== "" })
+            waitForRendering(page)
+            const w = TabWalk.walk(page)
+            verify(w.visited.length > 3, JSON.stringify(w.visited))
+            compare(w.missing, [])
+            compare(w.repeated, [])
+            compare(w.outside, [])
+            compare(w.unnamed, [])
+            verify(w.returned, JSON.stringify(w.visited))
+            verify(w.backwards)
         }
     }
 

@@ -3,11 +3,13 @@ import QtQuick.Templates as T
 import QtTest
 import Sovra
 import Sovra.Settings
+import SovraTest
 
 // The signature page against the stand-in: one column below 900 px and two from 900; the
 // photo switch without a photo; a theme that names none of the swatches; typing reaching
 // the preview at once; Save waiting for the stored signature, with the retry; and a switch
-// of mailbox taking the page away.
+// of mailbox taking the page away; by keys alone, a signature edited and saved, and Tab's
+// walk over the page.
 Item {
     id: page
     width: 1280
@@ -199,6 +201,101 @@ Item {
             verify(SigEditor.switchTo(nurlan))
             tryVerify(function () { return stack.depth === 1 }, 3000, "the page went")
             compare(stack.currentItem.objectName, "basePage")
+        }
+
+        function shiftTabTo(item) {
+            for (var i = 0; i < 40 && !item.activeFocus; ++i)
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(item.activeFocus, "Shift+Tab reaches " + item.objectName)
+        }
+
+        // By keys alone: the page opens on the name field; typed text, a font reached by the
+        // arrows and chosen by Space, and Save pressed by Enter reach the service.
+        function test_editAndSaveByKeys_data() {
+            return [ { tag: "one column", width: 899 }, { tag: "two columns", width: 1280 } ]
+        }
+        function test_editAndSaveByKeys(data) {
+            SigEditor.storeDesigned(aysel, "pro", "green", false, false)
+            verify(SigEditor.start(aysel))
+            page.width = data.width
+            var screen = make()
+            var input = find(screen, "nameFieldInput")
+            tryVerify(function () { return input.activeFocus }, 3000, "the name field takes the keyboard")
+            waitForRendering(screen)
+            var flick = find(screen, data.width < 900 ? "narrowLayout" : "controlsColumn")
+            var top = input.mapToItem(flick, 0, 0).y
+            verify(top >= 0 && top + input.height <= flick.height, "the focused field is in sight")
+            keyClick(Qt.Key_End)
+            keyClick("Z")
+            compare(screen.model.name, "Aysel MəmmədovaZ")
+            var serif = find(screen, "chip_serif")
+            shiftTabTo(serif)
+            // The arrows, Home and End move among the group's choices without choosing.
+            keyClick(Qt.Key_End)
+            verify(find(screen, "chip_modern").activeFocus)
+            keyClick(Qt.Key_Home)
+            verify(find(screen, "chip_sans").activeFocus)
+            keyClick(Qt.Key_Right)
+            verify(serif.activeFocus)
+            compare(screen.model.style.font, "sans")
+            keyClick(Qt.Key_Space)
+            compare(screen.model.style.font, "serif")
+            var save = find(screen, "saveButton")
+            shiftTabTo(save)
+            compare(SigEditor.requests("/signatures", "POST") + SigEditor.requests("/signatures", "PUT"), 0)
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return SigEditor.storedBody(aysel).indexOf("MəmmədovaZ") >= 0 }, 5000,
+                      "the service has the signature")
+        }
+
+        // The delete question by keys: it takes the keyboard, Escape closes it without a
+        // request and gives the keyboard back to the delete button; Escape then leaves the page.
+        function test_deleteQuestionByKeys() {
+            SigEditor.storeDesigned(aysel, "pro", "green", false, false)
+            verify(SigEditor.start(aysel))
+            var screen = make()
+            var input = find(screen, "nameFieldInput")
+            tryVerify(function () { return input.activeFocus }, 3000)
+            var del = find(screen, "deleteButton")
+            tryVerify(function () { return del.visible && del.enabled })
+            shiftTabTo(del)
+            keyClick(Qt.Key_Return)
+            var dialog = null
+            tryVerify(function () { dialog = findChild(page.Window.contentItem, "deleteDialog"); return dialog !== null && dialog.opened })
+            tryVerify(function () { return dialog.activeFocus }, 3000, "the question takes the keyboard")
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return del.activeFocus }, 3000, "back on the delete button")
+            compare(SigEditor.requests("/signatures", "DELETE"), 0)
+            compare(stack.depth, 2)
+            keyClick(Qt.Key_Escape)
+            compare(stack.depth, 1)
+        }
+
+        function test_tabOrder_data() {
+            return [
+                { tag: "one column", width: 899, plain: false },
+                { tag: "two columns", width: 1280, plain: false },
+                { tag: "plain text", width: 1280, plain: true }
+            ]
+        }
+        // Tab from the first control visits every enabled control once, in reading order,
+        // comes back, and Shift+Tab walks the same way back; every control is named.
+        function test_tabOrder(data) {
+            SigEditor.storeDesigned(aysel, "pro", "green", false, false)
+            verify(SigEditor.start(aysel))
+            page.width = data.width
+            var screen = make()
+            if (data.plain)
+                screen.model.templateMode = false
+            waitForRendering(screen)
+            const w = TabWalk.walk(screen)
+            verify(w.visited.length > 3, JSON.stringify(w.visited))
+            compare(w.missing, [])
+            compare(w.repeated, [])
+            compare(w.outside, [])
+            compare(w.unnamed, [])
+            verify(w.returned, JSON.stringify(w.visited))
+            verify(w.backwards)
         }
     }
 }

@@ -6,7 +6,7 @@
 // For every scene, in the light and the dark palette, at each width (420, 899, 900 and
 // 1280 unless given), it writes <scene>-<palette>-<width>.png. The scenes: the owner's
 // designed signature with photo and logo, a mailbox without photo, logo or signature, a
-// failed load, the plain-text mode, and the logo sheet.
+// failed load, the plain-text mode, the logo sheet, and the keyboard's focus ring on a chip.
 #include "../EditorHarness.h"
 
 #include "ShotsProgram.h"
@@ -55,6 +55,7 @@ int main(int argc, char *argv[])
         {"failed", aysel, QStringLiteral("design"), false, false, true, 503},
         {"plain", aysel, QStringLiteral("plain"), false, false, true},
         {"logo", nurlan, QStringLiteral("logo")},
+        {"focus", nurlan, QStringLiteral("focus")},
     };
     sovra::testing::ShotSeries shots(window, out, sovra::testing::shotWidths(argc, argv, {420, 899, 900, 1280}));
     for (const Scene &scene : scenes) {
