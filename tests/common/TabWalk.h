@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -66,7 +67,9 @@ public:
     Q_INVOKABLE static QVariantMap walk(QQuickItem *scope, int limit = 200)
     {
         QVariantMap result;
-        const QList<QQuickItem *> expected = controls(scope);
+        QList<QPointer<QQuickItem>> expected;
+        for (QQuickItem *item : controls(scope))
+            expected << item;
         QQuickWindow *window = scope ? scope->window() : nullptr;
         if (!window || expected.isEmpty()) {
             result[QStringLiteral("missing")] = QStringList{};
@@ -74,9 +77,10 @@ public:
             result[QStringLiteral("returned")] = false;
             return result;
         }
-        QQuickItem *first = expected.first();
+        QQuickItem *first = expected.first().data();
         first->forceActiveFocus(Qt::TabFocusReason);
-        QList<QQuickItem *> visited{window->activeFocusItem()};
+        // Items may go while the walk runs (a list that makes and drops its rows).
+        QList<QPointer<QQuickItem>> visited{window->activeFocusItem()};
         QStringList repeated, outside;
         bool returned = false;
         for (int i = 0; i < limit; ++i) {
@@ -99,22 +103,22 @@ public:
         }
         bool backwards = false;
         if (returned) {
-            QList<QQuickItem *> back;
+            QList<QPointer<QQuickItem>> back;
             for (int i = 0; i < visited.size(); ++i) {
                 QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
                 back << owningControl(window->activeFocusItem(), expected);
             }
-            QList<QQuickItem *> reversed(visited.crbegin(), visited.crend());
+            QList<QPointer<QQuickItem>> reversed(visited.crbegin(), visited.crend());
             backwards = back == reversed;
         }
         QStringList names, missing, unnamed;
-        for (QQuickItem *item : std::as_const(visited)) {
+        for (const QPointer<QQuickItem> &item : std::as_const(visited)) {
             names << nameOf(item);
             if (accessibleName(item).trimmed().isEmpty())
                 unnamed << nameOf(item);
         }
-        for (QQuickItem *item : expected) {
-            if (!visited.contains(item))
+        for (const QPointer<QQuickItem> &item : std::as_const(expected)) {
+            if (item && !visited.contains(item))
                 missing << nameOf(item);
         }
         result[QStringLiteral("visited")] = names;
@@ -140,7 +144,7 @@ private:
     }
 
     // The control that holds the focus item (a field's inner editor counts as the field).
-    static QQuickItem *owningControl(QQuickItem *item, const QList<QQuickItem *> &expected)
+    static QQuickItem *owningControl(QQuickItem *item, const QList<QPointer<QQuickItem>> &expected)
     {
         for (QQuickItem *up = item; up; up = up->parentItem()) {
             if (expected.contains(up))

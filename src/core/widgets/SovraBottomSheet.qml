@@ -7,6 +7,7 @@ T.Drawer {
     id: control
     AccountBound.closes: true
     FocusReturn.enabled: true
+    focus: true
     edge: Qt.BottomEdge
     parent: T.Overlay.overlay
     width: parent ? Math.min(parent.width, 640) : 400

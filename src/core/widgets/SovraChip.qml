@@ -6,6 +6,7 @@ import Sovra
 // padding 12 by 6; selected: accentSoft with an accent label of weight 600.
 T.Button {
     id: control
+    Accessible.name: control.text
     property bool selected: checked
     property string iconName: ""
 

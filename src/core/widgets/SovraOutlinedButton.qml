@@ -6,6 +6,7 @@ import Sovra
 // radius 8, at least 46 high; takes the full width its parent gives it.
 T.Button {
     id: control
+    Accessible.name: control.text
     property string iconName: ""
     property real iconSize: 20
     property color labelColor: Theme.outlinedForeground

@@ -5,6 +5,7 @@ import Sovra
 // The text button of the toolkit theme: accent label, at least 44 by 44, radius 6.
 T.Button {
     id: control
+    Accessible.name: control.text
     property color labelColor: Theme.textButtonForeground
 
     implicitWidth: Math.max(Theme.textButtonMinSize, implicitContentWidth + leftPadding + rightPadding)

@@ -9,6 +9,7 @@ import Sovra
 T.TextField {
     id: control
     property string label: ""
+    Accessible.name: label !== "" ? label : placeholderText
     property string errorText: ""
     property bool outlined: true
     readonly property bool hasError: errorText !== ""

@@ -31,11 +31,7 @@ Item {
         boundsBehavior: Flickable.DragOverBounds
         model: peers.rows
         keyNavigationEnabled: false
-        Keys.onPressed: (event) => rowKeys.handle(event)
-        ListRowKeys {
-            id: rowKeys
-            view: list
-        }
+        Keys.onPressed: (event) => { event.accepted = ListKeys.stepFromFocus(list, event) }
         delegate: PeerRow {
             required property var record
             width: ListView.view.width

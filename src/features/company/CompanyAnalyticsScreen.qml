@@ -135,8 +135,9 @@ CompanyPageFrame {
             }
         }
     }
-    FocusFollower {
-        area: flick
+    KeepInView {
+        flickable: flick
+        margin: 8
     }
     PullToRefresh {
         objectName: "pullToRefresh"

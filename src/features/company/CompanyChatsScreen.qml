@@ -66,8 +66,9 @@ Rectangle {
             error: chats.error
             onRetry: chats.load()
         }
-        FocusFollower {
-            area: list
+        KeepInView {
+            flickable: list
+            margin: 8
         }
         ListView {
             id: list
@@ -111,12 +112,7 @@ Rectangle {
                 }
             }
             // The rows are Tab stops; the arrows, Home and End move among them.
-            Keys.onPressed: (event) => {
-                const step = CompanyNav.rowStep(event)
-                if (step !== 0)
-                    CompanyNav.focusRow(list, list.currentIndex, step)
-                event.accepted = step !== 0
-            }
+            Keys.onPressed: (event) => { event.accepted = ListKeys.stepFromFocus(list, event) }
             delegate: CompanyChatPairRow {
                 required property var record
                 required property int index

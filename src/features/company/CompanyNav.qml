@@ -70,36 +70,6 @@ QtObject {
         }
     }
 
-    /// Up, Down, Home and End among the rows of `view` (a ListView whose rows are Tab stops):
-    /// the row `step` rows from `index` (±Infinity: the first or the last) takes the focus.
-    function focusRow(view, index, step) {
-        const to = Math.max(0, Math.min(view.count - 1, index + step))
-        if (to === index || to < 0)
-            return
-        view.currentIndex = to
-        view.positionViewAtIndex(to, ListView.Contain)
-        const next = view.itemAtIndex(to)
-        if (!next)
-            return
-        // The row, else the first control inside it (a row that holds its control).
-        let target = next.activeFocusOnTab ? next : next.nextItemInFocusChain(true)
-        let inside = false
-        for (let up = target; up && !inside; up = up.parent)
-            inside = up === next
-        if (inside)
-            target.forceActiveFocus(Qt.TabFocusReason)
-    }
-    /// The step of a list's key (Up, Down, Home, End) for focusRow, else 0.
-    function rowStep(event) {
-        switch (event.key) {
-        case Qt.Key_Up: return -1
-        case Qt.Key_Down: return 1
-        case Qt.Key_Home: return -Infinity
-        case Qt.Key_End: return Infinity
-        }
-        return 0
-    }
-
     /// Shows `invoice` (a CorvanaInvoice) in a sheet over the window that holds `from`;
     /// returns the sheet's host, or null when `from` is in no window.
     function invoiceSheet(from, invoice) {

@@ -26,8 +26,9 @@ CompanyPageFrame {
         title: I18n.l.companyNoHosting
     }
 
-    FocusFollower {
-        area: list
+    KeepInView {
+        flickable: list
+        margin: 8
     }
     ListView {
         id: list
@@ -43,12 +44,7 @@ CompanyPageFrame {
         boundsBehavior: Flickable.DragOverBounds
         model: company.domains
         // The rows are Tab stops; the arrows, Home and End move among them.
-        Keys.onPressed: (event) => {
-            const step = CompanyNav.rowStep(event)
-            if (step !== 0)
-                CompanyNav.focusRow(list, list.currentIndex, step)
-            event.accepted = step !== 0
-        }
+        Keys.onPressed: (event) => { event.accepted = ListKeys.stepFromFocus(list, event) }
         delegate: LinkRow {
             required property var record
             required property int index

@@ -117,8 +117,9 @@ CompanyPageFrame {
             error: tasks.error
             onRetry: tasks.load()
         }
-        FocusFollower {
-            area: list
+        KeepInView {
+            flickable: list
+            margin: 8
         }
         ListView {
             id: list

@@ -69,8 +69,9 @@ CompanyPageFrame {
             visible: invoices.view === InvoicesModel.List && invoices.error !== undefined
             message: visible ? invoices.error.message : ""
         }
-        FocusFollower {
-            area: list
+        KeepInView {
+            flickable: list
+            margin: 8
         }
         ListView {
             id: list

@@ -1,4 +1,5 @@
 import QtQuick
+import Sovra
 import Sovra.Company
 
 // A row of a company list as the keyboard takes it: a Tab stop (while `interactive`) whose
@@ -39,7 +40,7 @@ Item {
         case Qt.Key_Down:
         case Qt.Key_Home:
         case Qt.Key_End:
-            row._go(CompanyNav.rowStep(event))
+            row._go(event)
             break
         case Qt.Key_Menu: row.menuKey(); break
         default:
@@ -61,20 +62,24 @@ Item {
         row.activated()
     }
 
-    // The row `step` rows away (±Infinity: the first or the last) takes the focus.
-    function _go(step) {
+    // The row before or after this one (Up, Down), or the first or the last (Home, End),
+    // takes the focus.
+    function _go(event) {
         // The row, or the item that holds it, is a list's delegate (not its header).
         for (let up = row; up; up = up.parent) {
             const view = up.ListView.view
             if (view) {
                 const at = view.indexAt(up.x + 1, up.y + 1)
                 if (at >= 0 && view.itemAtIndex(at) === up) {
-                    CompanyNav.focusRow(view, at, step)
+                    ListKeys.step(view, at, event)
                     return
                 }
                 break
             }
         }
+        // Rows laid out in a column, not a list.
+        const step = event.key === Qt.Key_Up ? -1 : event.key === Qt.Key_Down ? 1
+                   : event.key === Qt.Key_Home ? -Infinity : Infinity
         if (!row.parent)
             return
         const rows = []

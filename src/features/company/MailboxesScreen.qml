@@ -331,8 +331,9 @@ Item {
                 height: 96
             }
         }
-        FocusFollower {
-            area: list
+        KeepInView {
+            flickable: list
+            margin: 8
         }
         PullToRefresh {
             objectName: "pullToRefresh"

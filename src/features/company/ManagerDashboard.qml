@@ -83,8 +83,9 @@ Rectangle {
                            : dash.view === ManagerDashboardModel.Error ? failure : skeleton
         }
     }
-    FocusFollower {
-        area: flick
+    KeepInView {
+        flickable: flick
+        margin: 8
     }
     // The pull's indicator is made with the list's first drag, before the pull can show it.
     property bool _dragged: false

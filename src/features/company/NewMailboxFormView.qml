@@ -270,8 +270,9 @@ Item {
         }
     }
 
-    FocusFollower {
-        area: flick
+    KeepInView {
+        flickable: flick
+        margin: 8
     }
 
     // --- footer ---------------------------------------------------------------------------

@@ -34,7 +34,8 @@ CompanyPageFrame {
             x: (flick.width - width) / 2
         }
     }
-    FocusFollower {
-        area: flick
+    KeepInView {
+        flickable: flick
+        margin: 8
     }
 }

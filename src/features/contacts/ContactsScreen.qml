@@ -138,11 +138,7 @@ FocusScope {
                     // moves many rows up, and every row made ahead would be made in vain.
                     cacheBuffer: 0
                     keyNavigationEnabled: false
-                    Keys.onPressed: (event) => rowKeys.handle(event)
-                    ListRowKeys {
-                        id: rowKeys
-                        view: list
-                    }
+                    Keys.onPressed: (event) => { event.accepted = ListKeys.stepFromFocus(list, event) }
                     delegate: ContactRow {
                         required property var record
                         width: ListView.view.width

@@ -46,11 +46,7 @@ Item {
         boundsBehavior: Flickable.DragOverBounds
         model: directory.rows
         keyNavigationEnabled: false
-        Keys.onPressed: (event) => rowKeys.handle(event)
-        ListRowKeys {
-            id: rowKeys
-            view: list
-        }
+        Keys.onPressed: (event) => { event.accepted = ListKeys.stepFromFocus(list, event) }
         delegate: Loader {
             required property var record
             width: ListView.view.width

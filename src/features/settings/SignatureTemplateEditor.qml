@@ -28,36 +28,8 @@ Item {
             root.firstField.forceActiveFocus(Qt.TabFocusReason)
     }
 
-    /// Scrolls the column holding `item` (when it is in this editor) until the item shows:
-    /// the keyboard's focus never goes out of sight.
-    function reveal(item) {
-        if (!item)
-            return
-        let flick = null
-        let inside = false
-        for (let up = item.parent; up; up = up.parent) {
-            if (!flick && up.contentItem !== undefined && up.flickableDirection !== undefined)
-                flick = up
-            if (up === root) {
-                inside = true
-                break
-            }
-        }
-        if (!flick || !inside)
-            return
-        const top = item.mapToItem(flick.contentItem, 0, 0).y
-        const margin = 16
-        let y = flick.contentY
-        if (top - margin < y)
-            y = top - margin
-        else if (top + item.height + margin > y + flick.height)
-            y = top + item.height + margin - flick.height
-        flick.contentY = Math.max(0, Math.min(y, flick.contentHeight - flick.height))
-    }
-    Connections {
-        target: root.Window.window
-        function onActiveFocusItemChanged() { root.reveal(root.Window.activeFocusItem) }
-    }
+    // The keyboard's focus never goes out of sight, in either layout's column.
+    KeepInView { within: root }
 
     // ---- the preview panel -------------------------------------------------------------
     Component {

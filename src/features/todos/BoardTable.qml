@@ -116,7 +116,7 @@ Item {
                              : kind === BoardTableModel.AddField ? addField
                              : kind === BoardTableModel.StatusBar ? statusBar
                              : newGroup
-            Keys.onPressed: (event) => { event.accepted = TaskListKeys.step(list, entry.index, event.key) }
+            Keys.onPressed: (event) => { event.accepted = ListKeys.step(list, entry.index, event) }
         }
     }
 

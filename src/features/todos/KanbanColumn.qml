@@ -67,7 +67,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: title
             Accessible.onPressAction: column.host.cardTapped(card, card.task)
-            Keys.onPressed: (event) => { event.accepted = TaskListKeys.step(list, card.index, event.key) }
+            Keys.onPressed: (event) => { event.accepted = ListKeys.step(list, card.index, event) }
         }
         onDraggingChanged: {
             if (dragging)

@@ -71,7 +71,7 @@ Item {
             width: ListView.view.width
             // Whole pixels, so that no entry's card covers the line above it.
             height: Math.ceil(content.height)
-            Keys.onPressed: (event) => { event.accepted = TaskListKeys.step(list, entry.index, event.key) }
+            Keys.onPressed: (event) => { event.accepted = ListKeys.step(list, entry.index, event) }
 
             // This entry's share of its bucket's card: the card's rounded ends only where the
             // card begins and ends, its sides everywhere.

@@ -77,7 +77,7 @@ Item {
             required property var record
             width: ListView.view.width
             sourceComponent: record.header ? headerComponent : rowComponent
-            Keys.onPressed: (event) => { event.accepted = TaskListKeys.step(list, slot.index, event.key) }
+            Keys.onPressed: (event) => { event.accepted = ListKeys.step(list, slot.index, event) }
             Component {
                 id: headerComponent
                 SectionHeader {

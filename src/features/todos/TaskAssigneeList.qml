@@ -66,7 +66,7 @@ Column {
             Accessible.name: name
             Accessible.checked: chosen
             onClicked: picker.toggle(row.email)
-            Keys.onPressed: (event) => { event.accepted = TaskListKeys.step(list, row.index, event.key) }
+            Keys.onPressed: (event) => { event.accepted = ListKeys.step(list, row.index, event) }
             Ink {
                 hovered: row.hovered
                 pressed: row.down

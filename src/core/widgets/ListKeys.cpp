@@ -1,4 +1,6 @@
-#include "TaskListKeys.h"
+#include "core/widgets/ListKeys.h"
+
+#include <QQuickWindow>
 
 namespace sovra {
 
@@ -14,9 +16,20 @@ QQuickItem *entryAt(QQuickItem *list, int index)
     return entry;
 }
 
+// The key of a key event given from QML (its `key` and `modifiers`), or a bare key code;
+// 0 for a key with modifiers.
+int plainKey(const QVariant &event)
+{
+    if (auto *object = event.value<QObject *>()) {
+        const int modifiers = object->property("modifiers").toInt();
+        return (modifiers & ~Qt::KeypadModifier) ? 0 : object->property("key").toInt();
+    }
+    return event.toInt();
+}
+
 } // namespace
 
-QQuickItem *TaskListKeys::rowIn(QQuickItem *entry)
+QQuickItem *ListKeys::rowIn(QQuickItem *entry)
 {
     if (!entry || !entry->isVisible() || !entry->isEnabled())
         return nullptr;
@@ -30,9 +43,24 @@ QQuickItem *TaskListKeys::rowIn(QQuickItem *entry)
     return nullptr;
 }
 
-bool TaskListKeys::step(QQuickItem *list, int index, int key) const
+bool ListKeys::stepFromFocus(QQuickItem *list, const QVariant &event) const
 {
-    if (!list)
+    if (!list || !list->window())
+        return false;
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    QQuickItem *entry = list->window()->activeFocusItem();
+    while (entry && entry->parentItem() != content)
+        entry = entry->parentItem();
+    int index = -1;
+    if (entry)
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, entry->x() + 1), Q_ARG(qreal, entry->y() + 1));
+    return step(list, index, event);
+}
+
+bool ListKeys::step(QQuickItem *list, int index, const QVariant &event) const
+{
+    const int key = plainKey(event);
+    if (!list || !key)
         return false;
     const int count = list->property("count").toInt();
     int from = index;
