@@ -60,13 +60,9 @@ T.Button {
         visible: enabled
         acceptedButtons: Qt.AllButtons
     }
+    // Return and Enter come as the space bar (ButtonKeys): while busy none of them presses.
     Keys.onPressed: function (event) {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            if (control.reacting)
-                control.clicked()
+        if (event.key === Qt.Key_Space && !control.reacting)
             event.accepted = true
-        } else if (event.key === Qt.Key_Space && !control.reacting) {
-            event.accepted = true
-        }
     }
 }
