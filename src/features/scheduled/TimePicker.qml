@@ -170,12 +170,14 @@ T.Dialog {
             spacing: 4
             SovraTextButton {
                 objectName: "timeCancel"
+                Accessible.name: text
                 focusPolicy: Qt.NoFocus
                 text: I18n.l.commonCancel
                 onClicked: picker.close()
             }
             SovraTextButton {
                 objectName: "timeOk"
+                Accessible.name: text
                 focusPolicy: Qt.NoFocus
                 text: I18n.l.pickerOk
                 onClicked: picker.choose()
