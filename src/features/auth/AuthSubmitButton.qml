@@ -44,8 +44,18 @@ T.Button {
     background: Rectangle {
         radius: 12
         color: "#C6FB4B"
-        border.width: control.visualFocus ? 2 : 0
-        border.color: "#10210A"
+        // The focus ring stands just outside the button: the same fill in both palettes
+        // would hide a ring drawn on its edge against the dark page.
+        Rectangle {
+            objectName: "focusRing"
+            visible: control.visualFocus
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: parent.radius + 4
+            color: "transparent"
+            border.width: Theme.focusRingWidth
+            border.color: Theme.focusRing
+        }
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
