@@ -165,6 +165,43 @@ Item {
             compare(Inbox.carrying(mark, Inbox.tokenOf(nurlan), words, true), 1)
         }
 
+        // --- the folder drawer by keys -----------------------------------------------------
+
+        function test_drawerByKeysGivesTheFocusBack() {
+            var shell = settledShell(700)
+            // The narrow bar's menu button, reached by Tab, opens the drawer with the keys in it.
+            var menu = null
+            for (var i = 0; i < 40 && !menu; ++i) {
+                keyClick(Qt.Key_Tab)
+                var now = focusItem()
+                if (now && TabWalk.accessibleName(now) === "Folders")
+                    menu = now
+            }
+            verify(menu, "Tab reaches the folders button")
+            keyClick(Qt.Key_Return)
+            var panel = findChild(shell, "drawerPanel")
+            tryCompare(panel, "opened", true)
+            // The drawer's own item (the content's parent) takes the keys: Tab goes through its rows.
+            tryVerify(function () { return focusWithin(panel.contentItem.parent) }, 3000, "the drawer has the keys")
+            var sent = find(panel.contentItem, "drawerRow:sent:sent")
+            tabTo(sent)
+            keyClick(Qt.Key_Down)
+            verify(!sent.activeFocus, "Down moves on to the next row")
+            keyClick(Qt.Key_Up)
+            verify(sent.activeFocus, "Up comes back")
+            // Escape closes it, and the focus is back on the button.
+            keyClick(Qt.Key_Escape)
+            tryCompare(panel, "visible", false)
+            tryVerify(function () { return menu.activeFocus }, 3000, "back on the folders button")
+            // Enter on a row picks its folder.
+            keyClick(Qt.Key_Return)
+            tryCompare(panel, "opened", true)
+            sent = find(panel.contentItem, "drawerRow:sent:sent")
+            tabTo(sent)
+            keyClick(Qt.Key_Return)
+            tryCompare(shell.model, "folder", "sent")
+        }
+
         // --- Tab order ----------------------------------------------------------------------
 
         function test_tabOrder_data() {
