@@ -1,6 +1,7 @@
 #include "MailRowFrame.h"
 
 #include "MailParts.h"
+#include "MailRowRing.h"
 
 #include "core/theme/AppColors.h"
 #include "L.h"
@@ -439,38 +440,6 @@ QColor MailRowFrame::tint() const
     return m_backdrop ? tinted(c.background, over) : over;
 }
 
-namespace {
-
-/// The tint of the keyboard's current row inside the focus ring (four edges of the ring's width).
-class RingedNode : public QSGNode {
-public:
-    explicit RingedNode(QQuickWindow *window)
-    {
-        fill = window->createRectangleNode();
-        appendChildNode(fill);
-        for (QSGRectangleNode *&edge : edges) {
-            edge = window->createRectangleNode();
-            appendChildNode(edge);
-        }
-    }
-    void set(const QRectF &rect, const QColor &tint, const QColor &ring)
-    {
-        constexpr qreal w = 2; // Theme.focusRingWidth
-        fill->setRect(rect);
-        fill->setColor(tint);
-        edges[0]->setRect(QRectF(rect.left(), rect.top(), rect.width(), w));
-        edges[1]->setRect(QRectF(rect.left(), rect.bottom() - w, rect.width(), w));
-        edges[2]->setRect(QRectF(rect.left(), rect.top() + w, w, rect.height() - 2 * w));
-        edges[3]->setRect(QRectF(rect.right() - w, rect.top() + w, w, rect.height() - 2 * w));
-        for (QSGRectangleNode *edge : edges)
-            edge->setColor(ring);
-    }
-    QSGRectangleNode *fill;
-    QSGRectangleNode *edges[4];
-};
-
-} // namespace
-
 QSGNode *MailRowFrame::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     const QColor color = tint();
@@ -479,10 +448,10 @@ QSGNode *MailRowFrame::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         return nullptr;
     }
     if (m_highlighted) {
-        auto *ringed = dynamic_cast<RingedNode *>(old);
+        auto *ringed = dynamic_cast<MailRowRingNode *>(old);
         if (!ringed) {
             delete old;
-            ringed = new RingedNode(window());
+            ringed = new MailRowRingNode(window());
         }
         ringed->set(boundingRect(), color, AppColorsBridge::instance()->accent());
         return ringed;
