@@ -120,6 +120,13 @@ int main(int argc, char *argv[])
              QTest::qWait(200);
              scrollTo(list, 0.0, 0.5);
          }},
+        // The keyboard's current row in the focus ring: the list reached by Tab, one row down.
+        {"focus", "en", "inbox", {},
+         [](QQuickItem *screen, sovra::MailListViewModel *) {
+             auto *list = qobject_cast<QQuickItem *>(sovra::testing::findNamed(screen, QStringLiteral("mailList")));
+             list->forceActiveFocus(Qt::TabFocusReason);
+             QTest::keyClick(list->window(), Qt::Key_Down);
+         }},
         {"attachments", "en", "inbox", {},
          [](QQuickItem *, sovra::MailListViewModel *vm) { vm->setFilter(sovra::MailFilter::Attachments); }},
         {"drafts", "en", "drafts", {}, {}},

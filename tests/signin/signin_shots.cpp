@@ -124,6 +124,23 @@ int main(int argc, char *argv[])
              harness.rememberEmail(QStringLiteral("nurlan@nurlan-tikinti.az"));
              s.reset();
          }},
+        // The keyboard's focus ring: Tab from the address field to the password's eye button,
+        // and on to the submit button in the second picture.
+        {"signin-focus", [&](Shots &s) {
+             language("en");
+             harness.rememberEmail(QStringLiteral("nurlan@nurlan-tikinti.az"));
+             s.reset();
+             s.waitFor([&] { return s.find("emailField")->property("activeFocus").toBool(); }, 3000);
+             QTest::keyClick(s.win, Qt::Key_Tab);
+             QTest::keyClick(s.win, Qt::Key_Tab);
+         }},
+        {"signin-focus-submit", [&](Shots &s) {
+             language("en");
+             s.reset();
+             s.waitFor([&] { return s.find("emailField")->property("activeFocus").toBool(); }, 3000);
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(s.win, Qt::Key_Tab);
+         }},
         {"signin-field-error", [&](Shots &s) {
              language("en");
              s.reset();

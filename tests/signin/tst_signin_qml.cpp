@@ -2,6 +2,7 @@
 // against the in-process stand-in services.
 #include "SignInHarness.h"
 
+#include "TabWalk.h"
 #include "core/theme/Fonts.h"
 
 #include <QQmlContext>
@@ -17,6 +18,7 @@ public slots:
     {
         m_harness = std::make_unique<sovra::test::SignInHarness>();
         sovra::registerBundledFonts();
+        sovratest::TabWalk::registerType();
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {

@@ -68,6 +68,18 @@ Item {
                     Accessible.selectable: true
                     Accessible.selected: record.active
                     Accessible.onPressAction: switcher.tap(dot.record.email)
+                    // By keyboard: Enter or Space switches; the menu key or Delete offers to
+                    // remove the mailbox, as a long press does.
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) switcher.tap(dot.record.email) }
+                    Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) switcher.tap(dot.record.email) }
+                    Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) switcher.tap(dot.record.email) }
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Menu || event.key === Qt.Key_Delete) {
+                            switcher.longPress(dot.record.email)
+                            event.accepted = true
+                        }
+                    }
 
                     Avatar {
                         id: avatar
@@ -80,6 +92,17 @@ Item {
                         colorKey: dot.record.email
                         photo: dot.record.photo
                         opacity: dot.record.opacity
+                    }
+                    Rectangle {
+                        objectName: "focusRing"
+                        visible: dot.activeFocus
+                        anchors.centerIn: avatar
+                        width: avatar.width + 6
+                        height: avatar.height + 6
+                        radius: width / 2
+                        color: "transparent"
+                        border.width: Theme.focusRingWidth
+                        border.color: Theme.focusRing
                     }
                     Rectangle {
                         objectName: "badge"
@@ -110,12 +133,17 @@ Item {
             }
 
             Item {
+                id: addDot
                 objectName: "addDot"
                 width: 56
                 height: 64
                 Accessible.role: Accessible.Button
                 Accessible.name: I18n.l.loginAddMailbox
                 Accessible.onPressAction: switcher.add()
+                activeFocusOnTab: true
+                Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) switcher.add() }
+                Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) switcher.add() }
+                Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) switcher.add() }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 56
@@ -135,6 +163,7 @@ Item {
                         radius: parent.radius
                         hovered: addMouse.containsMouse
                         pressed: addMouse.pressed
+                        focused: addDot.activeFocus
                     }
                 }
                 MouseArea {

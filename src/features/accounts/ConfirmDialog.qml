@@ -39,11 +39,15 @@ SovraDialog {
             spacing: 4
             SovraTextButton {
                 objectName: "confirmCancel"
+                Accessible.name: text
+                // The safe answer has the focus when the question opens.
+                focus: true
                 text: I18n.l.commonCancel
                 onClicked: dialog.close()
             }
             SovraTextButton {
                 objectName: "confirmYes"
+                Accessible.name: text
                 text: dialog.confirmText
                 labelColor: AppColors.danger
                 onClicked: {

@@ -7,6 +7,9 @@ import Sovra
 T.Dialog {
     id: control
     AccountBound.closes: true
+    // It takes the keys (Escape closes it) and gives the focus back to what opened it.
+    FocusReturn.enabled: true
+    focus: true
     property string message: ""
 
     parent: T.Overlay.overlay

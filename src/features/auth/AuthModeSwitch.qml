@@ -48,8 +48,6 @@ Item {
                 Accessible.selectable: true
                 Accessible.selected: isSelected
                 onClicked: control.picked(modelData.value)
-                Keys.onReturnPressed: control.picked(modelData.value)
-                Keys.onEnterPressed: control.picked(modelData.value)
 
                 background: Rectangle {
                     radius: 9

@@ -44,8 +44,18 @@ T.Button {
     background: Rectangle {
         radius: 12
         color: "#C6FB4B"
-        border.width: control.visualFocus ? 2 : 0
-        border.color: "#10210A"
+        // The focus ring stands just outside the button: the same fill in both palettes
+        // would hide a ring drawn on its edge against the dark page.
+        Rectangle {
+            objectName: "focusRing"
+            visible: control.visualFocus
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: parent.radius + 4
+            color: "transparent"
+            border.width: Theme.focusRingWidth
+            border.color: Theme.focusRing
+        }
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
@@ -60,13 +70,9 @@ T.Button {
         visible: enabled
         acceptedButtons: Qt.AllButtons
     }
+    // Return and Enter come as the space bar (ButtonKeys): while busy none of them presses.
     Keys.onPressed: function (event) {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            if (control.reacting)
-                control.clicked()
+        if (event.key === Qt.Key_Space && !control.reacting)
             event.accepted = true
-        } else if (event.key === Qt.Key_Space && !control.reacting) {
-            event.accepted = true
-        }
     }
 }

@@ -108,10 +108,11 @@ Item {
             remembered = rememberedComponent.createObject(screen)
             prefill()
         }
-        // Keys (Tab, Escape) reach the screen at once; no field takes the focus.
+        // The address field takes the focus once the screen is shown: typing starts there, and
+        // keys it leaves (Tab, Escape) still reach the screen from inside it.
         Qt.callLater(function () {
-            if (focusSink)
-                focusSink.forceActiveFocus()
+            if (cardBox)
+                cardBox.emailField.forceActiveFocus()
         })
     }
 
@@ -129,11 +130,14 @@ Item {
         }
     }
 
+    // The registration page takes the focus when pushed, and gives it back to what opened
+    // it when it goes.
     T.StackView {
         id: stack
         objectName: "loginStack"
         anchors.fill: parent
         initialItem: page
+        FocusReturn.enabled: true
 
         pushEnter: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.animate ? 200 : 0 }
@@ -160,8 +164,6 @@ Item {
         id: page
         objectName: "signInPage"
         color: screen.scheme.background
-        // Back from the registration page: keys reach the screen again.
-        T.StackView.onActivated: focusSink.forceActiveFocus()
 
         // The app bar while a mailbox is being added.
         AddMailboxBar {

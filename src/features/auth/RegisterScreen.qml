@@ -61,10 +61,10 @@ Rectangle {
             T.StackView.view.pop(null)
     }
 
-    T.StackView.onActivated: focusSink.forceActiveFocus()
+    // The first field takes the focus once the page is shown.
     Component.onCompleted: Qt.callLater(function () {
-        if (focusSink)
-            focusSink.forceActiveFocus()
+        if (firstName)
+            firstName.forceActiveFocus()
     })
 
     Item {
@@ -201,6 +201,7 @@ Rectangle {
                     y: (password.height - password.errorHeight - height) / 2
                     iconName: password.revealed ? "visibility_off_outlined" : "visibility_outlined"
                     iconSize: 20
+                    tooltip: password.revealed ? I18n.l.authHidePassword : I18n.l.authShowPassword
                     onClicked: password.revealed = !password.revealed
                 }
             }
@@ -234,8 +235,6 @@ Rectangle {
                 label: I18n.l.registerSubmit
                 busy: page.busy
                 onClicked: page.submit()
-                Keys.onReturnPressed: page.submit()
-                Keys.onEnterPressed: page.submit()
             }
             Item {
                 width: parent.width
@@ -251,6 +250,7 @@ Rectangle {
                     }
                     SovraTextButton {
                         objectName: "backToSignIn"
+                        Accessible.name: text
                         anchors.verticalCenter: parent.verticalCenter
                         text: I18n.l.authSignIn
                         onClicked: page.close()

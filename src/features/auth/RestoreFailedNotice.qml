@@ -20,6 +20,7 @@ Column {
     }
     SovraTextButton {
         objectName: "restoreRetry"
+        Accessible.name: text
         text: I18n.l.commonTryAgain
         onClicked: notice.retry()
     }

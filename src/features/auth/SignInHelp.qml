@@ -25,8 +25,6 @@ Column {
         Accessible.checkable: true
         Accessible.checked: help.open
         onClicked: help.toggled()
-        Keys.onReturnPressed: help.toggled()
-        Keys.onEnterPressed: help.toggled()
         background: Rectangle {
             radius: 8
             color: "transparent"

@@ -268,8 +268,6 @@ Rectangle {
                 busy: screen.busy
                 enabled: !screen.expired
                 onClicked: screen.submit()
-                Keys.onReturnPressed: screen.submit()
-                Keys.onEnterPressed: screen.submit()
             }
             Item {
                 visible: screen.recoveryAvailable
@@ -278,6 +276,7 @@ Rectangle {
                 SovraTextButton {
                     id: switchButton
                     objectName: "switchInput"
+                    Accessible.name: text
                     anchors.horizontalCenter: parent.horizontalCenter
                     enabled: !screen.busy
                     text: screen.recoveryMode ? I18n.l.tfaUseApp : I18n.l.tfaUseRecovery

@@ -16,8 +16,6 @@ Flickable {
     /// go back to the state.
     property bool filled: false
     property bool showBcc: false
-    /// Where Tab goes from the body and Shift+Tab from To: the title bar's Send.
-    property Item sendButton: null
 
     readonly property alias toField: toField
     readonly property alias ccField: ccField
@@ -62,11 +60,9 @@ Flickable {
             fieldKey: "to"
             addresses: scroller.model.to
             model: scroller.model
-            nextTab: scroller.model.showCc ? ccField.input : subjectField
-            previousTab: scroller.sendButton
             trailing: SovraTextButton {
                 objectName: "ccToggle"
-                focusPolicy: Qt.NoFocus
+                Accessible.name: text
                 text: scroller.model.showCc ? I18n.l.composeHide : I18n.l.composeCc
                 onClicked: {
                     if (scroller.model.showCc)
@@ -83,11 +79,9 @@ Flickable {
             fieldKey: "cc"
             addresses: scroller.model.cc
             model: scroller.model
-            nextTab: scroller.showBcc ? bccField.input : subjectField
-            previousTab: toField.input
             trailing: SovraTextButton {
                 objectName: "bccToggle"
-                focusPolicy: Qt.NoFocus
+                Accessible.name: text
                 text: scroller.showBcc ? I18n.l.composeHideBcc : I18n.l.composeBccToggle
                 onClicked: scroller.showBcc = !scroller.showBcc
             }
@@ -100,8 +94,6 @@ Flickable {
             fieldKey: "bcc"
             addresses: scroller.model.bcc
             model: scroller.model
-            nextTab: subjectField
-            previousTab: ccField.input
         }
 
         Item {
@@ -119,9 +111,9 @@ Flickable {
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 clip: true
-                KeyNavigation.tab: bodyField
-                KeyNavigation.backtab: !scroller.model.showCc ? toField.input
-                                       : scroller.showBcc ? bccField.input : ccField.input
+                activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: I18n.l.composeSubject
                 onAccepted: bodyField.forceActiveFocus()
                 onTextEdited: scroller.model.setSubject(text)
                 Text {
@@ -140,7 +132,6 @@ Flickable {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "attach_file"
                 tooltip: I18n.l.composeAddAttachment
-                focusPolicy: Qt.NoFocus
                 enabled: !scroller.model.sending && !scroller.model.scheduling && !scroller.model.savingDraft
                 onClicked: scroller.attachRequested()
             }
@@ -187,8 +178,8 @@ Flickable {
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "close"
                     tooltip: I18n.l.composeRemoveAttachment
-                    focusPolicy: Qt.NoFocus
-                    onClicked: scroller.model.removeAttachment(attachment.index)
+                    Accessible.name: I18n.l.composeRemoveAttachment + " " + attachment.modelData.name
+                        onClicked: scroller.model.removeAttachment(attachment.index)
                 }
             }
         }
@@ -211,10 +202,14 @@ Flickable {
             // Whole pixels, so that the hairlines below fall on a row of their own.
             height: Math.ceil(Math.max(implicitHeight, 10 * 15 * 1.55 + 24))
             inputMethodHints: Qt.ImhNone
-            // Tab leaves the body for Send instead of typing a tab.
-            KeyNavigation.priority: KeyNavigation.BeforeItem
-            KeyNavigation.tab: scroller.sendButton
-            KeyNavigation.backtab: subjectField
+            activeFocusOnTab: true
+            Accessible.name: I18n.l.composeBodyHint
+            // Tab leaves the body for the next control instead of typing a tab.
+            Keys.onTabPressed: (event) => {
+                const forward = !(event.modifiers & Qt.ShiftModifier)
+                nextItemInFocusChain(forward).forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            }
+            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             // The state follows the field; the field is never reset from the state.
             onTextChanged: if (scroller.filled && activeFocus) scroller.model.setText(text)
         }

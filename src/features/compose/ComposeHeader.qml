@@ -9,9 +9,6 @@ SovraAppBar {
     objectName: "composeHeader"
 
     required property ComposeModel model
-    /// Where Tab and Shift+Tab go from Send: the first and the last field of the form.
-    property Item nextTab: null
-    property Item previousTab: null
     readonly property alias sendButton: sendButton
 
     signal backRequested()
@@ -20,6 +17,7 @@ SovraAppBar {
 
     title: model.title
     leadingIcon: "arrow_back"
+    leadingTooltip: I18n.l.commonBack
     onLeadingClicked: header.backRequested()
 
     // The bar lays its actions out in a row of its own; this one only keeps them together.
@@ -34,7 +32,6 @@ SovraAppBar {
             tooltip: I18n.l.composeSendLater
             enabled: header.model.canSend && parent.idle
             iconColor: enabled ? AppColors.textSecondary : AppColors.textMuted
-            focusPolicy: Qt.NoFocus
             onClicked: header.scheduleRequested()
         }
         SovraSpinner {
@@ -48,15 +45,12 @@ SovraAppBar {
         SovraTextButton {
             id: sendButton
             objectName: "sendButton"
+            Accessible.name: text
             visible: !header.model.sending && !header.model.scheduling
             text: I18n.l.composeSend
             font.bold: true
             labelColor: header.model.canSend ? AppColors.accent : AppColors.textMuted
             enabled: header.model.canSend && !header.model.savingDraft && !header.model.loadingDraft
-            KeyNavigation.tab: header.nextTab
-            KeyNavigation.backtab: header.previousTab
-            Keys.onReturnPressed: header.sendRequested()
-            Keys.onEnterPressed: header.sendRequested()
             onClicked: header.sendRequested()
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 
 // The quoted previous message under a reply or forward: a row that opens and closes it.
@@ -12,9 +13,23 @@ Column {
 
     visible: text.length > 0
 
-    Item {
+    T.AbstractButton {
+        id: toggle
+        objectName: "quoteToggle"
         width: parent.width
         height: 44
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: I18n.l.composePreviousMessage
+        Accessible.checkable: true
+        Accessible.checked: quoteBlock.expanded
+        onClicked: quoteBlock.expanded = !quoteBlock.expanded
+        Ink {
+            hovered: toggle.hovered
+            pressed: toggle.down
+            focused: toggle.visualFocus
+        }
         AppIcon {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -36,11 +51,6 @@ Column {
             name: quoteBlock.expanded ? "expand_less" : "expand_more"
             size: 20
             color: AppColors.textMuted
-        }
-        MouseArea {
-            objectName: "quoteToggle"
-            anchors.fill: parent
-            onClicked: quoteBlock.expanded = !quoteBlock.expanded
         }
     }
     Loader {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import QtQuick.Window
 import Sovra
 import Sovra.Compose
 import Sovra.Scheduled
@@ -144,13 +145,28 @@ Rectangle {
         if (model.loadsSignature)
             loadSignature()
         fillFields()
+        // The page opens on its first field (a reply's body once it is filled).
+        Qt.callLater(function () {
+            if (!screen.closed && !form.fieldFocused())
+                form.toField.input.forceActiveFocus()
+        })
     }
 
     Keys.onEscapePressed: confirmLeave()
     Keys.onBackPressed: confirmLeave()
-    // By keyboard: To, Cc and Bcc while shown, the subject, the body and Send, round again.
-    // The other buttons take no focus, so that a key typed on the way never reaches them.
-    KeyNavigation.tab: form.toField.input
+    // Ctrl+Enter sends from anywhere in the page, as Send does.
+    readonly property bool keysHere: {
+        for (let f = Window.activeFocusItem; f; f = f.parent) {
+            if (f === screen)
+                return true
+        }
+        return false
+    }
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: screen.keysHere && !screen.closed
+        onActivated: if (header.sendButton.visible && header.sendButton.enabled) screen.send()
+    }
     // The page takes the keys when it comes on top (a field may take them from it).
     T.StackView.onActivated: if (!activeFocus && !form.fieldFocused()) forceActiveFocus()
 
@@ -158,8 +174,6 @@ Rectangle {
         id: header
         width: parent.width
         model: model
-        nextTab: form.toField.input
-        previousTab: form.bodyField
         onBackRequested: {
             // A click leaves the keys with the page, not with the arrow.
             screen.forceActiveFocus()
@@ -195,7 +209,6 @@ Rectangle {
         width: parent.width
         model: model
         filled: screen.fieldsFilled
-        sendButton: header.sendButton
         onAttachRequested: screen.pickFiles()
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Sovra
 import Sovra.People
 import Sovra.Compose
@@ -16,11 +17,10 @@ Column {
     property ComposeModel model
     property alias trailing: trailingSlot.data
 
-    /// Where Tab and Shift+Tab go from the typed address.
-    property Item nextTab: null
-    property Item previousTab: null
 
     readonly property alias input: input
+    /// The keyboard went from the typed address into its suggestions: the text stays typed.
+    property bool browsing: false
     readonly property string pendingText: model ? (model.pending[fieldKey] || "") : ""
 
     width: parent ? parent.width : 400
@@ -86,7 +86,7 @@ Column {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         iconName: "close"
-                        focusPolicy: Qt.NoFocus
+                        Accessible.name: I18n.l.switcherRemove + " " + modelData.display
                         onClicked: field.model.removeRecipient(field.fieldKey, index)
                     }
                 }
@@ -105,15 +105,28 @@ Column {
                     // The input refused the separator; the chip comes after this frame.
                     onSeparated: function (text) { Qt.callLater(field.commitText, text) }
                 }
-                KeyNavigation.tab: field.nextTab
-                KeyNavigation.backtab: field.previousTab
+                activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: field.label
+                // Down goes into the suggestions.
+                Keys.onDownPressed: (event) => {
+                    const first = suggestions.count > 0 ? suggestions.itemAt(0) : null
+                    if (first) {
+                        field.browsing = true
+                        first.forceActiveFocus(Qt.TabFocusReason)
+                    }
+                    else
+                        event.accepted = false
+                }
                 onTextEdited: {
                     field.model.setPending(field.fieldKey, text)
                     field.model.lookup(field.fieldKey, text)
                 }
                 onAccepted: field.commitText(text)
                 onActiveFocusChanged: {
-                    if (!activeFocus && text.trim().length > 0)
+                    if (activeFocus)
+                        field.browsing = false
+                    else if (text.trim().length > 0 && !field.browsing)
                         field.model.commitField(field.fieldKey)
                 }
                 Text {
@@ -153,13 +166,34 @@ Column {
             Repeater {
                 id: suggestions
                 model: field.model ? field.model.suggestionsOf(field.fieldKey) : null
-                delegate: Item {
+                // A suggestion takes the focus from the typed address by Down; Up and Down move
+                // between them, Enter or Space picks one, Escape goes back to the address.
+                delegate: T.AbstractButton {
                     id: suggestion
                     required property string name
                     required property string email
+                    required property int index
                     objectName: "suggestion"
                     width: suggestionColumn.width
                     height: 48
+                    hoverEnabled: true
+                    // A tap leaves the focus in the typed address.
+                    focusPolicy: Qt.TabFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: name.trim().length > 0 ? name.trim() + ", " + email : email
+                    onClicked: {
+                        input.forceActiveFocus()
+                        field.commitText(suggestion.email)
+                    }
+                    Keys.onUpPressed: index > 0 ? suggestions.itemAt(index - 1).forceActiveFocus(Qt.TabFocusReason)
+                                                : input.forceActiveFocus()
+                    Keys.onDownPressed: if (index + 1 < suggestions.count) suggestions.itemAt(index + 1).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onEscapePressed: input.forceActiveFocus()
+                    Ink {
+                        hovered: suggestion.hovered
+                        pressed: suggestion.down
+                        focused: suggestion.visualFocus
+                    }
                     PersonAvatar {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
@@ -181,10 +215,6 @@ Column {
                             color: AppColors.textMuted
                             font.pixelSize: 12
                         }
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: field.commitText(suggestion.email)
                     }
                 }
             }

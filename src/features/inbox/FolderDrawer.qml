@@ -58,6 +58,17 @@ Item {
             break
         }
     }
+    /// Up and Down: the focus goes to the row above or below that takes it.
+    function stepFocus(row, down) {
+        let next = row.nextItemInFocusChain(down)
+        for (let i = 0; i < 40 && next && next !== row; ++i) {
+            if (next.objectName.startsWith("drawerRow:")) {
+                next.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+            next = next.nextItemInFocusChain(down)
+        }
+    }
     function askEmpty(row) {
         confirm.ask(I18n.l.drawerEmptyTitle(row.label), I18n.l.drawerEmptyBody, I18n.l.drawerEmptyAction,
                     function (yes) {
@@ -114,11 +125,14 @@ Item {
             topMargin: 8
             bottomMargin: 8
             boundsBehavior: Flickable.StopAtBounds
+            // Every row is made, so that Tab reaches the rows out of sight too.
+            cacheBuffer: 4000
             model: vm.rows
             delegate: Loader {
                 id: slot
                 required property var record
                 required property string key
+                required property int index
                 width: ListView.view.width
                 sourceComponent: record.kind === DrawerRowKind.Divider ? dividerRow : tapRow
             }
@@ -151,6 +165,15 @@ Item {
             Accessible.selectable: true
             Accessible.selected: record ? record.selected : false
             Accessible.onPressAction: drawer.tap(row.record)
+            // By keyboard: Tab or the arrows reach each row that can be tapped.
+            readonly property bool tappable: record !== null && record.tappable
+            activeFocusOnTab: tappable
+            Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) drawer.tap(row.record) }
+            Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) drawer.tap(row.record) }
+            Keys.onEnterPressed: (event) => { if (!event.isAutoRepeat) drawer.tap(row.record) }
+            Keys.onUpPressed: drawer.stepFocus(row, false)
+            Keys.onDownPressed: drawer.stepFocus(row, true)
+            onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(parent.index, ListView.Contain)
 
             Rectangle {
                 id: frame
@@ -164,6 +187,7 @@ Item {
                     enabled: row.record && row.record.tappable
                     hovered: mouse.containsMouse
                     pressed: mouse.pressed
+                    focused: row.activeFocus
                 }
             }
             MouseArea {

@@ -53,6 +53,7 @@ Rectangle {
     SovraTextButton {
         id: close
         objectName: "managerViewClose"
+        Accessible.name: text
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter

@@ -6,6 +6,9 @@ import Sovra
 T.Drawer {
     id: control
     AccountBound.closes: true
+    // It takes the keys (Escape closes it) and gives the focus back to what opened it.
+    FocusReturn.enabled: true
+    focus: true
     parent: T.Overlay.overlay
     width: Theme.drawerWidth
     height: parent ? parent.height : 600

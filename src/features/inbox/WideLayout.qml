@@ -129,6 +129,7 @@ Item {
                             iconName: "edit"
                             iconSize: 17
                             text: I18n.l.inboxNewMessage
+                            Accessible.name: text
                             onClicked: wide.composeRequested()
                         }
                     }

@@ -36,6 +36,20 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: I18n.l.mailAllMessages
             Accessible.onPressAction: box.cleared()
+            activeFocusOnTab: true
+            Keys.onSpacePressed: box.cleared()
+            Keys.onReturnPressed: box.cleared()
+            Keys.onEnterPressed: box.cleared()
+            Rectangle {
+                visible: parent.activeFocus
+                anchors.centerIn: parent
+                width: 26
+                height: 26
+                radius: 13
+                color: "transparent"
+                border.width: Theme.focusRingWidth
+                border.color: Theme.focusRing
+            }
             AppIcon {
                 anchors.centerIn: parent
                 name: "cancel_rounded"

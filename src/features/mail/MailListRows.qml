@@ -57,13 +57,24 @@ FocusScope {
         boundsBehavior: Flickable.DragOverBounds
         flickableDirection: Flickable.VerticalFlick
         currentIndex: -1
+        /// The focus came from a tap (no ring) rather than from the keyboard.
+        property bool byPointer: false
+        Accessible.role: Accessible.List
+        Accessible.name: I18n.l.navMail
+        // Reached by Tab: the first row is the current one, with the ring.
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                byPointer = false
+            else if (currentIndex < 0 && count > 0)
+                currentIndex = 0
+        }
 
         delegate: MailListEntry {
             outgoing: listBody.mailList.isOutgoing
             selecting: listBody.mailList.selecting
             swipeable: !listBody.mailList.selecting && !listBody.mailList.isTrash
             openingKeys: listBody.openingKeys
-            highlighted: ListView.isCurrentItem && list.activeFocus
+            highlighted: ListView.isCurrentItem && list.activeFocus && !list.byPointer
             onTapped: list.activate(index, MailList.Open)
             onLongPressed: list.activate(index, MailList.Select)
             onAttachmentTapped: (attachment) => {
@@ -82,7 +93,15 @@ FocusScope {
         Keys.onUpPressed: step(-1)
         Keys.onDownPressed: step(1)
         Keys.onPressed: (event) => {
-            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            byPointer = false
+            if (event.key === Qt.Key_Home || event.key === Qt.Key_End) {
+                step(event.key === Qt.Key_Home ? -count : count)
+                event.accepted = true
+            } else if (event.key === Qt.Key_PageUp || event.key === Qt.Key_PageDown) {
+                const rows = Math.max(1, Math.floor(height / Math.max(1, currentItem ? currentItem.height : 88)) - 1)
+                step(event.key === Qt.Key_PageUp ? -rows : rows)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 if (!event.isAutoRepeat)
                     listBody.mailList.activate(currentIndex, MailList.Open)
                 event.accepted = true
@@ -100,9 +119,11 @@ FocusScope {
         function activate(index, how) {
             currentIndex = index
             forceActiveFocus()
+            byPointer = true
             listBody.mailList.activate(index, how)
         }
         function step(by) {
+            byPointer = false
             if (count === 0)
                 return
             currentIndex = Math.max(0, Math.min(count - 1, currentIndex < 0 ? 0 : currentIndex + by))
@@ -155,6 +176,7 @@ FocusScope {
         id: allMessagesButton
         SovraTextButton {
             objectName: "allMessagesButton"
+            Accessible.name: text
             text: I18n.l.mailAllMessages
             onClicked: listBody.mailList.setFilter(MailFilter.All)
         }

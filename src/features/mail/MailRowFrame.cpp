@@ -1,6 +1,7 @@
 #include "MailRowFrame.h"
 
 #include "MailParts.h"
+#include "MailRowRing.h"
 
 #include "core/theme/AppColors.h"
 #include "L.h"
@@ -442,13 +443,24 @@ QColor MailRowFrame::tint() const
 QSGNode *MailRowFrame::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     const QColor color = tint();
-    if (color.alpha() == 0 || width() <= 0 || height() <= 0) {
+    if ((color.alpha() == 0 && !m_highlighted) || width() <= 0 || height() <= 0) {
         delete old;
         return nullptr;
     }
-    auto *node = static_cast<QSGRectangleNode *>(old);
-    if (!node)
+    if (m_highlighted) {
+        auto *ringed = dynamic_cast<MailRowRingNode *>(old);
+        if (!ringed) {
+            delete old;
+            ringed = new MailRowRingNode(window());
+        }
+        ringed->set(boundingRect(), color, AppColorsBridge::instance()->accent());
+        return ringed;
+    }
+    auto *node = dynamic_cast<QSGRectangleNode *>(old);
+    if (!node) {
+        delete old;
         node = window()->createRectangleNode();
+    }
     node->setRect(boundingRect());
     node->setColor(color);
     return node;

@@ -84,7 +84,7 @@ class MailRowFrame : public QQuickItem {
     Q_PROPERTY(bool outgoing READ outgoing WRITE setOutgoing NOTIFY outgoingChanged)
     Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
     Q_PROPERTY(bool selecting READ selecting WRITE setSelecting NOTIFY selectingChanged)
-    /// The keyboard's current row of a focused list.
+    /// The keyboard's current row of a focused list: the pressed tint inside the focus ring.
     Q_PROPERTY(bool highlighted READ highlighted WRITE setHighlighted NOTIFY highlightedChanged)
     /// True: the row hides what lies under it (the swipe's colour) with the page's background.
     Q_PROPERTY(bool backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.Mail
 import Sovra.People
@@ -22,16 +23,21 @@ Item {
     }
 
     // An address as a stadium chip with a small avatar; opens the person.
-    component AddressChip: Rectangle {
+    component AddressChip: T.AbstractButton {
         id: chip
         required property var address
         readonly property string shown: address ? String(address.display) : ""
         width: chipRow.implicitWidth + 6 + 12
         height: 32
-        radius: height / 2
-        color: AppColors.surfaceSunken
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: shown
+        onClicked: header.personRequested(chip.address)
+        background: Rectangle {
+            radius: chip.height / 2
+            color: AppColors.surfaceSunken
+        }
 
         Row {
             id: chipRow
@@ -55,17 +61,12 @@ Item {
             }
         }
         Ink {
-            radius: chip.radius
-            hovered: chipMouse.containsMouse
-            pressed: chipMouse.pressed
+            radius: chip.height / 2
+            hovered: chip.hovered
+            pressed: chip.down
+            focused: chip.visualFocus
         }
-        MouseArea {
-            id: chipMouse
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: header.personRequested(chip.address)
-        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 
     // A labelled group of address chips.
@@ -129,6 +130,24 @@ Item {
                     textStyle: AppTypography.sender(false)
                     text: reader.senderName
                     elide: Text.ElideRight
+                    // The sender's name opens the person, by the keyboard too (the avatar
+                    // beside it does the same for the pointer only).
+                    activeFocusOnTab: reader.hasSender
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: header.personRequested(reader.sender)
+                    Keys.onSpacePressed: header.personRequested(reader.sender)
+                    Keys.onReturnPressed: header.personRequested(reader.sender)
+                    Keys.onEnterPressed: header.personRequested(reader.sender)
+                    Rectangle {
+                        visible: parent.activeFocus
+                        anchors.fill: parent
+                        anchors.margins: -2
+                        radius: 4
+                        color: "transparent"
+                        border.width: Theme.focusRingWidth
+                        border.color: Theme.focusRing
+                    }
                     MouseArea {
                         anchors.fill: parent
                         enabled: reader.hasSender
@@ -147,6 +166,7 @@ Item {
                                                       : dateText.text
 
                     Row {
+                        id: dateRow
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 6
                         StyledText {
@@ -187,7 +207,20 @@ Item {
                     }
                     Keys.onSpacePressed: header.toggle()
                     Keys.onReturnPressed: header.toggle()
+                    Keys.onEnterPressed: header.toggle()
+                    Accessible.onPressAction: header.toggle()
                     activeFocusOnTab: header.canExpand
+                    Rectangle {
+                        visible: dateLine.activeFocus
+                        x: -2
+                        y: -2
+                        width: dateRow.width + 4
+                        height: dateLine.height + 4
+                        radius: 4
+                        color: "transparent"
+                        border.width: Theme.focusRingWidth
+                        border.color: Theme.focusRing
+                    }
                 }
             }
         }

@@ -1,11 +1,12 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.Mail
 
 // One attachment of an opened message: its kind of file, its name (the sender's text, as
 // plain text) and size, and a download mark that turns into a spinner while the file is
 // being opened; a busy row ignores taps and clicks.
-Item {
+T.AbstractButton {
     id: row
     required property var attachment
     required property string iconName
@@ -16,16 +17,15 @@ Item {
     implicitHeight: 60
     Accessible.role: Accessible.Button
     Accessible.name: attachment ? String(attachment.name) : ""
-    activeFocusOnTab: true
-
-    Keys.onReturnPressed: if (!busy) activated()
-    Keys.onSpacePressed: if (!busy) activated()
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    // While the file opens, a press does nothing (the row keeps the focus and its ring).
+    onClicked: if (!busy) activated()
 
     Ink {
-        enabled: !row.busy
-        hovered: mouse.containsMouse
-        pressed: mouse.pressed
-        focused: row.activeFocus
+        hovered: !row.busy && row.hovered
+        pressed: !row.busy && row.down
+        focused: row.visualFocus
     }
 
     AppIcon {
@@ -76,12 +76,5 @@ Item {
             height: 18
         }
     }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        enabled: !row.busy
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: row.activated()
-    }
+    HoverHandler { cursorShape: row.busy ? Qt.ArrowCursor : Qt.PointingHandCursor }
 }

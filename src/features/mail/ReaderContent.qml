@@ -139,6 +139,7 @@ Item {
                 SovraTextButton {
                     id: showButton
                     objectName: "showImagesButton"
+                    Accessible.name: text
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter

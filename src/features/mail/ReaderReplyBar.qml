@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.Mail
 
@@ -21,21 +22,21 @@ Rectangle {
         color: AppColors.border
     }
 
-    component ReplyAction: Item {
+    component ReplyAction: T.AbstractButton {
         id: action
         property string iconName
         property string label
         signal activated()
         height: parent ? parent.height : 64
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: label
-        activeFocusOnTab: true
-        Keys.onReturnPressed: activated()
-        Keys.onSpacePressed: activated()
+        onClicked: activated()
         Ink {
-            hovered: actionMouse.containsMouse
-            pressed: actionMouse.pressed
-            focused: action.activeFocus
+            hovered: action.hovered
+            pressed: action.down
+            focused: action.visualFocus
         }
         Column {
             anchors.centerIn: parent
@@ -55,13 +56,7 @@ Rectangle {
                 elide: Text.ElideRight
             }
         }
-        MouseArea {
-            id: actionMouse
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: action.activated()
-        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 
     Row {

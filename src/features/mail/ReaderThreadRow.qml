@@ -1,9 +1,10 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.People
 
 // Another message of the conversation: sender (bold while unread), snippet and date.
-Item {
+T.AbstractButton {
     id: row
     objectName: "threadRow"
     /// The ThreadEntry.
@@ -17,14 +18,14 @@ Item {
     implicitHeight: 64
     Accessible.role: Accessible.Button
     Accessible.name: (hasSender ? String(from.display) : "—") + ", " + dateText
-    activeFocusOnTab: true
-    Keys.onReturnPressed: activated()
-    Keys.onSpacePressed: activated()
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    onClicked: activated()
 
     Ink {
-        hovered: mouse.containsMouse
-        pressed: mouse.pressed
-        focused: row.activeFocus
+        hovered: row.hovered
+        pressed: row.down
+        focused: row.visualFocus
     }
 
     PersonAvatar {
@@ -67,11 +68,5 @@ Item {
             elide: Text.ElideRight
         }
     }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: row.activated()
-    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

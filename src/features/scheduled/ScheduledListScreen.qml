@@ -105,10 +105,13 @@ Item {
                 delegate: ScheduledRow {
                     required property var record
                     required property string key
+                    required property int index
                     objectName: "scheduled-" + key
                     width: ListView.view.width
                     message: record
                     onTapped: screen.openScheduledActions(record)
+                    // A row reached by the keyboard scrolls into sight.
+                    onActiveFocusChanged: if (activeFocus) rows.positionViewAtIndex(index, ListView.Contain)
                 }
                 onDragEnded: if (verticalOvershoot < -screen.pullDistance) screen.refresh()
             }

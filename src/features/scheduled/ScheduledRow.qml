@@ -24,11 +24,22 @@ Item {
     Keys.onReturnPressed: if (row.tappable) row.tapped()
     Keys.onEnterPressed: if (row.tappable) row.tapped()
     Keys.onSpacePressed: if (row.tappable) row.tapped()
+    // Up and Down move between the rows, as Shift+Tab and Tab do.
+    Keys.onUpPressed: { const prev = nextItemInFocusChain(false); if (prev && prev.objectName.startsWith("scheduled-")) prev.forceActiveFocus(Qt.BacktabFocusReason) }
+    Keys.onDownPressed: { const next = nextItemInFocusChain(true); if (next && next.objectName.startsWith("scheduled-")) next.forceActiveFocus(Qt.TabFocusReason) }
 
     Rectangle {
         anchors.fill: parent
         color: AppColors.text
         opacity: row.activeFocus ? 0.08 : hover.hovered && row.tappable ? 0.04 : 0
+    }
+    Rectangle {
+        objectName: "focusRing"
+        visible: row.activeFocus
+        anchors.fill: parent
+        color: "transparent"
+        border.width: Theme.focusRingWidth
+        border.color: Theme.focusRing
     }
     HoverHandler { id: hover; enabled: row.tappable; cursorShape: Qt.PointingHandCursor }
     TapHandler { enabled: row.tappable; onTapped: row.tapped() }

@@ -17,6 +17,8 @@ T.Dialog {
     id: picker
     objectName: "timePicker"
     AccountBound.closes: true
+    // It gives the focus back to what opened it.
+    FocusReturn.enabled: true
     signal chosen(int hour, int minute)
     signal cancelled()
 
@@ -98,6 +100,11 @@ T.Dialog {
     contentItem: Column {
         id: body
         focus: true
+        // The wheels take the keys as one control; Tab goes on to Cancel and OK.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.SpinBox
+        Accessible.name: (picker.column === 0 ? I18n.l.pickerHour : I18n.l.pickerMinute) + " "
+                         + picker._two(picker.hour) + ":" + picker._two(picker.minute)
         spacing: 8
 
         Keys.onPressed: (event) => {
@@ -131,6 +138,8 @@ T.Dialog {
                 anchors.verticalCenter: parent.verticalCenter
                 radius: 8
                 color: AppColors.accentSoft
+                border.width: body.activeFocus ? Theme.focusRingWidth : 0
+                border.color: Theme.focusRing
             }
             Row {
                 id: wheels
@@ -170,13 +179,13 @@ T.Dialog {
             spacing: 4
             SovraTextButton {
                 objectName: "timeCancel"
-                focusPolicy: Qt.NoFocus
+                Accessible.name: text
                 text: I18n.l.commonCancel
                 onClicked: picker.close()
             }
             SovraTextButton {
                 objectName: "timeOk"
-                focusPolicy: Qt.NoFocus
+                Accessible.name: text
                 text: I18n.l.pickerOk
                 onClicked: picker.choose()
             }

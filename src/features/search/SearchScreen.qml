@@ -175,12 +175,19 @@ FocusScope {
             model: search.results
             currentIndex: -1
             keyNavigationEnabled: false
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: search.headerText !== "" ? search.headerText : I18n.l.searchTitle
             boundsBehavior: Flickable.StopAtBounds
             highlightMoveDuration: 0
             highlightFollowsCurrentItem: true
             highlight: Rectangle {
                 color: list.activeFocus ? AppColors.hover : "transparent"
+                border.width: list.activeFocus ? Theme.focusRingWidth : 0
+                border.color: Theme.focusRing
             }
+            // Reached by Tab: the first result is the current one.
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
 
             onContentYChanged: screen._nearEnd()
             onContentHeightChanged: screen._nearEnd()
@@ -202,6 +209,13 @@ FocusScope {
             }
             Keys.onReturnPressed: screen.openAt(list.currentIndex)
             Keys.onEnterPressed: screen.openAt(list.currentIndex)
+            Keys.onPressed: (event) => {
+                if ((event.key === Qt.Key_Home || event.key === Qt.Key_End) && list.count > 0) {
+                    list.currentIndex = event.key === Qt.Key_Home ? 0 : list.count - 1
+                    list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+                    event.accepted = true
+                }
+            }
 
             header: Item {
                 width: ListView.view ? ListView.view.width : 0

@@ -450,47 +450,47 @@ Item {
         function test_aMessageWrittenAndSentByKeys(data) {
             var stack = createTemporaryObject(stackComp, page)
             var screen = ComposeNavigator.openCompose("fresh", undefined, "", "", { stack: stack })
-            tryVerify(function () { return screen.fieldsFilled && screen.activeFocus }, 5000)
-            if (data.cc)
-                screen.compose.toggleCc()
+            // The page opens on its first field.
+            tryVerify(function () { return screen.fieldsFilled && find(screen, "toField").input.activeFocus }, 5000)
             var subject = "By keys " + data.tag
-            keyClick(Qt.Key_Tab)
-            verify(find(screen, "toField").input.activeFocus, "To")
             typeKeys("rashad@nurlan-tikinti.az")
             keyClick(Qt.Key_Tab)
             // The typed address became a chip on the way.
             compare(chips(find(screen, "toField")), ["rashad@nurlan-tikinti.az"])
+            verify(find(screen, "ccToggle").activeFocus, "the Cc button")
             if (data.cc) {
+                keyClick(Qt.Key_Space)
+                tryVerify(function () { return find(screen, "ccField").visible })
+                keyClick(Qt.Key_Tab)
                 verify(find(screen, "ccField").input.activeFocus, "Cc")
                 typeKeys("ann@example.az")
                 keyClick(Qt.Key_Tab)
                 compare(chips(find(screen, "ccField")), ["ann@example.az"])
+                verify(find(screen, "bccToggle").activeFocus, "the Bcc button")
             }
+            keyClick(Qt.Key_Tab)
             verify(find(screen, "subjectField").activeFocus, "Subject")
             // Its blanks stay in the subject.
             typeKeys(subject)
             compare(find(screen, "subjectField").text, subject)
             keyClick(Qt.Key_Tab)
-            verify(find(screen, "bodyField").activeFocus, "body")
-            typeKeys("See you there.")
-            keyClick(Qt.Key_Tab)
-            var send = find(screen, "sendButton")
-            verify(send.activeFocus, "Send")
-            // A letter typed on the button does not leave the page.
+            verify(find(screen, "attachButton").activeFocus, "Attach")
+            // A letter typed on a button does not leave the page.
             keyClick("x")
             verify(!screen.closed)
-            // Round again, and back.
             keyClick(Qt.Key_Tab)
-            verify(find(screen, "toField").input.activeFocus, "To again")
-            keyClick(Qt.Key_Backtab)
-            verify(send.activeFocus, "Send again")
-            keyClick(Qt.Key_Space)
+            verify(find(screen, "bodyField").activeFocus, "body")
+            typeKeys("See you there.")
+            // Enter makes a new line; Ctrl+Enter sends.
+            keyClick(Qt.Key_Return)
+            typeKeys("Rashad")
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
             tryCompare(stack, "depth", 1, 8000)
             var outbox = ComposeRequests.outbox()
             tryVerify(function () { return outbox.undoActive }, 5000)
             outbox.commit()
             tryVerify(function () { return Compose.inFolder("sent", subject) === 1 }, 8000)
-            verify(Compose.bodyOf("sent", subject).indexOf("See you there.") >= 0, Compose.bodyOf("sent", subject))
+            verify(Compose.bodyOf("sent", subject).indexOf("See you there.\nRashad") >= 0, Compose.bodyOf("sent", subject))
         }
 
         function test_closingTheApplicationAsksFirst_data() {

@@ -431,8 +431,10 @@ Item {
             var opened = []
             screen.openRequested.connect(function (ref) { opened.push(ref.uid) })
             var list = screen.listView
+            // The focus makes the first row the current one (End, which loads further pages,
+            // and Home are walked in the inbox's keyboard test).
             list.forceActiveFocus()
-            keyClick(Qt.Key_Down)
+            compare(list.currentIndex, 0)
             keyClick(Qt.Key_Down)
             compare(list.currentIndex, 1)
             keyClick(Qt.Key_Return)

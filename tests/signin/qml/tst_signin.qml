@@ -101,6 +101,8 @@ Item {
             var screen = screenOf("loginScreen")
             // The remembered address replaces whatever was typed before it arrived.
             tryVerify(function () { return !screen.prefillPending }, 5000, "prefill settled")
+            // The address field takes the focus once the screen is shown.
+            tryVerify(function () { return find("emailField").activeFocus }, 5000, "the address field has the focus")
             return screen
         }
 
@@ -307,12 +309,8 @@ Item {
             var screen = screenOf("loginScreen")
             var email = find("emailField")
             var pass = find("passwordField")
-            // Tab reaches the fields in order.
-            tryVerify(function () { return find("focusSink").activeFocus })
-            var seen = []
-            for (var i = 0; i < 12 && !email.activeFocus; ++i)
-                keyClick(Qt.Key_Tab)
-            verify(email.activeFocus, "Tab reaches the e-mail field")
+            // The address field has the focus once the screen is shown; Tab goes on to the password.
+            tryVerify(function () { return email.activeFocus }, 5000, "the address field has the focus")
             keyClick(Qt.Key_Tab)
             verify(pass.activeFocus, "then the password field")
             // Enter in the e-mail field goes on to the password; Enter there submits.
@@ -639,12 +637,18 @@ Item {
         }
 
         function test_registrationEscapeGoesBack() {
-            var page = openRegistration()
-            awaitKeys(page)
+            // Opened by keys from its link: the page opens on its first field, and Escape
+            // goes back with the focus on the link.
+            var link = find("signUpLink")
+            link.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            var stack = find("loginStack")
+            tryVerify(function () { return stack.depth === 2 && !stack.busy })
+            var page = stack.currentItem
+            tryVerify(function () { return find("firstNameField", page).activeFocus }, 5000, "the first field has the focus")
             keyClick(Qt.Key_Escape)
-            tryVerify(function () { return find("loginStack").depth === 1 })
-            // Keys reach the sign-in screen again.
-            tryVerify(function () { return find("focusSink").activeFocus })
+            tryVerify(function () { return stack.depth === 1 })
+            tryVerify(function () { return link.activeFocus && link.visualFocus }, 5000, "back on the link, with its ring")
         }
     }
 }
