@@ -22,20 +22,6 @@
 
 namespace sovra {
 
-namespace {
-
-QFont fontOf(double px, QFont::Weight weight)
-{
-    QFont f(interfaceFontFamily());
-    f.setPixelSize(std::max(1, int(std::lround(px))));
-    f.setWeight(weight);
-    // As the other list rows: scripts that need no shaping skip it.
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
-}
-
-} // namespace
-
 // ---- the card's input ----------------------------------------------------------------------
 
 // Taps as a TapHandler reports them, and the start of a drag as a DragHandler would: a
@@ -224,7 +210,7 @@ void KanbanColumnHeader::paint(QPainter *p)
     p->drawEllipse(QRectF(12, mid - 5, 10, 10));
 
     // The count at the right end, the name in what is left.
-    QFont countFont = fontOf(12.5 * m_textScale, QFont::DemiBold);
+    QFont countFont = kanbanFontOf(12.5 * m_textScale, QFont::DemiBold);
     const QString count = QString::number(m_count);
     const double countWidth = std::ceil(QFontMetricsF(countFont).horizontalAdvance(count));
     const double right = w - 12;
@@ -232,7 +218,7 @@ void KanbanColumnHeader::paint(QPainter *p)
     p->setPen(c.textMuted);
     p->drawText(QRectF(right - countWidth, mid - 10, countWidth, 20), Qt::AlignRight | Qt::AlignVCenter, count);
 
-    QFont labelFont = fontOf(14 * m_textScale, QFont::Bold);
+    QFont labelFont = kanbanFontOf(14 * m_textScale, QFont::Bold);
     labelFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
     const double left = 12 + 10 + 8;
     const double room = std::max(0.0, right - countWidth - 8 - left);
@@ -332,7 +318,7 @@ void KanbanAddHint::paint(QPainter *p)
     p->setBrush(Qt::NoBrush);
     p->drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 10, 10);
 
-    QFont font = fontOf(15.5 * m_textScale, QFont::Medium);
+    QFont font = kanbanFontOf(15.5 * m_textScale, QFont::Medium);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
     const double room = std::max(0.0, w - 24);
     p->setFont(font);

@@ -34,9 +34,7 @@
 
 namespace sovra {
 
-namespace {
-
-QFont fontOf(double px, QFont::Weight weight)
+QFont kanbanFontOf(double px, QFont::Weight weight)
 {
     QFont f(interfaceFontFamily());
     f.setPixelSize(std::max(1, int(std::lround(px))));
@@ -45,6 +43,8 @@ QFont fontOf(double px, QFont::Weight weight)
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
+
+namespace {
 
 QFont iconFont(const QString &name, double size)
 {
@@ -260,11 +260,11 @@ void KanbanCard::refresh()
     m_groupColor = taskGroupColor(m_group, c);
 
     const double s = m_textScale;
-    m_titleFont = fontOf(14 * s, QFont::Medium);
+    m_titleFont = kanbanFontOf(14 * s, QFont::Medium);
     m_titleLine = std::ceil(14 * s * 1.3);
-    m_groupFont = fontOf(11.5 * s, QFont::DemiBold);
-    m_metaFont = fontOf(12.5 * s, QFont::DemiBold);
-    m_metaBold = fontOf(12.5 * s, QFont::Bold);
+    m_groupFont = kanbanFontOf(11.5 * s, QFont::DemiBold);
+    m_metaFont = kanbanFontOf(12.5 * s, QFont::DemiBold);
+    m_metaBold = kanbanFontOf(12.5 * s, QFont::Bold);
 
     m_marks.clear();
     m_dateText.clear();
@@ -441,7 +441,7 @@ void KanbanCard::paint(QPainter *p)
             } else {
                 p->setBrush(Avatar::colorFor(person.email()));
                 p->drawEllipse(disc);
-                QFont f = fontOf(0.34 * disc.width(), QFont::DemiBold);
+                QFont f = kanbanFontOf(0.34 * disc.width(), QFont::DemiBold);
                 p->setFont(f);
                 p->setPen(Qt::white);
                 p->drawText(disc, Qt::AlignCenter, Avatar::initialsOf(person.name().isEmpty() ? person.email() : person.name()));
@@ -452,7 +452,7 @@ void KanbanCard::paint(QPainter *p)
             p->setPen(Qt::NoPen);
             p->setBrush(c.surfaceSunken);
             p->drawEllipse(bubble);
-            p->setFont(fontOf(0.36 * kAvatar, QFont::DemiBold));
+            p->setFont(kanbanFontOf(0.36 * kAvatar, QFont::DemiBold));
             p->setPen(c.textMuted);
             p->drawText(bubble, Qt::AlignCenter, QStringLiteral("+%1").arg(g.extra));
         }

@@ -27,6 +27,10 @@
 
 namespace sovra {
 
+/// The font of a kanban card's or column's text: the interface family at `px`, unshaped
+/// where the script needs no shaping (as the other list rows).
+QFont kanbanFontOf(double px, QFont::Weight weight);
+
 
 class KanbanCard;
 
