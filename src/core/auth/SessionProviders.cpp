@@ -4,6 +4,7 @@
 #include "core/auth/SessionProviders.h"
 
 #include "core/auth/AuthController.h"
+#include "core/auth/CompanySessionController.h"
 #include "core/config/ServiceAddresses.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/storage/MailboxAddress.h"
@@ -162,6 +163,13 @@ std::shared_ptr<SovraApi> apiWithToken(state::Container &container, QString toke
         [token]() -> QCoro::Task<std::optional<QString>> { co_return token; },
         languageOf(guarded), container.read(mailApiBaseProvider));
     return std::make_shared<SovraApi>(client);
+}
+
+CompanyStamp CompanyStamp::of(state::Container *container)
+{
+    if (!container)
+        return {};
+    return {container->read(sessionKeyProvider), container->read(companySessionProvider)->generation()};
 }
 
 } // namespace sovra

@@ -31,6 +31,21 @@ struct SessionIdentity {
     bool operator==(const SessionIdentity &other) const;
 };
 
+/// The company session as a company answer was asked for: the session key and the company
+/// session's generation (a sign-out and a sign-in to another company's hosting account
+/// change it). An answer whose stamp is no longer the current one is another identity's and
+/// is dropped.
+struct CompanyStamp {
+    qint64 sessionKey = -1;
+    quint64 generation = 0;
+    bool operator==(const CompanyStamp &) const = default;
+
+    /// The stamp of now; an empty one without a container.
+    static CompanyStamp of(state::Container *container);
+    /// `container` is still where this stamp was taken.
+    bool isCurrent(state::Container *container) const { return container && of(container) == *this; }
+};
+
 /// The client of one identity: its requests carry that identity's token as the session
 /// holds it (or, once the identity has left the session, the token it had when the client
 /// was made). Only while the identity is the active one does a 401 for its current token

@@ -176,12 +176,7 @@ AnalyticsModel::View AnalyticsModel::view() const
     return Waiting;
 }
 
-AnalyticsModel::Stamp AnalyticsModel::stamp() const
-{
-    if (!m_container)
-        return {};
-    return {m_container->read(sessionKeyProvider), m_container->read(companySessionProvider)->generation()};
-}
+AnalyticsModel::Stamp AnalyticsModel::stamp() const { return CompanyStamp::of(m_container); }
 
 void AnalyticsModel::setDomain(const QString &domain)
 {

@@ -10,6 +10,7 @@
 // identity that is no longer current changes nothing.
 #pragma once
 
+#include "core/auth/SessionProviders.h"
 #include "MailBarChart.h"
 
 #include "core/api/models/CompanyRecords.h"
@@ -179,11 +180,7 @@ signals:
 private:
     AnalyticsModel(state::Container *container, QObject *parent);
 
-    struct Stamp {
-        qint64 sessionKey = -1;
-        quint64 generation = 0;
-        bool operator==(const Stamp &) const = default;
-    };
+    using Stamp = CompanyStamp;
     Stamp stamp() const;
     void onSession();
     void show();

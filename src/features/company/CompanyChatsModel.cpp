@@ -147,14 +147,13 @@ namespace {
 
 CompanyAsk askOf(state::Container &c, quint64 request)
 {
-    return CompanyAsk{c.read(sessionKeyProvider), c.read(companySessionProvider)->generation(), request};
+    return CompanyAsk{CompanyStamp::of(&c), request};
 }
 
 /// Still the identity the ask was made under.
 bool sameIdentity(const QPointer<state::Container> &c, const CompanyAsk &ask)
 {
-    return c && c->read(sessionKeyProvider) == ask.sessionKey
-        && c->read(companySessionProvider)->generation() == ask.generation;
+    return ask.stamp.isCurrent(c);
 }
 
 /// A client with the company session's mail-service token of this moment; without a company

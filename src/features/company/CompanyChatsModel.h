@@ -10,6 +10,7 @@
 // model that is gone is touched.
 #pragma once
 
+#include "core/auth/SessionProviders.h"
 #include "core/api/models/PeopleRecords.h"
 #include "core/errors/ApiError.h"
 #include "core/state/ActionResult.h"
@@ -124,8 +125,7 @@ struct ThreadClock {
 /// Who asked: an answer for another identity, or for a load that a later one replaced, is
 /// dropped.
 struct CompanyAsk {
-    qint64 sessionKey = -1;
-    quint64 generation = 0;
+    CompanyStamp stamp;
     quint64 request = 0;
 };
 

@@ -187,12 +187,7 @@ QVariant CompanyTasksModel::taskOf(qint64 id) const
     return task ? QVariant::fromValue(*task) : QVariant();
 }
 
-CompanyTasksModel::Stamp CompanyTasksModel::stamp() const
-{
-    if (!m_container)
-        return {};
-    return {m_container->read(sessionKeyProvider), m_container->read(companySessionProvider)->generation()};
-}
+CompanyTasksModel::Stamp CompanyTasksModel::stamp() const { return CompanyStamp::of(m_container); }
 
 std::shared_ptr<SovraApi> CompanyTasksModel::companyApi() const
 {

@@ -12,6 +12,7 @@
 // service's state.
 #pragma once
 
+#include "core/auth/SessionProviders.h"
 #include "core/api/models/CompanyRecords.h"
 #include "core/api/models/TaskRecords.h"
 #include "core/errors/ApiError.h"
@@ -208,11 +209,7 @@ private:
     CompanyTasksModel(state::Container *container, QObject *parent);
 
     /// Who and what an answer must still belong to.
-    struct Stamp {
-        qint64 sessionKey = -1;
-        quint64 generation = 0;
-        bool operator==(const Stamp &) const = default;
-    };
+    using Stamp = CompanyStamp;
     struct Query {
         QString domain;
         Filter filter = Open;

@@ -152,12 +152,7 @@ QString InvoiceSheetModel::cancelQuestion() const
     return l->invCancelConfirm(invoiceCancelLabel(m_invoice, *l));
 }
 
-InvoiceSheetModel::Stamp InvoiceSheetModel::stamp() const
-{
-    if (!m_container)
-        return {};
-    return {m_container->read(sessionKeyProvider), m_container->read(companySessionProvider)->generation()};
-}
+InvoiceSheetModel::Stamp InvoiceSheetModel::stamp() const { return CompanyStamp::of(m_container); }
 
 std::optional<QString> InvoiceSheetModel::hostingToken() const
 {
@@ -360,7 +355,7 @@ QCoro::Task<ActionResult> InvoiceSheetModel::cancelNow()
 
 bool InvoiceSheetModel::isCurrent(const QPointer<state::Container> &container, Stamp at)
 {
-    return container && Stamp{container->read(sessionKeyProvider), container->read(companySessionProvider)->generation()} == at;
+    return at.isCurrent(container);
 }
 
 QCoro::Task<InvoiceSheetModel::Sent> InvoiceSheetModel::send(Request request)

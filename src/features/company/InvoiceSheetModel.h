@@ -15,6 +15,7 @@
 // which never calls the hosting API, and a session without a company do nothing here.
 #pragma once
 
+#include "core/auth/SessionProviders.h"
 #include "core/api/models/CompanyRecords.h"
 #include "core/state/ActionResult.h"
 #include "core/state/ViewModel.h"
@@ -137,11 +138,7 @@ signals:
 private:
     InvoiceSheetModel(state::Container *container, QObject *parent);
 
-    struct Stamp {
-        qint64 sessionKey = -1;
-        quint64 generation = 0;
-        bool operator==(const Stamp &) const = default;
-    };
+    using Stamp = CompanyStamp;
     Stamp stamp() const;
     /// `container` is still under the identity of `at`.
     static bool isCurrent(const QPointer<state::Container> &container, Stamp at);

@@ -182,12 +182,7 @@ std::optional<QString> MailboxesModel::credentialOf(const QString &address) cons
     return *it;
 }
 
-MailboxesModel::Stamp MailboxesModel::stamp() const
-{
-    if (!m_container)
-        return {};
-    return {m_container->read(sessionKeyProvider), m_container->read(companySessionProvider)->generation()};
-}
+MailboxesModel::Stamp MailboxesModel::stamp() const { return CompanyStamp::of(m_container); }
 
 std::shared_ptr<SovraApi> MailboxesModel::companyApi(QString *corvanaToken) const
 {

@@ -13,6 +13,7 @@
 // error text, and they are wiped when the view model goes.
 #pragma once
 
+#include "core/auth/SessionProviders.h"
 #include "core/api/models/AccountRecords.h"
 #include "core/api/models/CompanyRecords.h"
 #include "core/state/ActionResult.h"
@@ -215,11 +216,7 @@ private:
     MailboxesModel(state::Container *container, QObject *parent);
 
     /// Who an answer must still belong to: the session key and the company generation.
-    struct Stamp {
-        qint64 sessionKey = -1;
-        quint64 generation = 0;
-        bool operator==(const Stamp &) const = default;
-    };
+    using Stamp = CompanyStamp;
     Stamp stamp() const;
     /// The company session's mail-service client with its hosting token, or none (a
     /// failure to show) without a company session.
