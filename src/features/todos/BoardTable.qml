@@ -56,9 +56,6 @@ Item {
         return _groupMenu
     }
 
-    function groupColor(group, implicitGroup) {
-        return implicitGroup || group.id <= 0 ? AppColors.accent : TaskTexts.groupColor(group, AppColors.isDark)
-    }
     function openTask(control, task) {
         const p = pickersNow()
         if (p.openTaskDetail)
@@ -131,365 +128,68 @@ Item {
         }
     }
 
-    // ---- the card's pieces ------------------------------------------------------------------
+    // ---- entries ------------------------------------------------------------------------------
 
-    // The card behind its entries: the surface with a hairline at both sides, the top rounded
-    // on its first entry and the bottom on its last (the add field).
-    component CardPiece: Item {
-        id: piece
-        property bool roundTop: false
-        property bool roundBottom: false
-        x: table.margin
-        width: table.cardWidth
-        height: parent ? parent.height : 0
-        clip: top !== bottom
-        Rectangle {
-            y: piece.roundTop || !piece.roundBottom ? 0 : -12
-            width: parent.width
-            height: parent.height + (piece.roundTop && piece.roundBottom ? 0 : 12) + (!piece.roundTop && !piece.roundBottom ? 12 : 0)
-            radius: piece.roundTop || piece.roundBottom ? 10 : 0
-            color: AppColors.surface
-            border.width: 0.5
-            border.color: AppColors.border
-            visible: piece.roundTop || piece.roundBottom
-        }
-        Rectangle {
-            visible: !piece.roundTop && !piece.roundBottom
-            anchors.fill: parent
-            color: AppColors.surface
-            Rectangle { width: 0.5; height: parent.height; color: AppColors.border }
-            Rectangle { x: parent.width - 0.5; width: 0.5; height: parent.height; color: AppColors.border }
-        }
+    // What the entries share; each entry kind is a file of its own.
+    BoardTableMetrics {
+        id: tableMetrics
+        wide: table.wide
+        rowHeight: table.rowHeight
+        margin: table.margin
+        hairline: table.hairline
+        cardWidth: table.cardWidth
+        taskColumn: table.taskColumn
     }
     // The column labels' style, worked out once for all of them.
     readonly property var labelStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textSecondary })
-    component Label: StyledText {
-        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        horizontalAlignment: Text.AlignHCenter
-        elide: Text.ElideRight
-        maximumLineCount: 1
-        textStyle: table.labelStyle
-    }
-    component VLine: Rectangle {
-        width: table.hairline
-        height: parent ? parent.height : 0
-        color: AppColors.border
-    }
-    component Cell: Item {
-        id: cell
-        signal tapped(Item cell)
-        height: parent ? parent.height : 0
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: cell.tapped(cell)
-        }
-    }
-
-    // ---- entries ------------------------------------------------------------------------------
 
     Component {
         id: header
-        Item {
+        BoardTableGroupHead {
             id: head
-            readonly property var entry: parent.record
-            readonly property color tint: table.groupColor(entry.group, entry.implicitGroup)
-            objectName: "groupHeader-" + entry.group.id
-            height: (entry.first ? 0 : 24) + 40
-            Item {
-                id: line
-                objectName: "groupToggle"
-                x: table.margin
-                y: parent.height - height
-                width: table.cardWidth
-                height: 40
-                TaskCellButton {
-                    objectName: "groupToggleButton"
-                    anchors.fill: parent
-                    Accessible.name: head.entry.group.name
-                    onClicked: tableModel.toggleCollapsed(head.entry.group.id)
-                }
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - (menuButton.visible ? menuButton.width : 0)
-                    spacing: 8
-                    AppIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: head.entry.collapsed ? "chevron_right" : "expand_more"
-                        size: 20
-                        color: head.tint
-                    }
-                    StyledText {
-                        objectName: "groupName"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, parent.width - 28 - countText.implicitWidth - 8)
-                        textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 700, color: head.tint })
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        text: head.entry.group.name
-                    }
-                    StyledText {
-                        id: countText
-                        objectName: "groupCount"
-                        anchors.verticalCenter: parent.verticalCenter
-                        textStyle: AppTypography.meta
-                        text: I18n.l.tasksGroupCount(head.entry.count)
-                    }
-                }
-                SovraIconButton {
-                    id: menuButton
-                    objectName: "groupMenuButton"
-                    visible: head.entry.manage
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    iconName: "more_vert"
-                    iconColor: AppColors.textMuted
-                    tooltip: I18n.l.boardGroup
-                    onClicked: table.groupMenuNow().openFor(menuButton, head.entry.group, head.entry.deletable)
-                }
-            }
+            metrics: tableMetrics
+            entry: parent.record
+            onToggled: tableModel.toggleCollapsed(head.entry.group.id)
+            onMenuRequested: (button) => table.groupMenuNow().openFor(button, head.entry.group, head.entry.deletable)
         }
     }
-
     Component {
         id: labels
-        Item {
-            id: labelsRow
-            readonly property var entry: parent.record
-            readonly property color tint: table.groupColor(entry.group, entry.implicitGroup)
-            height: 34
-            CardPiece { roundTop: labelsRow.entry.cardTop }
-            Row {
-                x: table.margin
-                height: parent.height
-                Rectangle { width: 4; height: parent.height; color: labelsRow.tint }
-                Label {
-                    width: table.taskColumn
-                    leftPadding: 12
-                    horizontalAlignment: Text.AlignLeft
-                    text: I18n.l.boardColTask
-                }
-                VLine {}
-                Label { width: 120; text: I18n.l.boardColOwner }
-                VLine {}
-                Label { width: 148; text: I18n.l.boardColStatus }
-                VLine {}
-                Label { width: 112; text: I18n.l.boardColDue }
-                VLine {}
-                Label { width: 124; text: I18n.l.boardColPriority }
-            }
-            Rectangle {
-                x: table.margin
-                y: parent.height - height
-                width: table.cardWidth
-                height: table.hairline
-                color: AppColors.border
-            }
-        }
+        BoardTableLabels { metrics: tableMetrics; entry: parent.record; labelStyle: table.labelStyle }
     }
-
     Component {
         id: wideRow
-        TaskTableRow {
+        BoardTableWideRow {
             id: row
+            metrics: tableMetrics
             entry: parent ? parent.record : undefined
-            height: table.rowHeight
-            texts: I18n.l
-            textScale: ThemeEnv.textScale
-            zone: TaskTexts.zone
-            Accessible.role: Accessible.Button
-            Accessible.name: row.title
-            Accessible.onPressAction: table.tapCell(TaskTableRow.TitleCell, row, row.task)
+            onAccessiblePress: table.tapCell(TaskTableRow.TitleCell, row, row.task)
             onCellTapped: (cell, anchor) => table.tapCell(cell, anchor, row.task)
         }
     }
-
     Component {
         id: compactRow
-        Item {
+        BoardTableCompactRow {
             id: row
-            readonly property var entry: parent.record
-            readonly property color tint: table.groupColor(entry.group, entry.implicitGroup)
-            readonly property var task: entry.task
-            readonly property bool hasSecondLine: task.dueAt !== undefined || entry.priority !== TasksModel.NoPriority
-                                                  || task.updatesCount > 0 || task.checklist.length > 0
-                                                  || task.attachments.length > 0
-            objectName: "compactRow-" + task.id
-            height: Math.max(table.rowHeight + 12, texts.implicitHeight + 16)
-            CardPiece { roundTop: row.entry.cardTop }
-            TaskCellButton {
-                objectName: "compactTap"
-                x: table.margin
-                width: table.cardWidth
-                height: parent.height
-                Accessible.name: row.task.title
-                onClicked: table.openTask(row, row.task)
-            }
-            Rectangle {
-                x: table.margin - 2
-                width: 6
-                height: 34
-                radius: 2
-                anchors.verticalCenter: parent.verticalCenter
-                color: row.tint
-            }
-            Column {
-                id: texts
-                x: table.margin + 14
-                width: table.cardWidth - 14 - 10 - pill.width - 8 - (people.visible ? people.width + 8 : 0)
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                StyledText {
-                    width: parent.width
-                    textStyle: AppTypography.adjust(AppTypography.rowTitle, {
-                        color: row.entry.status === TasksModel.Done ? AppColors.textSecondary : AppColors.text })
-                    wrapMode: Text.Wrap
-                    elide: Text.ElideRight
-                    maximumLineCount: 2
-                    text: row.task.title
-                }
-                Row {
-                    visible: row.hasSecondLine
-                    spacing: 6
-                    PriorityLabel {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: row.entry.priority !== TasksModel.NoPriority
-                        priority: row.entry.priority
-                        iconOnly: true
-                    }
-                    Row {
-                        visible: row.task.dueAt !== undefined
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 3
-                        readonly property color tint: row.entry.overdue ? AppColors.danger : AppColors.textMuted
-                        AppIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "calendar_today"
-                            size: 13
-                            color: parent.tint
-                        }
-                        StyledText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            textStyle: AppTypography.adjust(AppTypography.meta, { weight: row.entry.overdue ? 700 : 600, color: parent.tint })
-                            text: parent.visible ? TaskTexts.date(row.task.dueAt, I18n.l, TaskTexts.zone) : ""
-                        }
-                    }
-                    TaskMetaIcons {
-                        anchors.verticalCenter: parent.verticalCenter
-                        task: row.task
-                    }
-                }
-            }
-            AssigneeStack {
-                id: people
-                visible: row.task.assignees.length > 0
-                x: pill.x - 8 - width
-                anchors.verticalCenter: parent.verticalCenter
-                assignees: row.task.assignees
-                size: 26
-                max: 2
-            }
-            StatusPill {
-                id: pill
-                objectName: "statusPill"
-                x: table.margin + table.cardWidth - 10 - width
-                width: 100
-                height: 30
-                anchors.verticalCenter: parent.verticalCenter
-                status: row.entry.status
-                onTapped: table.pickersNow().editTaskStatus(pill, row.task)
-            }
-            Rectangle {
-                x: table.margin
-                y: parent.height - height
-                width: table.cardWidth
-                height: table.hairline
-                color: AppColors.border
-            }
+            metrics: tableMetrics
+            entry: parent.record
+            onOpened: (control) => table.openTask(control, row.task)
+            onStatusTapped: (pill) => table.pickersNow().editTaskStatus(pill, row.task)
         }
     }
-
     Component {
         id: addField
-        Item {
-            id: adder
-            readonly property var entry: parent.record
-            readonly property color tint: table.groupColor(entry.group, entry.implicitGroup)
-            height: table.rowHeight
-            CardPiece { roundTop: adder.entry.cardTop; roundBottom: true }
-            TaskAddField {
-                objectName: "addField-" + adder.entry.group.id
-                x: table.margin
-                width: table.cardWidth
-                height: parent.height
-                board: tableModel.board
-                groupId: adder.entry.group.id > 0 ? adder.entry.group.id : undefined
-                status: TasksModel.Todo
-                stripColor: adder.tint
-                rowHeight: table.rowHeight
-                textIndent: table.wide ? 16 : 14
-            }
-        }
+        BoardTableAddRow { metrics: tableMetrics; entry: parent.record; model: tableModel }
     }
-
     Component {
         id: statusBar
-        Item {
-            id: bar
-            readonly property var entry: parent.record
-            height: 20
-            StatusDistributionBar {
-                objectName: "groupStatusBar"
-                x: table.wide ? table.margin + table.cardWidth - 238 - 148 + 8 : table.margin
-                y: 8
-                width: table.wide ? 148 - 16 : table.cardWidth
-                height: table.wide ? 6 : 5
-                tasks: bar.entry.tasks
-            }
-        }
+        BoardTableStatusBar { metrics: tableMetrics; entry: parent.record }
     }
-
     Component {
         id: newGroup
-        Item {
-            height: 56
-            Item {
-                id: newGroupButton
-                objectName: "newGroupButton"
-                x: table.margin - 8
-                y: parent.height - height
-                width: newGroupLabel.implicitWidth + 16
-                height: 40
-                Ink {
-                    radius: 8
-                    hovered: newGroupTap.hovered
-                    pressed: newGroupTap.down
-                }
-                Row {
-                    id: newGroupLabel
-                    x: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
-                    AppIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "add"
-                        size: 20
-                        color: AppColors.accent
-                    }
-                    StyledText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        textStyle: AppTypography.adjust(AppTypography.buttonLabel, { color: AppColors.accent })
-                        text: I18n.l.boardNewGroup
-                    }
-                }
-                TaskCellButton {
-                    id: newGroupTap
-                    anchors.fill: parent
-                    ringRadius: 8
-                    Accessible.name: I18n.l.boardNewGroup
-                    onClicked: table.flowsNow().newTaskGroup(newGroupButton, tableModel.board)
-                }
-            }
+        BoardTableNewGroup {
+            metrics: tableMetrics
+            onRequested: (button) => table.flowsNow().newTaskGroup(button, tableModel.board)
         }
     }
 

@@ -35,8 +35,8 @@ Item {
     property TasksModel tasks: ownTasks
     /// The chooser, and the date picker and confirmation once made (for tests).
     readonly property alias chooser: chooser
-    readonly property var datePicker: dateLoader.item
-    readonly property var confirmDialog: confirmLoader.item
+    readonly property var datePicker: datePick.item
+    readonly property var confirmDialog: confirmPick.item
 
     TasksModel { id: ownTasks }
 
@@ -137,206 +137,35 @@ Item {
 
     TaskChooser { id: chooser }
 
-    // ---- the date ------------------------------------------------------------------------
+    // ---- the others, one file each --------------------------------------------------------
 
-    property var _dateDone: null
     function pickTaskDate(control, initial, title, done) {
-        _finish("_dateDone", undefined)
-        const hasInitial = initial !== undefined && initial !== null
-        const span = TaskPickerLogic.dateSpan(hasInitial ? initial : undefined)
-        _dateDone = done
-        dateLoader.active = true
-        const picker = dateLoader.item
-        picker.heading = title
-        picker.clearText = hasInitial ? I18n.l.taskUiClear : ""
-        picker.openAt(span.start, span.first, span.last)
+        datePick.pick(initial, title, done)
     }
-    Loader {
-        id: dateLoader
-        active: false
-        sourceComponent: DatePicker {
-            objectName: "taskDatePicker"
-            maxWidth: 360
-            cancelText: I18n.l.taskUiCancel
-            chooseText: I18n.l.taskUiSelect
-            onChosen: (day) => pickers._finish("_dateDone", TaskPickerLogic.picked(TaskPickerLogic.pickedTime(day)))
-            onCleared: pickers._finish("_dateDone", TaskPickerLogic.picked())
-            onCancelled: pickers._finish("_dateDone", undefined)
-        }
-    }
+    TaskDatePick { id: datePick }
 
-    // ---- a group's colour ------------------------------------------------------------------
-
-    property var _colorDone: null
-    property var _colorCurrent
-    property var _colorChosen
     function pickGroupColor(control, current, done) {
-        _finish("_colorDone", undefined)
-        _colorCurrent = current
-        _colorChosen = undefined
-        _colorDone = done
-        colorLoader.active = true
-        colorLoader.item.open()
+        colorPick.pick(current, done)
     }
-    Loader {
-        id: colorLoader
-        active: false
-        sourceComponent: TaskAlert {
-            id: colorDialog
-            objectName: "groupColorDialog"
-            title: I18n.l.taskUiColor
-            onClosed: pickers._finish("_colorDone", pickers._colorChosen)
-            body: Flow {
-                width: 4 * 40 + 3 * 12
-                spacing: 12
-                Repeater {
-                    model: TaskPickerLogic.palette
-                    Rectangle {
-                        id: swatch
-                        required property string modelData
-                        readonly property bool isCurrent: TaskPickerLogic.isCurrentColor(modelData, pickers._colorCurrent)
-                        objectName: "swatch-" + modelData
-                        width: 40
-                        height: 40
-                        radius: 20
-                        color: TaskTexts.hexColor(modelData)
-                        border.width: isCurrent ? 2.5 : 0
-                        border.color: AppColors.text
-                        AppIcon {
-                            objectName: "swatchCheck"
-                            visible: swatch.isCurrent
-                            anchors.centerIn: parent
-                            name: "check"
-                            size: 20
-                            color: "#FFFFFF"
-                        }
-                        TaskCellButton {
-                            anchors.fill: parent
-                            ringRadius: 20
-                            Accessible.name: swatch.modelData
-                            Accessible.checked: swatch.isCurrent
-                            onClicked: {
-                                pickers._colorChosen = swatch.modelData
-                                colorDialog.close()
-                            }
-                        }
-                    }
-                }
-            }
-            actions: SovraTextButton {
-                objectName: "colorCancel"
-                text: I18n.l.taskUiCancel
-                onClicked: colorDialog.close()
-            }
-        }
-    }
+    TaskColorPick { id: colorPick }
 
-    // ---- people ----------------------------------------------------------------------------
-
-    property var _peopleDone: null
-    property var _peopleCurrent: []
-    property var _peopleDomain
-    property real _peopleMaxHeight: 600
     function pickTaskAssignees(control, current, domain, done) {
-        _finish("_peopleDone", undefined)
-        _peopleCurrent = current || []
-        _peopleDomain = domain
         const window = control ? control.Window.window : null
         // The window's height when the picker opens.
-        _peopleMaxHeight = window ? (isWideTasks(control) ? Math.min(0.85 * window.height, 600) : 0.8 * window.height) : 600
-        _peopleDone = done
-        peoplePanel.open()
+        const maxHeight = window ? (isWideTasks(control) ? Math.min(0.85 * window.height, 600) : 0.8 * window.height) : 600
+        peoplePick.pick(current, domain, maxHeight, done)
     }
-    AdaptivePanel {
-        id: peoplePanel
-        maxWidth: 420
-        content: Component {
-            TaskAssigneeList {
-                objectName: "assigneePicker"
-                current: pickers._peopleCurrent
-                domain: pickers._peopleDomain
-                inDialog: peoplePanel.shownAs === "dialog"
-                // Title, Save and their room around the list.
-                listMaxHeight: Math.max(120, pickers._peopleMaxHeight - 140)
-                onSaved: (people) => peoplePanel.closeWith(people)
-            }
-        }
-        onClosedWith: (people) => pickers._finish("_peopleDone", people)
-        onDismissed: pickers._finish("_peopleDone", undefined)
-    }
+    TaskPeoplePick { id: peoplePick }
 
-    // ---- a name ----------------------------------------------------------------------------
-
-    property var _nameDone: null
-    property var _nameArgs: ({})
     function askTaskName(control, hint, title, domains, initial, done) {
-        _finish("_nameDone", undefined)
-        _nameArgs = { hint: hint || "", title: title || "", domains: domains || [], initial: initial || "" }
-        _nameDone = done
-        namePanel.open()
+        namePick.pick(hint, title, domains, initial, done)
     }
-    AdaptivePanel {
-        id: namePanel
-        maxWidth: 420
-        content: Component {
-            Item {
-                implicitHeight: form.implicitHeight + (namePanel.shownAs === "dialog" ? 40 : 16 + Qt.inputMethod.keyboardRectangle.height)
-                TaskNameForm {
-                    id: form
-                    objectName: "nameForm"
-                    x: namePanel.shownAs === "dialog" ? 20 : 16
-                    y: namePanel.shownAs === "dialog" ? 20 : 0
-                    width: parent.width - 2 * x
-                    title: pickers._nameArgs.title
-                    hint: pickers._nameArgs.hint
-                    domains: pickers._nameArgs.domains
-                    initial: pickers._nameArgs.initial
-                    onDone: (name, domain) => namePanel.closeWith({ name: name, domain: domain })
-                }
-            }
-        }
-        onClosedWith: (value) => pickers._finish("_nameDone", value)
-        onDismissed: pickers._finish("_nameDone", undefined)
-    }
+    TaskNamePick { id: namePick }
 
-    // ---- confirming ------------------------------------------------------------------------
-
-    property var _confirmDone: null
-    property bool _confirmed: false
     function confirmTaskAction(control, message, title, done) {
-        _finish("_confirmDone", false)
-        _confirmed = false
-        _confirmDone = done
-        confirmLoader.active = true
-        confirmLoader.item.title = title
-        confirmLoader.item.message = message
-        confirmLoader.item.open()
+        confirmPick.pick(message, title, done)
     }
-    Loader {
-        id: confirmLoader
-        active: false
-        sourceComponent: TaskAlert {
-            id: confirm
-            objectName: "confirmTaskAction"
-            onClosed: pickers._finish("_confirmDone", pickers._confirmed)
-            actions: [
-                SovraTextButton {
-                    objectName: "confirmCancel"
-                    text: I18n.l.taskUiCancel
-                    onClicked: confirm.close()
-                },
-                SovraTextButton {
-                    objectName: "confirmDelete"
-                    text: I18n.l.taskUiDelete
-                    labelColor: AppColors.danger
-                    onClicked: {
-                        pickers._confirmed = true
-                        confirm.close()
-                    }
-                }
-            ]
-        }
-    }
+    TaskConfirmPick { id: confirmPick }
 
     // ---- running -----------------------------------------------------------------------------
 
@@ -411,23 +240,16 @@ Item {
     /// Closes whatever picker is open, as a dismissal.
     function closeAll() {
         chooser.dismiss()
-        for (const loader of [dateLoader, colorLoader, confirmLoader]) {
+        for (const loader of [datePick, colorPick, confirmPick]) {
             if (loader.item && loader.item.visible)
                 loader.item.close()
         }
-        peoplePanel.close()
-        namePanel.close()
+        peoplePick.close()
+        namePick.close()
     }
 
     function _skip(done) {
         if (done)
             done(undefined)
-    }
-    /// Ends the pending call of one picker with `value`, once.
-    function _finish(slot, value) {
-        const done = pickers[slot]
-        pickers[slot] = null
-        if (done)
-            done(value)
     }
 }

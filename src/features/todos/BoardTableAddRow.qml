@@ -1,0 +1,28 @@
+import QtQuick
+import Sovra
+import Sovra.Todos
+
+// The add field closing a group's card in the board table.
+Item {
+    id: adder
+    required property BoardTableMetrics metrics
+    /// The entry (a BoardTableEntry, which QML knows by its properties only).
+    required property var entry
+    /// The table's model, whose board the new task goes to.
+    required property BoardTableModel model
+    readonly property color tint: metrics.groupColor(entry.group, entry.implicitGroup)
+    height: metrics.rowHeight
+    BoardTableCardPiece { metrics: adder.metrics; roundTop: adder.entry.cardTop; roundBottom: true }
+    TaskAddField {
+        objectName: "addField-" + adder.entry.group.id
+        x: adder.metrics.margin
+        width: adder.metrics.cardWidth
+        height: parent.height
+        board: adder.model.board
+        groupId: adder.entry.group.id > 0 ? adder.entry.group.id : undefined
+        status: TasksModel.Todo
+        stripColor: adder.tint
+        rowHeight: adder.metrics.rowHeight
+        textIndent: adder.metrics.wide ? 16 : 14
+    }
+}

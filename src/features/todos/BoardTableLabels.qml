@@ -1,0 +1,56 @@
+import QtQuick
+import Sovra
+import Sovra.Todos
+
+// The column labels on top of a group's card in the wide board table.
+Item {
+    id: labelsRow
+    required property BoardTableMetrics metrics
+    /// The entry (a BoardTableEntry, which QML knows by its properties only).
+    required property var entry
+    /// The labels' style, given by the table, which works it out once for all of them.
+    required property var labelStyle
+    readonly property color tint: metrics.groupColor(entry.group, entry.implicitGroup)
+    height: 34
+
+    component Label: StyledText {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        textStyle: labelsRow.labelStyle
+    }
+    component VLine: Rectangle {
+        width: labelsRow.metrics.hairline
+        height: parent ? parent.height : 0
+        color: AppColors.border
+    }
+
+    BoardTableCardPiece { metrics: labelsRow.metrics; roundTop: labelsRow.entry.cardTop }
+    Row {
+        x: labelsRow.metrics.margin
+        height: parent.height
+        Rectangle { width: 4; height: parent.height; color: labelsRow.tint }
+        Label {
+            width: labelsRow.metrics.taskColumn
+            leftPadding: 12
+            horizontalAlignment: Text.AlignLeft
+            text: I18n.l.boardColTask
+        }
+        VLine {}
+        Label { width: 120; text: I18n.l.boardColOwner }
+        VLine {}
+        Label { width: 148; text: I18n.l.boardColStatus }
+        VLine {}
+        Label { width: 112; text: I18n.l.boardColDue }
+        VLine {}
+        Label { width: 124; text: I18n.l.boardColPriority }
+    }
+    Rectangle {
+        x: labelsRow.metrics.margin
+        y: parent.height - height
+        width: labelsRow.metrics.cardWidth
+        height: labelsRow.metrics.hairline
+        color: AppColors.border
+    }
+}

@@ -1,0 +1,21 @@
+import QtQuick
+import Sovra
+import Sovra.Todos
+
+// The bar of a group's status distribution under its card in the board table: under the
+// status column when wide, across the card when narrow.
+Item {
+    id: bar
+    required property BoardTableMetrics metrics
+    /// The entry (a BoardTableEntry, which QML knows by its properties only).
+    required property var entry
+    height: 20
+    StatusDistributionBar {
+        objectName: "groupStatusBar"
+        x: bar.metrics.wide ? bar.metrics.margin + bar.metrics.cardWidth - 238 - 148 + 8 : bar.metrics.margin
+        y: 8
+        width: bar.metrics.wide ? 148 - 16 : bar.metrics.cardWidth
+        height: bar.metrics.wide ? 6 : 5
+        tasks: bar.entry.tasks
+    }
+}
