@@ -124,13 +124,13 @@ bool ControlInput::focus(bool in, Qt::FocusReason reason)
     return changed;
 }
 
-void paintFocusRing(QPainter *painter, const QRectF &rect, qreal radius)
+void paintFocusRing(QPainter *painter, const QRectF &rect, qreal radius, const QColor &colour)
 {
     constexpr qreal width = 2; // Theme.focusRingWidth
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(AppColorsBridge::instance()->accent(), width));
+    painter->setPen(QPen(colour.isValid() ? colour : AppColorsBridge::instance()->accent(), width));
     const qreal half = width / 2;
     painter->drawRoundedRect(rect.adjusted(half, half, -half, -half), qMax<qreal>(0, radius - half), qMax<qreal>(0, radius - half));
     painter->restore();

@@ -43,7 +43,8 @@ private:
 };
 
 /// The ring of keyboard focus as `Ink` draws it, inside `rect` with corners of `radius`, in
-/// the current palette: painted controls draw it while `visualFocus`.
-void paintFocusRing(QPainter *painter, const QRectF &rect, qreal radius);
+/// `colour` (none given: the current palette's accent): painted controls draw it while
+/// `visualFocus`. Code on a render thread passes the colour it was given.
+void paintFocusRing(QPainter *painter, const QRectF &rect, qreal radius, const QColor &colour = {});
 
 } // namespace sovra

@@ -44,22 +44,16 @@ QFont fontOf(double px, QFont::Weight weight, double letterSpacing = 0)
 const char *const kPartNames[] = {"cardName", "cardDays", "cardPlan", "cardDiskLabel",
                                   "cardDiskValue", "cardMailLabel", "cardMailValue"};
 
-/// A rounded box of `size` (logical pixels) at the device's scale: its corners are what a
-/// nine-patch keeps, its middle row and column what it stretches. Drawn once for each look
-/// (a palette has a handful) and shared by every card.
-QImage roundedBox(QSizeF size, double radius, const QColor &fill, const QColor &border, qreal dpr)
+/// An image of `size` (logical pixels) at the device's scale, drawn by `paint` once for each
+/// `look` and shared by every card: a palette has a handful of looks.
+template<class Paint>
+QImage drawnOnce(const QString &look, QSizeF size, qreal dpr, Paint paint)
 {
     // Nodes are updated on a render thread when the scene graph has one per window.
     static QMutex guard;
     const QMutexLocker lock(&guard);
     static QHash<QString, QImage> drawn;
-    const QString key = QStringLiteral("%1x%2 %3 %4 %5 %6")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(radius)
-                            .arg(fill.rgba())
-                            .arg(border.isValid() ? border.rgba() : 0)
-                            .arg(dpr);
+    const QString key = QStringLiteral("%1x%2 %3 %4").arg(size.width()).arg(size.height()).arg(dpr).arg(look);
     if (const auto found = drawn.constFind(key); found != drawn.constEnd())
         return *found;
     if (drawn.size() > 64)
@@ -69,41 +63,37 @@ QImage roundedBox(QSizeF size, double radius, const QColor &fill, const QColor &
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (border.isValid()) {
-        p.setPen(QPen(border, 1));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), radius - 0.5, radius - 0.5);
-    } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
-    }
+    paint(p);
     p.end();
     drawn.insert(key, image);
     return image;
 }
 
-/// The keyboard's focus ring in a box of `size` (as roundedBox), in `accent`.
+/// A rounded box of `size`: its corners are what a nine-patch keeps, its middle row and
+/// column what it stretches.
+QImage roundedBox(QSizeF size, double radius, const QColor &fill, const QColor &border, qreal dpr)
+{
+    const QString look = QStringLiteral("box %1 %2 %3").arg(radius).arg(fill.rgba()).arg(border.isValid() ? border.rgba() : 0);
+    return drawnOnce(look, size, dpr, [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        if (border.isValid()) {
+            p.setPen(QPen(border, 1));
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), radius - 0.5, radius - 0.5);
+        } else {
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+        }
+    });
+}
+
+/// The keyboard's focus ring in a box of `size` (as roundedBox), in `accent` (given: the
+/// render thread reads no palette).
 QImage ringBox(QSizeF size, double radius, const QColor &accent, qreal dpr)
 {
-    static QMutex guard;
-    const QMutexLocker lock(&guard);
-    static QHash<QString, QImage> drawn;
-    const QString key = QStringLiteral("%1x%2 %3 %4 %5").arg(size.width()).arg(size.height()).arg(radius).arg(accent.rgba()).arg(dpr);
-    if (const auto found = drawn.constFind(key); found != drawn.constEnd())
-        return *found;
-    if (drawn.size() > 16)
-        drawn.clear();
-    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    paintFocusRing(&p, QRectF(QPointF(0, 0), size), radius);
-    p.end();
-    drawn.insert(key, image);
-    return image;
+    const QString look = QStringLiteral("ring %1 %2").arg(radius).arg(accent.rgba());
+    return drawnOnce(look, size, dpr, [&](QPainter &p) { paintFocusRing(&p, QRectF(QPointF(0, 0), size), radius, accent); });
 }
 
 /// The card's nodes: the card, then each bar's track and fill, then the focus ring, with the
