@@ -36,6 +36,7 @@ Item {
 
     readonly property int fadeMs: 200
 
+    // A JS object table of addresses keyed by view: no QML type holds it.
     readonly property var viewUrls: ({
         login: "qrc:/Sovra/Auth/LoginScreen.qml",
         "2fa": "qrc:/Sovra/Auth/TwoFactorScreen.qml",
@@ -44,6 +45,7 @@ Item {
     })
     /// The views' components by key, made on first need (a Loader waits for one that is
     /// still being read).
+    // A JS object table of components keyed by view, filled as they are made: no QML type holds it.
     property var components: ({})
 
     function componentFor(key) {

@@ -45,6 +45,7 @@ QtObject {
                     style.family)
     }
 
+    // A text style is a JS object (size, weight, letterSpacing, lineHeight, color, family, font): no QML type holds one.
     readonly property var screenTitle: make(28, 700, -0.5, 1.16, AppColors.text)
     readonly property var sectionTitle: make(20, 600, -0.3, 1.25, AppColors.text)
     readonly property var navTitle: make(17, 600, -0.2, 1.25, AppColors.text)
@@ -78,7 +79,7 @@ QtObject {
         return make(size, 500, 0, 0, color, ThemeEnv.monoFamily)
     }
 
-    // Text styles of the toolkit theme's controls.
+    // Text styles of the toolkit theme's controls; each a JS object as above, of no QML type.
     readonly property var appBarTitle: adjust(navTitle, { size: 22, weight: 600 })
     readonly property var listTileTitle: rowTitle
     readonly property var listTileSubtitle: rowSubtitle
@@ -87,6 +88,7 @@ QtObject {
     function bottomBarLabel(selected) {
         return make(11.5, selected ? 600 : 500, null, 1.2, selected ? AppColors.accent : AppColors.textMuted)
     }
+    // Text styles as JS objects, as above: no QML type holds one.
     readonly property var fieldInput: rowTitle
     readonly property var fieldLabel: adjust(rowSubtitle, { color: AppColors.textSecondary })
     readonly property var fieldFloatingLabel: make(13, 500, null, 0, AppColors.textSecondary)
@@ -98,6 +100,7 @@ QtObject {
     readonly property var menuItem: rowTitle
 
     /// The text theme of the toolkit: which style each text role of its controls takes.
+    // A JS object table of text styles keyed by role: no QML type holds it.
     readonly property var textTheme: ({
         displaySmall: screenTitle,
         headlineSmall: adjust(screenTitle, { size: 24 }),

@@ -31,9 +31,9 @@ T.Dialog {
     property string chooseText: I18n.l.pickerOk
     property real maxWidth: -1
 
-    property var first: new Date(1970, 0, 1)
-    property var last: new Date(2100, 11, 31)
-    property var selected: new Date()
+    property date first: new Date(1970, 0, 1)
+    property date last: new Date(2100, 11, 31)
+    property date selected: new Date()
     /// The month on show; the arrows change it without changing the chosen day.
     property int shownYear: selected.getFullYear()
     property int shownMonth: selected.getMonth() // 0 to 11, as MonthGrid counts
@@ -131,6 +131,7 @@ T.Dialog {
         id: body
         focus: true
         spacing: 4
+        // A Qt.locale() value, of no type a property can declare.
         readonly property var locale: Qt.locale(I18n.language)
 
         Keys.onPressed: (event) => {
@@ -215,7 +216,7 @@ T.Dialog {
             padding: 0
             delegate: Item {
                 id: cell
-                required property var model
+                required property QtObject model
                 readonly property int key: model.year * 10000 + (model.month + 1) * 100 + model.day
                 readonly property bool inMonth: model.month === grid.month
                 readonly property bool selectable: inMonth && key >= picker._firstKey && key <= picker._lastKey

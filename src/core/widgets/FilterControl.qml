@@ -8,8 +8,11 @@ import Sovra
 // is a tab stop that Space, Enter and Return tap; a focused tab is scrolled into view.
 Item {
     id: control
+    // The choices may be texts, numbers or enum values: no one QML type holds them.
     property var values: []
+    // One of `values`, of whatever type they have.
     property var selected
+    // A function: QML has no function type for a property.
     property var labelOf: function (v) { return String(v) }
     signal changed(var value)
 

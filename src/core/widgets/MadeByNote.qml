@@ -12,14 +12,17 @@ Item {
     UpdateStatus { id: status }
 
     /// The DesktopUpdate on offer (with `version`), or null.
+    // A DesktopUpdate or null: a value type cannot be null, and views may give a plain object.
     property var update: status.hasOffer ? status.offer : null
     /// The application's version, "" while unknown.
     property string version: status.version
     /// The installer's state: { stage: an UpdateStatus.Stage, progress }.
+    // A JS object literal { stage, progress }: no QML type holds the pair.
     property var install: ({ stage: status.stage, progress: status.progress })
     /// Asked to run the installer for `update`.
     signal runInstaller(var update)
 
+    // A text style is a JS object of AppTypography: no QML type holds one.
     readonly property var creditStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textMuted, lineHeight: 1.45 })
     readonly property string marker: "\u0001"
 

@@ -6,6 +6,7 @@ import Sovra
 // accent, two lines); while downloading a 3 px progress bar under the row.
 Rectangle {
     id: button
+    // The offered DesktopUpdate or null (a value type cannot be null), or a plain object with `version`.
     property var update
     /// Where the installer run is: an UpdateStatus.Stage.
     property int stage: UpdateStatus.Idle

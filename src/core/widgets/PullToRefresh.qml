@@ -14,6 +14,7 @@ Item {
     id: pull
     /// The flickable whose overscroll at the top is the pull.
     property Flickable target: null
+    // A function (or null): QML has no function type for a property.
     property var action: null
     property real threshold: 72
     property color color: AppColors.accent

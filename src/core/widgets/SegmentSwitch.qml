@@ -8,9 +8,13 @@ import Sovra
 // Every option is a tab stop that Space, Enter and Return pick.
 Item {
     id: control
+    // The choices may be texts, numbers or enum values: no one QML type holds them.
     property var values: []
+    // One of `values`, of whatever type they have.
     property var selected
+    // A function: QML has no function type for a property.
     property var labelOf: function (v) { return String(v) }
+    // A function, or null for one line: QML has no function type for a property.
     property var sublabelOf: null
     signal changed(var value)
 

@@ -8,7 +8,7 @@ import Sovra
 // visible while that bar is up).
 Item {
     id: view
-    property var host: Snacks.host
+    property QtObject host: Snacks.host
 
     anchors.left: parent ? parent.left : undefined
     anchors.right: parent ? parent.right : undefined

@@ -8,6 +8,7 @@ Item {
     id: bar
     property string message: ""
     property string actionLabel: ""
+    // A function (or null): QML has no function type for a property.
     property var onAction: null
     property int timeout: 4000
     property bool open: false

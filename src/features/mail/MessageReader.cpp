@@ -1,3 +1,6 @@
+// The message reader: following the message state of the reference opened, the session
+// and the remote pictures, and the actions (flags, moves, remote images, links). What it
+// shows (texts, address groups, dates, sizes) is in MessageReaderTexts.cpp.
 #include "MessageReader.h"
 #include "AddressCompare.h"
 
@@ -27,18 +30,6 @@
 namespace sovra {
 
 namespace {
-
-QVariantList withAt(const QList<MailAddress> &addresses)
-{
-    QVariantList out;
-    for (const MailAddress &a : addresses) {
-        if (a.email().contains(u'@'))
-            out.append(QVariant::fromValue(a));
-    }
-    return out;
-}
-
-
 
 /// Whether what the message's texts, addresses and body show is the same: flags, remote
 /// images, attachments and the thread's rows are told apart, by their own groups and lists.
@@ -93,52 +84,6 @@ QString destinationFolder(MessageReader::Destination destination)
 }
 
 } // namespace
-
-QString formatAttachmentSize(qint64 bytes)
-{
-    if (bytes < 1024)
-        return QStringLiteral("%1 B").arg(bytes);
-    if (bytes >= 1024 * 1024)
-        return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
-    return QStringLiteral("%1 KB").arg(qRound64(double(bytes) / 1024.0));
-}
-
-QString attachmentIconName(const QString &mimeType, const QString &fileName)
-{
-    const QString mime = mimeType.toLower();
-    const QString name = fileName.toLower();
-    if (mime.startsWith(QLatin1String("image/")))
-        return QStringLiteral("image_outlined");
-    if (mime.startsWith(QLatin1String("audio/")))
-        return QStringLiteral("audio_file_outlined");
-    if (mime.startsWith(QLatin1String("video/")))
-        return QStringLiteral("video_file_outlined");
-    if (mime.contains(QLatin1String("pdf")) || name.endsWith(QLatin1String(".pdf")))
-        return QStringLiteral("picture_as_pdf_outlined");
-    auto endsWithAny = [&](std::initializer_list<const char *> endings) {
-        return std::any_of(endings.begin(), endings.end(), [&](const char *e) { return name.endsWith(QLatin1String(e)); });
-    };
-    if (endsWithAny({".zip", ".rar", ".7z"}))
-        return QStringLiteral("folder_zip_outlined");
-    if (endsWithAny({".doc", ".docx"}))
-        return QStringLiteral("description_outlined");
-    if (endsWithAny({".xls", ".xlsx", ".csv"}))
-        return QStringLiteral("table_chart_outlined");
-    return QStringLiteral("insert_drive_file_outlined");
-}
-
-QString formatHeaderDate(const std::optional<QDateTime> &date, const L &l, const QDateTime &now)
-{
-    if (!date)
-        return {};
-    return formatGroupLabel(date, l, now) + QStringLiteral(", ")
-        + formatDateSkeleton(*date, QStringLiteral("Hm"), l.localeName());
-}
-
-QString formatFullDate(const std::optional<QDateTime> &date)
-{
-    return date ? date->toLocalTime().toString(QStringLiteral("dd.MM.yyyy, HH:mm")) : QString();
-}
 
 // --- the view model ----------------------------------------------------------------------
 
@@ -360,195 +305,6 @@ void MessageReader::_dropPictures()
         addresses << v.toString();
     MailPictures::instance().release(addresses);
     m_pictures.clear();
-}
-
-// --- what is shown -----------------------------------------------------------------------
-
-MessageReader::View MessageReader::view() const
-{
-    if (present())
-        return View::Shown;
-    return loading() ? View::Loading : View::Failed;
-}
-
-ApiError MessageReader::error() const
-{
-    return state().error.value_or(ApiError());
-}
-
-ApiError MessageReader::openError() const
-{
-    if (state().error)
-        return *state().error;
-    if (!attached())
-        return {};
-    return ApiError(ApiErrorKind::unknown, _texts()->msgOpenFailed());
-}
-
-MessageDetail MessageReader::message() const
-{
-    return present() ? *state().detail : MessageDetail();
-}
-
-QString MessageReader::subject() const
-{
-    const QString s = present() ? state().detail->subject().trimmed() : QString();
-    return s.isEmpty() && attached() ? _texts()->notifyNoSubject() : s;
-}
-
-MailAddress MessageReader::sender() const
-{
-    return hasSender() ? *state().detail->from() : MailAddress();
-}
-
-QString MessageReader::senderName() const
-{
-    if (hasSender())
-        return state().detail->from()->display();
-    return attached() ? _texts()->mailUnknownSender() : QString();
-}
-
-QString MessageReader::senderEmail() const
-{
-    return hasSender() ? state().detail->from()->email() : QString();
-}
-
-QString MessageReader::headerDate() const
-{
-    return present() && attached() ? formatHeaderDate(state().detail->date(), *_texts()) : QString();
-}
-
-QString MessageReader::metaLine() const
-{
-    if (!present())
-        return {};
-    QStringList parts;
-    if (const QString full = formatFullDate(state().detail->date()); !full.isEmpty())
-        parts << full;
-    if (const std::optional<qint64> size = state().detail->size())
-        parts << formatAttachmentSize(*size);
-    return parts.join(QStringLiteral(" · "));
-}
-
-int MessageReader::recipientCount() const
-{
-    if (!present())
-        return 0;
-    const MessageDetail &d = *state().detail;
-    return int(withAt(d.to()).size() + withAt(d.cc()).size() + withAt(d.bcc()).size());
-}
-
-QVariantList MessageReader::toList() const
-{
-    return present() ? withAt(state().detail->to()) : QVariantList();
-}
-
-QVariantList MessageReader::ccList() const
-{
-    return present() ? withAt(state().detail->cc()) : QVariantList();
-}
-
-QVariantList MessageReader::bccList() const
-{
-    return present() ? withAt(state().detail->bcc()) : QVariantList();
-}
-
-QVariantList MessageReader::replyToList() const
-{
-    if (!present())
-        return {};
-    const MessageDetail &d = *state().detail;
-    const QString sender = d.from() ? d.from()->email().toLower() : QString();
-    const bool allSender = std::all_of(d.replyTo().begin(), d.replyTo().end(),
-                                       [&](const MailAddress &a) { return a.email().toLower() == sender; });
-    QVariantList out;
-    if (!allSender) {
-        for (const MailAddress &a : d.replyTo())
-            out.append(QVariant::fromValue(a));
-    }
-    return out;
-}
-
-QString MessageReader::folderTitle() const
-{
-    if (!present() || !attached())
-        return {};
-    const std::shared_ptr<const L> l = _texts();
-    // The loaded folders, when the folder list has been asked for already.
-    QList<Folder> folders;
-    if (m_container && m_container->exists(foldersProvider))
-        folders = state::currentValue(*m_container, foldersProvider).value.value_or(QList<Folder>());
-    return sovra::folderTitle(state().detail->folderId(), folders, *l);
-}
-
-bool MessageReader::canReplyAll() const
-{
-    return present() && state().detail->to().size() + state().detail->cc().size() > 1;
-}
-
-QString MessageReader::bodyHtml() const
-{
-    if (!present() || !state().detail->bodyHtml())
-        return {};
-    const QString &html = *state().detail->bodyHtml();
-    return html.trimmed().isEmpty() ? QString() : html;
-}
-
-QString MessageReader::bodyText() const
-{
-    if (present() && state().detail->bodyPlain() && !state().detail->bodyPlain()->trimmed().isEmpty())
-        return *state().detail->bodyPlain();
-    return attached() ? _texts()->msgEmpty() : QString();
-}
-
-int MessageReader::threadCount() const
-{
-    if (!present() || state().detail->thread().isEmpty())
-        return present() ? 1 : 0;
-    // Services list the conversation with or without the shown message: count it once.
-    const MessageDetail &d = *state().detail;
-    const bool listed = std::any_of(d.thread().begin(), d.thread().end(),
-                                    [&](const ThreadEntry &e) { return e.uid() == d.uid(); });
-    return int(d.thread().size()) + (listed ? 0 : 1);
-}
-
-QString MessageReader::ownAddress() const
-{
-    if (!attached())
-        return {};
-    const AuthState &s = read(authControllerProvider);
-    if (s.account && !s.account->email().isEmpty())
-        return s.account->email();
-    return s.activeEmailOrEmpty();
-}
-
-bool MessageReader::managerView() const
-{
-    return attached() && read(authControllerProvider).isManagerView();
-}
-
-QString MessageReader::listDate(const QVariant &date) const
-{
-    if (!attached() || !date.canConvert<QDateTime>() || date.isNull())
-        return {};
-    return formatListDate(date.toDateTime(), *_texts());
-}
-
-QString MessageReader::sizeText(const QVariant &bytes) const
-{
-    return bytes.isValid() && !bytes.isNull() ? formatAttachmentSize(bytes.toLongLong()) : QString();
-}
-
-QString MessageReader::iconFor(const QVariant &mime, const QString &name) const
-{
-    return attachmentIconName(mime.isNull() ? QString() : mime.toString(), name);
-}
-
-MessageRef MessageReader::refFor(const ThreadEntry &entry) const
-{
-    const QString list =
-        !m_ref.listKey.isEmpty() && FolderRef::named(m_ref.listKey, {}).holds(entry.folderId()) ? m_ref.listKey : QString();
-    return MessageRef{entry.uid(), entry.folderId(), list};
 }
 
 // --- actions -----------------------------------------------------------------------------
