@@ -6,9 +6,9 @@ import Sovra.Todos
 Item {
     id: labelsRow
     required property BoardTableMetrics metrics
-    // A BoardTableEntry, as a copy: a property of the record's type hands out a reference into this item, which
-    // follows later changes and reads nothing once the item is gone, while the flows started
-    // from here keep the value.
+    // A BoardTableEntry, as a copy: a property of the record's type hands out a reference
+    // into this item, which follows later changes and reads nothing once the item is gone,
+    // while the flows started from here keep the value.
     required property var entry
     /// The labels' style, given by the table, which works it out once for all of them (a
     /// plain object of AppTypography, which has no type).
