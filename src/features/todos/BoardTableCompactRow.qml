@@ -12,6 +12,7 @@ Item {
     // while the flows started from here keep the value.
     required property var entry
     readonly property color tint: metrics.groupColor(entry.group, entry.implicitGroup)
+    // The entry's TodoItem, a copy as the entry is.
     readonly property var task: entry.task
     readonly property bool hasSecondLine: task.dueAt !== undefined || entry.priority !== TasksModel.NoPriority
                                           || task.updatesCount > 0 || task.checklist.length > 0
