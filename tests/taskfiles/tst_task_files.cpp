@@ -274,7 +274,7 @@ private slots:
         QVERIFY(t);
         const int before = int(t->attachments.size());
         TaskAttachmentsModel model(&f.c());
-        model.setTask(QVariant::fromValue(f.live(t->id)));
+        model.setTask(f.live(t->id));
 
         QImage picture(40, 30, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
@@ -295,7 +295,7 @@ private slots:
         QVERIFY(QColor(back.pixel(20, 15)).lightness() > 240);
         QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("sovra-picture-*")}), tempBefore);
         QCOMPARE(model.rows()->count(), before); // the view shows what the detail gives it
-        model.setTask(QVariant::fromValue(f.c().notifier(todosProvider)->itemById(t->id).value()));
+        model.setTask(f.c().notifier(todosProvider)->itemById(t->id).value());
         QCOMPARE(model.rows()->count(), before + 1);
         QVERIFY(!model.uploading());
 

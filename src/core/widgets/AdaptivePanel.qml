@@ -36,15 +36,15 @@ Item {
     /// The radius of the sheet's top corners.
     property real sheetRadius: Theme.sheetRadius
     readonly property real wideFrom: 1000
-    /// "dialog" or "sheet" while shown, else "".
-    readonly property string shownAs: _shownAs
+    /// PanelForm.Dialog or PanelForm.Sheet while shown, else PanelForm.None.
+    readonly property int shownAs: _shownAs
     readonly property bool isOpen: _open
-    readonly property Item contentItem: _shownAs === "dialog" ? dialogLoader.item
-                                        : _shownAs === "sheet" && sheetHolder.item ? sheetHolder.item.body : null
+    readonly property Item contentItem: _shownAs === PanelForm.Dialog ? dialogLoader.item
+                                        : _shownAs === PanelForm.Sheet && sheetHolder.item ? sheetHolder.item.body : null
     signal closedWith(var value)
     signal dismissed()
 
-    property string _shownAs: ""
+    property int _shownAs: PanelForm.None
     property bool _open: false
     property bool _hasResult: false
     property var _result
@@ -53,15 +53,15 @@ Item {
     function open() {
         if (_open)
             return
-        if (_shownAs !== "") {
+        if (_shownAs !== PanelForm.None) {
             _openWhenClosed = true
             return
         }
         _hasResult = false
         _result = undefined
         const width = Window.window ? Window.window.width : 0
-        _shownAs = width >= wideFrom ? "dialog" : "sheet"
-        if (_shownAs === "sheet")
+        _shownAs = width >= wideFrom ? PanelForm.Dialog : PanelForm.Sheet
+        if (_shownAs === PanelForm.Sheet)
             _sheetMade = true
         _open = true
         _popup().open()
@@ -81,16 +81,16 @@ Item {
         _popup().close()
     }
 
-    function _popup() { return _shownAs === "dialog" ? dialog : sheetHolder.item }
+    function _popup() { return _shownAs === PanelForm.Dialog ? dialog : sheetHolder.item }
     function _closed() {
         const had = _hasResult
         const value = _result
         _open = false
         _hasResult = false
         _result = undefined
-        _shownAs = ""
+        _shownAs = PanelForm.None
         Qt.callLater(function () {
-            if (panel._shownAs !== "sheet")
+            if (panel._shownAs !== PanelForm.Sheet)
                 panel._sheetMade = false
         })
         if (had)
@@ -139,7 +139,7 @@ Item {
             Loader {
                 id: dialogLoader
                 width: dialogFlick.width
-                active: panel._shownAs === "dialog"
+                active: panel._shownAs === PanelForm.Dialog
                 sourceComponent: panel.content
             }
         }
@@ -207,7 +207,7 @@ Item {
                     Loader {
                         id: sheetLoader
                         width: sheetFlick.width
-                        active: panel._shownAs === "sheet"
+                        active: panel._shownAs === PanelForm.Sheet
                         sourceComponent: panel.content
                     }
                 }

@@ -8,11 +8,12 @@ import Sovra.Todos
 // names everyone. No assignees: nothing.
 Item {
     id: stack
-    property var assignees: [] // TaskAssignee values
+    // The TaskAssignee values: a list of a value type, which Qt 6.4's QML cannot declare.
+    property var assignees: []
     property real size: 28
     property int max: 3
 
-    readonly property var geometry: TaskTexts.stack(assignees.length, size, max)
+    readonly property assigneeStackGeometry geometry: TaskTexts.stack(assignees.length, size, max)
     implicitWidth: geometry.width
     implicitHeight: geometry.height
     Accessible.role: Accessible.StaticText
@@ -22,7 +23,7 @@ Item {
         model: stack.geometry.shown
         Rectangle {
             required property int index
-            readonly property var person: stack.assignees[index]
+            readonly property taskAssignee person: stack.assignees[index]
             x: stack.geometry.offsets[index]
             width: stack.size
             height: stack.size

@@ -21,20 +21,23 @@ Item {
 
     /// The wide tasks layout: drag and drop, and a tap opens the task.
     readonly property bool wide: TaskPickerLogic.isWide(Window.window ? Window.window.width : 0)
-    readonly property var layout: kanbanModel.layout(width, wide)
+    readonly property kanbanLayout layout: kanbanModel.layout(width, wide)
     readonly property alias model: kanbanModel
     /// The pickers and the detail's opener, made on first use: most kanbans are looked at,
     /// not edited.
     readonly property Item pickers: _pickers
+    // The board (a TaskBoard) and its first group's id, each undefined while unknown: no QML
+    // type holds a value or undefined.
     readonly property var board: kanbanModel.board
     readonly property var firstGroupId: kanbanModel.firstGroupId
-    /// The task being dragged, or undefined; its id, or -1.
+    /// The task being dragged, or undefined (no drag: a TodoItem cannot be undefined); its
+    /// id, or -1.
     property var draggedTask: undefined
     readonly property double draggedId: draggedTask !== undefined ? draggedTask.id : -1
     /// The list of the column last touched: the one pull to refresh follows.
     property Flickable pullTarget: null
     /// The status sheet of the narrow layout while shown (for tests).
-    readonly property var cardSheet: sheetLoader.item
+    readonly property PhoneCardSheet cardSheet: sheetLoader.item
     /// What every card reads alike, and where the cards report their taps and drags.
     readonly property alias cardScope: cardScope
 
@@ -136,7 +139,7 @@ Item {
         sheetLoader.active = true
         const sheet = sheetLoader.item
         sheet.show(task, current, function (choice) {
-            if (choice === "open") {
+            if (choice === TaskKanbanModel.OpenTask) {
                 if (control && control.Window.window)
                     p.openTaskDetail(control, task, false)
             } else if (choice !== undefined && choice !== current) {
@@ -196,7 +199,7 @@ Item {
     Item {
         id: dragCopy
         objectName: "kanbanDragCopy"
-        property var task
+        property todoItem task
         visible: kanban.draggedTask !== undefined
         height: copyLoader.item ? copyLoader.item.height : 0
         z: 10

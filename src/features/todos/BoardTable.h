@@ -46,6 +46,7 @@ QList<BoardTableGroup> boardTableGroups(const TaskBoard &board, const TaskRows &
 /// One entry of the table's list.
 class BoardTableEntry {
     Q_GADGET
+    QML_VALUE_TYPE(boardTableEntry)
     /// BoardTableModel.Kind.
     Q_PROPERTY(int kind MEMBER kind CONSTANT)
     Q_PROPERTY(qint64 groupId READ groupId CONSTANT)

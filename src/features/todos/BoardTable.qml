@@ -16,7 +16,7 @@ Item {
     /// The pickers, the group menu and the flows behind them, made on first use (null
     /// before): most tables are looked at, not edited.
     readonly property Item pickers: _pickers
-    readonly property var groupMenu: _groupMenu
+    readonly property SovraMenu groupMenu: _groupMenu
     readonly property bool wide: tableModel.wide
     readonly property real rowHeight: tableModel.rowHeight(ThemeEnv.textScale)
     readonly property real margin: wide ? 24 : 12
@@ -33,8 +33,8 @@ Item {
         wide: isWide(table.width)
     }
     property Item _pickers: null
-    property var _groupMenu: null
-    property var _flows: null
+    property SovraMenu _groupMenu: null
+    property TaskBoardFlows _flows: null
     Component { id: pickersComponent; TaskPickers {} }
     Component {
         id: flowsComponent
@@ -141,6 +141,7 @@ Item {
         taskColumn: table.taskColumn
     }
     // The column labels' style, worked out once for all of them.
+    // A plain object of AppTypography, which has no type.
     readonly property var labelStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textSecondary })
 
     Component {
@@ -200,6 +201,9 @@ Item {
         SovraMenu {
             id: groupMenu
             objectName: "groupMenu"
+            // A TaskGroup, as a copy: a property of the record's type hands out a reference into
+            // this menu, which a later opening for another group would change under a flow begun
+            // from it.
             property var group
             property Item control
             property bool deletable: false

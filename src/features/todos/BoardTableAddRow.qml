@@ -6,7 +6,9 @@ import Sovra.Todos
 Item {
     id: adder
     required property BoardTableMetrics metrics
-    /// The entry (a BoardTableEntry, which QML knows by its properties only).
+    // A BoardTableEntry, as a copy: a property of the record's type hands out a reference
+    // into this item, which follows later changes and reads nothing once the item is gone,
+    // while the flows started from here keep the value.
     required property var entry
     /// The table's model, whose board the new task goes to.
     required property BoardTableModel model

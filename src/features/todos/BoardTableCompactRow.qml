@@ -7,9 +7,12 @@ import Sovra.Todos
 Item {
     id: row
     required property BoardTableMetrics metrics
-    /// The entry (a BoardTableEntry, which QML knows by its properties only).
+    // A BoardTableEntry, as a copy: a property of the record's type hands out a reference
+    // into this item, which follows later changes and reads nothing once the item is gone,
+    // while the flows started from here keep the value.
     required property var entry
     readonly property color tint: metrics.groupColor(entry.group, entry.implicitGroup)
+    // The entry's TodoItem, a copy as the entry is.
     readonly property var task: entry.task
     readonly property bool hasSecondLine: task.dueAt !== undefined || entry.priority !== TasksModel.NoPriority
                                           || task.updatesCount > 0 || task.checklist.length > 0

@@ -7,7 +7,9 @@ import Sovra.Todos
 Item {
     id: head
     required property BoardTableMetrics metrics
-    /// The entry (a BoardTableEntry, which QML knows by its properties only).
+    // A BoardTableEntry, as a copy: a property of the record's type hands out a reference
+    // into this item, which follows later changes and reads nothing once the item is gone,
+    // while the flows started from here keep the value.
     required property var entry
     readonly property color tint: metrics.groupColor(entry.group, entry.implicitGroup)
     signal toggled()

@@ -6,9 +6,12 @@ import Sovra.Todos
 Item {
     id: labelsRow
     required property BoardTableMetrics metrics
-    /// The entry (a BoardTableEntry, which QML knows by its properties only).
+    // A BoardTableEntry, as a copy: a property of the record's type hands out a reference
+    // into this item, which follows later changes and reads nothing once the item is gone,
+    // while the flows started from here keep the value.
     required property var entry
-    /// The labels' style, given by the table, which works it out once for all of them.
+    /// The labels' style, given by the table, which works it out once for all of them (a
+    /// plain object of AppTypography, which has no type).
     required property var labelStyle
     readonly property color tint: metrics.groupColor(entry.group, entry.implicitGroup)
     height: 34

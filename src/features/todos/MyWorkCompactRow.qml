@@ -7,11 +7,15 @@ import Sovra.Todos
 // where it is tapped. The due date is not edited here.
 Item {
     id: row
-    required property var task // TodoItem
+    // A copy: a property of the record's type hands out a reference into this item, which
+    // follows later changes and reads nothing once the item is gone, while the flows started
+    // from here keep the value.
+    required property var task
     required property int status // TasksModel.Status
     required property int priority // TasksModel.Priority
     required property bool overdue
     required property string origin
+    // The task's group (a TaskGroup), or undefined for a personal task.
     required property var group
     required property TaskPickers pickers
 

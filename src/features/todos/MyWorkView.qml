@@ -59,11 +59,15 @@ Item {
             required property int bucket
             required property int count
             required property bool first
+            // A copy: a property of the record's type hands out a reference into this item, which
+            // follows later changes and reads nothing once the item is gone, while the flows started
+            // from here keep the value.
             required property var task
             required property int status
             required property int priority
             required property bool overdue
             required property string origin
+            // The task's group (a TaskGroup), or undefined for a personal task.
             required property var group
             required property bool cardTop
             required property bool cardBottom

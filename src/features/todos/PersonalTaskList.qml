@@ -74,6 +74,9 @@ Item {
         delegate: Loader {
             id: slot
             required property int index
+            // A copy: a property of the record's type hands out a reference into this item, which
+            // follows later changes and reads nothing once the item is gone, while the flows started
+            // from here keep the value.
             required property var record
             width: ListView.view.width
             sourceComponent: record.header ? headerComponent : rowComponent

@@ -5,16 +5,18 @@ import Sovra.Todos
 
 // The status sheet of a kanban card on the narrow layout: the task's title, one row per
 // status (the current one checked), and "Open task". show(task, current, done) opens it;
-// done follows exactly once: with the status tapped, with "open", or undefined when the
-// sheet was dismissed.
+// done follows exactly once: with the status tapped, with TaskKanbanModel.OpenTask, or
+// undefined when the sheet was dismissed.
 SovraBottomSheet {
     id: sheet
     objectName: "phoneCardSheet"
     bottomPadding: 8
 
-    property var task
+    property todoItem task
     property int current: TasksModel.Todo
+    // The caller's function, called once when the sheet closes.
     property var _done: null
+    // A TasksModel.Status or TaskKanbanModel.OpenTask, or undefined: no one type holds them.
     property var _result
 
     function show(value, currentStatus, done) {
@@ -118,7 +120,7 @@ SovraBottomSheet {
         SheetRow {
             objectName: "cardOpenTask"
             label: I18n.l.boardOpenTask
-            onClicked: sheet.choose("open")
+            onClicked: sheet.choose(TaskKanbanModel.OpenTask)
             contentItem: Item {
                 AppIcon {
                     id: openIcon

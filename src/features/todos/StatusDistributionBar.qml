@@ -7,7 +7,9 @@ import Sovra.Todos
 // right), each as wide as its share. No tasks: one plain sunken bar.
 Item {
     id: bar
-    property var tasks: [] // TodoItem values
+    // The TodoItem values: a list of a value type, which Qt 6.4's QML cannot declare.
+    property var tasks: []
+    // The counts per status, a list of numbers.
     readonly property var counts: TaskTexts.statusCounts(tasks)
     readonly property int total: counts[0] + counts[1] + counts[2] + counts[3]
     readonly property string summary: TaskTexts.statusCountsText(counts, I18n.l)
@@ -22,6 +24,7 @@ Item {
         id: track
         objectName: "distributionTrack"
         anchors.fill: parent
+        // A list of colours.
         readonly property var colours: [TaskTexts.statusColor(TasksModel.Todo, AppColors.isDark),
                                         TaskTexts.statusColor(TasksModel.Doing, AppColors.isDark),
                                         TaskTexts.statusColor(TasksModel.Stuck, AppColors.isDark),

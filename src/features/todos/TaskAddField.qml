@@ -9,11 +9,14 @@ import Sovra.Todos
 Item {
     id: field
     /// The board that receives the task (a TaskBoard).
+    // Undefined while the board is unknown: no QML type holds a TaskBoard or undefined.
     property var board
     /// The group that receives the task; undefined for none.
+    // A group id or undefined.
     property var groupId
     property int status: TasksModel.Todo
     /// The strip at the left edge in the table form; undefined for none.
+    // A colour or undefined.
     property var stripColor
     property real rowHeight: 44
     /// The boxed form of the kanban columns.

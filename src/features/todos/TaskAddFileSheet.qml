@@ -9,9 +9,11 @@ SovraBottomSheet {
     id: sheet
     objectName: "taskAddFileSheet"
     /// TaskAttachmentsModel.Source values to offer, in order.
+    // A list of enum values: Qt 6.4's QML declares no list of them.
     property var sources: []
     signal chosen(var source)
 
+    // A Source, or undefined when dismissed.
     property var _answer: undefined
     function choose(source) {
         _answer = source
@@ -34,7 +36,7 @@ SovraBottomSheet {
             Repeater {
                 model: sheet.sources
                 SheetOption {
-                    required property var modelData
+                    required property int modelData
                     objectName: modelData === TaskAttachmentsModel.Camera ? "addFromCamera"
                                 : modelData === TaskAttachmentsModel.Gallery ? "addFromGallery" : "addFromFile"
                     icon: modelData === TaskAttachmentsModel.Camera ? "photo_camera"

@@ -8,7 +8,9 @@ import Sovra.Todos
 // which gives `saved(list)` with the chosen people in their order.
 Column {
     id: content
-    required property var current // TaskAssignee values
+    // The TaskAssignee values: a list of a value type, which Qt 6.4's QML cannot declare.
+    required property var current
+    // The company domain asked about (a CompanyDomain), or undefined for all.
     property var domain
     /// The most the list may take, so that the whole stays within its window.
     property real listMaxHeight: 400

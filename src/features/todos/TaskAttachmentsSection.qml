@@ -8,12 +8,12 @@ import Sovra.Todos
 Item {
     id: section
     objectName: "taskAttachmentsSection"
-    /// The live task (a TodoItem).
-    property var task
+    /// The live task.
+    property todoItem task
     readonly property TaskAttachmentsModel model: files
     /// The add sheet and the camera while shown (for tests).
-    readonly property var addSheet: sheetLoader.item
-    readonly property var cameraSheet: cameraLoader.item
+    readonly property TaskAddFileSheet addSheet: sheetLoader.item
+    readonly property CameraSheet cameraSheet: cameraLoader.item
 
     implicitWidth: 360
     implicitHeight: column.implicitHeight
@@ -69,14 +69,14 @@ Item {
         Repeater {
             model: files.rows
             delegate: TaskFileRowView {
-                required property var model
+                required property taskFileRow record
                 width: column.width
-                name: model.name
-                sizeText: model.sizeText
-                iconName: model.iconName
-                opening: files.openingIds.indexOf(model.id) >= 0
-                onOpenRequested: section.openFile(model.id)
-                onRemoveRequested: (control) => section.removeFile(control, model.id)
+                name: record.name
+                sizeText: record.sizeText
+                iconName: record.iconName
+                opening: files.openingIds.indexOf(record.id) >= 0
+                onOpenRequested: section.openFile(record.id)
+                onRemoveRequested: (control) => section.removeFile(control, record.id)
             }
         }
         Item {

@@ -7,7 +7,7 @@ import Sovra.Todos
 // that has left the window by the time the answer comes starts nothing.
 QtObject {
     id: flows
-    required property var pickers
+    required property TaskPickers pickers
     required property TaskBoardActions actions
 
     function _inTree(control) {

@@ -8,6 +8,7 @@ import Sovra.Todos
 Item {
     id: menuButton
     /// The board (a TaskBoard).
+    // Undefined while the board is unknown: no QML type holds a TaskBoard or undefined.
     property var board
     signal deleted()
 

@@ -19,6 +19,7 @@ Item {
         modes.mode = value
     }
 
+    // A list of enum values: Qt 6.4's QML declares no list of them.
     readonly property var _values: [TaskBoardModeModel.Table, TaskBoardModeModel.Kanban]
     function _label(value) {
         return value === TaskBoardModeModel.Kanban ? I18n.l.boardModeKanban : I18n.l.boardModeTable

@@ -24,10 +24,10 @@ Column {
         model: section.detail.checklist
         delegate: Item {
             id: entry
-            required property var model
-            readonly property string title: model.title
-            readonly property bool isDone: model.isDone
-            readonly property double stepId: model.id
+            required property checklistItem record
+            readonly property string title: record.title
+            readonly property bool isDone: record.isDone
+            readonly property double stepId: record.id
             readonly property bool pending: stepId < 0
             objectName: "step-" + title
             width: section.width

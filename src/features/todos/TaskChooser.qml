@@ -16,16 +16,20 @@ import Sovra.Todos
 // The menu and the sheet exist only while shown.
 Item {
     id: chooser
+    // Plain objects (see above), which have no type.
     property var rows: []
+    // The value of any row: a number, a colour text or undefined.
     property var current
     property string title: ""
-    /// "menu" or "sheet" while shown, else "".
-    readonly property string shownAs: _shownAs
-    readonly property var shownItem: _shownAs === "menu" ? menuLoader.item
-                                      : _shownAs === "sheet" ? sheetLoader.item : null
+    /// PanelForm.Menu or PanelForm.Sheet while shown, else PanelForm.None.
+    readonly property int shownAs: _shownAs
+    readonly property T.Popup shownItem: _shownAs === PanelForm.Menu ? menuLoader.item
+                                      : _shownAs === PanelForm.Sheet ? sheetLoader.item : null
 
-    property string _shownAs: ""
+    property int _shownAs: PanelForm.None
+    // The caller's function: a function has no QML type.
     property var _done: null
+    // A Picked, or undefined when dismissed.
     property var _result
     property real _x: 0
     property real _y: 0
@@ -43,22 +47,22 @@ Item {
             const p = control.mapToItem(null, 0, control.height)
             _x = p.x
             _y = p.y
-            _shownAs = "menu"
+            _shownAs = PanelForm.Menu
         } else {
-            _shownAs = "sheet"
+            _shownAs = PanelForm.Sheet
         }
         Qt.callLater(function () { if (chooser.shownItem) chooser.shownItem.open() })
     }
     /// Chooses the row of `value` as a tap would.
     function pick(value) {
-        if (_shownAs === "")
+        if (_shownAs === PanelForm.None)
             return
         _result = TaskPickerLogic.picked(value)
         if (shownItem)
             shownItem.close()
     }
     function dismiss() {
-        if (_shownAs === "")
+        if (_shownAs === PanelForm.None)
             return
         _result = undefined
         if (shownItem && shownItem.opened)
@@ -71,12 +75,13 @@ Item {
         const result = _result
         _done = null
         _result = undefined
-        _shownAs = ""
+        _shownAs = PanelForm.None
         if (done)
             done(result)
     }
 
     component Mark: Item {
+        // One of the rows, a plain object.
         property var row
         width: 18
         height: 18
@@ -102,6 +107,7 @@ Item {
     }
     component ChoiceRow: T.ItemDelegate {
         id: rowControl
+        // One of the rows, a plain object.
         required property var modelData
         readonly property bool isCurrent: modelData.value === chooser.current
         objectName: "choice-" + modelData.value
@@ -159,7 +165,7 @@ Item {
 
     Loader {
         id: menuLoader
-        active: chooser._shownAs === "menu"
+        active: chooser._shownAs === PanelForm.Menu
         sourceComponent: T.Popup {
             id: menu
             objectName: "taskChooserMenu"
@@ -204,7 +210,7 @@ Item {
     }
     Loader {
         id: sheetLoader
-        active: chooser._shownAs === "sheet"
+        active: chooser._shownAs === PanelForm.Sheet
         sourceComponent: SovraBottomSheet {
             id: sheet
             objectName: "taskChooserSheet"

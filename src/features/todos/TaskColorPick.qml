@@ -56,8 +56,11 @@ Loader {
         }
     }
 
+    // The caller's function: a function has no QML type.
     property var _done: null
+    // A colour text, or undefined for none.
     property var _current
+    // A colour text, or undefined for none.
     property var _chosen
     function pick(current, done) {
         _finish(undefined)

@@ -29,6 +29,7 @@ Loader {
         ]
     }
 
+    // The caller's function: a function has no QML type.
     property var _done: null
     property bool _confirmed: false
     function pick(message, title, done) {

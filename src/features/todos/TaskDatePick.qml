@@ -17,6 +17,7 @@ Loader {
         onCancelled: dateLoader._finish(undefined)
     }
 
+    // The caller's function: a function has no QML type.
     property var _done: null
     function pick(initial, title, done) {
         _finish(undefined)

@@ -73,7 +73,7 @@ T.Popup {
     contentItem: Item {
         id: content
         /// The snack bar the detail's pickers report to.
-        readonly property var taskMessenger: snack
+        readonly property LazySnackBar taskMessenger: snack
 
         TaskDetailScreen {
             id: detail

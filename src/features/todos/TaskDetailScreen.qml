@@ -25,6 +25,7 @@ Item {
     /// The task form's opener (for tests).
     readonly property alias forms: forms
     /// Called once when the page leaves its stack (set by the opener).
+    // A function: a function has no QML type.
     property var whenGone: null
     /// Asks the panel, or the caller of a page that is on no stack, to close.
     signal closeRequested()

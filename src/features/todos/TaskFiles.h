@@ -20,6 +20,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -89,6 +90,7 @@ ReencodedPicture reencodeAsJpeg(const QString &path, int quality, const QString 
 /// One row of a task's file list.
 class TaskFileRow {
     Q_GADGET
+    QML_VALUE_TYPE(taskFileRow)
     Q_PROPERTY(qint64 id READ id CONSTANT)
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(QString sizeText READ sizeText CONSTANT)
@@ -116,8 +118,8 @@ private:
 class TaskAttachmentsModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
-    /// The live task (a TodoItem), as the detail gives it on every change.
-    Q_PROPERTY(QVariant task READ task WRITE setTask NOTIFY taskChanged)
+    /// The live task, as the detail gives it on every change.
+    Q_PROPERTY(sovra::TodoItem task READ task WRITE setTask NOTIFY taskChanged)
     Q_PROPERTY(qint64 taskId READ taskId NOTIFY taskChanged)
     /// TaskFileRow per attachment, in the task's order, keyed by attachment id.
     Q_PROPERTY(sovra::KeyedListModelBase *rows READ rows CONSTANT)
@@ -133,8 +135,8 @@ public:
     explicit TaskAttachmentsModel(QObject *parent = nullptr);
     TaskAttachmentsModel(state::Container *container, QObject *parent = nullptr);
 
-    QVariant task() const;
-    void setTask(const QVariant &task);
+    TodoItem task() const { return m_task; }
+    void setTask(const TodoItem &task);
     qint64 taskId() const { return m_task.id(); }
     KeyedListModel<TaskFileRow> *rows() const { return m_rows; }
     bool uploading() const { return m_uploads > 0; }
@@ -180,6 +182,7 @@ private:
 /// One progress note as the updates section shows it.
 class TaskUpdateRow {
     Q_GADGET
+    QML_VALUE_TYPE(taskUpdateRow)
     Q_PROPERTY(qint64 id READ id CONSTANT)
     Q_PROPERTY(QString body READ body CONSTANT)
     /// The author's name; empty without an author.

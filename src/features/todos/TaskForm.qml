@@ -13,6 +13,7 @@ SovraBottomSheet {
     objectName: "taskForm"
 
     /// The task (a TodoItem), or undefined for a new task of the list of `kind`/`boardId`.
+    // A TodoItem cannot be undefined.
     property var task
     property int kind: TasksModel.Personal
     property double boardId: 0
@@ -263,6 +264,7 @@ SovraBottomSheet {
 
     // A date row: "No due date" without a date.
     component DateRow: PickRow {
+        // A date-time, or undefined for none.
         property var date
         valueText: date === undefined || date === null ? I18n.l.todosNoDate : TaskTexts.date(date, I18n.l, TaskTexts.zone)
     }

@@ -77,6 +77,11 @@ class TaskKanbanModel : public sovra::state::ViewModel {
     Q_PROPERTY(sovra::KeyedListModelBase *stuck READ stuck CONSTANT)
     Q_PROPERTY(sovra::KeyedListModelBase *done READ done CONSTANT)
 public:
+    /// What the narrow layout's status sheet of a card ends with besides a status
+    /// (`TasksModel.Status`): opening the task.
+    enum CardChoice { OpenTask = -1 };
+    Q_ENUM(CardChoice)
+
     explicit TaskKanbanModel(QObject *parent = nullptr);
     TaskKanbanModel(state::Container *container, QObject *parent = nullptr);
 

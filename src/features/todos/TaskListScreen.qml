@@ -22,6 +22,7 @@ Rectangle {
 
     readonly property bool isBoard: kind === TasksModel.Board
     /// The board as the state lists it, or undefined.
+    // No QML type holds a TaskBoard or undefined.
     readonly property var board: pageModel.board
     readonly property bool listed: pageModel.listed
     readonly property alias body: body

@@ -6,7 +6,7 @@ import Sovra.Todos
 // total steps of its checklist and its files, each only when there are any.
 Row {
     id: meta
-    property var task // TodoItem
+    property todoItem task
 
     readonly property int notes: task ? task.updatesCount : 0
     readonly property int steps: task ? task.checklist.length : 0

@@ -9,10 +9,12 @@ Column {
     id: form
     property string title: ""
     property string hint: ""
+    // CompanyDomain values: a list of a value type, which Qt 6.4's QML cannot declare.
     property var domains: []
     property string initial: ""
     signal done(string name, var domain)
 
+    // A CompanyDomain, or undefined without domains.
     property var domain: domains.length > 0 ? domains[0] : undefined
 
     function save() {

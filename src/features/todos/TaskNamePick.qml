@@ -10,12 +10,12 @@ AdaptivePanel {
     maxWidth: 420
     content: Component {
         Item {
-            implicitHeight: form.implicitHeight + (namePanel.shownAs === "dialog" ? 40 : 16 + Qt.inputMethod.keyboardRectangle.height)
+            implicitHeight: form.implicitHeight + (namePanel.shownAs === PanelForm.Dialog ? 40 : 16 + Qt.inputMethod.keyboardRectangle.height)
             TaskNameForm {
                 id: form
                 objectName: "nameForm"
-                x: namePanel.shownAs === "dialog" ? 20 : 16
-                y: namePanel.shownAs === "dialog" ? 20 : 0
+                x: namePanel.shownAs === PanelForm.Dialog ? 20 : 16
+                y: namePanel.shownAs === PanelForm.Dialog ? 20 : 0
                 width: parent.width - 2 * x
                 title: namePanel._args.title
                 hint: namePanel._args.hint
@@ -28,7 +28,9 @@ AdaptivePanel {
     onClosedWith: (value) => namePanel._finish(value)
     onDismissed: namePanel._finish(undefined)
 
+    // The caller's function: a function has no QML type.
     property var _done: null
+    // The question's texts and domains, a plain object.
     property var _args: ({})
     function pick(hint, title, domains, initial, done) {
         _finish(undefined)

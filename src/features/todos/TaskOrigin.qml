@@ -9,7 +9,7 @@ Item {
     id: origin
     /// "Board" or "Board · Group"; empty for none.
     property string text: ""
-    /// The task's group (a TaskGroup), or undefined.
+    /// The task's group (a TaskGroup), or undefined: no QML type holds either.
     property var group
 
     visible: text !== ""

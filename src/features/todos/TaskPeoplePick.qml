@@ -12,7 +12,7 @@ AdaptivePanel {
             objectName: "assigneePicker"
             current: peoplePanel._current
             domain: peoplePanel._domain
-            inDialog: peoplePanel.shownAs === "dialog"
+            inDialog: peoplePanel.shownAs === PanelForm.Dialog
             // Title, Save and their room around the list.
             listMaxHeight: Math.max(120, peoplePanel._maxHeight - 140)
             onSaved: (people) => peoplePanel.closeWith(people)
@@ -21,8 +21,11 @@ AdaptivePanel {
     onClosedWith: (people) => peoplePanel._finish(people)
     onDismissed: peoplePanel._finish(undefined)
 
+    // The caller's function: a function has no QML type.
     property var _done: null
+    // The TaskAssignee values: a list of a value type, which Qt 6.4's QML cannot declare.
     property var _current: []
+    // A CompanyDomain, or undefined for all.
     property var _domain
     property real _maxHeight: 600
     /// `maxHeight`: the room the panel may take, from the window's height when it opens.

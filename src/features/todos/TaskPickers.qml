@@ -35,8 +35,8 @@ Item {
     property TasksModel tasks: ownTasks
     /// The chooser, and the date picker and confirmation once made (for tests).
     readonly property alias chooser: chooser
-    readonly property var datePicker: datePick.item
-    readonly property var confirmDialog: confirmPick.item
+    readonly property DatePicker datePicker: datePick.item
+    readonly property TaskAlert confirmDialog: confirmPick.item
 
     TasksModel { id: ownTasks }
 

@@ -11,8 +11,11 @@ Column {
     required property TaskDetailModel detail
     required property TaskPickers pickers
 
+    // Text styles are plain objects of AppTypography, which have no type.
     readonly property var valueStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 14.5 })
+    // A TaskAssignee, or undefined without an author.
     readonly property var author: detail.task.author
+    // A text style, as above.
     readonly property var mutedStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 14.5, color: AppColors.textMuted })
 
     TaskPropRow {
@@ -87,6 +90,7 @@ Column {
         StyledText {
             objectName: "startText"
             anchors.verticalCenter: parent.verticalCenter
+            // A date-time, or undefined without a start.
             readonly property var start: props.detail.task.startAt
             textStyle: start !== undefined ? props.valueStyle : props.mutedStyle
             text: start !== undefined ? TaskTexts.date(start, I18n.l, TaskTexts.zone) : I18n.l.todosNoDate

@@ -8,7 +8,12 @@ import Sovra.Todos
 // row and its status button take the focus by Tab and are pressed by the keys too.
 Item {
     id: row
-    required property var entry // PersonalEntry
+    // A personalEntry; declared by that type, Qt 6.4's compiled bindings fail to read its
+    // `status` and `priority` (enums of another class).
+    required property var entry
+    // A copy: a property of the record's type hands out a reference into this item, which
+    // follows later changes and reads nothing once the item is gone, while the flows started
+    // from here keep the value.
     readonly property var task: entry.task
     readonly property int status: entry.status
     readonly property bool done: status === TasksModel.Done

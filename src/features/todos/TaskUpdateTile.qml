@@ -10,12 +10,15 @@ Item {
     property string authorName: ""
     property string avatarName: "?"
     property string avatarEmail: ""
+    // A date-time, or undefined for a note without one: no QML type holds either.
     property var createdAt
     property string body: ""
     property bool canDelete: false
     signal deleteRequested(Item control)
 
+    // Text styles are plain objects of AppTypography.
     readonly property var nameStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 14.5, weight: 600 })
+    // A text style, as above.
     readonly property var bodyStyle: AppTypography.adjust(AppTypography.body, { size: 14.5, lineHeight: 1.45 })
 
     implicitHeight: card.height + 8

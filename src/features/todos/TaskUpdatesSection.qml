@@ -174,15 +174,15 @@ Item {
             Repeater {
                 model: notes.rows
                 delegate: TaskUpdateTile {
-                    required property var model
+                    required property taskUpdateRow record
                     width: column.width
-                    authorName: model.authorName
-                    avatarName: model.avatarName
-                    avatarEmail: model.avatarEmail
-                    createdAt: model.createdAt
-                    body: model.body
-                    canDelete: model.canDelete
-                    onDeleteRequested: (control) => section.deleteNote(control, model.id, model.body)
+                    authorName: record.authorName
+                    avatarName: record.avatarName
+                    avatarEmail: record.avatarEmail
+                    createdAt: record.createdAt
+                    body: record.body
+                    canDelete: record.canDelete
+                    onDeleteRequested: (control) => section.deleteNote(control, record.id, record.body)
                 }
             }
         }

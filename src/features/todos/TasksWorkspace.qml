@@ -71,6 +71,7 @@ Rectangle {
                 id: bodies
                 model: ws.hasView ? [{ key: ws.viewKey, kind: ws.kind, boardId: ws.boardId }] : []
                 delegate: TaskViewBody {
+                    // A plain object: the shown list's key and kind.
                     required property var modelData
                     objectName: "workspaceBody"
                     width: bodySlot.width

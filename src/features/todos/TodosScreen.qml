@@ -67,6 +67,8 @@ Item {
         footer: Item { width: 1; height: 96 }
         delegate: Loader {
             id: slot
+            // A todosEntry; declared by that type, Qt 6.4's compiled bindings fail to read its
+            // `kind` (an enum of another class) and the rows never load.
             required property var record
             width: ListView.view.width
             sourceComponent: record.kind === TodosHomeModel.BoardsHeader ? boardsHeader : entryRow

@@ -217,10 +217,10 @@ Item {
                 compare(anchor.objectName, c.anchor)
                 verify(anchor.contains(anchor.mapFromItem(row, at.x, at.y)), "the anchor lies over the cell")
                 const chooser = table.pickers.chooser
-                tryCompare(chooser, "shownAs", "menu")
+                tryCompare(chooser, "shownAs", PanelForm.Menu)
                 compare(chooser.rows.length, c.rows)
                 chooser.dismiss()
-                tryCompare(chooser, "shownAs", "")
+                tryCompare(chooser, "shownAs", PanelForm.None)
                 cellSpy.clear()
             }
 

@@ -223,10 +223,10 @@ Item {
             const row = findChild(detail, "statusRow")
             mouseClick(row.cell)
             const chooser = detail.pickers.chooser
-            tryCompare(chooser, "shownAs", "menu")
+            tryCompare(chooser, "shownAs", PanelForm.Menu)
             tryVerify(() => chooser.shownItem && chooser.shownItem.opened)
             mouseClick(win.contentItem, 40, win.height - 40) // beside the menu and the panel
-            tryCompare(chooser, "shownAs", "")
+            tryCompare(chooser, "shownAs", PanelForm.None)
             wait(50)
             verify(panel.opened, "the panel stays")
             compare(closings, 0)

@@ -83,7 +83,7 @@ Item {
         function test_status_menu_below_the_control_on_a_wide_window() {
             const win = makeWindow(1200)
             win.pickers.pickTaskStatus(win.button, TasksModel.Doing, record)
-            tryCompare(win.pickers.chooser, "shownAs", "menu")
+            tryCompare(win.pickers.chooser, "shownAs", PanelForm.Menu)
             tryVerify(() => win.pickers.chooser.shownItem && win.pickers.chooser.shownItem.opened)
             const menu = win.pickers.chooser.shownItem
             // Its left edge on the control's, its top on the control's bottom; no title.
@@ -98,13 +98,13 @@ Item {
             mouseClick(shownRow(win, TasksModel.Stuck))
             tryCompare(results, "length", 1)
             compare(results[0], TasksModel.Stuck)
-            tryCompare(win.pickers.chooser, "shownAs", "")
+            tryCompare(win.pickers.chooser, "shownAs", PanelForm.None)
         }
 
         function test_narrow_sheet_with_title_and_dismissal() {
             const win = makeWindow(999)
             win.pickers.pickTaskStatus(win.button, TasksModel.Todo, record)
-            tryCompare(win.pickers.chooser, "shownAs", "sheet")
+            tryCompare(win.pickers.chooser, "shownAs", PanelForm.Sheet)
             tryVerify(() => win.pickers.chooser.shownItem && win.pickers.chooser.shownItem.opened)
             compare(findChild(win.pickers.chooser.shownItem.contentItem, "chooserTitle").text, "Status")
             win.pickers.chooser.dismiss()
@@ -136,7 +136,7 @@ Item {
             win.pickers.pickTaskGroup(win.button, bare, undefined, record)
             compare(results.length, 1)
             compare(results[0], undefined)
-            compare(win.pickers.chooser.shownAs, "")
+            compare(win.pickers.chooser.shownAs, PanelForm.None)
 
             const board = Tasks.board(2)
             verify(board !== undefined, "a board with groups")

@@ -1,0 +1,357 @@
+// The tasks controller's task edits: the optimistic single-field edits, and creating,
+// editing in the form and deleting a task.
+#include "TasksController.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace sovra {
+
+namespace {
+
+/// A field of a local change or of a PATCH body: the value when one is given, else the
+/// flag that clears it.
+template <typename T>
+void setOrClear(const std::optional<T> &value, std::optional<T> &field, bool &clear)
+{
+    if (value)
+        field = value;
+    else
+        clear = true;
+}
+
+QStringList emailsOf(const QList<TaskAssignee> &assignees)
+{
+    QStringList out;
+    out.reserve(assignees.size());
+    for (const TaskAssignee &a : assignees)
+        out.append(a.email());
+    return out;
+}
+
+/// The fields in which `to` differs from `from`, as the change that makes `from` into `to`
+/// (the fields a single-property edit sets; not the checklist or the count of updates).
+TodoItem::Changes changesToward(const TodoItem &from, const TodoItem &to)
+{
+    TodoItem::Changes c;
+    if (from.assignees() != to.assignees())
+        c.assignees = to.assignees();
+    if (from.doneAt() != to.doneAt())
+        setOrClear(to.doneAt(), c.doneAt, c.clearDone);
+    if (from.dueAt() != to.dueAt())
+        setOrClear(to.dueAt(), c.dueAt, c.clearDue);
+    if (from.startAt() != to.startAt())
+        setOrClear(to.startAt(), c.startAt, c.clearStart);
+    if (from.priority() != to.priority())
+        setOrClear(to.priority(), c.priority, c.clearPriority);
+    if (from.groupId() != to.groupId() && to.groupId())
+        c.groupId = to.groupId();
+    if (from.status() != to.status())
+        c.status = to.status();
+    return c;
+}
+
+} // namespace
+
+// ---- the optimistic edit -------------------------------------------------------------------
+//
+// The setters are plain functions that work out the new copy and hand it to one coroutine,
+// which shows it before its first wait: an edit shows at once and keeps one frame alive
+// while the service answers.
+
+namespace {
+QCoro::Task<void> unchanged()
+{
+    co_return;
+}
+} // namespace
+
+QCoro::Task<void> TasksController::_patch(TodoItem old, TodoItem next, std::function<QCoro::Task<TodoItem>()> call,
+                                          std::function<void(const TodoItem &)> after, bool counts)
+{
+    return _patchWith(std::move(old), std::move(next), std::nullopt, std::move(call), std::move(after), counts);
+}
+
+QCoro::Task<void> TasksController::_patchField(TodoItem task, TodoItem next, TodoChanges changes,
+                                               std::function<void(const TodoItem &)> after, bool counts)
+{
+    return _patchWith(std::move(task), std::move(next), std::move(changes), {}, std::move(after), counts);
+}
+
+QCoro::Task<std::optional<TodoItem>> TasksController::_answerOrUndo(qint64 taskId,
+                                                                    std::function<QCoro::Task<TodoItem>()> call,
+                                                                    std::function<TodoItem(const TodoItem &)> undo)
+{
+    QPointer<TasksController> self(this);
+    const qint64 g = m_generation;
+    const std::shared_ptr<const L> texts = _texts();
+    std::optional<TodoItem> answer;
+    std::optional<ApiError> failure;
+    try {
+        answer = co_await call();
+    } catch (...) {
+        failure = toApiError(std::current_exception(), *texts);
+    }
+    if (failure) {
+        if (undo && self && _live(g))
+            _mutate(taskId, undo);
+        throw *failure;
+    }
+    if (!self || !_live(g))
+        co_return std::nullopt;
+    _put(*answer);
+    co_return answer;
+}
+
+QCoro::Task<void> TasksController::_patchWith(TodoItem old, TodoItem next, std::optional<TodoChanges> changes,
+                                              std::function<QCoro::Task<TodoItem>()> call,
+                                              std::function<void(const TodoItem &)> after, bool counts)
+{
+    QPointer<TasksController> self(this);
+    if (_live(m_generation))
+        _put(next);
+    if (changes)
+        call = [api = m_api, id = old.id(), body = std::move(*changes)] { return api->updateTodo(id, body); };
+    // Only this edit's own fields go back, on the task as it is now: an edit of other fields
+    // accepted meanwhile stays.
+    const std::optional<TodoItem> answer =
+        co_await _answerOrUndo(old.id(), std::move(call),
+                               [undo = changesToward(next, old)](const TodoItem &now) { return now.copyWith(undo); });
+    if (!self || !answer)
+        co_return;
+    if (after)
+        after(*answer);
+    if (counts)
+        _refreshCounts();
+}
+
+QCoro::Task<void> TasksController::setStatus(TodoItem task, TaskStatus status)
+{
+    const TodoItem live = _liveCopy(task);
+    if (status == taskStatusOf(live))
+        return unchanged();
+    TodoItem::Changes c;
+    c.status = status;
+    if (status == TaskStatus::done) {
+        const QDateTime now = m_clock.now();
+        c.doneAt = now.toOffsetFromUtc(m_clock.zoneNow().offsetFromUtc(now));
+    } else {
+        c.clearDone = true;
+    }
+    TodoChanges changes;
+    changes.status = status;
+    return _patchField(live, live.copyWith(c), std::move(changes), {}, true);
+}
+
+QCoro::Task<void> TasksController::toggle(TodoItem task)
+{
+    // By the effective status of the live copy: a task marked done without a done time is
+    // done, so the mark takes it back to todo.
+    return setStatus(task, taskStatusOf(_liveCopy(task)) == TaskStatus::done ? TaskStatus::todo : TaskStatus::done);
+}
+
+QCoro::Task<void> TasksController::setPriority(TodoItem task, std::optional<TaskPriority> priority)
+{
+    const TodoItem live = _liveCopy(task);
+    if (priority == live.priority())
+        return unchanged();
+    TodoItem::Changes c;
+    TodoChanges changes;
+    setOrClear(priority, c.priority, c.clearPriority);
+    setOrClear(priority, changes.priority, changes.clearPriority);
+    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
+}
+
+QCoro::Task<void> TasksController::setDue(TodoItem task, std::optional<QDateTime> due)
+{
+    const TodoItem live = _liveCopy(task);
+    TodoItem::Changes c;
+    TodoChanges changes;
+    setOrClear(due, c.dueAt, c.clearDue);
+    setOrClear(due, changes.dueAt, changes.clearDue);
+    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
+}
+
+QCoro::Task<void> TasksController::setStart(TodoItem task, std::optional<QDateTime> start)
+{
+    const TodoItem live = _liveCopy(task);
+    TodoItem::Changes c;
+    TodoChanges changes;
+    setOrClear(start, c.startAt, c.clearStart);
+    setOrClear(start, changes.startAt, changes.clearStart);
+    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
+}
+
+QCoro::Task<void> TasksController::moveToGroup(TodoItem task, qint64 groupId)
+{
+    const TodoItem live = _liveCopy(task);
+    if (live.groupId() == groupId)
+        return unchanged();
+    TodoItem::Changes c;
+    c.groupId = groupId;
+    TodoChanges changes;
+    changes.groupId = groupId;
+    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
+}
+
+QCoro::Task<void> TasksController::setAssignees(TodoItem task, QList<TaskAssignee> assignees)
+{
+    const TodoItem live = _liveCopy(task);
+    TodoItem::Changes c;
+    c.assignees = assignees;
+    TodoChanges changes;
+    changes.assigneeEmails = emailsOf(assignees);
+    return _patchField(live, live.copyWith(c), std::move(changes), [this](const TodoItem &answer) { _syncMine(answer); },
+                       false);
+}
+
+QCoro::Task<void> TasksController::removeAssignee(TodoItem task, QString email)
+{
+    const QString gone = email.toLower();
+    QList<TaskAssignee> kept;
+    for (const TaskAssignee &a : _liveCopy(task).assignees())
+        if (a.email().toLower() != gone)
+            kept.append(a);
+    return setAssignees(std::move(task), std::move(kept));
+}
+
+bool TasksController::_sameEmails(const QStringList &next, const QStringList &present)
+{
+    QSet<QString> a;
+    QSet<QString> b;
+    for (const QString &e : next)
+        a.insert(e.toLower());
+    for (const QString &e : present)
+        b.insert(e.toLower());
+    return a == b;
+}
+
+// ---- creating, editing in the form, deleting -------------------------------------------------
+
+QCoro::Task<TodoItem> TasksController::add(NewTask task)
+{
+    QPointer<TasksController> self(this);
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    NewTodo body(task.title);
+    body.status = task.status;
+    body.note = task.note;
+    body.startAt = task.startAt;
+    body.dueAt = task.dueAt;
+    body.boardId = task.boardId;
+    body.groupId = task.groupId;
+    body.assigneeEmails = emailsOf(task.assignees);
+    body.priority = task.priority;
+    const std::shared_ptr<const L> texts = _texts();
+    const TodoItem created = co_await _asApiError(api->createTodo(body), texts);
+    if (self && _live(g)) {
+        _insert(created);
+        _refreshCounts();
+    }
+    co_return created;
+}
+
+QCoro::Task<void> TasksController::edit(TodoItem task, TaskEdit values)
+{
+    QPointer<TasksController> self(this);
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    TodoChanges changes;
+    changes.title = values.title;
+    changes.note = values.note;
+    if (values.status && *values.status != taskStatusOf(task))
+        changes.status = values.status;
+    if (values.priority) {
+        if (values.priority != task.priority())
+            changes.priority = values.priority;
+    } else if (task.priority()) {
+        changes.clearPriority = true;
+    }
+    if (values.startAt) {
+        if (!task.startAt() || *task.startAt() != *values.startAt)
+            changes.startAt = values.startAt;
+    } else if (task.startAt()) {
+        changes.clearStart = true;
+    }
+    if (values.dueAt) {
+        if (!task.dueAt() || *task.dueAt() != *values.dueAt)
+            changes.dueAt = values.dueAt;
+    } else if (task.dueAt()) {
+        changes.clearDue = true;
+    }
+    if (values.groupId && values.groupId != task.groupId())
+        changes.groupId = values.groupId;
+    if (values.assignees && !_sameEmails(emailsOf(*values.assignees), emailsOf(task.assignees())))
+        changes.assigneeEmails = emailsOf(*values.assignees);
+    const bool assigneesSent = changes.assigneeEmails.has_value();
+    const std::shared_ptr<const L> texts = _texts();
+    const TodoItem answer = co_await _asApiError(api->updateTodo(task.id(), changes), texts);
+    if (!self || !_live(g))
+        co_return;
+    _put(answer);
+    if (assigneesSent)
+        _syncMine(answer);
+    _refreshCounts();
+}
+
+QCoro::Task<void> TasksController::remove(TodoItem task)
+{
+    QPointer<TasksController> self(this);
+    const qint64 g = m_generation;
+    const std::shared_ptr<SovraApi> api = m_api;
+    const qint64 id = task.id();
+    QList<std::pair<TasksView, qsizetype>> places;
+    for (const TaskList &entry : state().lists) {
+        const qsizetype at = entry.second.indexOfId(id);
+        if (at >= 0)
+            places.append({entry.first, at});
+    }
+    std::optional<TodoItem> looseCopy;
+    if (const auto it = state().loose.constFind(id); it != state().loose.cend())
+        looseCopy = *it;
+    const TodoItem live = _liveCopy(task);
+    const std::shared_ptr<const L> texts = _texts();
+    _drop(id);
+    std::optional<ApiError> failure;
+    try {
+        co_await api->deleteTodo(id);
+    } catch (...) {
+        failure = toApiError(std::current_exception(), *texts);
+    }
+    if (!failure) {
+        if (self && _live(g))
+            _refreshCounts();
+        co_return;
+    }
+    if (self && _live(g)) {
+        // Back into the lists that are still loaded and lack it by now (a reload may have
+        // brought it back already), at the remembered place within their present length.
+        QList<TaskList> lists = state().lists;
+        bool changed = false;
+        for (const auto &[key, at] : places)
+            for (TaskList &entry : lists) {
+                if (!(entry.first == key))
+                    continue;
+                if (entry.second.indexOfId(id) < 0) {
+                    entry.second.insert(std::clamp<qsizetype>(at, 0, entry.second.size()), live);
+                    changed = true;
+                }
+                break;
+            }
+        TasksStateChanges c;
+        if (changed)
+            c.lists = std::move(lists);
+        if (looseCopy && !state().loose.contains(id)) {
+            QMap<qint64, TodoItem> loose = state().loose;
+            loose.insert(id, *looseCopy);
+            c.loose = std::move(loose);
+            changed = true;
+        }
+        if (changed)
+            _publish(state().copyWith(c));
+    }
+    throw *failure;
+}
+
+} // namespace sovra
