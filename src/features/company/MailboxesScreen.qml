@@ -122,7 +122,7 @@ Item {
         // Shown once the new-mailbox form has gone, so that they take the keyboard from
         // the page and give it back to the control that opened the form.
         function onCredentialsReady() {
-            if (newMailbox.shownAs !== "")
+            if (newMailbox.shownAs !== PanelForm.None)
                 screen._credentialsWaiting = true
             else
                 screen.showCredentials()

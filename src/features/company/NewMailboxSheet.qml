@@ -21,8 +21,8 @@ Item {
 
     /// From this window width the form is a dialog.
     readonly property real dialogFrom: 700
-    /// "dialog" or "sheet" while shown, else "".
-    readonly property string shownAs: _shownAs
+    /// PanelForm.Dialog or PanelForm.Sheet while shown, else PanelForm.None.
+    readonly property int shownAs: _shownAs
     /// The form's view (NewMailboxFormView) while shown, else null.
     readonly property Item formView: _popup && _popup.formView ? _popup.formView : null
 
@@ -33,7 +33,7 @@ Item {
     /// { localPart, name, position, password, quotaMb } and returns a QmlTask that resolves
     /// to an ActionResult: ok closes the form, an error is routed to its fields or banner.
     function open(control, domain, submit) {
-        if (_shownAs !== "")
+        if (_shownAs !== PanelForm.None)
             return
         const win = control && control.Window.window ? control.Window.window : root.Window.window
         _overlay = control && control.T.Overlay.overlay ? control.T.Overlay.overlay : root.T.Overlay.overlay
@@ -41,7 +41,7 @@ Item {
         _submit = submit
         _result = null
         _opening += 1
-        _shownAs = win && win.width >= dialogFrom ? "dialog" : "sheet"
+        _shownAs = win && win.width >= dialogFrom ? PanelForm.Dialog : PanelForm.Sheet
         _popup.open()
     }
     /// Closes the form without a result (nothing while a submit runs).
@@ -50,7 +50,7 @@ Item {
             _popup.close()
     }
 
-    property string _shownAs: ""
+    property int _shownAs: PanelForm.None
     property string _domain: ""
     // The submit function the opener handed in: QML declares no function type for a property.
     property var _submit: null
@@ -58,7 +58,7 @@ Item {
     property var _result: null
     property int _opening: 0
     property Item _overlay: null
-    readonly property T.Popup _popup: _shownAs === "dialog" ? dialogLoader.item : _shownAs === "sheet" ? sheetLoader.item : null
+    readonly property T.Popup _popup: _shownAs === PanelForm.Dialog ? dialogLoader.item : _shownAs === PanelForm.Sheet ? sheetLoader.item : null
 
     function _busy() { return formView !== null && formView.form.busy }
 
@@ -98,7 +98,7 @@ Item {
         const result = _result
         _result = null
         _submit = null
-        _shownAs = ""
+        _shownAs = PanelForm.None
         if (result)
             created(result)
         else
@@ -109,12 +109,12 @@ Item {
     // a loader of its own, so that only the one shown is ever made.
     Loader {
         id: dialogLoader
-        active: root._shownAs === "dialog"
+        active: root._shownAs === PanelForm.Dialog
         sourceComponent: dialogComponent
     }
     Loader {
         id: sheetLoader
-        active: root._shownAs === "sheet"
+        active: root._shownAs === PanelForm.Sheet
         sourceComponent: sheetComponent
     }
 

@@ -73,7 +73,7 @@ Item {
         content: Component {
             PersonSheet {
                 address: sheetHost.address
-                dialog: panel.shownAs === "dialog"
+                dialog: panel.shownAs === PanelForm.Dialog
                 shown: panel.isOpen
                 onCloseRequested: panel.close()
                 onWriteRequested: (email) => sheetHost._write(email)

@@ -53,7 +53,7 @@ Item {
     function openPanel() {
         if (panel.isOpen)
             return
-        if (panel.shownAs !== "") {
+        if (panel.shownAs !== PanelForm.None) {
             // The last opening is still closing: this one starts once it has closed.
             _openWhenClosed = true
             return

@@ -33,10 +33,10 @@ Item {
             top.Window.window.width = 1200
         }
         function cleanup() {
-            if (sheet.shownAs !== "") {
+            if (sheet.shownAs !== PanelForm.None) {
                 tryVerify(function () { return !sheet.formView || !sheet.formView.form.busy }, 3000)
                 sheet.close()
-                tryCompare(sheet, "shownAs", "", 2000)
+                tryCompare(sheet, "shownAs", PanelForm.None, 2000)
             }
         }
 
@@ -65,8 +65,8 @@ Item {
         // narrower: the sheet, without them.
         function test_dialogOrSheet_data() {
             return [
-                { tag: "699", width: 699, shownAs: "sheet", dialogControls: false },
-                { tag: "700", width: 700, shownAs: "dialog", dialogControls: true },
+                { tag: "699", width: 699, shownAs: PanelForm.Sheet, dialogControls: false },
+                { tag: "700", width: 700, shownAs: PanelForm.Dialog, dialogControls: true },
             ]
         }
         function test_dialogOrSheet(data) {
@@ -110,7 +110,7 @@ Item {
             compare(sent.password.length, 12)
             compare(Harness.sent().localPart, "nigarx")
             compare(dismissed.count, 0)
-            compare(sheet.shownAs, "")
+            compare(sheet.shownAs, PanelForm.None)
         }
 
         function test_invalidSendsNothing() {
@@ -144,7 +144,7 @@ Item {
             mouseClick(part("createButton"))
             tryCompare(Harness, "calls", 1)
             tryCompare(sheet.formView.form, "busy", false)
-            compare(sheet.shownAs, "dialog")
+            compare(sheet.shownAs, PanelForm.Dialog)
             compare(part("formBanner").visible, data.banner)
             if (data.banner)
                 compare(part("formBanner").message, "Refused: " + data.tag)
@@ -169,7 +169,7 @@ Item {
             keyClick(Qt.Key_Escape)
             sheet.close()
             compare(Harness.calls, 1)
-            compare(sheet.shownAs, "dialog")
+            compare(sheet.shownAs, PanelForm.Dialog)
             tryCompare(created, "count", 1, 3000)
             compare(dismissed.count, 0)
         }
@@ -180,7 +180,7 @@ Item {
             fill("Aysel")
             const first = part("passwordField").text
             mouseClick(part("cancelButton"))
-            tryCompare(sheet, "shownAs", "")
+            tryCompare(sheet, "shownAs", PanelForm.None)
             compare(dismissed.count, 1)
             openAt(1200)
             compare(part("nameField").text, "")

@@ -312,7 +312,7 @@ Item {
             var invoice = Company.invoice('{"id":41,"number":"2026-0012","status":"unpaid","total":4.9}')
             var host = CompanyNav.invoiceSheet(shell.tabView(0), invoice)
             verify(host)
-            tryCompare(host.panel, "shownAs", "dialog")
+            tryCompare(host.panel, "shownAs", PanelForm.Dialog)
             var sheet = host.panel.contentItem
             tryVerify(function () { return sheet !== null && sheet.visible })
             compare(find(sheet, "invoiceLabel").text, "Invoice #2026-0012")

@@ -561,10 +561,10 @@ Item {
                 host = findChild(shell, "personSheetHost")
                 return host && host.panel.contentItem !== null
             }, 5000, "the sheet is shown")
-            compare(host.panel.shownAs, "dialog")
+            compare(host.panel.shownAs, PanelForm.Dialog)
             compare(host.address.email, reader.reader.senderEmail)
             host.close()
-            tryCompare(host.panel, "shownAs", "")
+            tryCompare(host.panel, "shownAs", PanelForm.None)
         }
 
         // The narrow directory's chat button opens the conversation over the shell, and its

@@ -67,15 +67,15 @@ Item {
         }
 
         function test_dialogOrSheetByWidth_data() {
-            return [{ tag: "999 is a sheet", width: 999, form: "sheet" },
-                    { tag: "1000 is a dialog", width: 1000, form: "dialog" }]
+            return [{ tag: "999 is a sheet", width: 999, form: PanelForm.Sheet },
+                    { tag: "1000 is a dialog", width: 1000, form: PanelForm.Dialog }]
         }
         function test_dialogOrSheetByWidth(data) {
             const win = open(data.width)
             compare(win.host.panel.shownAs, data.form)
             const sheet = sheetOf(win)
             compare(part(win, "personName").text, "Orxan Səfərli")
-            if (data.form === "dialog") {
+            if (data.form === PanelForm.Dialog) {
                 const dialog = findChild(win.host.panel, "adaptiveDialog")
                 verify(dialog)
                 compare(sheet.width, 420)
@@ -92,7 +92,7 @@ Item {
                 compare(drawer.background.children[0].radius, 18)
             }
             mouseClick(part(win, "personClose"))
-            tryCompare(win.host.panel, "shownAs", "")
+            tryCompare(win.host.panel, "shownAs", PanelForm.None)
         }
 
         function test_internalBadge() {
@@ -100,7 +100,7 @@ Item {
             compare(part(win, "personBadge").children[0].text, "Internal contact")
             compare(part(win, "personName").text, "leyla@NURLAN-TIKINTI.AZ")
             win.host.close()
-            tryCompare(win.host.panel, "shownAs", "")
+            tryCompare(win.host.panel, "shownAs", PanelForm.None)
             win.host.showPersonSheet(Person.address("orxan@memar-demo.az"))
             tryVerify(() => win.host.panel.contentItem !== null)
             compare(findChild(sheetOf(win), "personBadge").children[0].text, "External contact")
@@ -142,7 +142,7 @@ Item {
         function test_writeOpensComposeToThePerson() {
             const win = open(999)
             mouseClick(findChild(part(win, "personWrite"), "actionCircle"))
-            tryCompare(win.host.panel, "shownAs", "")
+            tryCompare(win.host.panel, "shownAs", PanelForm.None)
             tryCompare(win.stack, "depth", 2)
             const compose = win.stack.currentItem
             compare(compose.objectName, "composeScreen")
@@ -154,7 +154,7 @@ Item {
         function test_viewAttachmentsOpensTheFilteredSearch() {
             const win = open(1000, Person.address('o"neil smith@memar-demo.az'))
             mouseClick(part(win, "personViewAttachments"))
-            tryCompare(win.host.panel, "shownAs", "")
+            tryCompare(win.host.panel, "shownAs", PanelForm.None)
             tryCompare(win.stack, "depth", 2)
             const page = win.stack.currentItem
             compare(page.objectName, "personMailsPage")

@@ -293,7 +293,7 @@ Item {
             mouseClick(part(picker, "schedule-confirm"))
             answer({ ok: true, id: 42 })
             verify(!picker.panel.isOpen)
-            tryCompare(picker.panel, "shownAs", "")
+            tryCompare(picker.panel, "shownAs", PanelForm.None)
             compare(picker.pickedResults.length, 1)
             compare(picker.pickedResults[0].id, 42)
             compare(picker.dismissals, 0)
@@ -325,7 +325,7 @@ Item {
             picker._bannerError = "old"
             const now = picker._now
             picker.panel.close()
-            tryCompare(picker.panel, "shownAs", "")
+            tryCompare(picker.panel, "shownAs", PanelForm.None)
             picker.openPanel()
             tryVerify(() => picker.panel.contentItem !== null)
             compare(picker._selected, 0)
@@ -365,8 +365,8 @@ Item {
 
         function test_dialog_or_sheet_by_window_width_data() {
             // The dialog is at most 440 wide; the sheet spans the window up to a sheet's 640.
-            return [{ tag: "999", width: 999, form: "sheet", contentWidth: 640 },
-                    { tag: "1000", width: 1000, form: "dialog", contentWidth: 440 }]
+            return [{ tag: "999", width: 999, form: PanelForm.Sheet, contentWidth: 640 },
+                    { tag: "1000", width: 1000, form: PanelForm.Dialog, contentWidth: 440 }]
         }
         function test_dialog_or_sheet_by_window_width(data) {
             const win = createTemporaryObject(windowComp, root, { width: data.width })
@@ -378,7 +378,7 @@ Item {
             verify(findChild(win.picker.panel.contentItem, "preset-tomorrowMorning"))
             compare(win.picker.panel.contentItem.width, data.contentWidth)
             win.picker.panel.close()
-            tryCompare(win.picker.panel, "shownAs", "")
+            tryCompare(win.picker.panel, "shownAs", PanelForm.None)
         }
     }
 

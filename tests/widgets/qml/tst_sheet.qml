@@ -58,11 +58,11 @@ Item {
             if (panel) {
                 const host = createTemporaryObject(panelComp, root)
                 host.open()
-                compare(host.shownAs, "sheet")
+                compare(host.shownAs, PanelForm.Sheet)
                 const drawer = findChild(root.Window.window.contentItem, "adaptiveSheet")
                 verify(drawer)
                 tryCompare(drawer, "opened", true)
-                return { drawer: drawer, closed: () => host.shownAs === "" }
+                return { drawer: drawer, closed: () => host.shownAs === PanelForm.None }
             }
             const sheet = createTemporaryObject(sheetComp, root)
             sheet.open()
