@@ -379,6 +379,71 @@ private slots:
         QCOMPARE(vm->name(), QStringLiteral("Nurlan <b>"));
     }
 
+    // Each choice the views make by its SignatureChoice value is saved under its name: the
+    // stored body is the one the design of those names gives, byte for byte.
+    void savedDesignByChoice_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("name");
+        const QStringList templates = {"pro", "classic", "minimal", "card", "compact"};
+        for (int i = 0; i < templates.size(); ++i)
+            QTest::addRow("template %s", qPrintable(templates[i])) << "template" << i << templates[i];
+        const QList<std::tuple<const char *, int, const char *>> style = {
+            {"size", SignatureChoice::Small, "small"},   {"size", SignatureChoice::Medium, "medium"},
+            {"size", SignatureChoice::Large, "large"},   {"font", SignatureChoice::Sans, "sans"},
+            {"font", SignatureChoice::Serif, "serif"},   {"font", SignatureChoice::Modern, "modern"},
+            {"shape", SignatureChoice::Circle, "circle"}, {"shape", SignatureChoice::Rounded, "rounded"},
+        };
+        for (const auto &[which, choice, name] : style)
+            QTest::addRow("%s %s", which, name) << which << choice << name;
+    }
+    void savedDesignByChoice()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, choice);
+        QFETCH(QString, name);
+        app->signIn(kNurlan);
+        auto vm = editor();
+        QVERIFY(vm->primed());
+        // Start from the other end of each choice, so that the one under test is a change.
+        vm->setTemplateChoice(SignatureChoice::Compact);
+        vm->setSize(SignatureChoice::Large);
+        vm->setFont(SignatureChoice::Modern);
+        vm->setPhotoShape(SignatureChoice::Rounded);
+        if (which == u"template")
+            vm->setTemplateChoice(SignatureChoice::Template(choice));
+        else if (which == u"size")
+            vm->setSize(SignatureChoice::Size(choice));
+        else if (which == u"font")
+            vm->setFont(SignatureChoice::Font(choice));
+        else
+            vm->setPhotoShape(SignatureChoice::Shape(choice));
+
+        // The design the names give: the one under test, the starting ones for the rest.
+        const auto named = [&](const char *kind, const char *otherwise) {
+            return which == QLatin1String(kind) ? name : QString::fromLatin1(otherwise);
+        };
+        const SignatureTemplateId templateId = signatureTemplateByName(named("template", "compact")).value();
+        const SignatureStyle style(vm->style().themeId(), signatureSizeByName(named("size", "large")).value(),
+                                   signatureFontByName(named("font", "modern")).value(),
+                                   photoShapeByName(named("shape", "rounded")).value());
+        QCOMPARE(vm->templateName(), nameOf(templateId));
+        QCOMPARE(vm->style(), style);
+        QCOMPARE(vm->style().sizeChoice(), SignatureChoice::of(style.size()));
+        QCOMPARE(vm->style().fontChoice(), SignatureChoice::of(style.font()));
+        QCOMPARE(vm->style().photoShapeChoice(), SignatureChoice::of(style.photoShape()));
+
+        QVERIFY(await(vm->saveNow()).ok);
+        const QString body = lastOf("POST").json().value("body").toString();
+        QCOMPARE(body, buildSignatureHtml(templateId, vm->fields(), style));
+        const QByteArray json = _encodeMetaJson(templateId, vm->fields(), style);
+        const QString key = which == u"template" ? QStringLiteral("t") : which == u"size" ? QStringLiteral("sz")
+                          : which == u"font" ? QStringLiteral("fn") : QStringLiteral("ps");
+        QVERIFY2(json.contains(QStringLiteral("\"%1\":\"%2\"").arg(key, name).toUtf8()), json.constData());
+        QVERIFY(body.contains(QString::fromLatin1(json.toBase64())));
+    }
+
     // With nothing stored the editor is filled at once; the first Save creates the
     // signature and the next one sends its id. Delete drops the id and the plain text, keeps
     // the design, and the Save after it creates a new one.

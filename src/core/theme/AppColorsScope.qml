@@ -11,9 +11,11 @@ Item {
     property string mode: ""
 
     ThemeSettings { id: stored }
-    readonly property string effectiveMode: mode !== "" ? mode : stored.mode
-    readonly property bool dark: effectiveMode === "dark"
-                                 || (effectiveMode !== "light" && ThemeEnv.systemDark)
+    /// The mode in effect (ThemeSettings.Light, Dark or System): `mode` when set, else the
+    /// stored one.
+    readonly property int effectiveMode: mode !== "" ? stored.modeOf(mode) : stored.choice
+    readonly property bool dark: effectiveMode === ThemeSettings.Dark
+                                 || (effectiveMode !== ThemeSettings.Light && ThemeEnv.systemDark)
     /// The palette this scope carries.
     readonly property Palette colors: dark ? AppColors.dark : AppColors.light
 

@@ -1,17 +1,19 @@
 import QtQuick
 import Sovra
 
-// An EmptyState built from a failure (an ApiError, or anything with `kind` and
-// `message`): kind "network" gives L.stateNoConnection with a crossed-out cloud, any
-// other kind L.stateFailed with an error outline; the message is the error's; the action
-// an outlined button (at least 140 by 42) labelled L.commonTryAgain emitting retry().
+// An EmptyState built from a failure (an ApiError, or anything with `kind`, an ErrorKind
+// or its name, and `message`): ErrorKind.Network gives L.stateNoConnection with a
+// crossed-out cloud, any other kind L.stateFailed with an error outline; the message is
+// the error's; the action an outlined button (at least 140 by 42) labelled
+// L.commonTryAgain emitting retry().
 EmptyState {
     id: errorState
+    // An ApiError or any object with `kind` and `message` (views pass plain objects too).
     property var error
     signal retry()
 
-    readonly property string kind: error && error.kind !== undefined ? String(error.kind) : "unknown"
-    readonly property bool offline: kind === "network"
+    readonly property int kind: error && error.kind !== undefined ? ErrorKind.kindOf(error.kind) : ErrorKind.Unknown
+    readonly property bool offline: kind === ErrorKind.Network
 
     title: offline ? I18n.l.stateNoConnection : I18n.l.stateFailed
     icon: offline ? "cloud_off_rounded" : "error_outline_rounded"

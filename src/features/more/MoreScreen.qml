@@ -22,8 +22,9 @@ Item {
     readonly property var languageNames: ({ az: "Azərbaycanca", tr: "Türkçe", ru: "Русский", en: "English" })
 
     function themeName(mode) {
-        return mode === "dark" ? I18n.l.settingsThemeDark
-             : mode === "light" ? I18n.l.settingsThemeLight : I18n.l.settingsThemeSystem
+        const choice = theme.modeOf(mode)
+        return choice === ThemeSettings.Dark ? I18n.l.settingsThemeDark
+             : choice === ThemeSettings.Light ? I18n.l.settingsThemeLight : I18n.l.settingsThemeSystem
     }
     function languageValue(choice) {
         if (choice === "" || choice === "system")
@@ -235,11 +236,11 @@ Item {
                 caption: I18n.l.settingsAppearance
                 current: theme.mode
                 choices: [
-                    { key: "system", title: I18n.l.settingsMatchSystem },
-                    { key: "light", title: I18n.l.settingsThemeLight },
-                    { key: "dark", title: I18n.l.settingsThemeDark }
+                    { key: theme.nameOf(ThemeSettings.System), title: I18n.l.settingsMatchSystem },
+                    { key: theme.nameOf(ThemeSettings.Light), title: I18n.l.settingsThemeLight },
+                    { key: theme.nameOf(ThemeSettings.Dark), title: I18n.l.settingsThemeDark }
                 ]
-                onChosen: (key) => theme.mode = key
+                onChosen: (key) => theme.choice = theme.modeOf(key)
                 onClosed: screen.dropSheet(themeSheet)
             }
         }

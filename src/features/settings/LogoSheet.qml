@@ -1,13 +1,15 @@
 import QtQuick
 import Sovra
+import Sovra.Settings
 
 // The logo's choices: "Gallery", "Add file" and, while a logo exists, "Remove logo".
-// `chosen` tells which ("gallery", "file", "remove"); a dismissed sheet tells nothing.
+// `chosen` tells which (SignatureEditorModel.Gallery, File or Remove); a dismissed sheet
+// tells nothing.
 SovraBottomSheet {
     id: sheet
     objectName: "logoSheet"
     property bool hasLogo: false
-    signal chosen(string choice)
+    signal chosen(int choice)
     // The sheet takes the keyboard, which starts on its first option.
     focus: true
     onOpened: galleryOption.forceActiveFocus(Qt.TabFocusReason)
@@ -35,13 +37,13 @@ SovraBottomSheet {
                 objectName: "logoGallery"
                 icon: "photo_library"
                 label: I18n.l.commonGallery
-                onTap: sheet.pick("gallery")
+                onTap: sheet.pick(SignatureEditorModel.Gallery)
             }
             SheetOption {
                 objectName: "logoFile"
                 icon: "attach_file"
                 label: I18n.l.sigAddFile
-                onTap: sheet.pick("file")
+                onTap: sheet.pick(SignatureEditorModel.File)
             }
             SheetOption {
                 objectName: "logoRemove"
@@ -49,7 +51,7 @@ SovraBottomSheet {
                 icon: "close"
                 label: I18n.l.sigRemoveLogo
                 destructive: true
-                onTap: sheet.pick("remove")
+                onTap: sheet.pick(SignatureEditorModel.Remove)
             }
         }
     }

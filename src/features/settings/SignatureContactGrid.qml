@@ -9,6 +9,7 @@ Column {
     id: grid
 
     /// [{icon, text, link}], as `SignatureFields.contactList` gives them.
+    // A plain list of maps (callers and tests also pass JS objects), so no record type.
     property var contacts: []
     property real k: 1
     property color accent: "#16A45F"

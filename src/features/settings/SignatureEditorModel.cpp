@@ -173,9 +173,9 @@ void SignatureEditorModel::setTemplateMode(bool on)
     emit designChanged();
 }
 
-void SignatureEditorModel::setTemplateName(const QString &name)
+void SignatureEditorModel::setTemplateChoice(SignatureChoice::Template choice)
 {
-    const std::optional<SignatureTemplateId> id = signatureTemplateByName(name);
+    const std::optional<SignatureTemplateId> id = signatureTemplateOf(choice);
     if (!id || *id == m_template)
         return;
     touch();
@@ -197,21 +197,21 @@ void SignatureEditorModel::setTheme(const QString &themeId)
     setStyle(m_style.copyWith({.themeId = themeId}));
 }
 
-void SignatureEditorModel::setSize(const QString &name)
+void SignatureEditorModel::setSize(SignatureChoice::Size size)
 {
-    if (const auto v = signatureSizeByName(name))
+    if (const auto v = signatureSizeOf(size))
         setStyle(m_style.copyWith({.size = *v}));
 }
 
-void SignatureEditorModel::setFont(const QString &name)
+void SignatureEditorModel::setFont(SignatureChoice::Font font)
 {
-    if (const auto v = signatureFontByName(name))
+    if (const auto v = signatureFontOf(font))
         setStyle(m_style.copyWith({.font = *v}));
 }
 
-void SignatureEditorModel::setPhotoShape(const QString &name)
+void SignatureEditorModel::setPhotoShape(SignatureChoice::Shape shape)
 {
-    if (const auto v = photoShapeByName(name))
+    if (const auto v = photoShapeOf(shape))
         setStyle(m_style.copyWith({.photoShape = *v}));
 }
 
@@ -333,9 +333,9 @@ const QString kGalleryFilter =
 const QString kFileFilter = QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)");
 } // namespace
 
-QCoro::QmlTask SignatureEditorModel::pickLogo(QObject *context, const QString &source)
+QCoro::QmlTask SignatureEditorModel::pickLogo(QObject *context, LogoChoice source)
 {
-    return toQmlTask(pickLogoNow(context, source == QLatin1String("gallery")), this);
+    return toQmlTask(pickLogoNow(context, source == Gallery), this);
 }
 
 QCoro::Task<ActionResult> SignatureEditorModel::saveNow()

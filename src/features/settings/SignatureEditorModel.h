@@ -70,8 +70,11 @@ class SignatureEditorModel : public sovra::state::ViewModel {
     // ---- design -----------------------------------------------------------------------
     /// True: the designed signature; false: the plain text. Both are kept.
     Q_PROPERTY(bool templateMode READ templateMode WRITE setTemplateMode NOTIFY designChanged)
-    /// The template's name ("pro", "classic", "minimal", "card", "compact").
-    Q_PROPERTY(QString templateName READ templateName WRITE setTemplateName NOTIFY designChanged)
+    /// The template (SignatureChoice.Pro, Classic, Minimal, Card or Compact).
+    Q_PROPERTY(sovra::SignatureChoice::Template templateChoice READ templateChoice WRITE setTemplateChoice
+                   NOTIFY designChanged)
+    /// The template's name ("pro", "classic", "minimal", "card", "compact"), as stored.
+    Q_PROPERTY(QString templateName READ templateName NOTIFY designChanged)
     Q_PROPERTY(sovra::SignatureStyle style READ style NOTIFY designChanged)
     Q_PROPERTY(bool includePhoto READ includePhoto WRITE setIncludePhoto NOTIFY designChanged)
     Q_PROPERTY(bool includeLogo READ includeLogo WRITE setIncludeLogo NOTIFY designChanged)
@@ -98,6 +101,10 @@ class SignatureEditorModel : public sovra::state::ViewModel {
     Q_PROPERTY(bool hasPhoto READ hasPhoto NOTIFY imagesChanged)
     Q_PROPERTY(bool hasLogo READ hasLogo NOTIFY imagesChanged)
 public:
+    /// The logo sheet's choices: a picture from the gallery or from the files, or no logo.
+    enum LogoChoice { Gallery, File, Remove };
+    Q_ENUM(LogoChoice)
+
     explicit SignatureEditorModel(QObject *parent = nullptr) : SignatureEditorModel(state::Container::app(), parent) {}
     explicit SignatureEditorModel(state::Container &container, QObject *parent = nullptr)
         : SignatureEditorModel(&container, parent)
@@ -119,7 +126,8 @@ public:
     void setTemplateMode(bool on);
     SignatureTemplateId templateId() const { return m_template; }
     QString templateName() const { return nameOf(m_template); }
-    void setTemplateName(const QString &name);
+    SignatureChoice::Template templateChoice() const { return SignatureChoice::of(m_template); }
+    void setTemplateChoice(sovra::SignatureChoice::Template choice);
     SignatureStyle style() const { return m_style; }
     void setStyle(const SignatureStyle &style);
     bool includePhoto() const { return m_includePhoto; }
@@ -128,11 +136,12 @@ public:
     void setIncludeLogo(bool on);
     QString themeHex() const { return m_style.themeHex(); }
 
-    /// A copy of the style with one value replaced, by its name.
+    /// A copy of the style with one value replaced: the theme by its id, the others by
+    /// their choice.
     Q_INVOKABLE void setTheme(const QString &themeId);
-    Q_INVOKABLE void setSize(const QString &name);
-    Q_INVOKABLE void setFont(const QString &name);
-    Q_INVOKABLE void setPhotoShape(const QString &name);
+    Q_INVOKABLE void setSize(sovra::SignatureChoice::Size size);
+    Q_INVOKABLE void setFont(sovra::SignatureChoice::Font font);
+    Q_INVOKABLE void setPhotoShape(sovra::SignatureChoice::Shape shape);
 
     QString name() const { return m_details.name; }
     QString title() const { return m_details.title; }
@@ -173,10 +182,10 @@ public:
     Q_INVOKABLE QCoro::QmlTask uploadLogo(const QString &path);
     /// Removes the account's logo and leaves it out of the signature.
     Q_INVOKABLE QCoro::QmlTask removeLogo();
-    /// The logo sheet's "gallery" or "file": one picture chosen over `context`'s window,
-    /// then uploaded as it is. The gallery offers every picture type the platform's picker
-    /// knows, "file" the five the service names. A cancelled pick sends nothing.
-    Q_INVOKABLE QCoro::QmlTask pickLogo(QObject *context, const QString &source = QStringLiteral("file"));
+    /// The logo sheet's Gallery or File: one picture chosen over `context`'s window, then
+    /// uploaded as it is. The gallery offers every picture type the platform's picker
+    /// knows, File the five the service names. A cancelled pick sends nothing.
+    Q_INVOKABLE QCoro::QmlTask pickLogo(QObject *context, sovra::SignatureEditorModel::LogoChoice source = File);
     /// Loads the stored signature again after a failed load.
     Q_INVOKABLE void retry();
 

@@ -197,6 +197,46 @@ std::optional<SignatureFont> signatureFontByName(const QString &name) { return b
 std::optional<PhotoShape> photoShapeByName(const QString &name) { return byName<PhotoShape>(kShapeNames, name); }
 std::optional<SignatureIcon> signatureIconByName(const QString &name) { return byName<SignatureIcon>(kIconNames, name); }
 
+// The views' choices mirror the enumerations value for value.
+static_assert(SignatureChoice::Pro == int(SignatureTemplateId::pro)
+              && SignatureChoice::Classic == int(SignatureTemplateId::classic)
+              && SignatureChoice::Minimal == int(SignatureTemplateId::minimal)
+              && SignatureChoice::Card == int(SignatureTemplateId::card)
+              && SignatureChoice::Compact == int(SignatureTemplateId::compact));
+static_assert(SignatureChoice::Small == int(SignatureSize::small) && SignatureChoice::Medium == int(SignatureSize::medium)
+              && SignatureChoice::Large == int(SignatureSize::large));
+static_assert(SignatureChoice::Sans == int(SignatureFont::sans) && SignatureChoice::Serif == int(SignatureFont::serif)
+              && SignatureChoice::Modern == int(SignatureFont::modern));
+static_assert(SignatureChoice::Circle == int(PhotoShape::circle)
+              && SignatureChoice::Rounded == int(PhotoShape::rounded));
+
+namespace {
+template<typename E>
+std::optional<E> ofChoice(int choice, int last)
+{
+    if (choice < 0 || choice > last)
+        return std::nullopt;
+    return E(choice);
+}
+} // namespace
+
+std::optional<SignatureTemplateId> signatureTemplateOf(int choice)
+{
+    return ofChoice<SignatureTemplateId>(choice, SignatureChoice::Compact);
+}
+std::optional<SignatureSize> signatureSizeOf(int choice)
+{
+    return ofChoice<SignatureSize>(choice, SignatureChoice::Large);
+}
+std::optional<SignatureFont> signatureFontOf(int choice)
+{
+    return ofChoice<SignatureFont>(choice, SignatureChoice::Modern);
+}
+std::optional<PhotoShape> photoShapeOf(int choice)
+{
+    return ofChoice<PhotoShape>(choice, SignatureChoice::Rounded);
+}
+
 const QList<SignatureTemplateId> &allSignatureTemplates()
 {
     static const QList<SignatureTemplateId> all = {SignatureTemplateId::pro, SignatureTemplateId::classic,

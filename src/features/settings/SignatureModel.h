@@ -9,6 +9,7 @@
 #include <QHashFunctions>
 #include <QList>
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 
@@ -25,6 +26,32 @@ enum class PhotoShape { circle, rounded };
 enum class SignatureIcon { phone, mail, web, address, linkedin, instagram, youtube, facebook };
 
 inline size_t qHash(SignatureIcon icon, size_t seed = 0) noexcept { return ::qHash(int(icon), seed); }
+
+/// The design's choices as views compare them by name (QML `SignatureChoice.Large`), one
+/// value for each of the enumerations above and in their order. Only their names (nameOf)
+/// are stored and sent.
+namespace SignatureChoice {
+Q_NAMESPACE
+enum Template { Pro, Classic, Minimal, Card, Compact };
+Q_ENUM_NS(Template)
+enum Size { Small, Medium, Large };
+Q_ENUM_NS(Size)
+enum Font { Sans, Serif, Modern };
+Q_ENUM_NS(Font)
+enum Shape { Circle, Rounded };
+Q_ENUM_NS(Shape)
+
+inline Template of(SignatureTemplateId v) { return Template(int(v)); }
+inline Size of(SignatureSize v) { return Size(int(v)); }
+inline Font of(SignatureFont v) { return Font(int(v)); }
+inline Shape of(PhotoShape v) { return Shape(int(v)); }
+} // namespace SignatureChoice
+
+/// The enumeration's value of a choice (none for a number outside the choices).
+std::optional<SignatureTemplateId> signatureTemplateOf(int choice);
+std::optional<SignatureSize> signatureSizeOf(int choice);
+std::optional<SignatureFont> signatureFontOf(int choice);
+std::optional<PhotoShape> photoShapeOf(int choice);
 
 /// The value's name: its text form in the marker JSON, in file names and in QML.
 QString nameOf(SignatureTemplateId v);
@@ -50,7 +77,11 @@ double scaleOf(SignatureSize size);
 /// One of the eight colour themes.
 class SignatureTheme
 {
+    Q_GADGET
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString hex READ hex CONSTANT)
 public:
+    SignatureTheme() = default;
     SignatureTheme(QString id, QString hex) : m_id(std::move(id)), m_hex(std::move(hex)) {}
 
     const QString &id() const { return m_id; }
@@ -76,9 +107,9 @@ class SignatureStyle
 {
     Q_GADGET
     Q_PROPERTY(QString themeId READ themeId CONSTANT)
-    Q_PROPERTY(QString size READ sizeName CONSTANT)
-    Q_PROPERTY(QString font READ fontName CONSTANT)
-    Q_PROPERTY(QString photoShape READ photoShapeName CONSTANT)
+    Q_PROPERTY(sovra::SignatureChoice::Size size READ sizeChoice CONSTANT)
+    Q_PROPERTY(sovra::SignatureChoice::Font font READ fontChoice CONSTANT)
+    Q_PROPERTY(sovra::SignatureChoice::Shape photoShape READ photoShapeChoice CONSTANT)
     Q_PROPERTY(double scale READ scale CONSTANT)
     Q_PROPERTY(QString themeHex READ themeHex CONSTANT)
 public:
@@ -106,9 +137,9 @@ public:
     /// A copy with every given value replaced.
     SignatureStyle copyWith(const Changes &c) const;
 
-    QString sizeName() const { return nameOf(m_size); }
-    QString fontName() const { return nameOf(m_font); }
-    QString photoShapeName() const { return nameOf(m_photoShape); }
+    SignatureChoice::Size sizeChoice() const { return SignatureChoice::of(m_size); }
+    SignatureChoice::Font fontChoice() const { return SignatureChoice::of(m_font); }
+    SignatureChoice::Shape photoShapeChoice() const { return SignatureChoice::of(m_photoShape); }
     double scale() const { return scaleOf(m_size); }
     QString themeHex() const { return theme().hex(); }
 
@@ -253,5 +284,6 @@ std::optional<DecodedSignature> tryDecodeSignature(const QString &body) noexcept
 
 } // namespace sovra
 
+Q_DECLARE_METATYPE(sovra::SignatureTheme)
 Q_DECLARE_METATYPE(sovra::SignatureFields)
 Q_DECLARE_METATYPE(sovra::SignatureStyle)

@@ -16,17 +16,20 @@ import Sovra.Settings
 Item {
     id: root
 
+    /// The template's name, as a stored design names it; a name of none draws `classic`.
     property string template: "classic"
-    property var fields: SignatureFormat.fields({})
-    property var style: SignatureFormat.defaultStyle()
+    property signatureFields fields
+    property signatureStyle style
+    // Image bytes: an ArrayBuffer from QML or bytes from C++, or null for none.
     property var photoImage: null
+    // Image bytes, as the photo's.
     property var logoImage: null
     property bool framed: true
 
-    readonly property var shownStyle: style ? style : SignatureFormat.defaultStyle()
-    readonly property real k: shownStyle.scale
-    readonly property color accent: shownStyle.themeHex
-    readonly property string family: SignatureFormat.fontFamily(shownStyle.font)
+    readonly property int templateChoice: SignatureFormat.templateOf(template)
+    readonly property real k: style.scale
+    readonly property color accent: style.themeHex
+    readonly property string family: SignatureFormat.fontFamily(style)
     readonly property color ink: "#0B1F17"
     readonly property color muted: "#5A6D65"
     readonly property color lineColor: "#E6EAE8"
@@ -34,7 +37,9 @@ Item {
     readonly property string nameText: fields.trimmedName.length > 0 ? fields.trimmedName : " "
     // _titleLine and _contactText
     readonly property string titleLine: fields.titleLine
+    // [{icon, text, link}] and [{icon, link}]: plain lists of maps, as the grid also takes.
     readonly property var contacts: fields.contactList
+    // See `contacts`.
     readonly property var socials: fields.socialList
     readonly property string contactText: contacts.map(function (c) { return c.text }).join("  ·  ")
 
@@ -42,7 +47,7 @@ Item {
     readonly property bool logoShown: fields.logo && _hasBytes(logoImage)
     readonly property bool leftColumnShown: photoShown || logoShown
 
-    readonly property bool boxed: framed && template !== "pro" && template !== "card"
+    readonly property bool boxed: framed && templateChoice !== SignatureChoice.Pro && templateChoice !== SignatureChoice.Card
     readonly property real padX: boxed ? 16 : 0
     readonly property real padY: boxed ? 12 : 0
 
@@ -73,7 +78,7 @@ Item {
         width: base * root.k
         height: width
         source: root.photoShown ? root.photoImage : null
-        radius: root.shownStyle.photoShape === "circle" ? width / 2 : 12 * root.k
+        radius: root.style.photoShape === SignatureChoice.Circle ? width / 2 : 12 * root.k
     }
 
     // _logo: the logo fitted into a width of b·k, its height by its proportions.
@@ -133,10 +138,10 @@ Item {
         x: root.padX
         y: root.padY
         width: Math.max(0, root.width - 2 * root.padX)
-        sourceComponent: root.template === "pro" ? pro
-                       : root.template === "minimal" ? minimal
-                       : root.template === "card" ? card
-                       : root.template === "compact" ? compact : classic
+        sourceComponent: root.templateChoice === SignatureChoice.Pro ? pro
+                       : root.templateChoice === SignatureChoice.Minimal ? minimal
+                       : root.templateChoice === SignatureChoice.Card ? card
+                       : root.templateChoice === SignatureChoice.Compact ? compact : classic
     }
 
     // ------------------------------------------------------------------ pro

@@ -105,13 +105,25 @@ QString firstInstalled(const QStringList &families)
     return families.last();
 }
 
+/// A choice given by its name or as its number.
+template<typename E>
+std::optional<E> choiceOf(const QVariant &value, std::optional<E> (*byName)(const QString &),
+                          std::optional<E> (*ofNumber)(int))
+{
+    if (value.userType() == QMetaType::QString)
+        return byName(value.toString());
+    bool isNumber = false;
+    const int number = value.toInt(&isNumber);
+    return isNumber ? ofNumber(number) : std::nullopt;
+}
+
 } // namespace
 
 QVariantList SignatureFormat::themes() const
 {
     QVariantList out;
     for (const SignatureTheme &t : SignatureTheme::all())
-        out.append(QVariantMap{{QStringLiteral("id"), t.id()}, {QStringLiteral("hex"), t.hex()}});
+        out.append(QVariant::fromValue(t));
     return out;
 }
 
@@ -148,10 +160,39 @@ SignatureStyle SignatureFormat::style(const QVariantMap &v) const
     SignatureStyle::Changes c;
     if (v.contains(QStringLiteral("themeId")))
         c.themeId = v.value(QStringLiteral("themeId")).toString();
-    c.size = signatureSizeByName(v.value(QStringLiteral("size")).toString());
-    c.font = signatureFontByName(v.value(QStringLiteral("font")).toString());
-    c.photoShape = photoShapeByName(v.value(QStringLiteral("photoShape")).toString());
+    c.size = choiceOf(v.value(QStringLiteral("size")), signatureSizeByName, signatureSizeOf);
+    c.font = choiceOf(v.value(QStringLiteral("font")), signatureFontByName, signatureFontOf);
+    c.photoShape = choiceOf(v.value(QStringLiteral("photoShape")), photoShapeByName, photoShapeOf);
     return SignatureStyle().copyWith(c);
+}
+
+SignatureChoice::Template SignatureFormat::templateOf(const QString &name) const
+{
+    return SignatureChoice::of(signatureTemplateByName(name).value_or(SignatureTemplateId::classic));
+}
+
+QString SignatureFormat::templateName(SignatureChoice::Template choice) const
+{
+    const auto v = signatureTemplateOf(choice);
+    return v ? nameOf(*v) : QString();
+}
+
+QString SignatureFormat::sizeName(SignatureChoice::Size choice) const
+{
+    const auto v = signatureSizeOf(choice);
+    return v ? nameOf(*v) : QString();
+}
+
+QString SignatureFormat::fontName(SignatureChoice::Font choice) const
+{
+    const auto v = signatureFontOf(choice);
+    return v ? nameOf(*v) : QString();
+}
+
+QString SignatureFormat::shapeName(SignatureChoice::Shape choice) const
+{
+    const auto v = photoShapeOf(choice);
+    return v ? nameOf(*v) : QString();
 }
 
 QVariant SignatureFormat::decode(const QString &body) const
@@ -173,9 +214,9 @@ QString SignatureFormat::storedBody(const QString &templateName, const Signature
 
 QString SignatureFormat::plainText(const SignatureFields &fields) const { return buildSignaturePlainText(fields); }
 
-QString SignatureFormat::fontFamily(const QString &fontName) const
+QString SignatureFormat::fontFamily(const SignatureStyle &style) const
 {
-    switch (signatureFontByName(fontName).value_or(SignatureFont::sans)) {
+    switch (style.font()) {
     case SignatureFont::serif:
         return firstInstalled({QStringLiteral("Georgia"), QStringLiteral("Times New Roman"), QStringLiteral("serif")});
     case SignatureFont::modern:

@@ -1,5 +1,6 @@
-// What the signature views need from C++: the format's values for QML (`SignatureFormat`)
-// and a painted image (`SignatureImage`) that decodes its bytes once.
+// What the signature views need from C++: the format's values for QML (`SignatureFormat`),
+// the design's types by name (`SignatureChoice`, `signatureStyle`, `signatureFields`,
+// `signatureTheme`) and a painted image (`SignatureImage`) that decodes its bytes once.
 #pragma once
 
 #include "SignatureModel.h"
@@ -16,14 +17,39 @@ class QJSEngine;
 
 namespace sovra {
 
+namespace qmlsignature {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(sovra::SignatureChoice)
+QML_NAMED_ELEMENT(SignatureChoice)
+} // namespace qmlsignature
+
+struct SignatureStyleType {
+    Q_GADGET
+    QML_FOREIGN(sovra::SignatureStyle)
+    QML_VALUE_TYPE(signatureStyle)
+};
+
+struct SignatureFieldsType {
+    Q_GADGET
+    QML_FOREIGN(sovra::SignatureFields)
+    QML_VALUE_TYPE(signatureFields)
+};
+
+struct SignatureThemeType {
+    Q_GADGET
+    QML_FOREIGN(sovra::SignatureTheme)
+    QML_VALUE_TYPE(signatureTheme)
+};
+
 /// The signature format for views: building fields and styles from plain JS objects,
 /// reading a stored body, and the small derived values the preview draws.
 class SignatureFormat : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    /// The eight themes as {id, hex}, in order.
+    /// The eight themes (signatureTheme values), in order, as a list views take for a model.
     Q_PROPERTY(QVariantList themes READ themes CONSTANT)
+    /// The templates' names, in order.
     Q_PROPERTY(QStringList templates READ templates CONSTANT)
 public:
     explicit SignatureFormat(QObject *parent = nullptr) : QObject(parent) {}
@@ -35,8 +61,9 @@ public:
     /// Fields from {name, title, company, phone, web, email, address, linkedin, instagram,
     /// youtube, facebook, photo, logo}; what is missing is empty or false.
     Q_INVOKABLE sovra::SignatureFields fields(const QVariantMap &values) const;
-    /// A style from {themeId, size, font, photoShape}; missing or unknown names keep the
-    /// default's (an unknown theme id is kept as given).
+    /// A style from {themeId, size, font, photoShape}, each choice by its name or as a
+    /// SignatureChoice; missing or unknown ones keep the default's (an unknown theme id is
+    /// kept as given).
     Q_INVOKABLE sovra::SignatureStyle style(const QVariantMap &values) const;
     Q_INVOKABLE sovra::SignatureStyle defaultStyle() const { return SignatureStyle(); }
     /// {fields, style, template} of a designed body, or null for plain text.
@@ -46,10 +73,18 @@ public:
                                    const sovra::SignatureStyle &style) const;
     Q_INVOKABLE QString plainText(const sovra::SignatureFields &fields) const;
 
+    /// The template of a name, as the preview draws it: Classic for a name of none.
+    Q_INVOKABLE sovra::SignatureChoice::Template templateOf(const QString &name) const;
+    /// A choice's name, as stored ("pro", "large", "serif", "circle").
+    Q_INVOKABLE QString templateName(sovra::SignatureChoice::Template choice) const;
+    Q_INVOKABLE QString sizeName(sovra::SignatureChoice::Size choice) const;
+    Q_INVOKABLE QString fontName(sovra::SignatureChoice::Font choice) const;
+    Q_INVOKABLE QString shapeName(sovra::SignatureChoice::Shape choice) const;
+
     /// The installed family that draws the style's font: Georgia, Times New Roman or a
-    /// serif for "serif"; Trebuchet MS, Verdana or Tahoma for "modern"; the interface
-    /// family for "sans".
-    Q_INVOKABLE QString fontFamily(const QString &fontName) const;
+    /// serif for Serif; Trebuchet MS, Verdana or Tahoma for Modern; the interface family
+    /// for Sans.
+    Q_INVOKABLE QString fontFamily(const sovra::SignatureStyle &style) const;
     /// The one line of `compact` as styled text: the name in bold, " — " and the title
     /// line, "   |   " and the contacts; every user text escaped, so markup shows as typed.
     Q_INVOKABLE QString compactRichText(const sovra::SignatureFields &fields) const;

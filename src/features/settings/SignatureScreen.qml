@@ -13,7 +13,7 @@ Item {
     AccountBound.closes: true
 
     // The shell's page stack, for the pages this one opens.
-    property var stack: null
+    property T.StackView stack: null
 
     readonly property alias model: editorModel
     readonly property int stackIndex: T.StackView.index
@@ -54,9 +54,9 @@ Item {
         logoSheet.active = true
     }
     function logoChosen(choice) {
-        if (choice === "remove")
+        if (choice === SignatureEditorModel.Remove)
             editorModel.removeLogo()
-        else if (choice === "gallery" || choice === "file")
+        else
             editorModel.pickLogo(screen, choice)
     }
 

@@ -8,14 +8,15 @@ import Sovra.Settings
 // label below.
 Item {
     id: thumb
-    property string template: "pro"
-    property var style: SignatureFormat.defaultStyle()
+    /// The template drawn (a SignatureChoice template).
+    property int template: SignatureChoice.Pro
+    property signatureStyle style
     property string label: ""
     property bool selected: false
     signal tap()
 
     // Sample details, the same in every language but the name.
-    readonly property var sample: SignatureFormat.fields({ name: "Aysel Məmmədova", title: "Vəzifə",
+    readonly property signatureFields sample: SignatureFormat.fields({ name: "Aysel Məmmədova", title: "Vəzifə",
                                                             phone: "+994 50 …" })
 
     implicitWidth: 128
@@ -51,7 +52,7 @@ Item {
             SignaturePreview {
                 id: preview
                 objectName: "thumbPreview"
-                template: thumb.template
+                template: SignatureFormat.templateName(thumb.template)
                 fields: thumb.sample
                 style: thumb.style
                 framed: false

@@ -35,7 +35,9 @@ Item {
             return [
                 { tag: "network", kind: "network", offline: true },
                 { tag: "timeout", kind: "timeout", offline: false },
-                { tag: "server", kind: "server", offline: false }
+                { tag: "server", kind: "server", offline: false },
+                { tag: "typed network", kind: ErrorKind.Network, offline: true },
+                { tag: "typed validation", kind: ErrorKind.Validation, offline: false }
             ]
         }
         function test_errorStateByKind(data) {

@@ -1,0 +1,32 @@
+#include "ErrorKind.h"
+
+#include "ApiError.h"
+
+namespace sovra {
+
+// The views' kinds mirror ApiErrorKind value for value.
+static_assert(int(ApiErrorKind::network) == ErrorKind::Network && int(ApiErrorKind::timeout) == ErrorKind::Timeout
+              && int(ApiErrorKind::unauthorized) == ErrorKind::Unauthorized
+              && int(ApiErrorKind::forbidden) == ErrorKind::Forbidden
+              && int(ApiErrorKind::notFound) == ErrorKind::NotFound
+              && int(ApiErrorKind::validation) == ErrorKind::Validation
+              && int(ApiErrorKind::rateLimited) == ErrorKind::RateLimited
+              && int(ApiErrorKind::server) == ErrorKind::Server && int(ApiErrorKind::unknown) == ErrorKind::Unknown);
+
+ErrorKind::Kind ErrorKind::of(ApiErrorKind kind) { return Kind(int(kind)); }
+
+ErrorKind::Kind ErrorKind::kindOf(const QVariant &kind) const
+{
+    if (kind.userType() == QMetaType::QString) {
+        for (int k = Network; k <= Unknown; ++k) {
+            if (apiErrorKindName(ApiErrorKind(k)) == kind.toString())
+                return Kind(k);
+        }
+        return Unknown;
+    }
+    bool ok = false;
+    const int k = kind.toInt(&ok);
+    return ok && k >= Network && k <= Unknown ? Kind(k) : Unknown;
+}
+
+} // namespace sovra

@@ -1,0 +1,30 @@
+// The kind of a failure as views read it: `ErrorKind.Network` and the others, in the
+// order of ApiErrorKind, so that QML compares a failure's kind by name
+// (`ErrorKind.kindOf(error.kind) === ErrorKind.Network`), never by its text.
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace sovra {
+
+enum class ApiErrorKind;
+
+class ErrorKind : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    enum Kind { Network, Timeout, Unauthorized, Forbidden, NotFound, Validation, RateLimited, Server, Unknown };
+    Q_ENUM(Kind)
+
+    explicit ErrorKind(QObject *parent = nullptr) : QObject(parent) {}
+
+    static Kind of(ApiErrorKind kind);
+    /// The kind of a failure's `kind` value: a Kind as it is, or a kind's name as the
+    /// service's errors spell it ("network", "rateLimited"...); Unknown for anything else.
+    Q_INVOKABLE sovra::ErrorKind::Kind kindOf(const QVariant &kind) const;
+};
+
+} // namespace sovra
