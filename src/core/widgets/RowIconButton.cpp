@@ -1,5 +1,6 @@
 #include "RowIconButton.h"
 #include "FrameTexts.h"
+#include "RowFrame.h"
 #include "ViewParts.h"
 
 #include "core/theme/AppColors.h"
@@ -33,7 +34,41 @@ RowIconButton::RowIconButton(QQuickItem *parent) : QQuickPaintedItem(parent)
     m_input.setInteractive(this, true);
     setImplicitSize(kSize, kSize);
     setSize(QSizeF(kSize, kSize));
-    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] { update(); });
+    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &RowIconButton::_applyLook);
+}
+
+void RowIconButton::setIconText(QQuickItem *text)
+{
+    if (text == m_iconText)
+        return;
+    m_iconText = text;
+    if (text) {
+        // Nothing of its own to draw until it shows a tint.
+        if (!m_input.pressed && !m_input.hovered && !m_input.visualFocus)
+            setFlag(ItemHasContents, false);
+        // The icon's box centred as anchors centre it: each centre on a whole pixel.
+        text->setSize(QSizeF(kIcon, kIcon));
+        text->setPosition(QPointF(centreOf(kSize) - centreOf(kIcon), centreOf(kSize) - centreOf(kIcon)));
+    }
+    _applyLook();
+    emit iconTextChanged();
+}
+
+QColor RowIconButton::_iconColour() const
+{
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    return !isEnabled() ? c.textMuted : m_tone == Tone::Danger ? c.danger : c.textSecondary;
+}
+
+void RowIconButton::_applyLook()
+{
+    if (m_iconText && !m_iconName.isEmpty())
+        RowFrame::applyIcon(m_iconText, m_iconName, int(kIcon), _iconColour());
+    // Drawn from its first tint on (an item cannot drop what it drew by losing its contents).
+    if ((isEnabled() && (m_input.pressed || m_input.hovered)) || m_input.visualFocus)
+        setFlag(ItemHasContents, true);
+    if (flags() & ItemHasContents)
+        update();
 }
 
 void RowIconButton::setIconName(const QString &name)
@@ -41,7 +76,7 @@ void RowIconButton::setIconName(const QString &name)
     if (name == m_iconName)
         return;
     m_iconName = name;
-    update();
+    _applyLook();
     emit iconNameChanged();
 }
 
@@ -50,7 +85,7 @@ void RowIconButton::setTone(Tone tone)
     if (tone == m_tone)
         return;
     m_tone = tone;
-    update();
+    _applyLook();
     emit toneChanged();
 }
 
@@ -72,7 +107,7 @@ void RowIconButton::_changed(bool changed)
 {
     if (!changed)
         return;
-    update();
+    _applyLook();
     emit stateChanged();
     _syncTip();
 }
@@ -134,7 +169,7 @@ void RowIconButton::itemChange(ItemChange change, const ItemChangeData &value)
         // A disabled button takes no events: a press or hover it showed ends.
         if (!value.boolValue)
             _changed(m_input.ungrab() | m_input.hover(false));
-        update();
+        _applyLook();
     }
 }
 
@@ -155,12 +190,11 @@ void RowIconButton::paint(QPainter *painter)
     }
     if (m_input.visualFocus)
         paintFocusRing(painter, box, 6);
-    if (m_iconName.isEmpty())
+    if (m_iconName.isEmpty() || m_iconText)
         return;
-    const QColor colour = !enabled ? c.textMuted : m_tone == Tone::Danger ? c.danger : c.textSecondary;
     // The icon's box centred as anchors centre it: each centre on a whole pixel.
     const QPointF at(centreOf(width()) - centreOf(kIcon), centreOf(height()) - centreOf(kIcon));
-    paintRowIcon(painter, m_iconName, int(kIcon), colour, QRectF(at, QSizeF(kIcon, kIcon)));
+    paintRowIcon(painter, m_iconName, int(kIcon), _iconColour(), QRectF(at, QSizeF(kIcon, kIcon)));
 }
 
 } // namespace sovra

@@ -16,13 +16,16 @@ namespace sovra {
 /// keyboard's focus is on it. It takes the pointer, the focus and the keys as a button does
 /// (ControlInput); `clicked` comes with a click, a press key's release and `press()` (the
 /// accessible press action). With a `toolTip` the tooltip (core RowTip.qml, named
-/// "rowIconTip") is made while the pointer is on it, and dropped after.
+/// "rowIconTip") is made while the pointer is on it, and dropped after. With an `iconText`
+/// (a Text the row's QML declares inside the button) the icon is shown by that Text, styled
+/// and placed here, and the button draws nothing itself until it first shows a tint.
 class RowIconButton : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString iconName READ iconName WRITE setIconName NOTIFY iconNameChanged)
     Q_PROPERTY(Tone tone READ tone WRITE setTone NOTIFY toneChanged)
     Q_PROPERTY(QString toolTip READ toolTip WRITE setToolTip NOTIFY toolTipChanged)
+    Q_PROPERTY(QQuickItem *iconText READ iconText WRITE setIconText NOTIFY iconTextChanged)
     Q_PROPERTY(bool pressed READ pressed NOTIFY stateChanged)
     Q_PROPERTY(bool hovered READ hovered NOTIFY stateChanged)
     Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY stateChanged)
@@ -41,6 +44,8 @@ public:
     void setTone(Tone tone);
     QString toolTip() const { return m_toolTip; }
     void setToolTip(const QString &text);
+    QQuickItem *iconText() const { return m_iconText; }
+    void setIconText(QQuickItem *text);
     bool pressed() const { return m_input.pressed; }
     bool hovered() const { return m_input.hovered; }
     bool visualFocus() const { return m_input.visualFocus; }
@@ -55,6 +60,7 @@ signals:
     void iconNameChanged();
     void toneChanged();
     void toolTipChanged();
+    void iconTextChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -72,12 +78,15 @@ protected:
 private:
     void _changed(bool changed);
     void _syncTip();
+    void _applyLook();
+    QColor _iconColour() const;
 
     ControlInput m_input;
     QString m_iconName;
     Tone m_tone = Tone::Normal;
     QString m_toolTip;
     QPointer<QQuickItem> m_tip;
+    QPointer<QQuickItem> m_iconText;
 };
 
 /// Draws the icon `name` at `size` pixels in `color` where an icon item of the box's size

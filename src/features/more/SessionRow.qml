@@ -66,6 +66,7 @@ SessionRowFrame {
         iconName: "logout"
         tone: RowIconButton.Danger
         toolTip: I18n.l.secCloseSession
+        iconText: closeIcon
         Accessible.role: Accessible.Button
         Accessible.name: I18n.l.secCloseSession
         Accessible.onPressAction: closeButton.press()
@@ -76,6 +77,14 @@ SessionRowFrame {
                 row.focusButton(event.key === Qt.Key_Home ? -Infinity : Infinity)
                 event.accepted = true
             }
+        }
+
+        Text {
+            id: closeIcon
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Accessible.ignored: true
         }
     }
 }
