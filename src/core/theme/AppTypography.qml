@@ -118,15 +118,17 @@ QtObject {
     /// The text styles of the settings rows, of the group captions and of the settings page's
     /// account and storage texts, made once for every row rather than once per row, as typed
     /// values the rows' base (SettingsRowFrame) and those texts read.
-    readonly property QtObject rows: QtObject {
+    readonly property RowStyles rows: RowStyles {
+        // The typography's style records are JavaScript objects (make()), without a type.
         readonly property var _title: typo.menuRow(false)
+        // As above: a style record of make().
         readonly property var _selectedTitle: typo.menuRow(true)
-        readonly property font titleFont: _title.font
-        readonly property int titleLine: Math.round(_title.lineHeight * _title.size)
-        readonly property font selectedTitleFont: _selectedTitle.font
-        readonly property int selectedTitleLine: Math.round(_selectedTitle.lineHeight * _selectedTitle.size)
-        readonly property font subtitleFont: typo.rowSubtitle.font
-        readonly property int subtitleLine: Math.round(typo.rowSubtitle.lineHeight * typo.rowSubtitle.size)
+        titleFont: _title.font
+        titleLine: Math.round(_title.lineHeight * _title.size)
+        selectedTitleFont: _selectedTitle.font
+        selectedTitleLine: Math.round(_selectedTitle.lineHeight * _selectedTitle.size)
+        subtitleFont: typo.rowSubtitle.font
+        subtitleLine: Math.round(typo.rowSubtitle.lineHeight * typo.rowSubtitle.size)
         readonly property font rowTitleFont: typo.rowTitle.font
         readonly property int rowTitleLine: Math.round(typo.rowTitle.lineHeight * typo.rowTitle.size)
         readonly property font groupFont: typo.groupLabel.font

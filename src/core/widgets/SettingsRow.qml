@@ -10,17 +10,18 @@ import Sovra
 // with one the row is a tab stop that Space, Enter and Return tap. `chevron: false` keeps
 // a tappable row without a trailing view free of the chevron (a choice among rows).
 //
-// Pages show many rows at once, so the base (SettingsRowFrame: the properties above,
-// `tap`, `showsChevron`, `titleColor`, `iconColor`) keeps the state, takes the pointer and
-// the keys, and styles and places the parts declared here, which have no bindings of their
-// own; the subtitle, value and chevron texts and the trailing view are made only for a row
-// that shows them.
+// Pages show many rows at once, so the base (SettingsRowFrame on the core RowFrame: the
+// properties above, `tap`, `showsChevron`, `titleColor`, `iconColor`) keeps the state, takes
+// the pointer and the keys, and styles and places the parts declared here, which have no
+// bindings of their own; the subtitle, value and chevron texts (SettingsRowSubtitle.qml,
+// SettingsRowValue.qml, SettingsRowChevron.qml) and the trailing view are made only for a
+// row that shows them.
 SettingsRowFrame {
     id: row
 
     styles: AppTypography.rows
     block: block
-    ink: ink
+    inkItem: ink
     iconText: iconText
     titleText: titleText
 
@@ -31,7 +32,7 @@ SettingsRowFrame {
     Accessible.selected: selected
     Accessible.focusable: hasTap
     Accessible.focused: activeFocus
-    Accessible.onPressAction: if (row.hasTap) row.tap()
+    Accessible.onPressAction: row.press()
 
     Rectangle {
         id: block

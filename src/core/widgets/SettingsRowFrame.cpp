@@ -1,16 +1,13 @@
 #include "SettingsRowFrame.h"
 #include "FrameTexts.h"
+#include "ViewParts.h"
 
 #include "core/theme/AppColors.h"
-#include "core/theme/IconCatalog.h"
 
 #include <QCursor>
-#include <QKeyEvent>
-#include <QMetaProperty>
-#include <QMouseEvent>
+#include <QMetaMethod>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QHash>
 
 #include <algorithm>
 
@@ -26,62 +23,20 @@ constexpr double kIconBox = 28 + 14;
 constexpr double kIcon = 22;
 constexpr double kChevron = 20;
 
-enum class PartText { Subtitle, Value, Chevron };
-
-/// The subtitle, value and chevron texts, made only for the rows that show them: one
-/// compiled component of each per engine.
-QQmlComponent *partComponent(QQmlEngine *engine, PartText kind)
-{
-    static QHash<QQmlEngine *, QPointer<QQmlComponent>> cache[3];
-    QPointer<QQmlComponent> &component = cache[int(kind)][engine];
-    if (!component) {
-        static const char *const sources[3] = {
-            "import QtQuick\nText { textFormat: Text.PlainText; lineHeightMode: Text.FixedHeight;"
-            " wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }",
-            "import QtQuick\nText { textFormat: Text.PlainText; lineHeightMode: Text.FixedHeight }",
-            "import QtQuick\nText { objectName: \"chevron\"; textFormat: Text.PlainText;"
-            " horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter;"
-            " Accessible.ignored: true }",
-        };
-        static const char *const names[3] = {"subtitle", "value", "chevron"};
-        component = new QQmlComponent(engine, engine);
-        component->setData(sources[int(kind)],
-                           QUrl(QStringLiteral("qrc:/sovra/settingsrow/%1.qml").arg(QLatin1String(names[int(kind)]))));
-    }
-    return component;
-}
-
 } // namespace
-
-// --- Text styles ----------------------------------------------------------------------
-
-SettingsRowTextStyles &SettingsRowTextStyles::of(QObject *source)
-{
-    static auto *styles = new SettingsRowTextStyles();
-    styles->follow(source);
-    return *styles;
-}
-
-void SettingsRowTextStyles::read(const QObject *s)
-{
-    titleFont = s->property("titleFont").value<QFont>();
-    titleLine = s->property("titleLine").toInt();
-    selectedTitleFont = s->property("selectedTitleFont").value<QFont>();
-    selectedTitleLine = s->property("selectedTitleLine").toInt();
-    subtitleFont = s->property("subtitleFont").value<QFont>();
-    subtitleLine = s->property("subtitleLine").toInt();
-}
 
 // --- Row ------------------------------------------------------------------------------
 
-SettingsRowFrame::SettingsRowFrame(QQuickItem *parent) : QQuickItem(parent)
+SettingsRowFrame::SettingsRowFrame(QQuickItem *parent) : RowFrame(parent)
 {
+    // Interactive once made with a handler of `tap`; the ink is the declared Ink item.
+    setInteractive(false);
+    setFlag(ItemHasContents, false);
     setImplicitSize(360, kMinBlock + 2 * kMarginY);
-    setAcceptedMouseButtons(Qt::NoButton);
+    connect(this, &RowFrame::tapped, this, &SettingsRowFrame::tap);
     connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] {
         _applyColors();
         _applyIcons();
-        _applyInk();
         emit looksChanged();
     });
 }
@@ -101,7 +56,7 @@ void SettingsRowFrame::setIcon(const QString &v)
         return;
     m_icon = v;
     _applyIcons();
-    _layout();
+    layoutParts();
     emit iconChanged();
 }
 
@@ -111,7 +66,7 @@ void SettingsRowFrame::setSubtitle(const QString &v)
         return;
     m_subtitle = v;
     _applyTexts();
-    _layout();
+    layoutParts();
     emit subtitleChanged();
 }
 
@@ -121,7 +76,7 @@ void SettingsRowFrame::setValue(const QString &v)
         return;
     m_value = v;
     _applyTexts();
-    _layout();
+    layoutParts();
     emit valueChanged();
 }
 
@@ -138,7 +93,7 @@ void SettingsRowFrame::setTrailing(QQmlComponent *v)
     if (m_completed)
         _makeTrailing();
     _applyIcons();
-    _layout();
+    layoutParts();
     emit trailingChanged();
     emit looksChanged();
 }
@@ -159,10 +114,10 @@ void SettingsRowFrame::setSelected(bool v)
     if (v == m_selected)
         return;
     m_selected = v;
-    _applyStyles();
+    applyStyles();
     _applyColors();
     _applyIcons();
-    _layout();
+    layoutParts();
     emit selectedChanged();
     emit looksChanged();
 }
@@ -173,7 +128,7 @@ void SettingsRowFrame::setChevron(bool v)
         return;
     m_chevron = v;
     _applyIcons();
-    _layout();
+    layoutParts();
     emit chevronChanged();
     emit looksChanged();
 }
@@ -190,30 +145,14 @@ QColor SettingsRowFrame::iconColor() const
     return m_destructive ? c.danger : m_selected ? c.accent : c.textSecondary;
 }
 
-void SettingsRowFrame::setStyles(QObject *v)
-{
-    if (v == m_styles)
-        return;
-    QObject::disconnect(m_stylesConnection);
-    m_styles = v;
-    if (v)
-        m_stylesConnection = connect(&SettingsRowTextStyles::of(v), &SettingsRowTextStyles::changed, this, [this] {
-            _applyStyles();
-            _layout();
-        });
-    _applyStyles();
-    _layout();
-    emit partsChanged();
-}
-
 void SettingsRowFrame::_setPart(QPointer<QQuickItem> &part, QQuickItem *item, bool sized)
 {
     if (part)
         part->disconnect(this);
     part = item;
     if (item && sized) {
-        connect(item, &QQuickItem::implicitWidthChanged, this, &SettingsRowFrame::_layout);
-        connect(item, &QQuickItem::implicitHeightChanged, this, &SettingsRowFrame::_layout);
+        connect(item, &QQuickItem::implicitWidthChanged, this, &SettingsRowFrame::layoutParts);
+        connect(item, &QQuickItem::implicitHeightChanged, this, &SettingsRowFrame::layoutParts);
     }
 }
 
@@ -223,16 +162,7 @@ void SettingsRowFrame::setBlock(QQuickItem *v)
         return;
     _setPart(m_block, v, false);
     _applyColors();
-    _layout();
-    emit partsChanged();
-}
-
-void SettingsRowFrame::setInk(QQuickItem *v)
-{
-    if (v == m_ink)
-        return;
-    _setPart(m_ink, v, false);
-    _applyInk();
+    layoutParts();
     emit partsChanged();
 }
 
@@ -244,7 +174,7 @@ void SettingsRowFrame::setIconText(QQuickItem *v)
     if (v)
         v->setSize(QSizeF(kIcon, kIcon));
     _applyIcons();
-    _layout();
+    layoutParts();
     emit partsChanged();
 }
 
@@ -253,10 +183,10 @@ void SettingsRowFrame::setTitleText(QQuickItem *v)
     if (v == m_titleText)
         return;
     _setPart(m_titleText, v, true);
-    _applyStyles();
+    applyStyles();
     _applyColors();
     _applyTexts();
-    _layout();
+    layoutParts();
     emit partsChanged();
 }
 
@@ -265,10 +195,10 @@ void SettingsRowFrame::setSubtitleText(QQuickItem *v)
     if (v == m_subtitleText)
         return;
     _setPart(m_subtitleText, v, true);
-    _applyStyles();
+    applyStyles();
     _applyColors();
     _applyTexts();
-    _layout();
+    layoutParts();
     emit partsChanged();
 }
 
@@ -277,10 +207,10 @@ void SettingsRowFrame::setValueText(QQuickItem *v)
     if (v == m_valueText)
         return;
     _setPart(m_valueText, v, true);
-    _applyStyles();
+    applyStyles();
     _applyColors();
     _applyTexts();
-    _layout();
+    layoutParts();
     emit partsChanged();
 }
 
@@ -292,15 +222,15 @@ void SettingsRowFrame::setChevronText(QQuickItem *v)
     if (v)
         v->setSize(QSizeF(kChevron, kChevron));
     _applyIcons();
-    _layout();
+    layoutParts();
     emit partsChanged();
 }
 
-void SettingsRowFrame::_applyStyles()
+void SettingsRowFrame::applyStyles()
 {
-    if (!m_styles)
+    if (!styles())
         return;
-    const SettingsRowTextStyles &st = SettingsRowTextStyles::of(m_styles);
+    const RowStyles &st = *styles();
     if (QQuickItem *t = m_titleText) {
         const TextProperties &p = TextProperties::of(t);
         writeIfChanged(p.font, t, m_selected ? st.selectedTitleFont : st.titleFont);
@@ -328,25 +258,14 @@ void SettingsRowFrame::_applyColors()
         b->setProperty("color", m_selected ? c.accentSoft : QColor(Qt::transparent));
 }
 
-QQuickItem *SettingsRowFrame::_makeText(int kind)
+QQuickItem *SettingsRowFrame::_makeText(const char *file, QQuickItem *after)
 {
     QQmlEngine *engine = qmlEngine(this);
     if (!engine || !m_block)
         return nullptr;
-    QQmlComponent *component = partComponent(engine, PartText(kind));
-    QObject *made = component->beginCreate(engine->rootContext());
-    auto *item = qobject_cast<QQuickItem *>(made);
-    if (!item) {
-        if (made) {
-            component->completeCreate();
-            delete made;
-        }
-        return nullptr;
-    }
-    item->setParent(this);
-    item->setParentItem(m_block);
-    component->completeCreate();
-    return item;
+    QQmlComponent *component =
+        sharedViewPart(engine, QUrl(QStringLiteral("qrc:/Sovra/") + QLatin1String(file)));
+    return makeViewPart(component, this, m_block, {}, nullptr, after);
 }
 
 void SettingsRowFrame::_makeParts()
@@ -355,21 +274,15 @@ void SettingsRowFrame::_makeParts()
     if (!m_completed)
         return;
     if (!m_subtitleText && !m_subtitle.isEmpty()) {
-        if (QQuickItem *t = _makeText(int(PartText::Subtitle))) {
-            if (m_titleText)
-                t->stackAfter(m_titleText);
+        if (QQuickItem *t = _makeText("SettingsRowSubtitle.qml", m_titleText))
             setSubtitleText(t);
-        }
     }
     if (!m_valueText && !m_value.isEmpty()) {
-        if (QQuickItem *t = _makeText(int(PartText::Value))) {
-            if (QQuickItem *after = m_subtitleText ? m_subtitleText.data() : m_titleText.data())
-                t->stackAfter(after);
+        if (QQuickItem *t = _makeText("SettingsRowValue.qml", m_subtitleText ? m_subtitleText.data() : m_titleText.data()))
             setValueText(t);
-        }
     }
     if (!m_chevronText && showsChevron()) {
-        if (QQuickItem *t = _makeText(int(PartText::Chevron)))
+        if (QQuickItem *t = _makeText("SettingsRowChevron.qml", nullptr))
             setChevronText(t);
     }
 }
@@ -392,15 +305,7 @@ void SettingsRowFrame::_applyTexts()
 void SettingsRowFrame::_applyIcons()
 {
     _makeParts();
-    const auto apply = [](QQuickItem *t, const QString &name, int size, const QColor &color) {
-        const TextProperties &p = TextProperties::of(t);
-        QFont font = p.font.read(t).value<QFont>();
-        font.setFamily(IconCatalog::family(name));
-        font.setPixelSize(size);
-        writeIfChanged(p.font, t, font);
-        writeIfChanged(p.text, t, IconCatalog::glyph(name));
-        writeIfChanged(p.color, t, color);
-    };
+    const auto apply = &RowFrame::applyIcon;
     if (QQuickItem *t = m_iconText) {
         t->setVisible(!m_icon.isEmpty());
         if (!m_icon.isEmpty())
@@ -412,32 +317,6 @@ void SettingsRowFrame::_applyIcons()
         if (shown)
             apply(t, QStringLiteral("chevron_right"), int(kChevron), AppColorsBridge::instance()->colors().textMuted);
     }
-}
-
-void SettingsRowFrame::_applyInk()
-{
-    QQuickItem *ink = m_ink;
-    if (!ink)
-        return;
-    ink->setProperty("enabled", m_hasTap);
-    ink->setProperty("hovered", m_hovered);
-    ink->setProperty("focused", hasActiveFocus() && !m_pointerFocus);
-    ink->setProperty("pressed", m_pressed || m_keyDown);
-}
-
-void SettingsRowFrame::_applyInput()
-{
-    setAcceptedMouseButtons(m_hasTap ? Qt::LeftButton : Qt::NoButton);
-    setAcceptHoverEvents(m_hasTap);
-    setActiveFocusOnTab(m_hasTap);
-#if QT_CONFIG(cursor)
-    if (m_hasTap)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
-#endif
-    if (!m_hasTap)
-        m_hovered = false;
 }
 
 void SettingsRowFrame::_makeTrailing()
@@ -463,8 +342,8 @@ void SettingsRowFrame::_makeTrailing()
     item->setParentItem(m_block);
     component->completeCreate();
     m_trailingItem = item;
-    connect(item, &QQuickItem::widthChanged, this, &SettingsRowFrame::_layout);
-    connect(item, &QQuickItem::heightChanged, this, &SettingsRowFrame::_layout);
+    connect(item, &QQuickItem::widthChanged, this, &SettingsRowFrame::layoutParts);
+    connect(item, &QQuickItem::heightChanged, this, &SettingsRowFrame::layoutParts);
 }
 
 QRectF SettingsRowFrame::_blockRect() const
@@ -474,7 +353,7 @@ QRectF SettingsRowFrame::_blockRect() const
     return QRectF(kMarginX, kMarginY, std::max(0.0, width() - 2 * kMarginX), implicitHeight() - 2 * kMarginY);
 }
 
-void SettingsRowFrame::_layout()
+void SettingsRowFrame::layoutParts()
 {
     // A text given its width lays itself out at once and may change its height: the parts
     // are placed again until nothing moves (twice at most in practice).
@@ -554,147 +433,36 @@ void SettingsRowFrame::_place()
 
 void SettingsRowFrame::componentComplete()
 {
-    QQuickItem::componentComplete();
     m_completed = true;
     static const QMetaMethod tapSignal = QMetaMethod::fromSignal(&SettingsRowFrame::tap);
     const bool hasTap = isSignalConnected(tapSignal);
     if (hasTap != m_hasTap) {
         m_hasTap = hasTap;
-        _applyInput();
+        setInteractive(hasTap);
+#if QT_CONFIG(cursor)
+        setCursor(Qt::PointingHandCursor);
+#endif
         emit hasTapChanged();
         emit looksChanged();
     }
     _makeTrailing();
     _applyIcons();
-    _applyInk();
-    _layout();
+    // Styles the texts and places the parts.
+    RowFrame::componentComplete();
 }
 
 void SettingsRowFrame::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    // The row's height follows its parts: only a new width places them again.
     if (newGeometry.width() != oldGeometry.width())
-        _layout();
-}
-
-void SettingsRowFrame::itemChange(ItemChange change, const ItemChangeData &data)
-{
-    QQuickItem::itemChange(change, data);
-    if (change == ItemActiveFocusHasChanged) {
-        m_keyDown = false;
-        m_pointerFocus = false;
-        _applyInk();
-    }
+        RowFrame::geometryChange(newGeometry, oldGeometry);
+    else
+        QQuickItem::geometryChange(newGeometry, oldGeometry);
 }
 
 bool SettingsRowFrame::contains(const QPointF &point) const
 {
     return _blockRect().contains(point);
-}
-
-void SettingsRowFrame::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_hasTap || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    m_pointerFocus = true;
-    m_pressed = true;
-    m_hovered = true;
-    _applyInk();
-}
-
-void SettingsRowFrame::mouseMoveEvent(QMouseEvent *event)
-{
-    // While pressed, the hover follows the pointer; the press holds until the release.
-    event->accept();
-    const bool inside = contains(event->position());
-    if (inside != m_hovered) {
-        m_hovered = inside;
-        _applyInk();
-    }
-}
-
-void SettingsRowFrame::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_pressed || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    m_pressed = false;
-    const bool inside = contains(event->position());
-    if (!inside)
-        m_hovered = false;
-    _applyInk();
-    if (inside)
-        emit tap();
-}
-
-void SettingsRowFrame::mouseUngrabEvent()
-{
-    // Taken over (a flick): no tap.
-    if (!m_pressed)
-        return;
-    m_pressed = false;
-    if (m_hovered && !isUnderMouse())
-        m_hovered = false;
-    _applyInk();
-}
-
-void SettingsRowFrame::hoverEnterEvent(QHoverEvent *)
-{
-    if (!m_hasTap || m_hovered)
-        return;
-    m_hovered = true;
-    _applyInk();
-}
-
-void SettingsRowFrame::hoverLeaveEvent(QHoverEvent *)
-{
-    if (!m_hovered)
-        return;
-    m_hovered = false;
-    _applyInk();
-}
-
-void SettingsRowFrame::keyPressEvent(QKeyEvent *event)
-{
-    if (!m_hasTap) {
-        event->ignore();
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Space:
-        event->accept();
-        if (!event->isAutoRepeat()) {
-            m_pointerFocus = false;
-            m_keyDown = true;
-            _applyInk();
-        }
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        if (!event->isAutoRepeat())
-            emit tap();
-        return;
-    default:
-        event->ignore();
-    }
-}
-
-void SettingsRowFrame::keyReleaseEvent(QKeyEvent *event)
-{
-    if (!m_hasTap || event->key() != Qt::Key_Space || event->isAutoRepeat() || !m_keyDown) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    m_keyDown = false;
-    _applyInk();
-    emit tap();
 }
 
 } // namespace sovra

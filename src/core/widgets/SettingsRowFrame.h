@@ -1,12 +1,13 @@
-// The base of SettingsRow: the row's state, input, colours and layout in one C++ item. A
-// settings page shows a dozen and more rows at once and a sheet of choices a few more, so
-// the row's layout items, ink state and bindings are done here once; SettingsRow.qml only
-// declares the block, its ink, the icon and the title (without bindings), which this item
-// styles and places; it makes the subtitle, value and chevron texts and the trailing view
-// only for a row that shows them.
+// The base of SettingsRow on the core row frame (RowFrame: the input and the ink's state):
+// the row's state, colours and layout in one C++ item. A settings page shows a dozen and
+// more rows at once and a sheet of choices a few more, so the row's layout items, ink state
+// and bindings are done here once; SettingsRow.qml declares the block, its ink, the icon and
+// the title (without bindings), which this item styles and places; the subtitle, value and
+// chevron texts (SettingsRowSubtitle.qml, SettingsRowValue.qml, SettingsRowChevron.qml) and
+// the trailing view are made only for a row that shows them.
 #pragma once
 
-#include "FollowedTextStyles.h"
+#include "RowFrame.h"
 
 #include <QColor>
 #include <QFont>
@@ -15,35 +16,16 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-class QFocusEvent;
-class QHoverEvent;
-class QKeyEvent;
-class QMouseEvent;
-
 namespace sovra {
-
-/// The row texts' fonts and line heights, read once from the typography's `rows` styles
-/// for every row and again after it changes (the text size).
-class SettingsRowTextStyles : public FollowedTextStyles {
-public:
-    QFont titleFont, selectedTitleFont, subtitleFont;
-    int titleLine = 0, selectedTitleLine = 0, subtitleLine = 0;
-
-    /// The one set of values, read from `source`.
-    static SettingsRowTextStyles &of(QObject *source);
-
-protected:
-    void read(const QObject *source) override;
-};
 
 /// A row of a settings list or menu: margins 8 left and right and 1 above and below, a
 /// block (radius 12) at least 50 high with padding 12 by 8, accentSoft when selected; the
 /// icon (22) in a 28 box + 14, the title and the subtitle (two lines at most), the value
 /// after 8, then the trailing view after 8 or, with a tap action and no trailing view, the
 /// chevron (20) after 4; everything centred on the block's height. With a handler of
-/// `tap` the row is a tab stop: a click on the block, Space (on release), Enter and
-/// Return tap it, and the ink shows hover, press and keyboard focus.
-class SettingsRowFrame : public QQuickItem {
+/// `tap` the row is interactive (a tab stop): a click on the block, Space, Enter and Return
+/// tap it, and the ink shows hover, press and keyboard focus.
+class SettingsRowFrame : public RowFrame {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
@@ -63,13 +45,10 @@ class SettingsRowFrame : public QQuickItem {
     Q_PROPERTY(QColor iconColor READ iconColor NOTIFY looksChanged)
     /// The made trailing view, or null.
     Q_PROPERTY(QQuickItem *trailingItem READ trailingItem NOTIFY trailingChanged)
-    /// The typography's `rows` styles (AppTypography.rows).
-    Q_PROPERTY(QObject *styles READ styles WRITE setStyles NOTIFY partsChanged)
-    /// The parts SettingsRow.qml declares: the block (a Rectangle), its ink (an Ink) and
-    /// the icon and title texts; the subtitle, value and chevron texts are made here, in the
-    /// block, only for a row that shows them.
+    /// The parts SettingsRow.qml declares: the block (a Rectangle), the icon and title
+    /// texts (its ink, an Ink, is the frame's `inkItem`); the subtitle, value and chevron
+    /// texts are made here, in the block, only for a row that shows them.
     Q_PROPERTY(QQuickItem *block READ block WRITE setBlock NOTIFY partsChanged)
-    Q_PROPERTY(QQuickItem *ink READ ink WRITE setInk NOTIFY partsChanged)
     Q_PROPERTY(QQuickItem *iconText READ iconText WRITE setIconText NOTIFY partsChanged)
     Q_PROPERTY(QQuickItem *titleText READ titleText WRITE setTitleText NOTIFY partsChanged)
     Q_PROPERTY(QQuickItem *subtitleText READ subtitleText WRITE setSubtitleText NOTIFY partsChanged)
@@ -100,12 +79,8 @@ public:
     QColor iconColor() const;
     QQuickItem *trailingItem() const { return m_trailingItem; }
 
-    QObject *styles() const { return m_styles; }
-    void setStyles(QObject *v);
     QQuickItem *block() const { return m_block; }
     void setBlock(QQuickItem *v);
-    QQuickItem *ink() const { return m_ink; }
-    void setInk(QQuickItem *v);
     QQuickItem *iconText() const { return m_iconText; }
     void setIconText(QQuickItem *v);
     QQuickItem *titleText() const { return m_titleText; }
@@ -139,28 +114,18 @@ signals:
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &data) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseUngrabEvent() override;
-    void hoverEnterEvent(QHoverEvent *event) override;
-    void hoverLeaveEvent(QHoverEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
+    void layoutParts() override;
+    void applyStyles() override;
+    QRectF inkRect() const override { return _blockRect(); }
 
 private:
     void _setPart(QPointer<QQuickItem> &part, QQuickItem *item, bool sized);
-    void _applyStyles();
     void _applyColors();
     void _applyTexts();
     void _applyIcons();
-    void _applyInk();
-    void _applyInput();
     void _makeTrailing();
-    QQuickItem *_makeText(int kind);
+    QQuickItem *_makeText(const char *file, QQuickItem *after);
     void _makeParts();
-    void _layout();
     void _place();
     QRectF _blockRect() const;
 
@@ -172,16 +137,8 @@ private:
     bool m_chevron = true;
     bool m_hasTap = false;
 
-    QPointer<QObject> m_styles;
-    QMetaObject::Connection m_stylesConnection;
-    QPointer<QQuickItem> m_block, m_ink, m_iconText, m_titleText, m_subtitleText, m_valueText, m_chevronText;
+    QPointer<QQuickItem> m_block, m_iconText, m_titleText, m_subtitleText, m_valueText, m_chevronText;
 
-    // Input: the pointer's press and hover on the block, the space bar held, and whether
-    // the pointer pressed since the focus came (which hides the focus highlight).
-    bool m_pressed = false;
-    bool m_hovered = false;
-    bool m_keyDown = false;
-    bool m_pointerFocus = false;
     bool m_layingOut = false;
     bool m_layoutAgain = false;
     bool m_completed = false;

@@ -9,9 +9,10 @@ import Sovra.Contacts
 // asks to write (`writeRequested`).
 //
 // A list makes and drops many rows while the filter is typed, so the row's base
-// (ContactRowFrame, with `info`, `shared` and both signals) draws the ink, the divider, the
-// avatar and the mark, places everything, and makes the tooltip on the first hover only;
-// only the two texts and the write button are declared here, without bindings of their own.
+// (ContactRowFrame on the core RowFrame, with `info`, `shared` and both signals) draws the
+// ink, the divider, the avatar and the mark, places everything, and makes the tooltip on
+// the first hover only; the two texts and the write button are declared here, without
+// bindings of their own.
 ContactRowFrame {
     id: row
 
@@ -22,6 +23,7 @@ ContactRowFrame {
 
     Accessible.role: Accessible.ListItem
     Accessible.name: row.title
+    Accessible.onPressAction: row.press()
 
     Text {
         id: title
@@ -39,10 +41,12 @@ ContactRowFrame {
         elide: Text.ElideRight
         maximumLineCount: 1
     }
-    ContactWriteButton {
+    RowIconButton {
         id: writeButton
         objectName: "writeButton"
+        iconName: "edit_outlined"
         Accessible.role: Accessible.Button
         Accessible.name: I18n.l.contactsWrite
+        Accessible.onPressAction: writeButton.press()
     }
 }

@@ -8,9 +8,10 @@
 
 namespace sovra {
 
-SessionListView::SessionListView(QQuickItem *parent) : QQuickItem(parent)
+SessionListView::SessionListView(QQuickItem *parent) : QQuickItem(parent), m_styles(new RowStyles(this))
 {
     setImplicitWidth(320);
+    connect(m_styles, &RowStyles::changed, this, &SessionListView::stylesChanged);
 }
 
 SessionListView::~SessionListView()
@@ -190,7 +191,7 @@ QQuickItem *SessionListView::_make(int index)
     item->setParent(this);
     m_delegate->setInitialProperties(item, {{QStringLiteral("record"), _record(index)}});
     if (auto *frame = qobject_cast<SessionRowFrame *>(item))
-        frame->setStyles(this);
+        frame->setStyles(m_styles);
     item->setParentItem(this);
     // In index order among the rows made, for the Tab order and assistive technology.
     for (qsizetype j = index + 1; j < m_rows.size(); ++j) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/widgets/FrameGate.h"
+#include "core/widgets/RowFrame.h"
 
 #include <QAbstractItemModel>
 #include <QColor>
@@ -35,7 +36,8 @@ class SessionListView : public QQuickItem {
     /// The height taken for a row not made yet; a made row takes its own.
     Q_PROPERTY(qreal rowHeight READ rowHeight WRITE setRowHeight NOTIFY rowHeightChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    /// The rows' text styles (SessionRowFrame reads them): fonts, colours and line heights.
+    /// The rows' text styles: fonts, colours and line heights, kept in one RowStyles object
+    /// every row reads (`rowStyles`).
     Q_PROPERTY(QFont titleFont READ titleFont WRITE setTitleFont NOTIFY stylesChanged)
     Q_PROPERTY(QColor titleColor READ titleColor WRITE setTitleColor NOTIFY stylesChanged)
     Q_PROPERTY(int titleLine READ titleLine WRITE setTitleLine NOTIFY stylesChanged)
@@ -57,18 +59,20 @@ public:
     qreal rowHeight() const { return m_rowHeight; }
     void setRowHeight(qreal height);
     int count() const { return int(m_rows.size()); }
-    QFont titleFont() const { return m_titleFont; }
-    void setTitleFont(const QFont &font) { _style(m_titleFont, font); }
-    QColor titleColor() const { return m_titleColor; }
-    void setTitleColor(const QColor &color) { _style(m_titleColor, color); }
-    int titleLine() const { return m_titleLine; }
-    void setTitleLine(int line) { _style(m_titleLine, line); }
-    QFont subtitleFont() const { return m_subtitleFont; }
-    void setSubtitleFont(const QFont &font) { _style(m_subtitleFont, font); }
-    QColor subtitleColor() const { return m_subtitleColor; }
-    void setSubtitleColor(const QColor &color) { _style(m_subtitleColor, color); }
-    int subtitleLine() const { return m_subtitleLine; }
-    void setSubtitleLine(int line) { _style(m_subtitleLine, line); }
+    QFont titleFont() const { return m_styles->titleFont; }
+    void setTitleFont(const QFont &font) { m_styles->setTitleFont(font); }
+    QColor titleColor() const { return m_styles->titleColor; }
+    void setTitleColor(const QColor &color) { m_styles->setTitleColor(color); }
+    int titleLine() const { return m_styles->titleLine; }
+    void setTitleLine(int line) { m_styles->setTitleLine(line); }
+    QFont subtitleFont() const { return m_styles->subtitleFont; }
+    void setSubtitleFont(const QFont &font) { m_styles->setSubtitleFont(font); }
+    QColor subtitleColor() const { return m_styles->subtitleColor; }
+    void setSubtitleColor(const QColor &color) { m_styles->setSubtitleColor(color); }
+    int subtitleLine() const { return m_styles->subtitleLine; }
+    void setSubtitleLine(int line) { m_styles->setSubtitleLine(line); }
+    /// The styles the rows are given.
+    RowStyles *rowStyles() const { return m_styles; }
 
     /// The row's item, made now if it was not yet; null outside the list.
     Q_INVOKABLE QQuickItem *itemAt(int index);
@@ -90,14 +94,6 @@ protected:
     void componentComplete() override;
 
 private:
-    template<class T>
-    void _style(T &member, const T &value)
-    {
-        if (member == value)
-            return;
-        member = value;
-        emit stylesChanged();
-    }
     void _reset();
     void _inserted(const QModelIndex &parent, int first, int last);
     void _removed(const QModelIndex &parent, int first, int last);
@@ -123,12 +119,7 @@ private:
     bool m_layingOut = false;
     /// The rows not shown yet are made right after the frame that shows the first ones.
     NextFrameCall m_rest{this, [this] { _makeRest(); }};
-    QFont m_titleFont;
-    QColor m_titleColor;
-    int m_titleLine = 0;
-    QFont m_subtitleFont;
-    QColor m_subtitleColor;
-    int m_subtitleLine = 0;
+    RowStyles *m_styles;
 };
 
 } // namespace sovra

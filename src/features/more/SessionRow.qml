@@ -5,10 +5,11 @@ import Sovra.More
 // A session of the security page: the device's glyph, the device as the title, the second
 // line ("This device", the address, how long ago it was used) and, on every row but this
 // device's, a button that closes the session (`closeRequested`), disabled while its request
-// runs. The page shows a row for every session, so the row's base (SessionRowFrame) styles
-// and places everything and the button makes its tooltip on the first hover only; the
-// texts and glyphs are declared here without bindings of their own. The close buttons make a
-// list for the keyboard: the arrow keys, Home and End move among them.
+// runs. The page shows a row for every session, so the row's base (SessionRowFrame on the
+// core RowFrame) styles and places everything and the button makes its tooltip on the first
+// hover only; the texts, the glyph and the button are declared here without bindings of
+// their own. The close buttons make a list for the keyboard: the arrow keys, Home and End
+// move among them.
 SessionRowFrame {
     id: row
 
@@ -59,13 +60,16 @@ SessionRowFrame {
         lineHeightMode: Text.FixedHeight
         elide: Text.ElideRight
     }
-    SessionCloseButton {
+    RowIconButton {
         id: closeButton
         objectName: "closeSession"
+        iconName: "logout"
+        tone: RowIconButton.Danger
+        toolTip: I18n.l.secCloseSession
         iconText: closeIcon
         Accessible.role: Accessible.Button
         Accessible.name: I18n.l.secCloseSession
-        Accessible.onPressAction: closeButton.clicked()
+        Accessible.onPressAction: closeButton.press()
         Keys.onUpPressed: row.focusButton(-1)
         Keys.onDownPressed: row.focusButton(1)
         Keys.onPressed: (event) => {

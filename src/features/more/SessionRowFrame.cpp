@@ -1,179 +1,16 @@
 #include "SessionRowFrame.h"
-#include "core/widgets/FrameTexts.h"
-
-#include "SessionListView.h"
-#include "SessionRows.h"
 
 #include "core/theme/AppColors.h"
-#include "core/theme/IconCatalog.h"
-#include "core/widgets/ViewParts.h"
-
-#include <QKeyEvent>
-#include <QMetaProperty>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QQmlContext>
-#include <QQmlEngine>
+#include "core/widgets/FrameTexts.h"
 
 #include <algorithm>
 
 namespace sovra {
 
-namespace {
-
-/// Shows the icon `name` at `size` pixels in `color` in a Text item, as an icon item does.
-void applyIcon(QQuickItem *text, const QString &name, int size, const QColor &color)
+SessionRowFrame::SessionRowFrame(QQuickItem *parent) : RowFrame(parent)
 {
-    const TextProperties &p = TextProperties::of(text);
-    QFont font = p.font.read(text).value<QFont>();
-    font.setFamily(IconCatalog::family(name));
-    font.setPixelSize(size);
-    p.font.write(text, font);
-    p.color.write(text, color);
-    p.text.write(text, IconCatalog::glyph(name));
-}
-
-} // namespace
-
-// --- Close button ---------------------------------------------------------------------
-
-SessionCloseButton::SessionCloseButton(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-    setAcceptedMouseButtons(Qt::LeftButton);
-    setAcceptHoverEvents(true);
-    setActiveFocusOnTab(true);
-    setImplicitSize(kSize, kSize);
-    setSize(QSizeF(kSize, kSize));
-    // Nothing of its own to draw until it shows a tint.
+    setInteractive(false);
     setFlag(ItemHasContents, false);
-    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &SessionCloseButton::_applyLook);
-}
-
-void SessionCloseButton::setIconText(QQuickItem *text)
-{
-    if (text == m_iconText)
-        return;
-    m_iconText = text;
-    if (text) {
-        // The icon's box centred as anchors centre it: each centre on a whole pixel.
-        text->setSize(QSizeF(kIcon, kIcon));
-        text->setPosition(QPointF(centreOf(kSize) - centreOf(kIcon), centreOf(kSize) - centreOf(kIcon)));
-    }
-    _applyLook();
-    emit iconTextChanged();
-}
-
-void SessionCloseButton::_applyLook()
-{
-    const AppColors &c = AppColorsBridge::instance()->colors();
-    const bool enabled = isEnabled();
-    if (m_iconText)
-        applyIcon(m_iconText, QStringLiteral("logout"), int(kIcon), enabled ? c.danger : c.textMuted);
-    // Drawn from its first tint on (an item cannot drop what it drew by losing its contents).
-    if ((enabled && (m_input.pressed || m_input.hovered)) || m_input.visualFocus)
-        setFlag(ItemHasContents, true);
-    if (flags() & ItemHasContents)
-        update();
-}
-
-void SessionCloseButton::_changed(bool changed)
-{
-    if (!changed)
-        return;
-    _applyLook();
-    emit stateChanged();
-    _syncTip();
-}
-
-void SessionCloseButton::_syncTip()
-{
-    // A tooltip is a popup of its own: made on the hover that shows it, dropped after it.
-    if (m_input.hovered == bool(m_tip))
-        return;
-    if (m_tip) {
-        dropViewPart(m_tip);
-        return;
-    }
-    QQmlComponent *component =
-        sharedViewPart(qmlEngine(this), QUrl(QStringLiteral("qrc:/Sovra/More/SessionCloseTip.qml")));
-    m_tip = makeViewPart(component, this, this, {}, qmlContext(this));
-}
-
-void SessionCloseButton::mousePressEvent(QMouseEvent *event) { _changed(m_input.press(this, event)); }
-void SessionCloseButton::mouseMoveEvent(QMouseEvent *event) { _changed(m_input.move(this, event)); }
-
-void SessionCloseButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    bool clicked = false;
-    _changed(m_input.release(this, event, clicked));
-    if (clicked)
-        emit this->clicked();
-}
-
-void SessionCloseButton::mouseUngrabEvent() { _changed(m_input.ungrab()); }
-void SessionCloseButton::hoverEnterEvent(QHoverEvent *) { _changed(m_input.hover(true)); }
-void SessionCloseButton::hoverLeaveEvent(QHoverEvent *) { _changed(m_input.hover(false)); }
-void SessionCloseButton::keyPressEvent(QKeyEvent *event) { _changed(m_input.keyPress(event)); }
-
-void SessionCloseButton::keyReleaseEvent(QKeyEvent *event)
-{
-    bool clicked = false;
-    _changed(m_input.keyRelease(event, clicked));
-    if (clicked)
-        emit this->clicked();
-}
-
-void SessionCloseButton::focusInEvent(QFocusEvent *event)
-{
-    QQuickPaintedItem::focusInEvent(event);
-    _changed(m_input.focus(true, event->reason()));
-}
-
-void SessionCloseButton::focusOutEvent(QFocusEvent *event)
-{
-    QQuickPaintedItem::focusOutEvent(event);
-    _changed(m_input.focus(false, event->reason()));
-}
-
-void SessionCloseButton::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickPaintedItem::itemChange(change, value);
-    if (change == ItemEnabledHasChanged) {
-        // A disabled button takes no events: a press or hover it showed ends.
-        if (!value.boolValue) {
-            const bool changed = m_input.ungrab() | m_input.hover(false);
-            if (changed)
-                emit stateChanged();
-            _syncTip();
-        }
-        _applyLook();
-    }
-}
-
-void SessionCloseButton::paint(QPainter *painter)
-{
-    const AppColors &c = AppColorsBridge::instance()->colors();
-    const bool enabled = isEnabled();
-    const QColor tint = !enabled                                    ? QColor(Qt::transparent)
-                        : m_input.pressed || m_input.visualFocus ? c.pressed
-                        : m_input.hovered                         ? c.hover
-                                                                  : QColor(Qt::transparent);
-    const QRectF box(0, 0, width(), height());
-    if (tint.alpha() != 0) {
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(tint);
-        painter->drawRoundedRect(box, 6, 6);
-    }
-    if (m_input.visualFocus)
-        paintFocusRing(painter, box, 6);
-}
-
-// --- Row ------------------------------------------------------------------------------
-
-SessionRowFrame::SessionRowFrame(QQuickItem *parent) : QQuickItem(parent)
-{
     setImplicitSize(320, 56);
     connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &SessionRowFrame::_applyGlyph);
 }
@@ -188,80 +25,54 @@ void SessionRowFrame::setGlyphText(QQuickItem *text)
         text->setX(kPadding);
     }
     _applyGlyph();
-    _layout();
+    layoutParts();
     emit partsChanged();
 }
 
 void SessionRowFrame::_applyGlyph()
 {
-    if (!m_glyphText || m_icon.isEmpty())
+    if (!m_glyphText || m_record.icon.isEmpty())
         return;
     const AppColors &c = AppColorsBridge::instance()->colors();
-    applyIcon(m_glyphText, m_icon, int(kGlyph), m_current ? c.accent : c.textMuted);
+    applyIcon(m_glyphText, m_record.icon, int(kGlyph), m_record.current ? c.accent : c.textMuted);
 }
 
-void SessionRowFrame::setRecord(const QVariant &record)
+void SessionRowFrame::setRecord(const SessionRow &record)
 {
-    static const QMetaType rowType = QMetaType::fromType<SessionRow>();
     m_record = record;
-    const SessionRow *row = record.metaType() == rowType ? static_cast<const SessionRow *>(record.constData()) : nullptr;
-    m_title = row ? row->title : QString();
-    m_subtitle = row ? row->detail : QString();
-    m_icon = row ? row->icon : QString();
-    m_current = row && row->current;
-    m_busy = row && row->busy;
-    setObjectName(QStringLiteral("session_") + (row ? row->id : QString()));
+    setObjectName(QStringLiteral("session_") + record.id);
     _applyGlyph();
-    _applyTexts();
+    applyStyles();
     _applyButton();
-    _layout();
+    layoutParts();
     emit recordChanged();
 }
 
-void SessionRowFrame::setStyles(SessionListView *list)
+void SessionRowFrame::_setText(QPointer<QQuickItem> &part, QQuickItem *text)
 {
-    if (list == m_styles)
-        return;
-    QObject::disconnect(m_stylesConnection);
-    m_styles = list;
-    if (list)
-        m_stylesConnection = connect(list, &SessionListView::stylesChanged, this, [this] {
-            _applyTexts();
-            _layout();
-        });
-    _applyTexts();
-    _layout();
+    if (part)
+        part->disconnect(this);
+    part = text;
+    if (text)
+        connect(text, &QQuickItem::heightChanged, this, &SessionRowFrame::layoutParts);
+    applyStyles();
+    layoutParts();
+    emit partsChanged();
 }
 
 void SessionRowFrame::setTitleText(QQuickItem *text)
 {
-    if (text == m_titleText)
-        return;
-    if (m_titleText)
-        m_titleText->disconnect(this);
-    m_titleText = text;
-    if (text)
-        connect(text, &QQuickItem::heightChanged, this, &SessionRowFrame::_layout);
-    _applyTexts();
-    _layout();
-    emit partsChanged();
+    if (text != m_titleText)
+        _setText(m_titleText, text);
 }
 
 void SessionRowFrame::setSubtitleText(QQuickItem *text)
 {
-    if (text == m_subtitleText)
-        return;
-    if (m_subtitleText)
-        m_subtitleText->disconnect(this);
-    m_subtitleText = text;
-    if (text)
-        connect(text, &QQuickItem::heightChanged, this, &SessionRowFrame::_layout);
-    _applyTexts();
-    _layout();
-    emit partsChanged();
+    if (text != m_subtitleText)
+        _setText(m_subtitleText, text);
 }
 
-void SessionRowFrame::setCloseButton(SessionCloseButton *button)
+void SessionRowFrame::setCloseButton(RowIconButton *button)
 {
     if (button == m_closeButton)
         return;
@@ -269,35 +80,24 @@ void SessionRowFrame::setCloseButton(SessionCloseButton *button)
         m_closeButton->disconnect(this);
     m_closeButton = button;
     if (button)
-        connect(button, &SessionCloseButton::clicked, this, &SessionRowFrame::closeRequested);
+        connect(button, &RowIconButton::clicked, this, &SessionRowFrame::closeRequested);
     _applyButton();
-    _layout();
+    layoutParts();
     emit partsChanged();
 }
 
-void SessionRowFrame::_applyTexts()
+void SessionRowFrame::applyStyles()
 {
     // Written before the texts are first laid out (a Text lays itself out once complete):
     // a row being made sets each value once.
-    const SessionListView *st = m_styles;
-    if (QQuickItem *text = m_titleText) {
-        const TextProperties &p = TextProperties::of(text);
-        if (st) {
-            p.font.write(text, st->titleFont());
-            p.color.write(text, st->titleColor());
-            p.lineHeight.write(text, qreal(st->titleLine()));
-        }
-        p.text.write(text, m_title);
-    }
+    const RowStyles *st = styles();
+    if (!st)
+        return;
+    if (QQuickItem *text = m_titleText)
+        applyText(text, st->titleFont, st->titleColor, st->titleLine, m_record.title);
     if (QQuickItem *text = m_subtitleText) {
-        const TextProperties &p = TextProperties::of(text);
-        if (st) {
-            p.font.write(text, st->subtitleFont());
-            p.color.write(text, st->subtitleColor());
-            p.lineHeight.write(text, qreal(st->subtitleLine()));
-        }
-        p.text.write(text, m_subtitle);
-        text->setVisible(!m_subtitle.isEmpty());
+        applyText(text, st->subtitleFont, st->subtitleColor, st->subtitleLine, m_record.detail);
+        text->setVisible(!m_record.detail.isEmpty());
     }
 }
 
@@ -305,11 +105,11 @@ void SessionRowFrame::_applyButton()
 {
     if (!m_closeButton)
         return;
-    m_closeButton->setVisible(!m_current);
-    m_closeButton->setEnabled(!m_busy);
+    m_closeButton->setVisible(!m_record.current);
+    m_closeButton->setEnabled(!m_record.busy);
 }
 
-void SessionRowFrame::_layout()
+void SessionRowFrame::layoutParts()
 {
     // Also while the row is being made: the texts get their widths before they are first
     // laid out, and their places again once they know their heights.
@@ -328,10 +128,10 @@ void SessionRowFrame::_layout()
         m_glyphText->setY(middle - centreOf(kGlyph));
     const bool button = m_closeButton && m_closeButton->isVisible();
     if (m_closeButton)
-        m_closeButton->setPosition(QPointF(kPadding + innerWidth - SessionCloseButton::kSize,
-                                           middle - centreOf(SessionCloseButton::kSize)));
+        m_closeButton->setPosition(
+            QPointF(kPadding + innerWidth - RowIconButton::kSize, middle - centreOf(RowIconButton::kSize)));
     const double textX = kPadding + kGlyph + 16;
-    const double textWidth = innerWidth - (kGlyph + 16) - (button ? SessionCloseButton::kSize + 8 : 0);
+    const double textWidth = innerWidth - (kGlyph + 16) - (button ? RowIconButton::kSize + 8 : 0);
     const double textY = middle - centreOf(textsHeight);
     if (m_titleText) {
         m_titleText->setPosition(QPointF(textX, textY));
@@ -342,21 +142,6 @@ void SessionRowFrame::_layout()
         m_subtitleText->setWidth(textWidth);
     }
     m_layingOut = false;
-}
-
-void SessionRowFrame::componentComplete()
-{
-    QQuickItem::componentComplete();
-    _applyTexts();
-    _applyButton();
-    _layout();
-}
-
-void SessionRowFrame::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        _layout();
 }
 
 } // namespace sovra

@@ -2,4 +2,4 @@
 target_sources(sovra_more PRIVATE SessionRows.h SessionRows.cpp SessionListView.h SessionListView.cpp SessionRowFrame.h SessionRowFrame.cpp SecurityModel.h SecurityModel.cpp
   TwoFactorSetupModel.h TwoFactorSetupModel.cpp)
 qt_target_qml_sources(sovra_more QML_FILES SecurityScreen.qml TwoFactorSetupScreen.qml SecurityRow.qml
-  TwoFactorOffDialog.qml SessionRow.qml SessionCloseTip.qml)
+  TwoFactorOffDialog.qml SessionRow.qml)
