@@ -16,6 +16,9 @@ Rectangle {
 
     readonly property alias model: chats
     readonly property alias list: list
+    /// The navigation the pages this one opens go through: the shell's, else one of the
+    /// stack this page stands on.
+    property CompanyNavigation navigation: CompanyNavigation { stack: screen.T.StackView.view }
 
     color: AppColors.background
     focus: true
@@ -28,7 +31,7 @@ Rectangle {
     Component.onCompleted: chats.load()
 
     function openThread(pair) {
-        CompanyNav.open(screen, CompanyNav.Page.Thread, { pair: pair, domain: chats.domainName() })
+        screen.navigation.open(CompanyNavigation.Thread, { pair: pair, domain: chats.domainName() })
     }
 
     SovraAppBar {

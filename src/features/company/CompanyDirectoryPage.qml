@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Chat
 import Sovra.Company
 import Sovra.Contacts
 
@@ -17,7 +18,7 @@ CompanyPageFrame {
         id: directory
         anchors.fill: parent
         stack: page.T.StackView.view
-        onManagerPanelRequested: CompanyNav.open(page, CompanyNav.Page.Dashboard, {})
+        onManagerPanelRequested: page.navigation.open(CompanyNavigation.Dashboard, {})
         onThreadRequested: (peer) => page.openChat(peer)
     }
 
@@ -26,8 +27,12 @@ CompanyPageFrame {
         const stack = page.T.StackView.view
         if (!stack)
             return
-        const thread = stack.push("qrc:/Sovra/Chat/ChatThreadScreen.qml", { peer: peer })
+        const thread = stack.push(threadPage, { peer: peer })
         if (thread)
             thread.closed.connect(function () { stack.leavePage(thread) })
+    }
+    Component {
+        id: threadPage
+        ChatThreadScreen {}
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.Company
 
@@ -11,6 +12,9 @@ Rectangle {
 
     property string title: ""
     property bool embedded: false
+    /// The navigation the pages this one opens go through: the shell's, else one of the
+    /// stack this page stands on.
+    property CompanyNavigation navigation: CompanyNavigation { stack: frame.T.StackView.view }
     /// The page's content, filling the room under the bar.
     default property alias content: body.data
     /// The bar's trailing actions.

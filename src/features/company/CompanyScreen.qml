@@ -46,7 +46,7 @@ CompanyPageFrame {
         // The rows are Tab stops; the arrows, Home and End move among them.
         Keys.onPressed: (event) => { event.accepted = ListKeys.stepFromFocus(list, event) }
         delegate: LinkRow {
-            required property var record
+            required property companyDomainRow record
             required property int index
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index
             objectName: "domainRow"
@@ -57,7 +57,7 @@ CompanyPageFrame {
             titleWeight: 600
             subtitle: record.subtitle
             tappable: record.openable
-            onClicked: CompanyNav.open(screen, CompanyNav.Page.Mailboxes, { domain: record.domain })
+            onClicked: screen.navigation.open(CompanyNavigation.Mailboxes, { domain: record.domain })
         }
         header: Column {
             width: ListView.view ? ListView.view.width : 0
@@ -113,6 +113,7 @@ CompanyPageFrame {
                 x: 16
                 width: parent.width - 32
                 sourceComponent: PackagesSection {
+                    navigation: screen.navigation
                     showTitle: true
                 }
             }
@@ -135,7 +136,7 @@ CompanyPageFrame {
                 iconColor: AppColors.accent
                 title: I18n.l.companyBuyAnother
                 subtitle: I18n.l.companyBuyAnotherHint
-                onClicked: CompanyNav.open(screen, CompanyNav.Page.Packages, { domain: "" })
+                onClicked: screen.navigation.open(CompanyNavigation.Packages, { domain: "" })
             }
             // Without a mailbox signed in, the manager reads no mail here.
             Column {

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Chat
 import Sovra.Company
+import Sovra.More
+import Sovra.Todos
 
 // The frame of a company manager's session without a mailbox: five tabs (manager panel,
 // chat, tasks, analytics, profile) in a 248-pixel rail on windows at least 1000 pixels
@@ -9,28 +12,26 @@ import Sovra.Company
 // stay alive while another is shown, and across a change of layout; only the tasks tab
 // follows the width (the workspace on a wide window, else the narrow tasks screen).
 //
-// The tabs are the first page of the shell's stack: a company page opened from any tab
-// (CompanyNav.open) goes over the whole shell, and Escape or its back button pops it.
+// The tabs are the first page of the shell's stack: a company page opened from any tab (through
+// `nav`, the shell's CompanyNavigation) goes over the whole shell, and Escape or its back
+// button pops it.
 Rectangle {
     id: shell
     objectName: "companyShell"
     color: AppColors.background
 
-    /// The selected tab, 0 to 4; a new shell starts on the first.
-    property int tab: 0
+    /// The selected tab (a CompanyNavigation.Tab); a new shell starts on the first.
+    property alias tab: nav.tab
     readonly property bool wide: width >= 1000
     /// The pages over the tabs.
     readonly property alias stack: stack
+    /// The tabs and the company pages open over them.
+    readonly property alias nav: nav
 
-    readonly property var tabs: [
-        { title: I18n.l.profileManagerPanel, short: I18n.l.navPanel, icon: "apartment_outlined", selectedIcon: "apartment_outlined" },
-        { title: I18n.l.navChat, short: I18n.l.navChat, icon: "forum_outlined", selectedIcon: "forum" },
-        { title: I18n.l.navTasks, short: I18n.l.navTasks, icon: "check_circle_outline", selectedIcon: "check_circle" },
-        { title: I18n.l.statsTitle, short: I18n.l.statsTitle, icon: "insights_outlined", selectedIcon: "insights" },
-        { title: I18n.l.navProfile, short: I18n.l.navProfile, icon: "person_outline", selectedIcon: "person_outline" }
-    ]
-
-    readonly property var tabViews: [dashboardTab, chatTab, null, analyticsTab, profileTab]
+    CompanyNavigation {
+        id: nav
+        stack: stack
+    }
 
     /// The view of tab `index` (for tests and tools), or null.
     function tabView(index) {
@@ -69,7 +70,7 @@ Rectangle {
             id: appBar
             objectName: "appBar"
             width: parent.width
-            title: shell.tabs[shell.tab].title
+            title: I18n.l[nav.titleKey]
         }
 
         Rectangle {
@@ -93,14 +94,18 @@ Rectangle {
                     y: 8
                     width: parent.width
                     Repeater {
-                        model: shell.tabs.length
+                        model: nav.tabs
                         RailRow {
-                            objectName: "railRow" + index
+                            required property int tab
+                            required property string titleKey
+                            required property string iconName
+                            required property string selectedIconName
+                            objectName: "railRow" + tab
                             width: railRows.width
-                            icon: shell.tab === index ? shell.tabs[index].selectedIcon : shell.tabs[index].icon
-                            label: shell.tabs[index].title
-                            selected: shell.tab === index
-                            onTap: shell.tab = index
+                            icon: selected ? selectedIconName : iconName
+                            label: I18n.l[titleKey]
+                            selected: nav.tab === tab
+                            onTap: nav.tab = tab
                         }
                     }
                 }
@@ -131,14 +136,22 @@ Rectangle {
 
             Repeater {
                 id: tabLoaders
-                model: 5
+                model: nav.tabs
                 Loader {
-                    required property int index
-                    objectName: "page" + index
+                    required property int tab
+                    objectName: "page" + tab
                     anchors.fill: parent
-                    visible: shell.tab === index
+                    visible: nav.tab === tab
                     // Only the tasks tab is made anew when the width crosses 1000 pixels.
-                    sourceComponent: index === 2 ? (shell.wide ? tasksWide : tasksNarrow) : shell.tabViews[index]
+                    sourceComponent: {
+                        switch (tab) {
+                        case CompanyNavigation.PanelTab: return dashboardTab
+                        case CompanyNavigation.ChatTab: return chatTab
+                        case CompanyNavigation.TasksTab: return shell.wide ? tasksWide : tasksNarrow
+                        case CompanyNavigation.AnalyticsTab: return analyticsTab
+                        }
+                        return profileTab
+                    }
                 }
             }
         }
@@ -152,22 +165,34 @@ Rectangle {
             width: parent.width
             height: Theme.bottomBarHeight
             sourceComponent: SovraBottomBar {
-                TabItem { index: 0 }
-                TabItem { index: 1 }
-                TabItem { index: 2 }
-                TabItem { index: 3 }
-                TabItem { index: 4 }
+                Repeater {
+                    model: nav.tabs
+                    NavBarItem {
+                        required property int tab
+                        required property string shortKey
+                        required property string iconName
+                        required property string selectedIconName
+                        objectName: "navItem" + tab
+                        icon: iconName
+                        selectedIcon: selectedIconName
+                        label: I18n.l[shortKey]
+                        selected: nav.tab === tab
+                        onTap: nav.tab = tab
+                    }
+                }
             }
         }
     }
 
     Component {
         id: dashboardTab
-        ManagerDashboard { embedded: true }
+        ManagerDashboard {
+            embedded: true
+            navigation: nav
+        }
     }
 
-    // The chat tab: the list, and a conversation as a page over it. The chat views are
-    // named by their address, so that reading the shell does not read them. The tab's stack
+    // The chat tab: the list, and a conversation as a page over it. The tab's stack
     // goes back as the shell's does: Escape or the back key pops the conversation, and a
     // conversation whose identity has gone leaves with the pages over it.
     Component {
@@ -187,18 +212,19 @@ Rectangle {
                     pop()
             }
             initialItem: Loader {
-                id: chatList
-                source: "qrc:/Sovra/Chat/ChatListScreen.qml"
-                Connections {
-                    target: chatList.item
-                    function onThreadRequested(peer) {
-                        const page = chatStack.push("qrc:/Sovra/Chat/ChatThreadScreen.qml", { peer: peer })
+                sourceComponent: ChatListScreen {
+                    onThreadRequested: (peer) => {
+                        const page = chatStack.push(chatThread, { peer: peer })
                         if (page)
                             page.closed.connect(function () { chatStack.leavePage(page) })
                     }
                 }
             }
         }
+    }
+    Component {
+        id: chatThread
+        ChatThreadScreen {}
     }
 
     // The tasks tab: the workspace on a wide window, else the narrow tasks screen with a
@@ -207,25 +233,27 @@ Rectangle {
         id: tasksWide
         Loader {
             objectName: "tasksWorkspaceLoader"
-            source: "qrc:/Sovra/Todos/TasksWorkspace.qml"
+            sourceComponent: TasksWorkspace {}
         }
     }
     Component {
         id: tasksNarrow
         PageStack {
-            id: taskStack
+            id: narrowStack
             objectName: "tasksStack"
             clip: true
             initialItem: Loader {
-                source: "qrc:/Sovra/Todos/TodosScreen.qml"
-                onLoaded: item.stack = taskStack
+                sourceComponent: TodosScreen { stack: narrowStack }
             }
         }
     }
 
     Component {
         id: analyticsTab
-        CompanyAnalyticsScreen { embedded: true }
+        CompanyAnalyticsScreen {
+            embedded: true
+            navigation: nav
+        }
     }
 
     // The profile tab; its settings page and the company pages it asks for go over the
@@ -233,25 +261,11 @@ Rectangle {
     Component {
         id: profileTab
         Loader {
-            id: profileLoader
-            source: "qrc:/Sovra/More/ProfileScreen.qml"
-            onLoaded: item.stack = stack
-            Connections {
-                target: profileLoader.item
-                function onManagerPanelRequested() { CompanyNav.open(profileLoader, CompanyNav.Page.Dashboard) }
-                function onCompanyRequested() { CompanyNav.open(profileLoader, CompanyNav.Page.Company) }
+            sourceComponent: ProfileScreen {
+                stack: shell.stack
+                onManagerPanelRequested: nav.open(CompanyNavigation.Dashboard)
+                onCompanyRequested: nav.open(CompanyNavigation.Company)
             }
         }
-    }
-
-    // One destination of the bottom bar (the bar sizes its direct children alike).
-    component TabItem: NavBarItem {
-        property int index
-        objectName: "navItem" + index
-        icon: shell.tabs[index].icon
-        selectedIcon: shell.tabs[index].selectedIcon
-        label: shell.tabs[index].short
-        selected: shell.tab === index
-        onTap: shell.tab = index
     }
 }

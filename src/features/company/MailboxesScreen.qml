@@ -17,6 +17,9 @@ Item {
 
     readonly property alias model: mailboxes
     readonly property alias list: list
+    /// The navigation the pages this one opens go through: the shell's, else one of the
+    /// stack this page stands on.
+    property CompanyNavigation navigation: CompanyNavigation { stack: screen.T.StackView.view }
     /// The labelled open-mailbox buttons from a window 1000 px wide.
     readonly property bool wide: Window.width >= 1000
 
@@ -221,7 +224,7 @@ Item {
             iconName: "insights"
             iconColor: Theme.appBarForeground
             tooltip: I18n.l.statsTitle
-            onClicked: CompanyNav.open(screen, CompanyNav.Page.Analytics,
+            onClicked: screen.navigation.open(CompanyNavigation.Analytics,
                                        { domain: mailboxes.domainName, embedded: false })
         }
         SovraIconButton {

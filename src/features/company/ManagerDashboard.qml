@@ -13,6 +13,9 @@ Rectangle {
     AccountBound.closes: true
 
     property bool embedded: false
+    /// The navigation the pages this one opens go through: the shell's, else one of the
+    /// stack this page stands on.
+    property CompanyNavigation navigation: CompanyNavigation { stack: dashboard.T.StackView.view }
 
     ManagerDashboardModel { id: dash }
     readonly property alias model: dash
@@ -27,15 +30,15 @@ Rectangle {
     Keys.onEscapePressed: if (!embedded) close()
 
     function open(page, props) {
-        return CompanyNav.open(dashboard, page, props)
+        return dashboard.navigation.open(page, props || {})
     }
     function openMailboxes(domain) {
         if (domain !== undefined)
-            open(CompanyNav.Page.Mailboxes, { domain: domain })
+            open(CompanyNavigation.Mailboxes, { domain: domain })
     }
     // The task views: wide or narrow by the window's width at the tap, kept so afterwards.
     function openTasks() {
-        open(CompanyNav.Page.TaskViews)
+        open(CompanyNavigation.TaskViews)
     }
     function openInvoice(invoice) {
         if (invoice !== undefined && CompanyNav.invoiceSheet)
@@ -235,7 +238,7 @@ Rectangle {
                         glyph: "domain"
                         value: dash.domainsValue
                         label: I18n.l.dashDomains
-                        onTap: dashboard.open(CompanyNav.Page.Company)
+                        onTap: dashboard.open(CompanyNavigation.Company)
                     }
                     DashTile {
                         objectName: "mailboxesTile"
@@ -245,7 +248,7 @@ Rectangle {
                         glyph: "mail"
                         value: dash.mailboxesValue
                         label: I18n.l.dashMailboxes
-                        onTap: dashboard.open(CompanyNav.Page.Company)
+                        onTap: dashboard.open(CompanyNavigation.Company)
                     }
                     DashTile {
                         objectName: "staffTile"
@@ -255,7 +258,7 @@ Rectangle {
                         glyph: "people"
                         value: dash.staffValue
                         label: I18n.l.dashStaffCount
-                        onTap: dashboard.open(CompanyNav.Page.Directory)
+                        onTap: dashboard.open(CompanyNavigation.Directory)
                     }
                     DashTile {
                         objectName: "tasksTile"
@@ -314,7 +317,7 @@ Rectangle {
                             x: 16
                             width: parent.width - 32
                             label: I18n.l.dashBuyPackage
-                            onClicked: dashboard.open(CompanyNav.Page.Packages, { domain: "" })
+                            onClicked: dashboard.open(CompanyNavigation.Packages, { domain: "" })
                         }
                     }
                 }
@@ -334,12 +337,12 @@ Rectangle {
                             invoicesValue: dash.invoicesActionValue
                             onTeamMailboxes: dashboard.openMailboxes(dash.firstDomain)
                             onNewMailbox: dashboard.openMailboxes(dash.firstDomain)
-                            onTaskOverview: dashboard.open(CompanyNav.Page.Tasks, { domain: dash.firstDomain })
-                            onTeamChats: dashboard.open(CompanyNav.Page.Chats, dash.firstDomain !== undefined ? { domain: dash.firstDomain } : {})
-                            onBuyPackage: dashboard.open(CompanyNav.Page.Packages, { domain: "" })
-                            onStaff: dashboard.open(CompanyNav.Page.Directory)
+                            onTaskOverview: dashboard.open(CompanyNavigation.Tasks, { domain: dash.firstDomain })
+                            onTeamChats: dashboard.open(CompanyNavigation.Chats, dash.firstDomain !== undefined ? { domain: dash.firstDomain } : {})
+                            onBuyPackage: dashboard.open(CompanyNavigation.Packages, { domain: "" })
+                            onStaff: dashboard.open(CompanyNavigation.Directory)
                             onTasks: dashboard.openTasks()
-                            onInvoices: dashboard.open(CompanyNav.Page.Invoices)
+                            onInvoices: dashboard.open(CompanyNavigation.Invoices)
                         }
 
                         Column {
@@ -363,7 +366,7 @@ Rectangle {
                                     anchors.right: parent.right
                                     anchors.rightMargin: 8
                                     text: I18n.l.invFilterAll
-                                    onClicked: dashboard.open(CompanyNav.Page.Invoices)
+                                    onClicked: dashboard.open(CompanyNavigation.Invoices)
                                 }
                             }
                             Repeater {

@@ -28,6 +28,7 @@ CompanyPageFrame {
 
         PackagesSection {
             id: section
+            navigation: page.navigation
             showTitle: false
             y: 16
             width: Math.min(flick.width - 32, 1320)

@@ -11,6 +11,9 @@ Column {
     objectName: "packagesSection"
 
     property bool showTitle: true
+    /// The navigation of the page this section stands on: the activation screen and the new
+    /// domain's mailboxes open through it.
+    property CompanyNavigation navigation: null
     readonly property alias model: packages
 
     spacing: 0
@@ -46,9 +49,9 @@ Column {
             })
         }
         function onActivationRequested(orderId, domain, session) {
-            const stack = CompanyNav.stackOf(section)
-            const page = stack ? stack.push("qrc:/Sovra/Company/ActivationScreen.qml",
-                                            { orderId: orderId, domain: domain, session: session }) : null
+            const page = section.navigation
+                ? section.navigation.open(CompanyNavigation.Activation, { orderId: orderId, domain: domain, session: session })
+                : null
             if (!page) {
                 packages.answerActivation(undefined)
                 return
@@ -56,7 +59,8 @@ Column {
             page.finished.connect(function (ready) { packages.answerActivation(ready) })
         }
         function onMailboxesRequested(domain) {
-            CompanyNav.open(section, CompanyNav.Page.Mailboxes, { domain: domain })
+            if (section.navigation)
+                section.navigation.open(CompanyNavigation.Mailboxes, { domain: domain })
         }
     }
 

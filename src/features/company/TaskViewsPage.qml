@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Sovra
 import Sovra.Company
+import Sovra.Todos
 
 // The task views as a page titled "Tasks": the workspace while the stack it stands on (which
 // fills the window) is at least 1000 pixels wide, else the narrow tasks screen, whose pages go onto
@@ -18,7 +19,14 @@ CompanyPageFrame {
     Loader {
         objectName: "taskViews"
         anchors.fill: parent
-        source: page.wide ? "qrc:/Sovra/Todos/TasksWorkspace.qml" : "qrc:/Sovra/Todos/TodosScreen.qml"
-        onLoaded: if (!page.wide) item.stack = page.T.StackView.view
+        sourceComponent: page.wide ? workspace : narrow
+    }
+    Component {
+        id: workspace
+        TasksWorkspace {}
+    }
+    Component {
+        id: narrow
+        TodosScreen { stack: page.T.StackView.view }
     }
 }

@@ -2,9 +2,32 @@
 
 #include "features/mail/FolderRef.h"
 
+#include <QDebug>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
 #include <algorithm>
 
 namespace sovra {
+
+namespace {
+
+/// Makes the QML object of `type` in `module` (its page components) in `engine`'s root context.
+QObject *makeComponents(QQmlEngine *engine, const char *module, const char *type, QObject *owner)
+{
+    QQmlComponent maker(engine);
+    maker.setData(QByteArray("import ") + module + "\n" + type + " {}\n", QUrl());
+    QObject *made = maker.create();
+    if (!made) {
+        qWarning() << "[sovra] the page components could not be made:" << maker.errorString();
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
+    made->setParent(owner);
+    return made;
+}
+
+} // namespace
 
 NavSectionList::NavSectionList(const InboxNavigation *nav, bool wide, QList<Entry> entries, QObject *parent)
     : QAbstractListModel(parent), m_nav(nav), m_wide(wide), m_entries(std::move(entries))
@@ -260,10 +283,12 @@ void InboxNavigation::searchCleared()
 
 void InboxNavigation::openSearchPage()
 {
-    if (m_searchPageOpen)
-        return;
-    m_searchPageOpen = true;
-    emit searchChanged();
+    if (!m_searchPageOpen) {
+        m_searchPageOpen = true;
+        emit searchChanged();
+    }
+    if (!isOpen(SearchPage))
+        emit searchPageRequested();
 }
 
 void InboxNavigation::closeSearchPage()
@@ -272,6 +297,69 @@ void InboxNavigation::closeSearchPage()
         return;
     m_searchPageOpen = false;
     emit searchChanged();
+}
+
+void InboxNavigation::openChat(const QVariant &peer) { emit chatPageRequested(peer); }
+
+QVariantList InboxNavigation::pages() const
+{
+    QVariantList kinds;
+    for (const Open &open : m_pages)
+        kinds.append(int(open.kind));
+    return kinds;
+}
+
+bool InboxNavigation::isOpen(Page kind) const
+{
+    return std::any_of(m_pages.cbegin(), m_pages.cend(),
+                       [kind](const Open &open) { return open.kind == kind && !open.page.isNull(); });
+}
+
+QObject *InboxNavigation::pageComponent(Page kind)
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (!engine || kind != ChatPage)
+        return nullptr;
+    if (!m_components)
+        m_components = makeComponents(engine, "Sovra.Inbox", "InboxPages", this);
+    QObject *component = m_components ? m_components->property("chatPage").value<QObject *>() : nullptr;
+    // The singleton keeps it; a call from QML does not hand it over.
+    if (component)
+        QQmlEngine::setObjectOwnership(component, QQmlEngine::CppOwnership);
+    return component;
+}
+
+void InboxNavigation::pageShown(Page kind, QQuickItem *page, const QJSValue &onLeft)
+{
+    if (!page)
+        return;
+    // A page that leaves the shell's stack ends with it (PageStack): its end is its leaving.
+    connect(page, &QObject::destroyed, this, &InboxNavigation::pageEnded);
+    m_pages.append({kind, page, onLeft});
+    emit pagesChanged();
+}
+
+void InboxNavigation::pageEnded(QObject *page)
+{
+    QList<Open> ended;
+    for (auto it = m_pages.begin(); it != m_pages.end();) {
+        if (it->page.isNull() || it->page == page) {
+            ended.append(*it);
+            it = m_pages.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (ended.isEmpty())
+        return;
+    emit pagesChanged();
+    for (Open &open : ended) {
+        // However it left, a search page gone is the search page closed.
+        if (open.kind == SearchPage && !isOpen(SearchPage))
+            closeSearchPage();
+        if (open.onLeft.isCallable())
+            open.onLeft.call();
+    }
 }
 
 void InboxNavigation::tapOpened()

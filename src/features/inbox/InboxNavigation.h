@@ -18,13 +18,22 @@
 // - a notification tap that has opened its mailbox's inbox shows mail in both layouts.
 // - a switch of identity closes the message and the narrow search page: neither belongs to
 //   the new identity. The sections and the search text stay.
+//
+// The pages over the shell (a message, the search page, a chat conversation, a compose page)
+// are pushed by the shell when asked (`messagePageRequested`, `searchPageRequested`,
+// `chatPageRequested`) and handed back (`pageShown`); the navigation follows each to its end,
+// however it left the stack (its Back, a page below it popped, a change of identity), so
+// that `pages` names the pages open and the search page gone is the search page closed.
 #pragma once
 
 #include "features/mail/MessageRef.h"
 
 #include <QAbstractListModel>
 #include <QFlags>
+#include <QJSValue>
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -91,6 +100,10 @@ public:
     Q_DECLARE_FLAGS(Sections, Section)
     Q_FLAG(Sections)
 
+    /// The kinds of page the shell pushes over itself.
+    enum Page { MessagePage, SearchPage, ChatPage, ComposePage };
+    Q_ENUM(Page)
+
 private:
     /// The layout in use: true from 1000 logical pixels of width.
     Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY wideChanged)
@@ -116,6 +129,8 @@ private:
     /// chat, contacts, tasks, profile).
     Q_PROPERTY(QAbstractItemModel *railSections READ railSections CONSTANT)
     Q_PROPERTY(QAbstractItemModel *bottomSections READ bottomSections CONSTANT)
+    /// The kinds of the pages open over the shell, bottom to top.
+    Q_PROPERTY(QVariantList pages READ pages NOTIFY pagesChanged)
 
 public:
     explicit InboxNavigation(QObject *parent = nullptr);
@@ -138,6 +153,7 @@ public:
     bool searchPageOpen() const { return m_searchPageOpen; }
     QAbstractItemModel *railSections() const { return m_rail; }
     QAbstractItemModel *bottomSections() const { return m_bottom; }
+    QVariantList pages() const;
 
     /// Whether `section` is one of the wide rail's (mail and search included).
     static bool inWide(Section section);
@@ -167,9 +183,20 @@ public:
     Q_INVOKABLE void searchEdited(const QString &text);
     /// The search field was cleared: the list again.
     Q_INVOKABLE void searchCleared();
-    /// The narrow layout's search page opens, or has left the stack.
+    /// The narrow layout's search page opens (asked of the shell unless it is on the stack),
+    /// or is no longer wanted.
     Q_INVOKABLE void openSearchPage();
     Q_INVOKABLE void closeSearchPage();
+    /// A chat conversation with `peer` opens as a page over the shell.
+    Q_INVOKABLE void openChat(const QVariant &peer);
+    /// The shell pushed `page` as a page of `kind`: followed until it ends, when `onLeft` (a
+    /// function, may be undefined) is called.
+    Q_INVOKABLE void pageShown(sovra::InboxNavigation::Page kind, QQuickItem *page, const QJSValue &onLeft = {});
+    /// Whether a page of `kind` is open over the shell.
+    Q_INVOKABLE bool isOpen(sovra::InboxNavigation::Page kind) const;
+    /// The component of the pages of `kind` that come from another module (a conversation),
+    /// made when first asked for; null for the shell's own pages.
+    Q_INVOKABLE QObject *pageComponent(sovra::InboxNavigation::Page kind);
 
 public slots:
     /// A notification tap has opened its mailbox's inbox.
@@ -189,12 +216,24 @@ signals:
     void messagePageRequested(const sovra::MessageRef &ref);
     /// The wide layout's search section was chosen: its field takes the keyboard.
     void searchFocusRequested();
+    /// The narrow layout's search page is wanted and not on the stack: the shell pushes it.
+    void searchPageRequested();
+    /// The shell pushes a conversation with `peer`.
+    void chatPageRequested(const QVariant &peer);
+    void pagesChanged();
 
 private:
     void open(const MessageRef &ref);
     void setMessage(const MessageRef &ref);
     void sectionsChanged(Section wideBefore, Section narrowBefore);
     void visit(Section section);
+    void pageEnded(QObject *page);
+
+    struct Open {
+        Page kind;
+        QPointer<QQuickItem> page;
+        QJSValue onLeft;
+    };
 
     bool m_wide = true;
     Section m_wideSection = Mail;
@@ -207,6 +246,8 @@ private:
     bool m_searchPageOpen = false;
     NavSectionList *m_rail;
     NavSectionList *m_bottom;
+    QList<Open> m_pages;
+    QObject *m_components = nullptr; // InboxPages, made at the first such page
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(InboxNavigation::Sections)

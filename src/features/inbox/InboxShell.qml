@@ -42,7 +42,24 @@ FocusScope {
         wide: shell.wide
         folder: vm.folder
         chatUnread: vm.chatUnread
-        onMessagePageRequested: (ref) => stack.push(messagePage, { ref: ref, snackHost: snack })
+        onMessagePageRequested: (ref) =>
+            nav.pageShown(InboxNavigation.MessagePage, stack.push(messagePage, { ref: ref, snackHost: snack }))
+        onSearchPageRequested: nav.pageShown(InboxNavigation.SearchPage, stack.push(searchPage))
+        // A conversation belongs to the identity it was opened under (AccountBound): it leaves
+        // with the pages over it once that identity has gone, and when its model says so
+        // (`closed`).
+        onChatPageRequested: (peer) => {
+            const page = stack.push(nav.pageComponent(InboxNavigation.ChatPage), { peer: peer })
+            if (!page)
+                return
+            page.closed.connect(function () { stack.leavePage(page) })
+            nav.pageShown(InboxNavigation.ChatPage, page)
+        }
+    }
+    // The company pages the manager opens from the mailbox (the dashboard, the company page).
+    CompanyNavigation {
+        id: companyNav
+        stack: stack
     }
     MailSearch { id: search }
     AttachmentOpener { id: opener }
@@ -61,19 +78,6 @@ FocusScope {
     // by itself once no longer wanted.
     function openSearch() {
         nav.openSearchPage()
-        if (!searchPageShown())
-            stack.push(searchPage)
-    }
-    function searchPageShown() {
-        return stack.find(function (item) { return item.objectName === "searchPage" }) !== null
-    }
-    // However it left (its way back, a page popped under it), a search page gone is closed.
-    Connections {
-        target: stack
-        function onDepthChanged() {
-            if (nav.searchPageOpen && !shell.searchPageShown())
-                nav.closeSearchPage()
-        }
     }
 
     // --- actions ------------------------------------------------------------------------
@@ -98,18 +102,10 @@ FocusScope {
     }
     // A compose page for the scheduled list's edit; `options.onClosed` runs once it is closed.
     function composeThen(mode, message, recipient, ownAddress, options) {
-        const depth = stack.depth
         const page = ComposeNavigator.openCompose(mode, message, recipient, ownAddress,
                                                   { stack: stack, draftUid: options.draftUid, scheduled: options.scheduled === true })
-        if (!page || !options.onClosed)
-            return
-        const watch = function () {
-            if (stack.depth <= depth) {
-                stack.depthChanged.disconnect(watch)
-                options.onClosed()
-            }
-        }
-        stack.depthChanged.connect(watch)
+        if (page)
+            nav.pageShown(InboxNavigation.ComposePage, page, options.onClosed)
     }
     function openAttachment(folderId, uid, attachment) {
         // The snack bar is taken now; the answer needs nothing else of the shell.
@@ -121,14 +117,9 @@ FocusScope {
             }
         })
     }
-    // --- chat conversations: pages over the shell. A conversation belongs to the identity
-    // it was opened under (AccountBound): it leaves with the pages over it once that
-    // identity has gone, and when its model says so (`closed`).
+    // A chat conversation: a page over the shell.
     function openChat(peer) {
-        // By address: the shell does not read the chat module's views before a chat opens.
-        const page = stack.push("qrc:/Sovra/Chat/ChatThreadScreen.qml", { peer: peer })
-        if (page)
-            page.closed.connect(function () { stack.leavePage(page) })
+        nav.openChat(peer)
     }
 
     // What the shell and its pages show their messages on.
@@ -139,10 +130,10 @@ FocusScope {
         barZ: 100
     }
     function openManagerPanel() {
-        stack.push(dashboardPage)
+        companyNav.open(CompanyNavigation.Dashboard)
     }
     function openCompanyPage() {
-        stack.push(companyPage)
+        companyNav.open(CompanyNavigation.Company)
     }
     // The person sheet of a tapped sender or recipient. Its host is named by its address
     // and made at the first tap, so that reading the shell does not read the people views.
@@ -365,13 +356,5 @@ FocusScope {
             onOpenRequested: (ref) => nav.openFromSearch(ref)
             onAttachmentOpenRequested: (folderId, uid, attachment) => shell.openAttachment(folderId, uid, attachment)
         }
-    }
-    Component {
-        id: dashboardPage
-        ManagerDashboard { embedded: false }
-    }
-    Component {
-        id: companyPage
-        CompanyScreen {}
     }
 }

@@ -32,23 +32,17 @@ Item {
         return screen.languageNames[choice] !== undefined ? screen.languageNames[choice] : choice
     }
 
-    /// Pushes a page; `onClosed` runs once it has left the stack, however it left.
-    function openPage(url, props, onClosed) {
-        if (!screen.stack)
-            return null
-        const page = screen.stack.push(url, Object.assign({ stack: screen.stack }, props || {}))
-        if (page && onClosed) {
-            const stack = screen.stack
-            const watch = function () {
-                if (stack.find(function (item) { return item === page }) === null) {
-                    stack.depthChanged.disconnect(watch)
-                    onClosed()
-                }
-            }
-            stack.depthChanged.connect(watch)
+    /// The pages this view opens, on `stack`. Two-step setup left tells the model, however
+    /// it left.
+    SettingsNavigation {
+        id: pages
+        stack: screen.stack
+        onPageClosed: (kind) => {
+            if (kind === SettingsNavigation.TwoStep)
+                vm.twoStepClosed()
         }
-        return page
     }
+    readonly property alias navigation: pages
     function confirmLogout() {
         confirm.ask(I18n.l.settingsSignOutTitle, I18n.l.settingsSignOutBody, I18n.l.settingsSignOutConfirm,
                     function (yes) {
@@ -83,7 +77,7 @@ Item {
                     objectName: "signatureRow"
                     icon: "edit_note"
                     title: I18n.l.settingsSignature
-                    onTap: screen.openPage("qrc:/Sovra/Settings/SignatureScreen.qml")
+                    onTap: pages.open(SettingsNavigation.Signature)
                 }
                 UndoSendRow {}
             }
@@ -96,13 +90,13 @@ Item {
                     icon: "security"
                     title: I18n.l.settingsTwoStep
                     value: vm.twoStep
-                    onTap: screen.openPage("qrc:/Sovra/More/TwoFactorSetupScreen.qml", {}, function () { vm.twoStepClosed() })
+                    onTap: pages.open(SettingsNavigation.TwoStep)
                 }
                 SettingsRow {
                     objectName: "passwordDevicesRow"
                     icon: "lock"
                     title: I18n.l.settingsPasswordDevices
-                    onTap: screen.openPage("qrc:/Sovra/More/SecurityScreen.qml")
+                    onTap: pages.open(SettingsNavigation.Security)
                 }
                 SettingsRow {
                     objectName: "deleteAccountRow"
@@ -111,7 +105,7 @@ Item {
                     icon: "delete_outline"
                     title: I18n.l.settingsDeleteAccount
                     destructive: true
-                    onTap: screen.openPage("qrc:/Sovra/More/DeleteAccountScreen.qml", { manager: false })
+                    onTap: pages.open(SettingsNavigation.DeleteAccount, { manager: false })
                 }
             }
 

@@ -24,22 +24,17 @@ Item {
     ProfileTabModel { id: vm }
     readonly property alias model: vm
 
-    function openPage(url, props, onClosed) {
-        if (!screen.stack)
-            return null
-        const page = screen.stack.push(url, Object.assign({ stack: screen.stack }, props || {}))
-        if (page && onClosed) {
-            const stack = screen.stack
-            const watch = function () {
-                if (stack.find(function (item) { return item === page }) === null) {
-                    stack.depthChanged.disconnect(watch)
-                    onClosed()
-                }
-            }
-            stack.depthChanged.connect(watch)
+    /// The pages this view opens, on `stack`. Two-step setup left tells the model, however
+    /// it left.
+    SettingsNavigation {
+        id: pages
+        stack: screen.stack
+        onPageClosed: (kind) => {
+            if (kind === SettingsNavigation.TwoStep)
+                vm.twoStepClosed()
         }
-        return page
     }
+    readonly property alias navigation: pages
     function confirmLogout() {
         confirm.ask(I18n.l.settingsSignOutTitle, I18n.l.settingsSignOutBody, I18n.l.settingsSignOutConfirm,
                     function (yes) {
@@ -117,7 +112,7 @@ Item {
                     objectName: "settingsRow"
                     icon: "settings_outlined"
                     title: I18n.l.profileSettings
-                    onTap: screen.openPage("qrc:/Sovra/More/SettingsPage.qml")
+                    onTap: pages.open(SettingsNavigation.Settings)
                 }
             }
 
@@ -137,14 +132,14 @@ Item {
                     icon: "security"
                     title: I18n.l.settingsTwoStep
                     value: vm.twoStep
-                    onTap: screen.openPage("qrc:/Sovra/More/TwoFactorSetupScreen.qml", {}, function () { vm.twoStepClosed() })
+                    onTap: pages.open(SettingsNavigation.TwoStep)
                 }
                 TabRow {
                     objectName: "passwordDevicesRow"
                     visible: vm.mailbox
                     icon: "lock"
                     title: I18n.l.settingsPasswordDevices
-                    onTap: screen.openPage("qrc:/Sovra/More/SecurityScreen.qml")
+                    onTap: pages.open(SettingsNavigation.Security)
                 }
             }
 
@@ -181,7 +176,7 @@ Item {
                     icon: "delete_outline"
                     title: I18n.l.settingsDeleteAccount
                     destructive: true
-                    onTap: screen.openPage("qrc:/Sovra/More/DeleteAccountScreen.qml", { manager: false })
+                    onTap: pages.open(SettingsNavigation.DeleteAccount, { manager: false })
                 }
                 TabRow {
                     objectName: "deleteManagerRow"
@@ -189,7 +184,7 @@ Item {
                     icon: "delete_outline"
                     title: I18n.l.profileDeleteManager
                     destructive: true
-                    onTap: screen.openPage("qrc:/Sovra/More/DeleteAccountScreen.qml", { manager: true })
+                    onTap: pages.open(SettingsNavigation.DeleteAccount, { manager: true })
                 }
             }
         }

@@ -132,7 +132,7 @@ Item {
         }
         // A pair of colleagues who wrote to each other, as the company's chats page hands it out.
         function aPair(shell) {
-            const page = shell.stack.push(CompanyNav.files[CompanyNav.Page.Chats], {})
+            const page = shell.nav.open(CompanyNavigation.Chats)
             verify(page)
             tryVerify(function () { return page.list.itemAtIndex(0) !== null }, 8000, "the chats page listed a pair")
             const pair = page.list.itemAtIndex(0).record.pair
@@ -150,19 +150,18 @@ Item {
         }
 
         function test_companyPoppedPageIsDestroyed_data() {
-            const company = function (page) { return CompanyNav.files[page] }
             return [
-                { tag: "dashboard", on: "shell", url: company(CompanyNav.Page.Dashboard), props: { embedded: false } },
-                { tag: "mailboxes", on: "shell", url: company(CompanyNav.Page.Mailboxes) },
-                { tag: "company", on: "shell", url: company(CompanyNav.Page.Company) },
-                { tag: "packages", on: "shell", url: company(CompanyNav.Page.Packages), props: { domain: "" } },
-                { tag: "invoices", on: "shell", url: company(CompanyNav.Page.Invoices) },
-                { tag: "company tasks", on: "shell", url: company(CompanyNav.Page.Tasks) },
-                { tag: "analytics", on: "shell", url: company(CompanyNav.Page.Analytics), props: { domain: "", embedded: false } },
-                { tag: "chats", on: "shell", url: company(CompanyNav.Page.Chats) },
-                { tag: "chats thread", on: "shell", url: company(CompanyNav.Page.Thread), props: "pair" },
-                { tag: "directory", on: "shell", url: company(CompanyNav.Page.Directory) },
-                { tag: "task views", on: "shell", url: company(CompanyNav.Page.TaskViews) },
+                { tag: "dashboard", on: "shell", kind: CompanyNavigation.Dashboard, props: { embedded: false } },
+                { tag: "mailboxes", on: "shell", kind: CompanyNavigation.Mailboxes },
+                { tag: "company", on: "shell", kind: CompanyNavigation.Company },
+                { tag: "packages", on: "shell", kind: CompanyNavigation.Packages, props: { domain: "" } },
+                { tag: "invoices", on: "shell", kind: CompanyNavigation.Invoices },
+                { tag: "company tasks", on: "shell", kind: CompanyNavigation.Tasks },
+                { tag: "analytics", on: "shell", kind: CompanyNavigation.Analytics, props: { domain: "", embedded: false } },
+                { tag: "chats", on: "shell", kind: CompanyNavigation.Chats },
+                { tag: "chats thread", on: "shell", kind: CompanyNavigation.Thread, props: "pair" },
+                { tag: "directory", on: "shell", kind: CompanyNavigation.Directory },
+                { tag: "task views", on: "shell", kind: CompanyNavigation.TaskViews },
                 { tag: "activation", on: "shell", url: "qrc:/Sovra/Company/ActivationScreen.qml", props: "stack" },
                 { tag: "settings", on: "shell", url: "qrc:/Sovra/More/SettingsPage.qml", props: "stack" },
                 { tag: "chat tab's thread", on: "chat", url: "qrc:/Sovra/Chat/ChatThreadScreen.qml", props: "peer" },
@@ -182,7 +181,7 @@ Item {
                 props = { peer: aTabPeer(stack) }
             else if (props === "stack")
                 props = { stack: stack }
-            openAndPop(stack, function () { return stack.push(data.url, props) }, shell)
+            openAndPop(stack, function () { return data.kind !== undefined ? shell.nav.open(data.kind, props) : stack.push(data.url, props) }, shell)
         }
 
         // Opened, the thread polls; left by Back, it asks nothing more (its poll went with it).

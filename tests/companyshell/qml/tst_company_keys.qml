@@ -210,16 +210,17 @@ Item {
             var shell = makeShell(1200)
             domainCard(shell)
             var preview = null
+            var rows = []
+            // The preview's rows come with the invoices, after the preview itself.
             tryVerify(function () {
                 preview = findChild(shell.tabView(0), "invoicePreview")
-                return preview !== null && preview.visible
-            }, 5000, "the invoices")
-            var rows = []
-            for (var i = 0; i < preview.children.length; ++i) {
-                if (preview.children[i].objectName === "previewInvoice")
-                    rows.push(preview.children[i])
-            }
-            verify(rows.length > 1, "rows: " + rows.length)
+                rows = []
+                for (var i = 0; preview && i < preview.children.length; ++i) {
+                    if (preview.children[i].objectName === "previewInvoice")
+                        rows.push(preview.children[i])
+                }
+                return preview !== null && preview.visible && rows.length > 1
+            }, 5000, "the invoices, rows: " + rows.length)
             rows[0].forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Down)
             verify(rows[1].activeFocus)
@@ -249,12 +250,12 @@ Item {
                 { tag: "narrow bar", tab: 0, width: 999 },
                 { tag: "mailboxes", page: "mailboxes" },
                 { tag: "new mailbox form", page: "new mailbox" },
-                { tag: "company page", open: CompanyNav.Page.Company },
-                { tag: "invoices page", open: CompanyNav.Page.Invoices },
-                { tag: "task overview", open: CompanyNav.Page.Tasks, withDomain: true },
-                { tag: "team chats", open: CompanyNav.Page.Chats, withDomain: true },
-                { tag: "packages page", open: CompanyNav.Page.Packages, props: { domain: "" } },
-                { tag: "analytics page", open: CompanyNav.Page.Analytics, props: { domain: "", embedded: false } },
+                { tag: "company page", open: CompanyNavigation.Company },
+                { tag: "invoices page", open: CompanyNavigation.Invoices },
+                { tag: "task overview", open: CompanyNavigation.Tasks, withDomain: true },
+                { tag: "team chats", open: CompanyNavigation.Chats, withDomain: true },
+                { tag: "packages page", open: CompanyNavigation.Packages, props: { domain: "" } },
+                { tag: "analytics page", open: CompanyNavigation.Analytics, props: { domain: "", embedded: false } },
                 { tag: "order sheet", page: "order" },
                 { tag: "invoice sheet", page: "invoice" }
             ]
@@ -291,7 +292,7 @@ Item {
                     return scope !== null && holds(scope)
                 }, 5000, "the form")
             } else if (data.page === "order") {
-                var packages = CompanyNav.open(shell.tabView(0), CompanyNav.Page.Packages, { domain: "" })
+                var packages = CompanyNav.open(shell.tabView(0), CompanyNavigation.Packages, { domain: "" })
                 tryVerify(function () { return packages.section.model.view === PackagesModel.List }, 8000, "the catalogue")
                 waitForRendering(packages)
                 var order = find(packages, "orderButton")

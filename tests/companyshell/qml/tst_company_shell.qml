@@ -128,12 +128,92 @@ Item {
             compare(find(shell, "navItem0").label, "Panel")
         }
 
+        // Each tab chosen through the rail (wide) or the bottom bar (narrow) is the model's
+        // tab: its view alone shows, under its title, and its row alone is selected.
+        function test_tabsByKind_data() {
+            return [
+                { tag: "wide", width: 1200, row: "railRow" },
+                { tag: "narrow", width: 900, row: "navItem" }
+            ]
+        }
+        function test_tabsByKind(data) {
+            var shell = makeShell(data.width)
+            var tabs = [
+                { tab: CompanyNavigation.PanelTab, title: I18n.l.profileManagerPanel },
+                { tab: CompanyNavigation.ChatTab, title: I18n.l.navChat },
+                { tab: CompanyNavigation.TasksTab, title: I18n.l.navTasks },
+                { tab: CompanyNavigation.AnalyticsTab, title: I18n.l.statsTitle },
+                { tab: CompanyNavigation.ProfileTab, title: I18n.l.navProfile }
+            ]
+            for (var i = tabs.length - 1; i >= 0; --i) {
+                var row = find(shell, data.row + tabs[i].tab)
+                waitForRendering(row)
+                mouseClick(row)
+                compare(shell.nav.tab, tabs[i].tab)
+                compare(find(shell, "appBar").title, tabs[i].title)
+                for (var j = 0; j < tabs.length; ++j) {
+                    compare(find(shell, "page" + tabs[j].tab).visible, i === j, "tab " + j + " shown")
+                    compare(find(shell, data.row + tabs[j].tab).selected, i === j, "row " + j + " selected")
+                }
+            }
+        }
+
+        // Every kind of company page opened through the shell's navigation is the right page
+        // on top of the shell; the navigation names it while it is open, and Back (Escape)
+        // closes it, the navigation knowing.
+        function test_pagesByKind_data() {
+            return [
+                { tag: "dashboard", kind: CompanyNavigation.Dashboard, name: "managerDashboard" },
+                { tag: "company", kind: CompanyNavigation.Company, name: "companyScreen" },
+                { tag: "packages", kind: CompanyNavigation.Packages, name: "packagesPage", props: { domain: "" } },
+                { tag: "invoices", kind: CompanyNavigation.Invoices, name: "invoicesScreen" },
+                { tag: "task overview", kind: CompanyNavigation.Tasks, name: "companyTasksScreen" },
+                { tag: "analytics", kind: CompanyNavigation.Analytics, name: "companyAnalyticsScreen", props: { domain: "" } },
+                { tag: "team chats", kind: CompanyNavigation.Chats, name: "companyChatsScreen" },
+                { tag: "directory", kind: CompanyNavigation.Directory, name: "companyDirectoryPage" },
+                { tag: "task views", kind: CompanyNavigation.TaskViews, name: "taskViewsPage" }
+            ]
+        }
+        function test_pagesByKind(data) {
+            var shell = makeShell(1200)
+            compare(shell.nav.pageCount, 0)
+            var opened = shell.nav.open(data.kind, data.props || {})
+            verify(opened)
+            compare(shell.stack.depth, 2)
+            compare(shell.stack.currentItem, opened)
+            compare(opened.objectName, data.name)
+            compare(opened.navigation, shell.nav)
+            compare(shell.nav.pages, [data.kind])
+            verify(shell.nav.isOpen(data.kind))
+            if (data.kind === CompanyNavigation.Dashboard)
+                compare(opened.embedded, false)
+            waitForRendering(opened)
+            tryVerify(function () { return opened.activeFocus }, 5000, "the page has the keyboard")
+            keyClick(Qt.Key_Escape)
+            compare(shell.stack.depth, 1)
+            tryCompare(shell.nav, "pageCount", 0)
+            verify(!shell.nav.isOpen(data.kind))
+        }
+
+        // A page opened from a page through the navigation stacks on it, and the navigation
+        // follows both: the page below going takes the one above with it.
+        function test_pageFromAPageIsFollowed() {
+            var shell = makeShell(1200)
+            var company = shell.nav.open(CompanyNavigation.Company)
+            var packages = company.navigation.open(CompanyNavigation.Packages, { domain: "" })
+            compare(shell.stack.depth, 3)
+            compare(shell.nav.pages, [CompanyNavigation.Company, CompanyNavigation.Packages])
+            CompanyNav.close(company)
+            compare(shell.stack.depth, 1)
+            tryCompare(shell.nav, "pageCount", 0)
+        }
+
         // A page opened from the embedded dashboard goes over the whole shell; its back button
         // and Escape pop it, and the tab underneath is as it was.
         function test_pagesFromTheDashboard() {
             var shell = makeShell(1200)
             var dashboard = shell.tabView(0)
-            var opened = CompanyNav.open(dashboard, CompanyNav.Page.Company, {})
+            var opened = CompanyNav.open(dashboard, CompanyNavigation.Company, {})
             verify(opened)
             compare(shell.stack.depth, 2)
             compare(shell.stack.currentItem, opened)
@@ -143,14 +223,14 @@ Item {
             compare(shell.stack.depth, 1)
             compare(shell.tabView(0), dashboard)
 
-            opened = CompanyNav.open(dashboard, CompanyNav.Page.Invoices, {})
+            opened = CompanyNav.open(dashboard, CompanyNavigation.Invoices, {})
             compare(opened.objectName, "invoicesScreen")
             tryVerify(function () { return opened.activeFocus })
             keyClick(Qt.Key_Escape)
             compare(shell.stack.depth, 1)
 
             // The directory page's manager row opens the dashboard as a page with its bar.
-            var directory = CompanyNav.open(dashboard, CompanyNav.Page.Directory, {})
+            var directory = CompanyNav.open(dashboard, CompanyNavigation.Directory, {})
             compare(directory.objectName, "companyDirectoryPage")
             compare(find(directory, "pageBar").title, I18n.l.dashDirectory)
             find(directory, "directoryScreen").managerPanelRequested()
@@ -171,7 +251,7 @@ Item {
 
         function test_taskViewsPageFollowsTheWidth() {
             var shell = makeShell(1200)
-            var page = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
+            var page = CompanyNav.open(shell.tabView(0), CompanyNavigation.TaskViews, {})
             compare(page.wide, true)
             tryVerify(function () { return findChild(page, "tasksWorkspace") !== null }, 5000)
             shell.width = 900
@@ -193,7 +273,7 @@ Item {
             verify(win)
             tryCompare(win, "visible", true)
             var shell = win.shell
-            var page_ = CompanyNav.open(shell.tabView(0), CompanyNav.Page.TaskViews, {})
+            var page_ = CompanyNav.open(shell.tabView(0), CompanyNavigation.TaskViews, {})
             tryCompare(page_, "wide", true)
             win.width = 900
             tryCompare(page_, "wide", false)
@@ -249,7 +329,7 @@ Item {
             Company.answerDomains('[{"domain":"one.az","is_entitled":true,"corvana_service_id":7,"staff_count":3,"email_limit":10},'
                                   + '{"domain":"wait.az","corvana_status":"waiting"},'
                                   + '{"domain":"bare.az","is_entitled":false}]')
-            var screen = CompanyNav.open(shell.tabView(0), CompanyNav.Page.Company, {})
+            var screen = CompanyNav.open(shell.tabView(0), CompanyNavigation.Company, {})
             var list = find(screen, "companyList")
             // The session's stored domains show until the synchronised ones are in.
             tryVerify(function () {
@@ -285,7 +365,7 @@ Item {
         function test_companyPageWithoutDomainsEmbedsTheCatalogue() {
             var shell = makeShell(1200)
             Company.answerDomains('[{"domain":"wait.az","corvana_status":"waiting"}]')
-            var screen = CompanyNav.open(shell.tabView(0), CompanyNav.Page.Company, {})
+            var screen = CompanyNav.open(shell.tabView(0), CompanyNavigation.Company, {})
             var list = find(screen, "companyList")
             tryVerify(function () { return find(screen, "noDomains").visible }, 5000)
             compare(list.count, 0)
@@ -299,7 +379,7 @@ Item {
         function test_companyPageOfACoManager() {
             verify(Company.start(["rashad@nurlan-tikinti.az"], false))
             var shell = createTemporaryObject(shellComp, page, { width: 1200 })
-            var screen = CompanyNav.open(shell.tabView(0), CompanyNav.Page.Company, {})
+            var screen = CompanyNav.open(shell.tabView(0), CompanyNavigation.Company, {})
             var list = find(screen, "companyList")
             tryVerify(function () { return list.count > 0 })
             verify(!find(screen, "buyRow").visible)
@@ -339,7 +419,7 @@ Item {
             compare(shell.stack.depth, 2)
             var dashboard = shell.stack.currentItem
             compare(dashboard.embedded, false)
-            var opened = CompanyNav.open(dashboard, CompanyNav.Page.Company, {})
+            var opened = CompanyNav.open(dashboard, CompanyNavigation.Company, {})
             compare(shell.stack.depth, 3)
             compare(shell.stack.currentItem, opened)
             mouseClick(find(opened, "pageBar"), 28, 28)

@@ -51,16 +51,16 @@ Item {
         // Opens the kind in the company session. Returns { shown, act }.
         function open(shell, kind) {
             switch (kind) {
-            case "dashboard page": return page(shell, CompanyNav.Page.Dashboard)
-            case "mailboxes page": return page(shell, CompanyNav.Page.Mailboxes)
-            case "company page": return page(shell, CompanyNav.Page.Company)
-            case "packages page": return page(shell, CompanyNav.Page.Packages, { domain: "" })
-            case "invoices page": return page(shell, CompanyNav.Page.Invoices)
-            case "tasks page": return page(shell, CompanyNav.Page.Tasks)
-            case "analytics page": return page(shell, CompanyNav.Page.Analytics, { domain: "", embedded: false })
-            case "chats page": return page(shell, CompanyNav.Page.Chats)
-            case "directory page": return page(shell, CompanyNav.Page.Directory)
-            case "task views page": return page(shell, CompanyNav.Page.TaskViews)
+            case "dashboard page": return page(shell, CompanyNavigation.Dashboard)
+            case "mailboxes page": return page(shell, CompanyNavigation.Mailboxes)
+            case "company page": return page(shell, CompanyNavigation.Company)
+            case "packages page": return page(shell, CompanyNavigation.Packages, { domain: "" })
+            case "invoices page": return page(shell, CompanyNavigation.Invoices)
+            case "tasks page": return page(shell, CompanyNavigation.Tasks)
+            case "analytics page": return page(shell, CompanyNavigation.Analytics, { domain: "", embedded: false })
+            case "chats page": return page(shell, CompanyNavigation.Chats)
+            case "directory page": return page(shell, CompanyNavigation.Directory)
+            case "task views page": return page(shell, CompanyNavigation.TaskViews)
             case "invoice sheet": {
                 const host = CompanyNav.invoiceSheet(shell.tabView(0),
                                                      Inbox.invoice('{"id":41,"number":"2026-0012","status":"unpaid","total":4.9}'))
@@ -70,7 +70,7 @@ Item {
                          act: () => host._pay() }
             }
             case "member sign-out question": {
-                const screen = CompanyNav.open(shell.tabView(0), CompanyNav.Page.Mailboxes, {})
+                const screen = CompanyNav.open(shell.tabView(0), CompanyNavigation.Mailboxes, {})
                 tryCompare(shell.stack, "currentItem", screen)
                 screen.runAction(MailboxesModel.SignOut, { email: member, label: "Leyla" })
                 const dialog = findChild(screen, "mailboxConfirm")
@@ -78,7 +78,7 @@ Item {
                 return { shown: popup(dialog), act: () => dialog.confirm() }
             }
             case "mailbox password dialog": {
-                const screen = CompanyNav.open(shell.tabView(0), CompanyNav.Page.Mailboxes, {})
+                const screen = CompanyNav.open(shell.tabView(0), CompanyNavigation.Mailboxes, {})
                 tryCompare(shell.stack, "currentItem", screen)
                 const dialog = screen.changePassword({ email: member, label: "Leyla" })
                 return { shown: popup(dialog), act: () => dialog.confirm() }

@@ -9,7 +9,8 @@ import Sovra.Mail
 // mailbox controller, the header count, the search field's tabs, what keeps the open
 // message, the narrow search page across a switch, the Manager panel row, the narrow
 // layout's actions, the manager-view bar, a notification tap, the watcher's lifetime, the
-// compose page and a conversation opened from the chat list.
+// compose page, a conversation opened from the chat list, and the pages opened through the
+// navigation and closed again.
 Item {
     id: page
     width: 1400
@@ -530,6 +531,51 @@ Item {
             Inbox.switchTo(aysel)
             tryCompare(shell.stack, "depth", 1)
             compare(Inbox.activeEmail(), aysel)
+        }
+
+        // The pages the navigation asks for, opened through it: the conversation and the
+        // narrow search page are the right page on top, named by the navigation while open;
+        // Back closes them and the navigation knows (the search page gone is the search closed).
+        function test_pagesThroughTheNavigation_data() {
+            return [
+                { tag: "conversation", kind: InboxNavigation.ChatPage, name: "chatThreadScreen" },
+                { tag: "search page", kind: InboxNavigation.SearchPage, name: "searchPage" }
+            ]
+        }
+        function test_pagesThroughTheNavigation(data) {
+            verify(Inbox.start([aysel, nurlan]))
+            var shell = make(600)
+            if (data.kind === InboxNavigation.ChatPage) {
+                shell.nav.go(InboxNavigation.Chat)
+                var chat = null
+                tryVerify(function () {
+                    chat = findChild(shell, "chatListScreen")
+                    return chat && chat.list.itemAtIndex(0) !== null
+                }, 8000, "the chat list has rows")
+                shell.nav.openChat(chat.list.model.get(0).peer)
+            } else {
+                shell.nav.openSearchPage()
+                verify(shell.nav.searchPageOpen)
+            }
+            compare(shell.stack.depth, 2)
+            var opened = shell.stack.currentItem
+            compare(opened.objectName, data.name)
+            compare(shell.nav.pages, [data.kind])
+            verify(shell.nav.isOpen(data.kind))
+            // Asked again while open, the search page is not pushed twice.
+            if (data.kind === InboxNavigation.SearchPage) {
+                shell.nav.openSearchPage()
+                compare(shell.stack.depth, 2)
+            }
+            waitForRendering(opened)
+            if (data.kind === InboxNavigation.ChatPage)
+                opened.back()
+            else
+                mouseClick(opened, 28, 28) // the bar's back button
+            tryCompare(shell.stack, "depth", 1)
+            tryCompare(shell.nav, "pages", [])
+            verify(!shell.nav.isOpen(data.kind))
+            verify(!shell.nav.searchPageOpen)
         }
 
         function test_newMessageOpensTheComposePage() {

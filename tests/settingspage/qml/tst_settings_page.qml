@@ -31,6 +31,11 @@ Item {
         id: settingsPageComp
         SettingsPage {}
     }
+    // The shells' stack, whose pages end when they leave it.
+    Component {
+        id: pageStackComp
+        PageStack { anchors.fill: parent }
+    }
 
     TestCase {
         name: "SettingsPage"
@@ -95,6 +100,41 @@ Item {
             compare(panel.count, 1)
             find(tab, "settingsRow").tap()
             tryCompare(stack.currentItem, "objectName", "settingsPage")
+        }
+
+        // Each page of the settings and of the profile tab opens by its kind through the
+        // view's navigation, given the stack; Back closes it and the navigation knows. Two-step
+        // setup left asks the service for the two-step state again.
+        function test_pagesByKind_data() {
+            return [
+                { tag: "signature", view: moreComp, row: "signatureRow", kind: SettingsNavigation.Signature, name: "signatureScreen" },
+                { tag: "two-step", view: moreComp, row: "twoStepRow", kind: SettingsNavigation.TwoStep, name: "twoFactorSetupScreen" },
+                { tag: "security", view: moreComp, row: "passwordDevicesRow", kind: SettingsNavigation.Security, name: "securityScreen" },
+                { tag: "deletion", view: moreComp, row: "deleteAccountRow", kind: SettingsNavigation.DeleteAccount, name: "deleteAccountScreen" },
+                { tag: "profile's settings", view: profileComp, row: "settingsRow", kind: SettingsNavigation.Settings, name: "settingsPage" },
+                { tag: "profile's two-step", view: profileComp, row: "twoStepRow", kind: SettingsNavigation.TwoStep, name: "twoFactorSetupScreen" },
+                { tag: "profile's security", view: profileComp, row: "passwordDevicesRow", kind: SettingsNavigation.Security, name: "securityScreen" }
+            ]
+        }
+        function test_pagesByKind(data) {
+            verify(Settings.start([nurlan]))
+            var pages = createTemporaryObject(pageStackComp, root)
+            var view = pages.push(data.view, { stack: pages })
+            tryVerify(function () { return shown(view, data.row) }, 5000)
+            var row = find(view, data.row)
+            row.tap()
+            compare(pages.depth, 2)
+            var page = pages.currentItem
+            compare(page.objectName, data.name)
+            compare(page.stack, pages)
+            compare(view.navigation.pages, [data.kind])
+            verify(view.navigation.isOpen(data.kind))
+            var asked = Settings.requests("GET", "/2fa")
+            pages.pop()
+            tryCompare(view.navigation, "pages", [])
+            verify(!view.navigation.isOpen(data.kind))
+            if (data.kind === SettingsNavigation.TwoStep)
+                tryVerify(function () { return Settings.requests("GET", "/2fa") > asked }, 5000, "the two-step state asked again")
         }
 
         function test_storageBar_data() {
