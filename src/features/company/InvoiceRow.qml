@@ -11,6 +11,8 @@ import Sovra.Company
 KeyRow {
     id: row
     property corvanaInvoice invoice
+    /// The screen the row is listed on: the invoice's sheet shows its messages there.
+    property Item opener: row
 
     readonly property bool _unpaid: InvoiceTexts.status(row.invoice) === InvoiceTexts.Unpaid
     readonly property string titleText: InvoiceTexts.title(row.invoice, I18n.l)
@@ -21,7 +23,7 @@ KeyRow {
 
     /// The invoice's sheet.
     function open() {
-        InvoiceSheets.showInvoiceSheet(row, row.invoice)
+        InvoiceSheets.showInvoiceSheet(row.opener, row.invoice)
     }
 
     implicitWidth: 360

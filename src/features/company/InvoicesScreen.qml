@@ -109,6 +109,7 @@ CompanyPageFrame {
                     objectName: "invoiceRow"
                     width: parent.width
                     invoice: entry.record
+                    opener: screen
                 }
                 AppDivider {
                     visible: entry.index < invoices.rows.count - 1
