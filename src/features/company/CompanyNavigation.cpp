@@ -1,31 +1,8 @@
 #include "CompanyNavigation.h"
 
-#include <QDebug>
-#include <QQmlComponent>
 #include <QQmlEngine>
 
-#include <algorithm>
-
 namespace sovra {
-
-namespace {
-
-/// Makes the QML object of `type` in `module` (its page components) in `engine`'s root context.
-QObject *makeComponents(QQmlEngine *engine, const char *module, const char *type, QObject *owner)
-{
-    QQmlComponent maker(engine);
-    maker.setData(QByteArray("import ") + module + "\n" + type + " {}\n", QUrl());
-    QObject *made = maker.create();
-    if (!made) {
-        qWarning() << "[sovra] the page components could not be made:" << maker.errorString();
-        return nullptr;
-    }
-    QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
-    made->setParent(owner);
-    return made;
-}
-
-} // namespace
 
 CompanyTabList::CompanyTabList(QObject *parent)
     : QAbstractListModel(parent),
@@ -84,19 +61,9 @@ void CompanyNavigation::setTab(Tab tab)
     emit tabChanged();
 }
 
-QVariantList CompanyNavigation::pages() const
-{
-    QVariantList kinds;
-    kinds.reserve(m_pages.size());
-    for (const Open &open : m_pages)
-        kinds.append(int(open.kind));
-    return kinds;
-}
+QVariantList CompanyNavigation::pages() const { return m_pages.kinds(); }
 
-bool CompanyNavigation::isOpen(Page kind) const
-{
-    return std::any_of(m_pages.cbegin(), m_pages.cend(), [kind](const Open &open) { return open.kind == kind; });
-}
+bool CompanyNavigation::isOpen(Page kind) const { return m_pages.isOpen(kind); }
 
 void CompanyNavigation::setStack(QQuickItem *stack)
 {
@@ -113,9 +80,7 @@ QQuickItem *CompanyNavigation::open(Page kind, const QVariantMap &props)
         return nullptr;
     // The pages' components are QML's; the pages themselves only know this type, so that no
     // page depends on the pages it opens (they open one another).
-    if (!m_components)
-        m_components = makeComponents(engine, "Sovra.Company", "CompanyPages", this);
-    QObject *pages = m_components;
+    QObject *pages = m_pages.components(engine, this);
     if (!pages)
         return nullptr;
     QVariantMap given = props;
@@ -136,17 +101,14 @@ void CompanyNavigation::opened(Page kind, QQuickItem *page)
         return;
     // A page popped from the shell's stack ends with it (PageStack): its end is its leaving.
     connect(page, &QObject::destroyed, this, &CompanyNavigation::ended);
-    m_pages.append({kind, page});
+    m_pages.add(kind, page);
     emit pagesChanged();
 }
 
 void CompanyNavigation::ended(QObject *page)
 {
-    const auto gone = std::remove_if(m_pages.begin(), m_pages.end(),
-                                     [page](const Open &open) { return open.page.isNull() || open.page == page; });
-    if (gone == m_pages.end())
+    if (m_pages.take(page).isEmpty())
         return;
-    m_pages.erase(gone, m_pages.end());
     emit pagesChanged();
 }
 

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include "core/widgets/OpenPages.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -92,7 +94,7 @@ public:
     QString titleKey() const { return m_tabs->entry(m_tab).titleKey; }
     QAbstractItemModel *tabs() const { return m_tabs; }
     QVariantList pages() const;
-    int pageCount() const { return int(m_pages.size()); }
+    int pageCount() const { return m_pages.count(); }
     QQuickItem *stack() const { return m_stack; }
     void setStack(QQuickItem *stack);
 
@@ -108,18 +110,13 @@ signals:
     void stackChanged();
 
 private:
-    struct Open {
-        Page kind;
-        QPointer<QQuickItem> page;
-    };
     void opened(Page kind, QQuickItem *page);
     void ended(QObject *page);
 
     Tab m_tab = PanelTab;
     CompanyTabList *m_tabs;
-    QList<Open> m_pages;
+    OpenPages m_pages{"Sovra.Company", "CompanyPages"};
     QPointer<QQuickItem> m_stack;
-    QObject *m_components = nullptr; // CompanyPages, made at the first page
 };
 
 } // namespace sovra

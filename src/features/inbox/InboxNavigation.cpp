@@ -2,32 +2,11 @@
 
 #include "features/mail/FolderRef.h"
 
-#include <QDebug>
-#include <QQmlComponent>
 #include <QQmlEngine>
 
 #include <algorithm>
 
 namespace sovra {
-
-namespace {
-
-/// Makes the QML object of `type` in `module` (its page components) in `engine`'s root context.
-QObject *makeComponents(QQmlEngine *engine, const char *module, const char *type, QObject *owner)
-{
-    QQmlComponent maker(engine);
-    maker.setData(QByteArray("import ") + module + "\n" + type + " {}\n", QUrl());
-    QObject *made = maker.create();
-    if (!made) {
-        qWarning() << "[sovra] the page components could not be made:" << maker.errorString();
-        return nullptr;
-    }
-    QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
-    made->setParent(owner);
-    return made;
-}
-
-} // namespace
 
 NavSectionList::NavSectionList(const InboxNavigation *nav, bool wide, QList<Entry> entries, QObject *parent)
     : QAbstractListModel(parent), m_nav(nav), m_wide(wide), m_entries(std::move(entries))
@@ -301,28 +280,17 @@ void InboxNavigation::closeSearchPage()
 
 void InboxNavigation::openChat(const QVariant &peer) { emit chatPageRequested(peer); }
 
-QVariantList InboxNavigation::pages() const
-{
-    QVariantList kinds;
-    for (const Open &open : m_pages)
-        kinds.append(int(open.kind));
-    return kinds;
-}
+QVariantList InboxNavigation::pages() const { return m_pages.kinds(); }
 
-bool InboxNavigation::isOpen(Page kind) const
-{
-    return std::any_of(m_pages.cbegin(), m_pages.cend(),
-                       [kind](const Open &open) { return open.kind == kind && !open.page.isNull(); });
-}
+bool InboxNavigation::isOpen(Page kind) const { return m_pages.isOpen(kind); }
 
 QObject *InboxNavigation::pageComponent(Page kind)
 {
     QQmlEngine *engine = qmlEngine(this);
     if (!engine || kind != ChatPage)
         return nullptr;
-    if (!m_components)
-        m_components = makeComponents(engine, "Sovra.Inbox", "InboxPages", this);
-    QObject *component = m_components ? m_components->property("chatPage").value<QObject *>() : nullptr;
+    QObject *components = m_pages.components(engine, this);
+    QObject *component = components ? components->property("chatPage").value<QObject *>() : nullptr;
     // The singleton keeps it; a call from QML does not hand it over.
     if (component)
         QQmlEngine::setObjectOwnership(component, QQmlEngine::CppOwnership);
@@ -335,25 +303,17 @@ void InboxNavigation::pageShown(Page kind, QQuickItem *page, const QJSValue &onL
         return;
     // A page that leaves the shell's stack ends with it (PageStack): its end is its leaving.
     connect(page, &QObject::destroyed, this, &InboxNavigation::pageEnded);
-    m_pages.append({kind, page, onLeft});
+    m_pages.add(kind, page, onLeft);
     emit pagesChanged();
 }
 
 void InboxNavigation::pageEnded(QObject *page)
 {
-    QList<Open> ended;
-    for (auto it = m_pages.begin(); it != m_pages.end();) {
-        if (it->page.isNull() || it->page == page) {
-            ended.append(*it);
-            it = m_pages.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    QList<OpenPages::Open> ended = m_pages.take(page);
     if (ended.isEmpty())
         return;
     emit pagesChanged();
-    for (Open &open : ended) {
+    for (OpenPages::Open &open : ended) {
         // However it left, a search page gone is the search page closed.
         if (open.kind == SearchPage && !isOpen(SearchPage))
             closeSearchPage();

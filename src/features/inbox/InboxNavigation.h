@@ -26,6 +26,7 @@
 // that `pages` names the pages open and the search page gone is the search page closed.
 #pragma once
 
+#include "core/widgets/OpenPages.h"
 #include "features/mail/MessageRef.h"
 
 #include <QAbstractListModel>
@@ -229,12 +230,6 @@ private:
     void visit(Section section);
     void pageEnded(QObject *page);
 
-    struct Open {
-        Page kind;
-        QPointer<QQuickItem> page;
-        QJSValue onLeft;
-    };
-
     bool m_wide = true;
     Section m_wideSection = Mail;
     Section m_narrowSection = Mail;
@@ -246,8 +241,7 @@ private:
     bool m_searchPageOpen = false;
     NavSectionList *m_rail;
     NavSectionList *m_bottom;
-    QList<Open> m_pages;
-    QObject *m_components = nullptr; // InboxPages, made at the first such page
+    OpenPages m_pages{"Sovra.Inbox", "InboxPages"};
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(InboxNavigation::Sections)

@@ -1,31 +1,8 @@
 #include "SettingsNavigation.h"
 
-#include <QDebug>
-#include <QQmlComponent>
 #include <QQmlEngine>
 
-#include <algorithm>
-
 namespace sovra {
-
-namespace {
-
-/// Makes the QML object of `type` in `module` (its page components) in `engine`'s root context.
-QObject *makeComponents(QQmlEngine *engine, const char *module, const char *type, QObject *owner)
-{
-    QQmlComponent maker(engine);
-    maker.setData(QByteArray("import ") + module + "\n" + type + " {}\n", QUrl());
-    QObject *made = maker.create();
-    if (!made) {
-        qWarning() << "[sovra] the page components could not be made:" << maker.errorString();
-        return nullptr;
-    }
-    QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
-    made->setParent(owner);
-    return made;
-}
-
-} // namespace
 
 SettingsNavigation::SettingsNavigation(QObject *parent) : QObject(parent) {}
 
@@ -37,19 +14,9 @@ void SettingsNavigation::setStack(QQuickItem *stack)
     emit stackChanged();
 }
 
-QVariantList SettingsNavigation::pages() const
-{
-    QVariantList kinds;
-    for (const Open &open : m_pages)
-        kinds.append(int(open.kind));
-    return kinds;
-}
+QVariantList SettingsNavigation::pages() const { return m_pages.kinds(); }
 
-bool SettingsNavigation::isOpen(Page kind) const
-{
-    return std::any_of(m_pages.cbegin(), m_pages.cend(),
-                       [kind](const Open &open) { return open.kind == kind && !open.page.isNull(); });
-}
+bool SettingsNavigation::isOpen(Page kind) const { return m_pages.isOpen(kind); }
 
 QQuickItem *SettingsNavigation::open(Page kind, const QVariantMap &props)
 {
@@ -57,9 +24,7 @@ QQuickItem *SettingsNavigation::open(Page kind, const QVariantMap &props)
     if (!engine)
         return nullptr;
     // The pages' components are QML's; the views that open them only know this type.
-    if (!m_components)
-        m_components = makeComponents(engine, "Sovra.More", "SettingsPages", this);
-    QObject *components = m_components;
+    QObject *components = m_pages.components(engine, this);
     if (!components)
         return nullptr;
     QVariant pushed;
@@ -71,27 +36,19 @@ QQuickItem *SettingsNavigation::open(Page kind, const QVariantMap &props)
         return nullptr;
     // A page that leaves the stack ends with it (PageStack): its end is its leaving.
     connect(page, &QObject::destroyed, this, &SettingsNavigation::ended);
-    m_pages.append({kind, page});
+    m_pages.add(kind, page);
     emit pagesChanged();
     return page;
 }
 
 void SettingsNavigation::ended(QObject *page)
 {
-    QList<Page> gone;
-    for (auto it = m_pages.begin(); it != m_pages.end();) {
-        if (it->page.isNull() || it->page == page) {
-            gone.append(it->kind);
-            it = m_pages.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const QList<OpenPages::Open> gone = m_pages.take(page);
     if (gone.isEmpty())
         return;
     emit pagesChanged();
-    for (Page kind : gone)
-        emit pageClosed(kind);
+    for (const OpenPages::Open &open : gone)
+        emit pageClosed(Page(open.kind));
 }
 
 } // namespace sovra

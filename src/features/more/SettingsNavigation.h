@@ -8,6 +8,8 @@
 // account): `pages` names the pages open, and `pageClosed` tells of each that went.
 #pragma once
 
+#include "core/widgets/OpenPages.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -56,15 +58,10 @@ signals:
     void pageClosed(sovra::SettingsNavigation::Page kind);
 
 private:
-    struct Open {
-        Page kind;
-        QPointer<QQuickItem> page;
-    };
     void ended(QObject *page);
 
     QPointer<QQuickItem> m_stack;
-    QList<Open> m_pages;
-    QObject *m_components = nullptr; // SettingsPages, made at the first page
+    OpenPages m_pages{"Sovra.More", "SettingsPages"};
 };
 
 } // namespace sovra
