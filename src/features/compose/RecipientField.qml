@@ -13,7 +13,7 @@ Column {
 
     property string label: ""
     property string fieldKey: "to"
-    property var addresses: []
+    property list<mailAddress> addresses: []
     property ComposeModel model
     property alias trailing: trailingSlot.data
 
