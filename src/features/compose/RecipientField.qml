@@ -13,7 +13,9 @@ Column {
 
     property string label: ""
     property string fieldKey: "to"
-    property list<mailAddress> addresses: []
+    // The model's QVariantList of mailAddress: Qt 6.4 does not turn such a list into a
+    // list<mailAddress> (it arrives empty).
+    property var addresses: []
     property ComposeModel model
     property alias trailing: trailingSlot.data
 

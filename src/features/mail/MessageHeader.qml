@@ -73,7 +73,9 @@ Item {
     component AddressGroup: Column {
         id: group
         required property string label
-        required property list<mailAddress> addresses
+        // The reader's QVariantList of mailAddress: Qt 6.4 does not turn such a list into a
+        // list<mailAddress> (it arrives empty).
+        required property var addresses
         width: parent ? parent.width : 0
         spacing: 6
         visible: addresses.length > 0
