@@ -58,7 +58,7 @@ Item {
                 model: vm.dots
                 delegate: Item {
                     id: dot
-                    required property var record
+                    required property switcherDot record
                     objectName: "accountDot:" + record.email
                     readonly property alias avatar: avatar
                     width: record.size

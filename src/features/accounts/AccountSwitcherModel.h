@@ -26,6 +26,7 @@ class L;
 /// One account dot.
 class SwitcherDot {
     Q_GADGET
+    QML_VALUE_TYPE(switcherDot)
     Q_PROPERTY(QString email MEMBER email CONSTANT)
     Q_PROPERTY(QString label MEMBER label CONSTANT)
     Q_PROPERTY(bool active MEMBER active CONSTANT)

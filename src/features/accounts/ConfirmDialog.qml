@@ -9,6 +9,7 @@ SovraDialog {
     id: dialog
     objectName: "confirmDialog"
     property string confirmText: ""
+    // A function, or null once answered (a QML property cannot be typed as one).
     property var _answer: null
     property bool _yes: false
 

@@ -5,7 +5,7 @@ import Sovra.Auth
 // The app bar of the sign-in screen while a further mailbox is being added.
 Rectangle {
     id: addBar
-    property var scheme
+    property AuthPalette scheme
     signal close()
 
     color: scheme.background

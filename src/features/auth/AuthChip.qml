@@ -7,7 +7,7 @@ import Sovra.Auth
 // optional short label, with a tooltip.
 T.AbstractButton {
     id: control
-    required property var scheme
+    required property AuthPalette scheme
     property string iconName: ""
     property string label: ""
     property string tooltip: ""

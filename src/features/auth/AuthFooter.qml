@@ -7,11 +7,13 @@ import Sovra.Auth
 // compact and at least 900 wide, else stacked and centred. At most 1400 wide.
 Item {
     id: foot
-    required property var scheme
+    required property AuthPalette scheme
     property bool compact: false
     /// Opens an address in the system's browser.
+    // A function (a QML property cannot be typed as one).
     property var openUrl: function (url) { SignIn.open(url) }
 
+    // A text style: a JS object made by AppTypography.
     readonly property var textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { color: scheme.textMuted })
     readonly property real innerWidth: Math.min(width, 1400)
     readonly property bool oneRow: !compact && innerWidth >= 900
@@ -69,6 +71,7 @@ Item {
             id: links
             objectName: "footLinks"
             spacing: 8
+            // A table of JS objects (label, address).
             readonly property var entries: [
                 { label: SignIn.siteHomeLabel, url: SignIn.siteHomeUrl },
                 { label: "\u00B7", url: "" },

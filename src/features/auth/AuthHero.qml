@@ -6,7 +6,7 @@ import Sovra.Auth
 // over `heroBackdrop`) and under it the balanced caption. At most 460 wide.
 Item {
     id: hero
-    required property var scheme
+    required property AuthPalette scheme
 
     implicitWidth: 460
     implicitHeight: column.implicitHeight

@@ -6,7 +6,7 @@ import Sovra.Auth
 // A link-like text button of the sign-in card, in the palette's accent colour.
 T.AbstractButton {
     id: control
-    required property var scheme
+    required property AuthPalette scheme
     property string label: ""
 
     implicitWidth: labelText.implicitWidth + 8

@@ -9,8 +9,9 @@ import Sovra.Auth
 // the change fades over 120 ms. Each option is a button with a selected state.
 Item {
     id: control
-    required property var scheme
+    required property AuthPalette scheme
     /// [{ value, key, label }, ...]: the value picked, the key naming the option's object ("mode_" + key)
+    // JS objects (key, value, label) given by the card.
     property var options: []
     /// The `value` of the selected option.
     property int selected: -1

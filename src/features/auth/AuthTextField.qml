@@ -10,7 +10,7 @@ import Sovra.Auth
 // text (the field is then a password field).
 T.TextField {
     id: control
-    required property var scheme
+    required property AuthPalette scheme
     property string errorText: ""
     property bool revealable: false
     property bool revealed: false

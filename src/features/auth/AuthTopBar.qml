@@ -7,7 +7,7 @@ import Sovra.Auth
 // chip. At most 1400 wide, centred.
 Item {
     id: bar
-    required property var scheme
+    required property AuthPalette scheme
     property bool compact: false
 
     /// The language in use: the chosen one or, when following the system, the one the

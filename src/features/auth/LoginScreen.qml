@@ -12,9 +12,10 @@ Item {
     objectName: "loginScreen"
 
     SessionModel { id: session }
-    readonly property var scheme: SignIn.palette(AppColors.isDark)
+    readonly property AuthPalette scheme: SignIn.palette(AppColors.isDark)
     readonly property bool adding: session.addingAccount
     readonly property bool busy: session.busy
+    // An ApiError (a gadget without a QML value type) or null without one.
     readonly property var error: session.hasError ? session.error : null
     readonly property string notice: session.notice
     readonly property bool restoreFailed: session.restoreFailed

@@ -14,10 +14,12 @@ Rectangle {
 
     SessionModel { id: session }
     readonly property bool busy: session.busy
+    // An ApiError (a gadget without a QML value type) or null without one.
     readonly property var error: session.hasError ? session.error : null
 
     /// Local checks of the last submit: "" or the problem ("required", "invalid", "short").
     /// The form's own checks of the last submit, each a SignIn.FieldCheck.
+    // A JS object of four SignIn.FieldCheck values, replaced whole at each submit.
     property var checks: ({ first: SignIn.Fine, last: SignIn.Fine, email: SignIn.Fine, password: SignIn.Fine })
 
     // A validation error naming one of the five fields is shown only at the fields.

@@ -6,7 +6,7 @@ import Sovra.Auth
 // "Trouble signing in?": a toggle and, while open, its paragraph.
 Column {
     id: help
-    property var scheme
+    property AuthPalette scheme
     property bool open: false
     signal toggled()
     spacing: 14

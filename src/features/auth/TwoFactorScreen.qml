@@ -12,7 +12,9 @@ Rectangle {
 
     SessionModel { id: session }
     readonly property bool busy: session.busy
+    // An ApiError (a gadget without a QML value type) or null without one.
     readonly property var error: session.hasError ? session.error : null
+    // The twoFactorChallenge, or null without one: a value type cannot be null.
     readonly property var challenge: session.hasChallenge ? session.challenge : null
     readonly property bool recoveryAvailable: challenge !== null && challenge.recoveryAvailable
 

@@ -33,7 +33,7 @@ Item {
         keyNavigationEnabled: false
         Keys.onPressed: (event) => { event.accepted = ListKeys.stepFromFocus(list, event) }
         delegate: PeerRow {
-            required property var record
+            required property chatListRow record
             width: ListView.view.width
             info: record
             onThreadRequested: (peer) => screen.threadRequested(peer)

@@ -14,8 +14,8 @@ FocusScope {
     objectName: "chatThreadScreen"
     AccountBound.closes: true
 
-    /// The ChatPeer of the conversation, set once.
-    property var peer
+    /// The partner of the conversation, set once.
+    property chatPeer peer
     readonly property alias thread: thread
     /// The screen is a page of a StackView: its bar has a way back.
     readonly property bool isPage: T.StackView.view !== null

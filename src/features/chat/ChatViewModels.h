@@ -25,6 +25,7 @@ class L;
 /// One row of the chat list: the partner and what the row shows of them, worked out once.
 class ChatListRow {
     Q_GADGET
+    QML_VALUE_TYPE(chatListRow)
     Q_PROPERTY(sovra::ChatPeer peer MEMBER peer CONSTANT)
     Q_PROPERTY(QString email READ email CONSTANT)
     Q_PROPERTY(QString label MEMBER label CONSTANT)

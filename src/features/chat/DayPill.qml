@@ -8,6 +8,7 @@ Item {
     id: pill
     objectName: "dayPill"
     /// The day's time (a date-time); undefined shows nothing.
+    // A date, or undefined: a QML date cannot be undefined.
     property var time
 
     implicitWidth: label.implicitWidth + 20

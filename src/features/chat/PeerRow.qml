@@ -10,9 +10,8 @@ import Sovra.Chat
 // second line in the subject style. A tap, Space or Enter asks for the conversation.
 T.AbstractButton {
     id: row
-    /// The row of the list's model (ChatListRow).
-    property var info
-    readonly property bool unread: info ? info.unread : false
+    property chatListRow info
+    readonly property bool unread: info.unread
 
     signal threadRequested(var peer)
 
@@ -21,8 +20,8 @@ T.AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.ListItem
-    Accessible.name: info ? info.label : ""
-    onClicked: if (row.info) row.threadRequested(row.info.peer)
+    Accessible.name: info.label
+    onClicked: row.threadRequested(row.info.peer)
 
     background: Ink {
         hovered: row.hovered
@@ -41,8 +40,8 @@ T.AbstractButton {
         size: 48
         width: 48
         height: 48
-        name: row.info ? row.info.label : ""
-        email: row.info ? row.info.email : ""
+        name: row.info.label
+        email: row.info.email
     }
     Item {
         id: texts
@@ -61,7 +60,7 @@ T.AbstractButton {
                 width: Math.min(implicitWidth, parent.width - (time.visible ? time.implicitWidth + 8 : 0))
                 anchors.verticalCenter: parent.verticalCenter
                 textStyle: AppTypography.listSender(row.unread)
-                text: row.info ? row.info.label : ""
+                text: row.info.label
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -72,7 +71,7 @@ T.AbstractButton {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 textStyle: AppTypography.listTime
-                text: row.info ? row.info.time : ""
+                text: row.info.time
             }
         }
         Item {
@@ -86,7 +85,7 @@ T.AbstractButton {
                 width: parent.width - (badge.visible ? badge.width + 8 : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 textStyle: row.unread ? AppTypography.listSubject(true) : AppTypography.listSnippet
-                text: row.info ? row.info.preview : ""
+                text: row.info.preview
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -95,7 +94,7 @@ T.AbstractButton {
                 objectName: "unreadBadge"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                count: row.info ? row.info.unreadCount : 0
+                count: row.info.unreadCount
                 tone: "accent"
                 active: false
             }

@@ -9,13 +9,13 @@ Rectangle {
     id: bar
     objectName: "threadBar"
     /// The ChatPeer.
-    property var peer
+    property chatPeer peer
     property bool canGoBack: true
 
     signal backRequested()
     signal writeEmailRequested()
 
-    readonly property bool hasPeer: peer !== undefined && peer !== null
+    readonly property bool hasPeer: peer.email !== ""
     readonly property string label: hasPeer ? peer.label : ""
     readonly property string email: hasPeer ? peer.email : ""
 

@@ -15,6 +15,7 @@ ListView {
     id: list
     objectName: "threadMessages"
     /// The token handed to the bubbles for voice downloads (text), or undefined.
+    // Text, or undefined without one: the bubbles tell the two apart.
     property var token
     /// A tap on a failed message: its id.
     signal retryRequested(var id)

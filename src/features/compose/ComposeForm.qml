@@ -143,6 +143,7 @@ Flickable {
             model: scroller.model.attachments
             delegate: Item {
                 id: attachment
+                // The model's map of one attachment (name, sizeText): QML has no typed map.
                 required property var modelData
                 required property int index
                 objectName: "attachmentRow"

@@ -10,8 +10,9 @@ Item {
     anchors.fill: parent
     z: 900
 
-    property var outbox: ComposeRequests.outbox()
+    property QtObject outbox: ComposeRequests.outbox()
     /// Opens a compose page again (set by the navigator).
+    // A function (a QML property cannot be typed as one).
     property var reopen: null
 
     Connections {

@@ -14,8 +14,11 @@ Rectangle {
     objectName: "composeScreen"
     AccountBound.closes: true
 
+    // ComposeRequests.make's composeRequest, or undefined for none: the model tells the
+    // two apart, and a value type cannot be undefined.
     property var request
     /// Called with true after a send or schedule, else false; without it the page pops.
+    // A function (a QML property cannot be typed as one).
     property var onClose: null
     readonly property ComposeModel compose: model
     /// The header's title ("New message", "Reply", ...), for the stack's openers.

@@ -13,6 +13,8 @@ Column {
 
     property string label: ""
     property string fieldKey: "to"
+    // The model's QVariantList of mailAddress: Qt 6.4 does not turn such a list into a
+    // list<mailAddress> (it arrives empty).
     property var addresses: []
     property ComposeModel model
     property alias trailing: trailingSlot.data

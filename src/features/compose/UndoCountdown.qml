@@ -5,8 +5,9 @@ import Sovra
 // seconds left in it, and the label. `contentData`: { session, label }.
 Item {
     id: countdown
+    // The snack bar's content: a map ({ session, label }) made in C++.
     property var contentData: null
-    readonly property var session: contentData ? contentData.session : null
+    readonly property QtObject session: contentData ? contentData.session : null
     readonly property int remaining: session ? session.remaining : 0
     readonly property int seconds: session ? session.seconds : 0
 

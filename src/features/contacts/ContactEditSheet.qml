@@ -11,12 +11,12 @@ SovraBottomSheet {
     id: sheet
     objectName: "contactEditSheet"
 
-    /// The contact (a Contact) to edit; none for a new contact.
-    property var contact: null
+    /// The contact to edit; none (isNew) for a new contact.
+    property contact contact
+    property bool isNew: true
     /// The address test of the e-mail field.
     required property ContactsModel model
 
-    readonly property bool isNew: contact === null || contact === undefined
     /// The error under the e-mail field after a failed Save, else "".
     property string emailError: ""
     property bool _answered: false

@@ -33,6 +33,7 @@ QList<Contact> filterContacts(const QList<Contact> &contacts, const QString &que
 /// One row of the address book: the contact and what its row shows of it.
 class ContactListRow {
     Q_GADGET
+    QML_VALUE_TYPE(contactListRow)
     Q_PROPERTY(sovra::Contact contact MEMBER contact CONSTANT)
     Q_PROPERTY(QString email READ email CONSTANT)
     /// The name, or the address when the name is empty: the title and the avatar's name.

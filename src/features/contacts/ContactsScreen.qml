@@ -41,8 +41,12 @@ FocusScope {
     function edit(contact) {
         if (sheet)
             return
-        const s = sheetComponent.createObject(screen, { contact: contact === undefined ? null : contact,
-                                                        model: contacts })
+        const props = { model: contacts }
+        if (contact !== undefined && contact !== null) {
+            props.contact = contact
+            props.isNew = false
+        }
+        const s = sheetComponent.createObject(screen, props)
         sheet = s
         s.open()
     }
@@ -140,7 +144,7 @@ FocusScope {
                     keyNavigationEnabled: false
                     Keys.onPressed: (event) => { event.accepted = ListKeys.stepFromFocus(list, event) }
                     delegate: ContactRow {
-                        required property var record
+                        required property contactListRow record
                         width: ListView.view.width
                         info: record
                         onEditRequested: screen.edit(record.contact)
@@ -190,7 +194,7 @@ FocusScope {
         ContactEditSheet {
             id: editSheet
             onSaved: (name, email, phone) => {
-                contacts.save(editSheet.contact, name, email, phone)
+                contacts.save(editSheet.isNew ? null : editSheet.contact, name, email, phone)
                 screen._release(editSheet)
             }
             onDeleted: {

@@ -22,6 +22,7 @@ namespace sovra {
 /// One row of the directory's list: a domain heading or a member.
 class DirectoryRow {
     Q_GADGET
+    QML_VALUE_TYPE(directoryRow)
     /// A domain heading (shown only when the list holds two or more domains).
     Q_PROPERTY(bool heading MEMBER heading CONSTANT)
     Q_PROPERTY(QString domain MEMBER domain CONSTANT)

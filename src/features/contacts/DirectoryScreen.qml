@@ -48,7 +48,7 @@ Item {
         keyNavigationEnabled: false
         Keys.onPressed: (event) => { event.accepted = ListKeys.stepFromFocus(list, event) }
         delegate: Loader {
-            required property var record
+            required property directoryRow record
             width: ListView.view.width
             sourceComponent: record.heading ? domainHeading : staffRow
             Component {

@@ -11,8 +11,8 @@ Item {
     id: sheet
     objectName: "personSheet"
 
-    /// The person: a MailAddress.
-    property var address
+    /// The person.
+    property mailAddress address
     /// Shown in a dialog rather than a bottom sheet.
     property bool dialog: false
     /// Whether the sheet is on screen (false from the moment it starts closing).

@@ -17,8 +17,8 @@ Item {
     /// The page stack (a StackView) the sheet's pages go on.
     property Item stack: null
     readonly property alias panel: panel
-    /// The person shown (a MailAddress), or undefined.
-    property var address
+    /// The person shown (an empty address before the first).
+    property mailAddress address
 
     signal sheetClosed()
 

@@ -1,6 +1,7 @@
 import QtQuick
 import Sovra
 import Sovra.People
+import Sovra.Contacts
 
 // One member of the staff directory: the avatar (44), the label, and the position with the
 // address (or the bare address). Every row but the user's own has a chat button and a write
@@ -8,19 +9,19 @@ import Sovra.People
 Item {
     id: row
     /// The row of the directory's model (DirectoryRow).
-    property var info
+    property directoryRow info
 
     /// The chat button: the conversation with `peer` (a ChatPeer) is wanted.
     signal threadRequested(var peer)
     /// The write button: a new e-mail to `address` is wanted.
     signal writeRequested(string address)
 
-    readonly property bool mine: info ? info.isMe : false
+    readonly property bool mine: info.isMe
 
     implicitWidth: 360
     implicitHeight: 68
     Accessible.role: Accessible.ListItem
-    Accessible.name: info ? info.title : ""
+    Accessible.name: info.title
 
     PersonAvatar {
         id: avatar
@@ -29,8 +30,8 @@ Item {
         size: 44
         width: 44
         height: 44
-        name: row.info ? row.info.title : ""
-        email: row.info ? row.info.email : ""
+        name: row.info.title
+        email: row.info.email
     }
     Column {
         x: avatar.x + avatar.width + 12
@@ -40,7 +41,7 @@ Item {
             objectName: "title"
             width: parent.width
             textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 600 })
-            text: row.info ? row.info.title : ""
+            text: row.info.title
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -48,7 +49,7 @@ Item {
             objectName: "subtitle"
             width: parent.width
             textStyle: AppTypography.rowSubtitle
-            text: row.info ? row.info.subtitle : ""
+            text: row.info.subtitle
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -56,7 +57,7 @@ Item {
     Row {
         id: buttons
         objectName: "staffButtons"
-        visible: row.info !== undefined && row.info !== null && !row.mine
+        visible: !row.mine
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter

@@ -18,7 +18,7 @@ Item {
     property int filter: MailFilter.All
     property bool embedded: true
     /// Where texts are shown (anything with show(text) and hide()).
-    property var snackHost: null
+    property QtObject snackHost: null
 
     signal folderPicked(string folderId)
     signal filterPicked(int filter)
@@ -130,7 +130,7 @@ Item {
             model: vm.rows
             delegate: Loader {
                 id: slot
-                required property var record
+                required property drawerRow record
                 required property string key
                 required property int index
                 width: ListView.view.width
@@ -156,17 +156,23 @@ Item {
         id: tapRow
         Item {
             id: row
-            readonly property var record: parent ? parent.record : null
-            objectName: record ? "drawerRow:" + record.key : ""
+            // The Loader's row; none once the row has left its Loader (while it is taken down).
+            readonly property bool hasRecord: parent !== null
+            readonly property drawerRow record: parent ? parent.record : _noRow
+            property drawerRow _noRow
+            // The row's DrawerRowKind, as a number: compiled bindings fail to compare the
+            // record's enum-typed kind with the enum's values.
+            readonly property int kind: hasRecord ? parent.record.kind : -1
+            objectName: hasRecord ? "drawerRow:" + record.key : ""
             width: parent ? parent.width : 0
             implicitHeight: 44
             Accessible.role: Accessible.Button
-            Accessible.name: record ? record.label : ""
+            Accessible.name: hasRecord ? record.label : ""
             Accessible.selectable: true
-            Accessible.selected: record ? record.selected : false
+            Accessible.selected: hasRecord ? record.selected : false
             Accessible.onPressAction: drawer.tap(row.record)
             // By keyboard: Tab or the arrows reach each row that can be tapped.
-            readonly property bool tappable: record !== null && record.tappable
+            readonly property bool tappable: hasRecord && record.tappable
             activeFocusOnTab: tappable
             Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) drawer.tap(row.record) }
             Keys.onReturnPressed: (event) => { if (!event.isAutoRepeat) drawer.tap(row.record) }
@@ -181,10 +187,10 @@ Item {
                 width: parent.width - 16
                 height: parent.height
                 radius: 10
-                color: row.record && row.record.selected ? AppColors.accentSoft : "transparent"
+                color: row.hasRecord && row.record.selected ? AppColors.accentSoft : "transparent"
                 Ink {
                     radius: parent.radius
-                    enabled: row.record && row.record.tappable
+                    enabled: row.hasRecord && row.record.tappable
                     hovered: mouse.containsMouse
                     pressed: mouse.pressed
                     focused: row.activeFocus
@@ -194,17 +200,17 @@ Item {
                 id: mouse
                 anchors.fill: frame
                 hoverEnabled: true
-                enabled: row.record && row.record.tappable
+                enabled: row.hasRecord && row.record.tappable
                 cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: drawer.tap(row.record)
             }
             AppIcon {
                 id: icon
-                x: frame.x + 12 + (row.record ? row.record.indent : 0)
+                x: frame.x + 12 + (row.hasRecord ? row.record.indent : 0)
                 anchors.verticalCenter: parent.verticalCenter
-                name: row.record ? (row.record.kind === DrawerRowKind.MyFolders && row.record.expanded ? "folder" : row.record.icon) : ""
+                name: row.hasRecord ? (row.kind === DrawerRowKind.MyFolders && row.record.expanded ? "folder" : row.record.icon) : ""
                 size: 20
-                color: row.record && (row.record.selected || (row.record.kind === DrawerRowKind.MyFolders && row.record.expanded))
+                color: row.hasRecord && (row.record.selected || (row.kind === DrawerRowKind.MyFolders && row.record.expanded))
                        ? AppColors.accent : AppColors.textSecondary
             }
             StyledText {
@@ -213,10 +219,10 @@ Item {
                 width: trailing.x - x - 8
                 anchors.verticalCenter: parent.verticalCenter
                 textStyle: AppTypography.adjust(AppTypography.menuRow(false), {
-                    weight: row.record && row.record.bold ? 600 : 400,
-                    color: row.record && row.record.selected ? AppColors.accent : AppColors.text
+                    weight: row.hasRecord && row.record.bold ? 600 : 400,
+                    color: row.hasRecord && row.record.selected ? AppColors.accent : AppColors.text
                 })
-                text: row.record ? row.record.label : ""
+                text: row.hasRecord ? row.record.label : ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -228,7 +234,7 @@ Item {
                 spacing: 6
                 Rectangle {
                     objectName: "scheduled-failed-dot"
-                    visible: row.record && row.record.failed
+                    visible: row.hasRecord && row.record.failed
                     anchors.verticalCenter: parent.verticalCenter
                     width: 8
                     height: 8
@@ -240,13 +246,13 @@ Item {
                 UnreadBadge {
                     objectName: "badge"
                     anchors.verticalCenter: parent.verticalCenter
-                    count: row.record ? row.record.badge : 0
-                    active: row.record ? row.record.badgeActive : false
+                    count: row.hasRecord ? row.record.badge : 0
+                    active: row.hasRecord ? row.record.badgeActive : false
                     tone: "text"
                 }
                 SovraIconButton {
                     objectName: "emptyButton"
-                    visible: row.record && row.record.canEmpty
+                    visible: row.hasRecord && row.record.canEmpty
                     anchors.verticalCenter: parent.verticalCenter
                     width: 32
                     height: 32
@@ -257,14 +263,14 @@ Item {
                     onClicked: drawer.askEmpty(row.record)
                 }
                 AppIcon {
-                    visible: row.record && row.record.kind === DrawerRowKind.MyFolders
+                    visible: row.hasRecord && row.kind === DrawerRowKind.MyFolders
                     anchors.verticalCenter: parent.verticalCenter
-                    name: row.record && row.record.expanded ? "expand_less" : "expand_more"
+                    name: row.hasRecord && row.record.expanded ? "expand_less" : "expand_more"
                     size: 20
                     color: AppColors.textMuted
                 }
                 AppIcon {
-                    visible: row.record && row.record.kind === DrawerRowKind.Add
+                    visible: row.hasRecord && row.kind === DrawerRowKind.Add
                     anchors.verticalCenter: parent.verticalCenter
                     name: "add"
                     size: 20

@@ -40,6 +40,7 @@ using DrawerRowKind = DrawerRowKinds::Kind;
 /// One row of the folder drawer.
 class DrawerRow {
     Q_GADGET
+    QML_VALUE_TYPE(drawerRow)
     Q_PROPERTY(sovra::DrawerRowKinds::Kind kind MEMBER kind CONSTANT)
     Q_PROPERTY(QString key MEMBER key CONSTANT)
     Q_PROPERTY(QString folderId MEMBER folderId CONSTANT)

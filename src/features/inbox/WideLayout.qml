@@ -22,7 +22,7 @@ Item {
     required property Component drawer
     required property Component reader
     /// Keys of attachments being opened (their chips are busy).
-    property var openingKeys: []
+    property list<string> openingKeys: []
     property bool started: false
     /// The page stack the settings page's pages go on.
     property Item stack: null

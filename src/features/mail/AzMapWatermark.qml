@@ -35,6 +35,7 @@ Canvas {
 
     // Rings of (x, y) pairs: fractions of the map box from its west and north edges,
     // projected from public boundary data (Natural Earth, 1:10m).
+    // A list of lists of numbers: QML types no nested list.
     readonly property var rings: [
         [0.0389, 0.1753, 0.0812, 0.1304, 0.0867, 0.128, 0.0923, 0.1284, 0.1175, 0.1347, 0.1261, 0.145, 0.1501, 0.1573, 0.1655, 0.1622,
          0.1557, 0.1735, 0.1667, 0.1897, 0.1784, 0.1991, 0.2043, 0.2108, 0.2123, 0.2123, 0.2166, 0.2118, 0.2289, 0.2025, 0.2455, 0.2015,

@@ -23,10 +23,12 @@ Item {
     /// This body was fetched with its remote images allowed: http(s) pictures may load.
     property bool remoteImages: false
     /// The reader's link handler: gets the link's address, gives true when it handled it.
+    // A function (a QML property cannot be typed as one).
     property var onOpenUrl: null
 
     /// The remote pictures fetched for this body: their addresses to the local addresses of
     /// the copies. Remote pictures not in it are not shown, and none is fetched from here.
+    // A map from address to address: QML has no typed map.
     property var pictures: ({})
 
     readonly property bool framed: html !== "" && MailHtml.framed(html)
@@ -44,9 +46,9 @@ Item {
     /// elements around each.
     readonly property int widthStep: Math.max(40, Math.floor(Math.max(0, width - 2 * cardPadding) / 40) * 40)
 
-    readonly property var rendered: html !== ""
+    readonly property sanitizedHtml rendered: html !== ""
         ? MailHtml.sanitize(html, remoteImages, widthStep, linkColor, pictures)
-        : ({ html: MailHtml.plainText(plainText, linkColor), marked: false })
+        : MailHtml.plainBody(plainText, linkColor)
 
     /// The rich text shown (tests read it).
     readonly property alias shownText: edit.text

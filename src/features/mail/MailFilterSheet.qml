@@ -12,6 +12,7 @@ SovraBottomSheet {
     property int current: MailFilter.All
     signal picked(int filter)
 
+    // A table of JS objects, one per choice: they have no declared type.
     readonly property var filters: [
         { filter: MailFilter.All, name: "all", icon: "inbox_rounded", label: I18n.l.filterAll },
         { filter: MailFilter.Unread, name: "unread", icon: "mark_email_unread_outlined", label: I18n.l.filterUnread },
@@ -33,6 +34,7 @@ SovraBottomSheet {
         Repeater {
             model: sheet.filters
             SettingsRow {
+                // One entry of the filters table (a JS object).
                 required property var modelData
                 objectName: "filter_" + modelData.name
                 width: parent.width

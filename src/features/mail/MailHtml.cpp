@@ -553,7 +553,7 @@ SanitizedHtml sanitizeMailHtml(const QString &html, const MailHtmlOptions &optio
     return result;
 }
 
-QVariantMap MailHtmlBridge::sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor,
+SanitizedHtml MailHtmlBridge::sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor,
                                      const QVariantMap &pictures) const
 {
     MailHtmlOptions options;
@@ -562,8 +562,7 @@ QVariantMap MailHtmlBridge::sanitize(const QString &html, bool remoteImages, int
         options.remotePictures.insert(it.key(), it.value().toString());
     options.maxWidth = maxWidth;
     options.linkColor = linkColor;
-    const SanitizedHtml result = sanitizeMailHtml(html, options);
-    return {{QStringLiteral("html"), result.html}, {QStringLiteral("marked"), result.marked}};
+    return sanitizeMailHtml(html, options);
 }
 
 } // namespace sovra

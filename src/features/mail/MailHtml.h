@@ -38,7 +38,13 @@ struct MailHtmlOptions {
     QColor linkColor;
 };
 
+/// A body as the text view shows it (QML `sanitizedHtml`).
 struct SanitizedHtml {
+    Q_GADGET
+    QML_VALUE_TYPE(sanitizedHtml)
+    Q_PROPERTY(QString html MEMBER html)
+    Q_PROPERTY(bool marked MEMBER marked)
+public:
     QString html;
     /// The body carries the service's wrapper marker (data-sovra-body) on some element.
     bool marked = false;
@@ -71,14 +77,17 @@ class MailHtmlBridge : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    /// {html, marked}: see sanitizeMailHtml. `pictures` maps remote picture addresses to the
-    /// local addresses of their fetched copies.
-    Q_INVOKABLE QVariantMap sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor,
+    /// See sanitizeMailHtml. `pictures` maps remote picture addresses to the local addresses
+    /// of their fetched copies.
+    Q_INVOKABLE sovra::SanitizedHtml sanitize(const QString &html, bool remoteImages, int maxWidth, const QColor &linkColor,
                                      const QVariantMap &pictures = {}) const;
     Q_INVOKABLE bool framed(const QString &html) const { return mailBodyFramed(html); }
-    Q_INVOKABLE QString plainText(const QString &text, const QColor &linkColor) const
+    /// A plain-text body as the text view shows it (never marked).
+    Q_INVOKABLE sovra::SanitizedHtml plainBody(const QString &text, const QColor &linkColor) const
     {
-        return plainTextToHtml(text, linkColor);
+        SanitizedHtml out;
+        out.html = plainTextToHtml(text, linkColor);
+        return out;
     }
 };
 

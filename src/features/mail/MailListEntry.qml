@@ -13,18 +13,20 @@ MailListEntryFrame {
     id: entry
     // The model's roles.
     required property int index
-    required property var uid
-    required property var message
+    required property real uid
+    required property messageSummary message
     required property string dateText
     required dayLabel
     required firstDay
     required property bool selected
+    // The draft's scheduledMessage, or null for a message not scheduled: a value type
+    // cannot be null.
     required property var scheduled
 
     property bool outgoing: false
     property bool selecting: false
     property bool swipeable: true
-    property var openingKeys: []
+    property list<string> openingKeys: []
     property bool highlighted: false
 
     signal tapped()

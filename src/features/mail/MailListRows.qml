@@ -11,7 +11,7 @@ FocusScope {
     /// The list's view model.
     required property MailList mailList
     property Component watermark
-    property var openingKeys: []
+    property list<string> openingKeys: []
     readonly property alias list: list
     /// How far the list must be pulled past its top to refresh.
     readonly property real pullDistance: 72

@@ -19,7 +19,7 @@ FocusScope {
     /// The mailbox family key: a folder id, or "inbox".
     property string folder: "inbox"
     /// Keys ("{folder id}:{uid}:{attachment id}") of the attachments being opened.
-    property var openingKeys: []
+    property list<string> openingKeys: []
     /// Drawn behind the empty view of the unfiltered list.
     property Component watermark: Component { AzMapWatermark {} }
     readonly property alias mailList: vm

@@ -25,8 +25,8 @@ Item {
     // An address as a stadium chip with a small avatar; opens the person.
     component AddressChip: T.AbstractButton {
         id: chip
-        required property var address
-        readonly property string shown: address ? String(address.display) : ""
+        required property mailAddress address
+        readonly property string shown: String(address.display)
         width: chipRow.implicitWidth + 6 + 12
         height: 32
         hoverEnabled: true
@@ -49,7 +49,7 @@ Item {
                 width: 28
                 height: 28
                 name: chip.shown
-                email: chip.address ? String(chip.address.email) : ""
+                email: String(chip.address.email)
             }
             StyledText {
                 anchors.verticalCenter: parent.verticalCenter
@@ -73,6 +73,8 @@ Item {
     component AddressGroup: Column {
         id: group
         required property string label
+        // The reader's QVariantList of mailAddress: Qt 6.4 does not turn such a list into a
+        // list<mailAddress> (it arrives empty).
         required property var addresses
         width: parent ? parent.width : 0
         spacing: 6
@@ -87,7 +89,7 @@ Item {
             Repeater {
                 model: group.addresses
                 AddressChip {
-                    required property var modelData
+                    required property mailAddress modelData
                     address: modelData
                 }
             }

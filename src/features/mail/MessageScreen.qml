@@ -18,13 +18,14 @@ Rectangle {
     /// The message, and the list it was opened from.
     property messageRef ref
     /// Given by an embedding layout: no back button, and closing calls it.
+    // A function given by the layout (a QML property cannot be typed as one).
     property var onClose: null
     /// Where texts are shown (anything with show(text) and hide()); the screen's own snack
     /// bar when none is given. A host that outlives the reader shows texts after it closed.
-    property var snackHost: null
+    property QtObject snackHost: null
     /// Where the messages of the conversation open as pages when the screen is not itself a
     /// page (the reading pane of the wide inbox): a StackView.
-    property var pageStack: null
+    property T.StackView pageStack: null
 
     /// mode: "reply", "replyAll", "forward" or "fresh"; message: the MessageDetail replied
     /// to or forwarded (undefined for "fresh"); recipient: the first address of a fresh page.

@@ -24,7 +24,7 @@ Column {
         Column {
             id: attachmentItem
             required property int index
-            required property var record
+            required property attachment record
             required property string key
             readonly property string openKey: section.opener.keyOf(section.reader.ref.folderId, section.reader.ref.uid, key)
             width: parent.width

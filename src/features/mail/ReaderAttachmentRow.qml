@@ -8,7 +8,7 @@ import Sovra.Mail
 // being opened; a busy row ignores taps and clicks.
 T.AbstractButton {
     id: row
-    required property var attachment
+    required property attachment attachment
     required property string iconName
     required property string sizeText
     property bool busy: false
@@ -16,7 +16,7 @@ T.AbstractButton {
 
     implicitHeight: 60
     Accessible.role: Accessible.Button
-    Accessible.name: attachment ? String(attachment.name) : ""
+    Accessible.name: String(attachment.name)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     // While the file opens, a press does nothing (the row keeps the focus and its ring).

@@ -21,7 +21,7 @@ Column {
         model: section.reader.thread
         Column {
             id: threadItem
-            required property var record
+            required property threadEntry record
             width: parent.width
             ReaderThreadRow {
                 width: parent.width

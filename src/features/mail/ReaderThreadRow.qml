@@ -7,17 +7,15 @@ import Sovra.People
 T.AbstractButton {
     id: row
     objectName: "threadRow"
-    /// The ThreadEntry.
-    required property var entry
+    required property threadEntry entry
     required property string dateText
     signal activated()
 
-    readonly property var from: entry ? entry.from : undefined
-    readonly property bool hasSender: from !== undefined && from !== null
+    readonly property bool hasSender: entry.from !== undefined && entry.from !== null
 
     implicitHeight: 64
     Accessible.role: Accessible.Button
-    Accessible.name: (hasSender ? String(from.display) : "—") + ", " + dateText
+    Accessible.name: (hasSender ? String(entry.from.display) : "—") + ", " + dateText
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     onClicked: activated()
@@ -35,8 +33,8 @@ T.AbstractButton {
         size: 32
         width: 32
         height: 32
-        name: row.hasSender ? String(row.from.display) : "?"
-        email: row.hasSender ? String(row.from.email) : "?"
+        name: row.hasSender ? String(row.entry.from.display) : "?"
+        email: row.hasSender ? String(row.entry.from.email) : "?"
     }
     Column {
         x: avatar.x + avatar.width + 12
@@ -49,8 +47,8 @@ T.AbstractButton {
             StyledText {
                 id: senderText
                 width: parent.width - dateLabel.implicitWidth - 8
-                textStyle: AppTypography.sender(row.entry && row.entry.isUnread)
-                text: row.hasSender ? String(row.from.display) : "—"
+                textStyle: AppTypography.sender(row.entry.isUnread)
+                text: row.hasSender ? String(row.entry.from.display) : "—"
                 elide: Text.ElideRight
             }
             StyledText {
@@ -64,7 +62,7 @@ T.AbstractButton {
         StyledText {
             width: parent.width
             textStyle: AppTypography.preview
-            text: row.entry ? String(row.entry.snippet) : ""
+            text: String(row.entry.snippet)
             elide: Text.ElideRight
         }
     }

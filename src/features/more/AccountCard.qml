@@ -16,7 +16,7 @@ Item {
     implicitHeight: 76
 
     /// The camera sheet while it is made (for tests).
-    readonly property var cameraSheet: camera.item
+    readonly property QtObject cameraSheet: camera.item
 
     function openPhotoSheet() {
         if (card.model.photoBusy)

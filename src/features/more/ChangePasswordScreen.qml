@@ -14,7 +14,7 @@ FocusScope {
     Keys.onEscapePressed: page.close()
 
     // The shell's page stack, for the pages this one opens.
-    property var stack: null
+    property Item stack: null
 
     readonly property alias model: vm
     readonly property alias currentField: currentField

@@ -9,6 +9,7 @@ import Sovra.More
 SovraBottomSheet {
     id: sheet
     property string caption: ""
+    // JS objects ({ key, title }) given by the page.
     property var choices: []
     property string current: ""
     signal chosen(string key)
@@ -51,6 +52,7 @@ SovraBottomSheet {
                 model: sheet.choices
                 SettingsRow {
                     id: choiceRow
+                    // One of choices (a JS object).
                     required property var modelData
                     required property int index
                     width: column.width

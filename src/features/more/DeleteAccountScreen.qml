@@ -16,7 +16,7 @@ Item {
     Keys.onEscapePressed: page.close()
 
     // The shell's page stack, for the pages this one opens.
-    property var stack: null
+    property Item stack: null
     /// The company manager's account instead of the active mailbox's.
     property bool manager: false
 

@@ -8,7 +8,7 @@ import Sovra.More
 SovraBottomSheet {
     id: sheet
     objectName: "photoSheet"
-    property var options: []
+    property list<int> options: []
     signal chosen(int option)
 
     property int _picked: -1

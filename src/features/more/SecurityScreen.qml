@@ -13,8 +13,8 @@ Rectangle {
     AccountBound.closes: true
 
     /// The shell's page stack, for the pages this one opens.
-    property var stack: null
-    readonly property var pages: stack ? stack : T.StackView.view
+    property Item stack: null
+    readonly property Item pages: stack ? stack : T.StackView.view
     readonly property alias model: security
 
     color: AppColors.background

@@ -10,7 +10,7 @@ Rectangle {
     objectName: "settingsPage"
     AccountBound.closes: true
     color: AppColors.background
-    property var stack: null
+    property Item stack: null
 
     // The page takes the keyboard when it comes; Escape leaves it.
     focus: true

@@ -11,6 +11,7 @@ T.Dialog {
     AccountBound.closes: true
     FocusReturn.enabled: true
     /// Called once with the outcome when the dialog has closed.
+    // A function (a QML property cannot be typed as one).
     property var answer: null
     property bool _yes: false
 

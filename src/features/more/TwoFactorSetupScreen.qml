@@ -13,7 +13,7 @@ Rectangle {
     AccountBound.closes: true
 
     /// The shell's page stack, for the pages this one opens.
-    property var stack: null
+    property Item stack: null
     readonly property alias model: setup
 
     color: AppColors.background

@@ -7,8 +7,7 @@ import Sovra.Scheduled
 // send time. Radius 6, as wide as its content; icon 14, text meta at weight 600.
 Rectangle {
     id: chip
-    /// A ScheduledMessage.
-    property var message
+    property scheduledMessage message
     /// Show the planned time even for a failed send.
     property bool timeOnly: false
 

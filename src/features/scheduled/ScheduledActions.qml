@@ -11,10 +11,14 @@ Item {
     /// `action`: a Scheduling action (Scheduling.SendNow, ...).
     signal chosen(int action, var message)
 
-    property var message: null
-    readonly property var head: message ? Scheduling.panel(message, I18n.l, I18n.language) : ({})
+    /// The entry the panel was last opened for (hasMessage: any yet).
+    property scheduledMessage message
+    property bool hasMessage: false
+    readonly property scheduledPanelText head: hasMessage ? Scheduling.panel(message, I18n.l, I18n.language) : _noHead
+    property scheduledPanelText _noHead
     function open(entry) {
         message = entry
+        hasMessage = true
         panel.open()
     }
     function _pick(action) {
@@ -32,7 +36,7 @@ Item {
                 x: 16
                 width: parent.width - 32
                 textStyle: AppTypography.sectionTitle
-                text: actions.head.title !== undefined ? actions.head.title : ""
+                text: actions.head.title
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 maximumLineCount: 2
@@ -43,7 +47,7 @@ Item {
                 width: parent.width - 32
                 topPadding: 4
                 textStyle: AppTypography.meta
-                text: actions.head.timeText !== undefined ? actions.head.timeText : ""
+                text: actions.head.timeText
             }
             Item { width: 1; height: 12 }
             Repeater {
@@ -72,7 +76,7 @@ Item {
         id: panel
         content: body
         onClosedWith: (action) => {
-            if (actions.message)
+            if (actions.hasMessage)
                 actions.chosen(action, actions.message)
         }
     }

@@ -137,19 +137,11 @@ QCoro::Task<void> cancelScheduledWithToast(std::shared_ptr<SnackHost> host, std:
     host->show(snack(text));
 }
 
-QVariantMap SchedulingLogic::row(const QVariant &entry, LObject *texts)
+ScheduledRowText SchedulingLogic::row(const QVariant &entry, LObject *texts)
 {
     if (!texts || !entry.canConvert<ScheduledMessage>())
         return {};
-    const ScheduledRowText t = scheduledRowText(entry.value<ScheduledMessage>(), texts->l());
-    QVariantList chips;
-    for (bool timeOnly : t.chips)
-        chips << timeOnly;
-    return {{QStringLiteral("nameLine"), t.nameLine},         {QStringLiteral("subjectLine"), t.subjectLine},
-            {QStringLiteral("subjectMuted"), t.subjectMuted}, {QStringLiteral("snippet"), t.snippet},
-            {QStringLiteral("chips"), chips},                 {QStringLiteral("errorText"), t.errorText},
-            {QStringLiteral("avatarAddress"), t.avatarAddress}, {QStringLiteral("tappable"), t.tappable},
-            {QStringLiteral("accessibleName"), t.accessibleName}};
+    return scheduledRowText(entry.value<ScheduledMessage>(), texts->l());
 }
 
 void SchedulingLogic::syncAfterChange()
@@ -158,13 +150,11 @@ void SchedulingLogic::syncAfterChange()
         c->notifier(scheduledProvider)->syncAfterChange();
 }
 
-QVariantMap SchedulingLogic::panel(const QVariant &entry, LObject *texts, const QString &language)
+ScheduledPanelText SchedulingLogic::panel(const QVariant &entry, LObject *texts, const QString &language)
 {
     if (!texts || !entry.canConvert<ScheduledMessage>())
         return {};
-    const ScheduledPanelText p = scheduledPanelText(entry.value<ScheduledMessage>(), texts->l(), language);
-    return {{QStringLiteral("title"), p.title}, {QStringLiteral("timeText"), p.timeText},
-            {QStringLiteral("broken"), p.broken}};
+    return scheduledPanelText(entry.value<ScheduledMessage>(), texts->l(), language);
 }
 
 QString SchedulingLogic::actionKey(Action action)

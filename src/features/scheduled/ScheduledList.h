@@ -41,33 +41,9 @@ void refreshScheduled(state::Container &container);
 void refreshScheduledIfStale(state::Container &container);
 
 /// The texts of a row of the scheduled list.
-struct ScheduledRowText {
-    QString nameLine;
-    QString subjectLine;
-    /// The subject line stands for a missing draft.
-    bool subjectMuted = false;
-    /// The trimmed snippet; empty when there is none.
-    QString snippet;
-    /// The chips in order, each by its `timeOnly`.
-    QList<bool> chips;
-    /// The failure text under a failed entry; empty when none.
-    QString errorText;
-    /// The avatar's address: the first recipient's, else the name line.
-    QString avatarAddress;
-    bool tappable = false;
-    /// For assistive technology: the name line, ". " and the subject line.
-    QString accessibleName;
-};
 ScheduledRowText scheduledRowText(const ScheduledMessage &entry, const L &l);
 
-/// The head of an entry's action panel and which actions it offers.
-struct ScheduledPanelText {
-    QString title;
-    /// The planned time; empty without one.
-    QString timeText;
-    /// The draft is missing or has no summary: only cancelling is offered.
-    bool broken = false;
-};
+/// The head of an entry's action panel.
 ScheduledPanelText scheduledPanelText(const ScheduledMessage &entry, const L &l, const QString &language,
                                       const QDateTime &now = QDateTime::currentDateTime());
 

@@ -103,7 +103,7 @@ Item {
                 model: list.rows
                 header: list.view === ScheduledList.Empty ? emptyView : null
                 delegate: ScheduledRow {
-                    required property var record
+                    required property scheduledMessage record
                     required property string key
                     required property int index
                     objectName: "scheduled-" + key

@@ -37,6 +37,52 @@ bool scheduleChipFailed(const ScheduledMessage &entry, bool timeOnly);
 QString scheduleChipText(const ScheduledMessage &entry, bool timeOnly, const L &l,
                          const QDateTime &now = QDateTime::currentDateTime());
 
+/// The texts of a row of the scheduled list (QML `scheduledRowText`).
+struct ScheduledRowText {
+    Q_GADGET
+    QML_VALUE_TYPE(scheduledRowText)
+    Q_PROPERTY(QString nameLine MEMBER nameLine)
+    Q_PROPERTY(QString subjectLine MEMBER subjectLine)
+    Q_PROPERTY(bool subjectMuted MEMBER subjectMuted)
+    Q_PROPERTY(QString snippet MEMBER snippet)
+    Q_PROPERTY(QList<bool> chips MEMBER chips)
+    Q_PROPERTY(QString errorText MEMBER errorText)
+    Q_PROPERTY(QString avatarAddress MEMBER avatarAddress)
+    Q_PROPERTY(bool tappable MEMBER tappable)
+    Q_PROPERTY(QString accessibleName MEMBER accessibleName)
+public:
+    QString nameLine;
+    QString subjectLine;
+    /// The subject line stands for a missing draft.
+    bool subjectMuted = false;
+    /// The trimmed snippet; empty when there is none.
+    QString snippet;
+    /// The chips in order, each by its `timeOnly`.
+    QList<bool> chips;
+    /// The failure text under a failed entry; empty when none.
+    QString errorText;
+    /// The avatar's address: the first recipient's, else the name line.
+    QString avatarAddress;
+    bool tappable = false;
+    /// For assistive technology: the name line, ". " and the subject line.
+    QString accessibleName;
+};
+
+/// The head of an entry's action panel (QML `scheduledPanelText`).
+struct ScheduledPanelText {
+    Q_GADGET
+    QML_VALUE_TYPE(scheduledPanelText)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString timeText MEMBER timeText)
+    Q_PROPERTY(bool broken MEMBER broken)
+public:
+    QString title;
+    /// The planned time; empty without one.
+    QString timeText;
+    /// The draft is missing or has no summary: only cancelling is offered.
+    bool broken = false;
+};
+
 /// The QML singleton `Scheduling`: the chip's rules for ScheduleChip.qml.
 class SchedulingLogic : public QObject {
     Q_OBJECT
@@ -53,13 +99,12 @@ public:
     /// `entry`: a ScheduledMessage; `texts`: I18n.l.
     Q_INVOKABLE static bool chipFailed(const QVariant &entry, bool timeOnly);
     Q_INVOKABLE static QString chipText(const QVariant &entry, bool timeOnly, sovra::LObject *texts);
-    /// A row's texts: nameLine, subjectLine, subjectMuted, snippet, chips (timeOnly flags),
-    /// errorText, avatarAddress, tappable, accessibleName.
-    Q_INVOKABLE static QVariantMap row(const QVariant &entry, sovra::LObject *texts);
+    /// A row's texts; none without an entry.
+    Q_INVOKABLE static sovra::ScheduledRowText row(const QVariant &entry, sovra::LObject *texts);
     /// The application's lists after a scheduled draft was edited (its compose page closed).
     Q_INVOKABLE static void syncAfterChange();
-    /// An action panel's head: title, timeText, broken.
-    Q_INVOKABLE static QVariantMap panel(const QVariant &entry, sovra::LObject *texts, const QString &language);
+    /// An action panel's head; none without an entry.
+    Q_INVOKABLE static sovra::ScheduledPanelText panel(const QVariant &entry, sovra::LObject *texts, const QString &language);
     /// An action's name in its row's object name ("sendNow", "changeTime", "edit", "cancel").
     Q_INVOKABLE static QString actionKey(sovra::SchedulingLogic::Action action);
 };

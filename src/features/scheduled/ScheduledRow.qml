@@ -9,17 +9,16 @@ import Sovra.Scheduled
 // element for assistive technology, a button when it can be tapped (not while sending).
 Item {
     id: row
-    /// A ScheduledMessage.
-    property var message
+    property scheduledMessage message
     // Follow the interface language: I18n.l notifies with it.
-    readonly property var texts: Scheduling.row(message, I18n.l)
-    readonly property bool tappable: texts.tappable === true
+    readonly property scheduledRowText texts: Scheduling.row(message, I18n.l)
+    readonly property bool tappable: texts.tappable
     signal tapped()
 
     implicitHeight: Math.max(avatar.height, column.implicitHeight) + 24
     activeFocusOnTab: tappable
     Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: texts.accessibleName !== undefined ? texts.accessibleName : ""
+    Accessible.name: texts.accessibleName
     Accessible.onPressAction: if (row.tappable) row.tapped()
     Keys.onReturnPressed: if (row.tappable) row.tapped()
     Keys.onEnterPressed: if (row.tappable) row.tapped()
@@ -51,8 +50,8 @@ Item {
         size: 44
         width: 44
         height: 44
-        name: row.texts.nameLine !== undefined ? row.texts.nameLine : ""
-        email: row.texts.avatarAddress !== undefined ? row.texts.avatarAddress : ""
+        name: row.texts.nameLine
+        email: row.texts.avatarAddress
     }
     Column {
         id: column
@@ -64,7 +63,7 @@ Item {
             objectName: "nameLine"
             width: parent.width
             textStyle: AppTypography.listSender(false)
-            text: row.texts.nameLine !== undefined ? row.texts.nameLine : ""
+            text: row.texts.nameLine
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -73,7 +72,7 @@ Item {
             width: parent.width
             textStyle: row.texts.subjectMuted ? AppTypography.adjust(AppTypography.listSubject(false), { color: AppColors.textMuted })
                                               : AppTypography.listSubject(false)
-            text: row.texts.subjectLine !== undefined ? row.texts.subjectLine : ""
+            text: row.texts.subjectLine
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -82,7 +81,7 @@ Item {
             visible: text !== ""
             width: parent.width
             textStyle: AppTypography.listSnippet
-            text: row.texts.snippet !== undefined ? row.texts.snippet : ""
+            text: row.texts.snippet
             wrapMode: Text.Wrap
             elide: Text.ElideRight
             maximumLineCount: 2
@@ -92,9 +91,10 @@ Item {
             width: parent.width
             spacing: 6
             Repeater {
-                model: row.texts.chips !== undefined ? row.texts.chips : []
+                model: row.texts.chips
                 delegate: ScheduleChip {
-                    required property var modelData
+                    // The chip shows the planned time only.
+                    required property bool modelData
                     objectName: modelData ? "chipTime" : "chip"
                     message: row.message
                     timeOnly: modelData
@@ -107,7 +107,7 @@ Item {
             width: parent.width
             topPadding: 4
             textStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.danger })
-            text: row.texts.errorText !== undefined ? row.texts.errorText : ""
+            text: row.texts.errorText
             wrapMode: Text.Wrap
             elide: Text.ElideRight
             maximumLineCount: 3

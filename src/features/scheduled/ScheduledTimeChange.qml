@@ -7,12 +7,12 @@ import Sovra.Scheduled
 // the snack bar. Made for one use and gone when the picker closes.
 SendTimePicker {
     id: picker
-    /// The ScheduledMessage to move.
-    property var message
+    /// The entry to move.
+    property scheduledMessage message
     property ScheduledList model
 
     pickAction: function (date) { return picker.model.reschedule(picker.message.id, date) }
-    current: message && message.sendAt ? message.sendAt : null
+    current: message.sendAt ? message.sendAt : null
     onPicked: picker.destroy()
     onDismissed: picker.destroy()
     Component.onCompleted: picker.openPanel()

@@ -22,7 +22,9 @@ import Sovra.Scheduled
 // long as it is open (even across midnight), while the checks always use the current time.
 Item {
     id: picker
+    // A function (a QML property cannot be typed as one).
     property var pickAction: null
+    // A date, or null for none: a QML date cannot be null.
     property var current: null
     signal picked(var result)
     signal dismissed()
@@ -32,22 +34,27 @@ Item {
     readonly property alias timePicker: timePicker
 
     // The state of one opening.
+    // A date, or null before the first opening.
     property var _now: null
     /// The presets of the opening's moment; their texts follow the interface language.
-    readonly property var _presets: _now !== null ? SendTimePickerLogic.presets(_now, I18n.l) : []
+    readonly property list<sendPreset> _presets: _now !== null ? SendTimePickerLogic.presets(_now, I18n.l) : []
     /// The index of the chosen preset in _presets, -1 for none.
     property int _selected: -1
+    // A date, or null for none.
     property var _custom: null
     property bool _busy: false
     property string _error: ""
     property string _bannerError: ""
     /// Shared with the work this opening starts, so that late answers find out whether it
     /// is still the opening on show.
+    // A JS object shared with the work of the opening (its identity is what counts).
     property var _opening: ({ shown: false })
     /// Where an opening takes its moment from; tests put a fixed one here.
+    // A function giving a date, or null.
     property var _clock: null
 
     /// The time that counts: the chosen preset's, else the custom one.
+    // A date, or null for none.
     readonly property var _time: _selected >= 0 && _selected < _presets.length ? _presets[_selected].time : _custom
 
     function openPanel() {
@@ -109,6 +116,7 @@ Item {
         datePicker.openAt(range.initial, range.first, range.last)
     }
     /// The custom pick under way: its opening, its base time and the chosen day.
+    // A JS object (opening, base, day), or null.
     property var _pick: null
     function _dayChosen(day) {
         const pick = _pick
@@ -232,7 +240,7 @@ Item {
                 Repeater {
                     model: picker._presets
                     delegate: SettingsRow {
-                        required property var modelData
+                        required property sendPreset modelData
                         required property int index
                         objectName: modelData.key
                         width: body.width

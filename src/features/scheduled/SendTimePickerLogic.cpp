@@ -112,18 +112,14 @@ QDateTime SendTimePickerLogic::now()
     return QDateTime::currentDateTime();
 }
 
-QVariantList SendTimePickerLogic::presets(const QDateTime &now, LObject *texts)
+QList<SendPreset> SendTimePickerLogic::presets(const QDateTime &now, LObject *texts)
 {
     if (!texts || !now.isValid())
         return {};
-    QVariantList out;
+    QList<SendPreset> out;
     for (const PresetRow &row : presetRows(now, texts->l())) {
         const QString kind = presetKindName(row.preset.kind);
-        out.append(QVariantMap{{QStringLiteral("kind"), kind},
-                               {QStringLiteral("key"), QStringLiteral("preset-") + kind},
-                               {QStringLiteral("title"), row.title},
-                               {QStringLiteral("time"), row.preset.time},
-                               {QStringLiteral("value"), row.value}});
+        out.append({kind, QStringLiteral("preset-") + kind, row.title, row.preset.time, row.value});
     }
     return out;
 }

@@ -36,6 +36,25 @@ struct PresetRow {
 };
 QList<PresetRow> presetRows(const QDateTime &now, const L &l);
 
+/// A preset row as QML reads it (QML `sendPreset`).
+struct SendPreset {
+    Q_GADGET
+    QML_VALUE_TYPE(sendPreset)
+    /// presetKindName of the preset.
+    Q_PROPERTY(QString kind MEMBER kind)
+    /// "preset-" and the kind: the row's object name.
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QDateTime time MEMBER time)
+    Q_PROPERTY(QString value MEMBER value)
+public:
+    QString kind;
+    QString key;
+    QString title;
+    QDateTime time;
+    QString value;
+};
+
 /// The first preset at the same instant as `time`.
 std::optional<int> matchingPreset(const QList<SchedulePreset> &presets, const QDateTime &time);
 
@@ -70,7 +89,7 @@ public:
 
     Q_INVOKABLE static QDateTime now();
     /// [{kind, key, title, time, value}] of an opening at `now`.
-    Q_INVOKABLE static QVariantList presets(const QDateTime &now, sovra::LObject *texts);
+    Q_INVOKABLE static QList<sovra::SendPreset> presets(const QDateTime &now, sovra::LObject *texts);
     /// The index in `presets(now)` of the preset at `time`'s instant; -1 for none.
     Q_INVOKABLE static int presetIndexOf(const QDateTime &now, const QDateTime &time);
     /// The problem of `time` against the current time as text; "" when there is none.

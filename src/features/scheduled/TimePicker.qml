@@ -85,7 +85,7 @@ T.Dialog {
         implicitHeight: 200
         delegate: Component {
             StyledText {
-                required property var modelData
+                required property int modelData
                 required property int index
                 textStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 20 })
                 color: index === wheel.currentIndex ? (wheel.active ? AppColors.accent : AppColors.text) : AppColors.textMuted

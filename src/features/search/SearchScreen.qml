@@ -22,7 +22,7 @@ FocusScope {
     /// The host shows its own search field, which drives the same search.
     property bool hideField: false
     /// Keys "<folderId>:<uid>:<attachmentId>" of attachments being opened (their chips are busy).
-    property var openingKeys: []
+    property list<string> openingKeys: []
 
     /// A result was chosen: its reference, as the row gives it.
     signal openRequested(messageRef ref)
@@ -235,7 +235,7 @@ FocusScope {
             delegate: Item {
                 id: entry
                 required property int index
-                required property var message
+                required property messageSummary message
                 required property string dateText
                 required property bool outgoing
                 required property messageRef ref

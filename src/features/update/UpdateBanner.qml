@@ -13,8 +13,10 @@ Item {
 
     /// The offered DesktopUpdate, or null. A later check that is still running keeps
     /// the previous offer.
+    // A DesktopUpdate (a gadget without a QML value type), or null without an offer.
     readonly property var offer: status.hasOffer ? status.offer : null
     /// The build the user put off; it lasts for the whole run.
+    // A build number, or null while none was put off.
     property var putOffBuild: null
     readonly property int stage: status.stage
     /// A refused run withdraws its offer: the banner says so once, then goes (a later
