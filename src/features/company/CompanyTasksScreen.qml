@@ -22,7 +22,7 @@ CompanyPageFrame {
     readonly property alias list: list
     readonly property alias pickers: pickers
     /// Where the task detail goes as a page on a narrow window.
-    readonly property Item taskStack: T.StackView.view
+    TaskScope.stack: T.StackView.view
 
     title: I18n.l.ctTitle
 

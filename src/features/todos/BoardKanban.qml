@@ -134,7 +134,7 @@ Item {
 
     function phoneCardSheet(control, task) {
         const p = pickersNow()
-        const messenger = p.messengerOf(control)
+        const messenger = TaskScopes.messengerOf(control)
         const current = p.tasks.statusOf(task)
         sheetLoader.active = true
         const sheet = sheetLoader.item

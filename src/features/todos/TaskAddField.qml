@@ -33,19 +33,11 @@ Item {
 
     TaskBoardActions { id: actions }
 
-    function _messenger() {
-        for (let item = field; item; item = item.parent) {
-            if (item.taskMessenger !== undefined && item.taskMessenger)
-                return item.taskMessenger
-        }
-        return { show: function (text) { Snacks.host.showText(text) }, hide: function () { Snacks.host.hide() } }
-    }
-
     /// Creates the typed task, as Enter does.
     function submit() {
         if (actions.adding || actions.titleOf(input.text) === "" || !field.board)
             return
-        const messenger = _messenger()
+        const messenger = TaskScopes.messengerOf(field)
         actions.addTask(input.text, field.board.id, field.groupId, field.status).then(function (result) {
             if (result.ok) {
                 input.clear()

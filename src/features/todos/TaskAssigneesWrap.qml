@@ -57,7 +57,7 @@ Flow {
                     tooltip: I18n.l.taskUiDelete
                     // The chip goes at once: the snack bar is taken before it does.
                     onClicked: {
-                        const messenger = wrap.pickers.messengerOf(drop)
+                        const messenger = TaskScopes.messengerOf(drop)
                         wrap.pickers.runTaskActionWith(messenger, wrap.pickers.tasks.removeAssignee(wrap.detail.task, chip.email))
                     }
                 }

@@ -25,7 +25,7 @@ Item {
     TaskPickers { id: pickers }
 
     function _show(text) {
-        const messenger = pickers.messengerOf(section)
+        const messenger = TaskScopes.messengerOf(section)
         messenger.hide()
         messenger.show(text)
     }
@@ -37,7 +37,7 @@ Item {
         files.open(id).then(_report)
     }
     function removeFile(control, id) {
-        pickers.runTaskActionWith(pickers.messengerOf(section), files.remove(id))
+        pickers.runTaskActionWith(TaskScopes.messengerOf(section), files.remove(id))
     }
     function openAddSheet() {
         if (files.uploading)

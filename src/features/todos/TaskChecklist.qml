@@ -74,7 +74,7 @@ Column {
                 tooltip: I18n.l.taskUiDelete
                 // The row goes at once: the snack bar is taken before it does.
                 onClicked: {
-                    const messenger = section.pickers.messengerOf(remove)
+                    const messenger = TaskScopes.messengerOf(remove)
                     section.pickers.runTaskActionWith(messenger, section.pickers.tasks.removeChecklistItem(section.detail.taskId, section.detail.checklistEntry(entry.stepId)))
                 }
             }

@@ -73,7 +73,7 @@ T.Popup {
     contentItem: Item {
         id: content
         /// The snack bar the detail's pickers report to.
-        readonly property LazySnackBar taskMessenger: snack
+        TaskScope.messenger: snack
 
         TaskDetailScreen {
             id: detail

@@ -18,7 +18,7 @@ Item {
     property double boardId: 0
     property bool asPanel: false
     /// On a page: the stack it is on, for the form and the pages it opens.
-    readonly property Item taskStack: asPanel ? null : T.StackView.view
+    TaskScope.stack: asPanel ? null : T.StackView.view
     /// The view model (for tests).
     readonly property alias model: vm
     readonly property alias pickers: pickers

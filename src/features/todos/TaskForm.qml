@@ -83,7 +83,7 @@ SovraBottomSheet {
     contentItem: Item {
         id: body
         // The sheet's snack bar: refusals, and the pickers' messages while it is open.
-        readonly property QtObject taskMessenger: snack
+        TaskScope.messenger: snack
         implicitHeight: column.implicitHeight + 16 + Qt.inputMethod.keyboardRectangle.height
 
         LazySnackBar {

@@ -8,8 +8,8 @@ import Sovra.Todos
 //                                       it the new board's page is opened
 //   edit(control, task, kind, boardId)  task undefined: a new task of that list
 //   openView(control, kind, boardId, title)  pushes a list page on the stack of `control`
-// Pages go onto the `taskStack` of the first item up the control's parents that has one.
-// A refused new board shows on the snack bar nearest the control.
+// Pages go onto the stack nearest the control (`TaskScopes.stackOf`). A refused new board
+// shows on the snack bar nearest the control.
 Item {
     id: forms
     /// The form while one is open.
@@ -37,7 +37,7 @@ Item {
 
     function newBoard(control, onCreated) {
         const domains = logic.newBoardDomains()
-        const messenger = pickers.messengerOf(control)
+        const messenger = TaskScopes.messengerOf(control)
         pickers.askTaskName(control, I18n.l.boardNameHint, I18n.l.workspaceNewBoard, domains, "", function (answer) {
             if (answer === undefined)
                 return
@@ -59,21 +59,13 @@ Item {
         })
     }
 
-    function stackOf(control) {
-        for (let item = control; item; item = item.parent) {
-            if (item.taskStack !== undefined && item.taskStack)
-                return item.taskStack
-        }
-        return null
-    }
-
     function openView(control, kind, boardId, title) {
-        const stack = stackOf(control)
+        const stack = TaskScopes.stackOf(control)
         if (!stack)
             return null
         // By address: the page has forms of its own.
         return stack.push(Qt.resolvedUrl("TaskListScreen.qml"),
-                          { kind: kind, boardId: boardId || 0, title: title, taskStack: stack })
+                          { kind: kind, boardId: boardId || 0, title: title, stack: stack })
     }
 
     Component {

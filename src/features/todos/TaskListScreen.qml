@@ -18,7 +18,8 @@ Rectangle {
     /// The title used while the list is no board the state lists.
     property string title: ""
     /// The stack this page is on, where the detail and further pages go.
-    property Item taskStack: T.StackView.view
+    property Item stack: T.StackView.view
+    TaskScope.stack: stack
 
     readonly property bool isBoard: kind === TasksModel.Board
     /// The board as the state lists it, or undefined.

@@ -17,8 +17,7 @@ import Sovra.Todos
 //   confirmTaskAction(control, message, title, done) done(true) only for Delete
 //
 // runTaskAction(control, task) waits for a TasksModel action and shows a failure's message
-// on the snack bar nearest to the control: the one of the first item up its parents that
-// has a `taskMessenger` (an object with show(text) and hide()), else the application's.
+// on the snack bar nearest to the control (`TaskScopes.messengerOf`).
 // The editors (editTaskStatus, editTaskPriority, editTaskDue, editTaskStart, editTaskGroup,
 // editTaskPeople) take that snack bar first, open their picker with the task's value and
 // run the matching change unless the picker was dismissed; their optional `done` follows
@@ -26,8 +25,8 @@ import Sovra.Todos
 // open.
 //
 // openTaskDetail(control, task, adopt, done) shows a task's detail: on a wide window as a side
-// panel at the window's right edge, else as a page pushed on the stack of the first item up
-// the control's parents that has a `taskStack`. `adopt` first takes in a task that no loaded
+// panel at the window's right edge, else as a page pushed on the stack nearest to the control
+// (`TaskScopes.stackOf`). `adopt` first takes in a task that no loaded
 // list holds. `done()` follows when the panel or the page has closed.
 Item {
     id: pickers
@@ -40,21 +39,9 @@ Item {
 
     TasksModel { id: ownTasks }
 
-    readonly property QtObject appMessenger: QtObject {
-        function show(text) { Snacks.host.showText(text) }
-        function hide() { Snacks.host.hide() }
-    }
-
     function isWideTasks(control) {
         const window = control ? control.Window.window : null
         return TaskPickerLogic.isWide(window ? window.width : 0)
-    }
-    function messengerOf(control) {
-        for (let item = control; item; item = item.parent) {
-            if (item.taskMessenger !== undefined && item.taskMessenger)
-                return item.taskMessenger
-        }
-        return appMessenger
     }
 
     // ---- the detail ----------------------------------------------------------------------
@@ -82,7 +69,7 @@ Item {
             panel.show()
             return panel
         }
-        const stack = stackOf(control)
+        const stack = TaskScopes.stackOf(control)
         if (!stack) {
             if (done)
                 done()
@@ -92,14 +79,6 @@ Item {
         args.whenGone = done || null
         // By address: the stack makes the page in its own context, which outlives this view.
         return stack.push(Qt.resolvedUrl("TaskDetailScreen.qml"), args)
-    }
-    /// The `taskStack` of the first item up the control's parents that has one.
-    function stackOf(control) {
-        for (let item = control; item; item = item.parent) {
-            if (item.taskStack !== undefined && item.taskStack)
-                return item.taskStack
-        }
-        return null
     }
     // ---- choosers ------------------------------------------------------------------------
 
@@ -170,7 +149,7 @@ Item {
     // ---- running -----------------------------------------------------------------------------
 
     function runTaskAction(control, task, done) {
-        runTaskActionWith(messengerOf(control), task, done)
+        runTaskActionWith(TaskScopes.messengerOf(control), task, done)
     }
     /// Waits for a TasksModel action; a refusal shows its message on `messenger` (nothing
     /// without one). `done(result)` follows either way.
@@ -188,7 +167,7 @@ Item {
     // ---- editors -----------------------------------------------------------------------------
 
     function editTaskStatus(control, task, done) {
-        const messenger = messengerOf(control)
+        const messenger = TaskScopes.messengerOf(control)
         pickTaskStatus(control, tasks.statusOf(task), function (status) {
             if (status === undefined)
                 return _skip(done)
@@ -196,7 +175,7 @@ Item {
         })
     }
     function editTaskPriority(control, task, done) {
-        const messenger = messengerOf(control)
+        const messenger = TaskScopes.messengerOf(control)
         pickTaskPriority(control, tasks.priorityOf(task), function (picked) {
             if (picked === undefined)
                 return _skip(done)
@@ -205,7 +184,7 @@ Item {
         })
     }
     function editTaskDue(control, task, done) {
-        const messenger = messengerOf(control)
+        const messenger = TaskScopes.messengerOf(control)
         pickTaskDate(control, task.dueAt, I18n.l.taskUiDueDate, function (picked) {
             if (picked === undefined)
                 return _skip(done)
@@ -213,7 +192,7 @@ Item {
         })
     }
     function editTaskStart(control, task, done) {
-        const messenger = messengerOf(control)
+        const messenger = TaskScopes.messengerOf(control)
         pickTaskDate(control, task.startAt, I18n.l.taskUiStartDate, function (picked) {
             if (picked === undefined)
                 return _skip(done)
@@ -221,7 +200,7 @@ Item {
         })
     }
     function editTaskGroup(control, task, board, done) {
-        const messenger = messengerOf(control)
+        const messenger = TaskScopes.messengerOf(control)
         pickTaskGroup(control, board, task.groupId, function (groupId) {
             if (groupId === undefined)
                 return _skip(done)
@@ -229,7 +208,7 @@ Item {
         })
     }
     function editTaskPeople(control, task, board, done) {
-        const messenger = messengerOf(control)
+        const messenger = TaskScopes.messengerOf(control)
         pickTaskAssignees(control, task.assignees, board ? board.domain : undefined, function (people) {
             if (people === undefined)
                 return _skip(done)

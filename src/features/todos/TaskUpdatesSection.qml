@@ -28,7 +28,7 @@ Item {
                     input.clear()
                 return
             }
-            const messenger = pickers.messengerOf(section)
+            const messenger = TaskScopes.messengerOf(section)
             messenger.hide()
             messenger.show(result.error.message)
         })
@@ -38,7 +38,7 @@ Item {
             // The note leaves the list (and its bin the window) as soon as it is asked
             // for, so the snack bar is found from the section.
             if (confirmed)
-                pickers.runTaskActionWith(pickers.messengerOf(section), notes.remove(id))
+                pickers.runTaskActionWith(TaskScopes.messengerOf(section), notes.remove(id))
         })
     }
 

@@ -12,7 +12,7 @@ Item {
 
     /// The page stack the list pages, the task detail and the forms' pages go onto.
     property Item stack: null
-    readonly property Item taskStack: stack ? stack : T.StackView.view
+    TaskScope.stack: stack ? stack : T.StackView.view
 
     readonly property alias model: home
     readonly property alias forms: forms

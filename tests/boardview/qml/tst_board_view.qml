@@ -26,7 +26,8 @@ Item {
         Item {
             id: holder
             anchors.fill: parent
-            property var taskMessenger: QtObject {
+            TaskScope.messenger: messenger
+            property var messenger: QtObject {
                 property var shown: []
                 function show(text) { shown.push(text) }
                 function hide() {}
@@ -298,8 +299,8 @@ Item {
             Tasks.fail("create", 422)
             input.text = "Refused one"
             keyClick(Qt.Key_Return)
-            tryCompare(win.holder.taskMessenger.shown, "length", 1)
-            verify(win.holder.taskMessenger.shown[0].length > 0)
+            tryCompare(win.holder.messenger.shown, "length", 1)
+            verify(win.holder.messenger.shown[0].length > 0)
             compare(input.text, "Refused one")
             tryVerify(() => input.enabled && input.activeFocus)
             compare(Tasks.countOnServer(1, "Refused one"), 0)
@@ -327,7 +328,7 @@ Item {
             Tasks.fail("board_delete", 500)
             openMenuEntry(win, "boardMenuDelete")
             confirm(win)
-            tryCompare(win.holder.taskMessenger.shown, "length", 1)
+            tryCompare(win.holder.messenger.shown, "length", 1)
             wait(50)
             compare(win.deletedCount, 0)
             verify(Tasks.boardOnServer(4))

@@ -28,7 +28,8 @@ Item {
                 id: holder
                 anchors.fill: parent
                 // The snack bar of this part of the window: what a refusal reaches first.
-                property var taskMessenger: QtObject {
+                TaskScope.messenger: messenger
+                property var messenger: QtObject {
                     property var shown: []
                     function show(text) { shown.push(text) }
                     function hide() {}
@@ -153,7 +154,7 @@ Item {
             compare(spies.todoOut.count, 1)
             compare(spies.doingIn.count, 1)
             compare(spies.stuckIn.count + spies.doneIn.count + spies.resets.count, 0)
-            compare(win.holder.taskMessenger.shown.length, 0)
+            compare(win.holder.messenger.shown.length, 0)
             // Letting go of a drag is no tap.
             compare(findChild(win.contentItem, "taskDetailPanel"), null)
         }
@@ -181,7 +182,7 @@ Item {
             const stuck = column(win, TasksModel.Stuck)
             compare(Tasks.probe("tasks/fail", { action: "edit", status: 500, times: 1 }), 204)
             dragEntry(entry, stuck.mapToItem(entry, stuck.width / 2, 140))
-            const messenger = win.holder.taskMessenger
+            const messenger = win.holder.messenger
             tryCompare(messenger.shown, "length", 1, 5000)
             verify(messenger.shown[0] !== "")
             verify(columnKeys(kanban.model.doing).indexOf(task.id) >= 0, "back in its column")

@@ -38,7 +38,7 @@ Item {
             Item {
                 id: base
                 objectName: "basePage"
-                readonly property Item taskStack: stack
+                TaskScope.stack: stack
                 Rectangle {
                     id: opener
                     x: 20

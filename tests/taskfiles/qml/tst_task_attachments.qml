@@ -14,7 +14,8 @@ Item {
 
     // The nearest snack bar of the section: what it was told to show.
     property var shown: []
-    readonly property QtObject taskMessenger: QtObject {
+    TaskScope.messenger: messenger
+    readonly property QtObject messenger: QtObject {
         function show(text) { root.shown = root.shown.concat([text]) }
         function hide() {}
     }

@@ -11,7 +11,8 @@ Item {
     height: 700
 
     property var shown: []
-    readonly property QtObject taskMessenger: QtObject {
+    TaskScope.messenger: messenger
+    readonly property QtObject messenger: QtObject {
         function show(text) { root.shown = root.shown.concat([text]) }
         function hide() {}
     }

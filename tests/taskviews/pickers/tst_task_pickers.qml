@@ -28,7 +28,8 @@ Item {
                 id: holder
                 anchors.fill: parent
                 // The snack bar of this part of the window: what runTaskAction reaches first.
-                property var taskMessenger: QtObject {
+                TaskScope.messenger: messenger
+                property var messenger: QtObject {
                     property var shown: []
                     property int hides: 0
                     function show(text) { shown.push(text) }
@@ -276,7 +277,7 @@ Item {
             tryCompare(results, "length", 1, 5000)
             verify(results[0].ok)
             compare(Tasks.statusOnServer(task.id), target === TasksModel.Stuck ? "stuck" : "doing")
-            compare(win.holder.taskMessenger.shown.length, 0)
+            compare(win.holder.messenger.shown.length, 0)
         }
 
         function test_refused_edit_shows_its_message_and_puts_the_value_back() {
@@ -289,7 +290,7 @@ Item {
             mouseClick(openedRow(win, target))
             tryCompare(results, "length", 1, 5000)
             verify(!results[0].ok)
-            const messenger = win.holder.taskMessenger
+            const messenger = win.holder.messenger
             compare(messenger.shown.length, 1)
             compare(messenger.shown[0], results[0].error.message)
             verify(messenger.shown[0] !== "")
