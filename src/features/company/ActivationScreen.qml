@@ -10,11 +10,11 @@ Rectangle {
     objectName: "activationScreen"
     AccountBound.closes: true
 
-    property var stack
+    property Item stack
     property string orderId
     property string domain
-    /// The CompanySession whose hosting token asks for the payment's status.
-    property var session
+    /// The company session whose hosting token asks for the payment's status.
+    property companySession session
 
     readonly property alias model: activation
     /// Sent once: the ready domain, or undefined.

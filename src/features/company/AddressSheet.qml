@@ -9,10 +9,11 @@ SovraBottomSheet {
     id: sheet
     objectName: "addressSheet"
 
-    property var model
+    property PackagesModel model
     property string first: ""
     property string last: ""
     /// Called once with (accepted, first, last, phone, address) when the sheet has closed.
+    // A function the opener hands in: QML declares no function type for a property.
     property var answer: null
     property bool _yes: false
 

@@ -12,7 +12,7 @@ Item {
     property bool wide: true
 
     readonly property bool picker: model.domains.length >= 2
-    readonly property var periods: [7, 14, 30]
+    readonly property list<int> periods: [7, 14, 30]
 
     implicitHeight: wide ? wideRow.height : narrow.height
     height: implicitHeight

@@ -7,7 +7,7 @@ import Sovra
 // keyboard).
 T.AbstractButton {
     id: picker
-    property var domains: []
+    property list<string> domains
     property string current: ""
     signal picked(string domain)
 

@@ -5,10 +5,11 @@ import Sovra
 // for sent), 12 pixels apart; "—" alone when there are no numbers.
 Row {
     id: pair
-    property var received: 0
-    property var sent: 0
+    property double received: 0
+    property double sent: 0
     /// No numbers: a dash.
     property bool none: false
+    // A text style of AppTypography: a JS object of font and colour, of no declared type.
     property var textStyle: AppTypography.rowSubtitle
 
     spacing: 0

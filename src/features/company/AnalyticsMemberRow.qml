@@ -1,6 +1,7 @@
 import QtQuick
 import Sovra
 import Sovra.People
+import Sovra.Company
 
 // One person of the analytics: avatar, label and a line (address and position, or why the
 // mailbox has no numbers, muted). Wide: four right-aligned cells (today, the period, unread,
@@ -8,8 +9,8 @@ import Sovra.People
 // under them, only when counted.
 Item {
     id: row
-    /// An AnalyticsMemberRow.
-    property var info
+    /// The person's row of the analytics.
+    property analyticsMemberRow info
     property bool wide: true
 
     implicitHeight: 64
@@ -22,8 +23,8 @@ Item {
         size: 40
         width: 40
         height: 40
-        name: row.info ? row.info.label : ""
-        email: row.info ? row.info.email : ""
+        name: row.info.label
+        email: row.info.email
     }
     Column {
         x: avatar.x + avatar.width + 12
@@ -33,7 +34,7 @@ Item {
             objectName: "memberLabel"
             width: parent.width
             textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 600 })
-            text: row.info ? row.info.label : ""
+            text: row.info.label
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -41,8 +42,8 @@ Item {
             objectName: "memberLine"
             width: parent.width
             textStyle: AppTypography.rowSubtitle
-            color: row.info && row.info.counted ? AppColors.textSecondary : AppColors.textMuted
-            text: row.info ? row.info.line : ""
+            color: row.info.counted ? AppColors.textSecondary : AppColors.textMuted
+            text: row.info.line
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -67,9 +68,9 @@ Item {
                     objectName: "todayCell"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    none: !(row.info && row.info.counted)
-                    received: row.info ? row.info.todayReceived : 0
-                    sent: row.info ? row.info.todaySent : 0
+                    none: !row.info.counted
+                    received: row.info.todayReceived
+                    sent: row.info.todaySent
                 }
             }
             Item {
@@ -79,9 +80,9 @@ Item {
                     objectName: "periodCell"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    none: !(row.info && row.info.counted)
-                    received: row.info ? row.info.periodReceived : 0
-                    sent: row.info ? row.info.periodSent : 0
+                    none: !row.info.counted
+                    received: row.info.periodReceived
+                    sent: row.info.periodSent
                 }
             }
             StyledText {
@@ -90,7 +91,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 anchors.verticalCenter: parent.verticalCenter
                 textStyle: AppTypography.rowSubtitle
-                text: row.info ? row.info.unread : "—"
+                text: row.info.unread
             }
             StyledText {
                 objectName: "lastCell"
@@ -98,24 +99,24 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 anchors.verticalCenter: parent.verticalCenter
                 textStyle: AppTypography.rowSubtitle
-                text: row.info ? row.info.lastActivity : "—"
+                text: row.info.lastActivity
                 elide: Text.ElideRight
             }
         }
         Column {
             id: narrowBlock
             objectName: "memberNarrow"
-            visible: !row.wide && !!row.info && row.info.counted
+            visible: !row.wide && row.info.counted
             anchors.right: parent.right
             AnalyticsInOutText {
                 anchors.right: parent.right
-                received: row.info ? row.info.periodReceived : 0
-                sent: row.info ? row.info.periodSent : 0
+                received: row.info.periodReceived
+                sent: row.info.periodSent
             }
             StyledText {
                 anchors.right: parent.right
                 textStyle: AppTypography.meta
-                text: row.info ? row.info.periodNote : ""
+                text: row.info.periodNote
             }
         }
     }

@@ -157,14 +157,6 @@ const QList<AnalyticsMemberRow> &AnalyticsModel::memberRows() const
     return m_members->items();
 }
 
-QVariantList AnalyticsModel::kpis() const
-{
-    QVariantList out;
-    for (const KpiFigure &k : m_kpis)
-        out << QVariant::fromValue(k);
-    return out;
-}
-
 AnalyticsModel::View AnalyticsModel::view() const
 {
     if (m_report)

@@ -34,6 +34,7 @@ class L;
 /// One number tile.
 class KpiFigure {
     Q_GADGET
+    QML_VALUE_TYPE(kpiFigure)
     Q_PROPERTY(QString label MEMBER label CONSTANT)
     Q_PROPERTY(QString value MEMBER value CONSTANT)
     /// A single space when the tile has no note, so that it keeps its height.
@@ -51,6 +52,7 @@ public:
 /// One person's row.
 class AnalyticsMemberRow {
     Q_GADGET
+    QML_VALUE_TYPE(analyticsMemberRow)
     Q_PROPERTY(QString email MEMBER email CONSTANT)
     /// The trimmed name, else the address before its first "@".
     Q_PROPERTY(QString label MEMBER label CONSTANT)
@@ -111,7 +113,7 @@ class AnalyticsModel : public sovra::state::ViewModel {
     Q_PROPERTY(bool empty READ empty NOTIFY reportChanged)
     /// The warning about mailboxes without numbers, or "".
     Q_PROPERTY(QString missing READ missing NOTIFY reportChanged)
-    Q_PROPERTY(QVariantList kpis READ kpis NOTIFY reportChanged)
+    Q_PROPERTY(QList<sovra::KpiFigure> kpis READ kpis NOTIFY reportChanged)
     Q_PROPERTY(sovra::MailBarChartData dayChart READ dayChart NOTIFY reportChanged)
     Q_PROPERTY(sovra::MailBarChartData hourChart READ hourChart NOTIFY reportChanged)
     Q_PROPERTY(QString busiest READ busiest NOTIFY reportChanged)
@@ -141,7 +143,7 @@ public:
     QString coverage() const { return m_coverage; }
     bool empty() const { return m_report && m_report->total() == 0; }
     QString missing() const { return m_missing; }
-    QVariantList kpis() const;
+    QList<KpiFigure> kpis() const { return m_kpis; }
     const QList<KpiFigure> &kpiList() const { return m_kpis; }
     const MailBarChartData &dayChart() const { return m_dayChart; }
     const MailBarChartData &hourChart() const { return m_hourChart; }

@@ -44,6 +44,7 @@ Rectangle {
                     { colour: AppColors.textMuted, text: I18n.l.statsSent }
                 ]
                 Row {
+                    // An entry of the literal table above: a JS object, of no declared type.
                     required property var modelData
                     spacing: 6
                     Rectangle {

@@ -125,7 +125,7 @@ CompanyPageFrame {
                 Repeater {
                     model: vm.members
                     AnalyticsMemberRow {
-                        required property var record
+                        required property analyticsMemberRow record
                         objectName: "memberRow"
                         width: column.width
                         info: record

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Sovra
 import Sovra.People
+import Sovra.Company
 
 // One pair of the team chats: both people's pictures overlapping, "a ↔ b", the message
 // count with the last message's date, and a chevron.
@@ -9,13 +10,13 @@ T.ItemDelegate {
     id: item
     objectName: "companyChatPairRow"
 
-    /// The CompanyChatPairRow shown.
-    property var row
+    /// The row shown.
+    property companyChatPairRow row
 
     implicitWidth: 360
     implicitHeight: Math.max(68, texts.implicitHeight + 24)
     hoverEnabled: true
-    Accessible.name: row ? row.title : ""
+    Accessible.name: row.title
     background: Ink {
         hovered: item.hovered
         pressed: item.down
@@ -33,8 +34,8 @@ T.ItemDelegate {
             width: 36
             height: 36
             size: 36
-            name: item.row ? item.row.aLabel : ""
-            email: item.row ? item.row.aEmail : ""
+            name: item.row.aLabel
+            email: item.row.aEmail
         }
         // b's picture lies over a's with a ring of the background's colour.
         Rectangle {
@@ -51,8 +52,8 @@ T.ItemDelegate {
                 width: 36
                 height: 36
                 size: 36
-                name: item.row ? item.row.bLabel : ""
-                email: item.row ? item.row.bEmail : ""
+                name: item.row.bLabel
+                email: item.row.bEmail
             }
         }
     }
@@ -66,7 +67,7 @@ T.ItemDelegate {
             objectName: "pairTitle"
             width: parent.width
             textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 600 })
-            text: item.row ? item.row.title : ""
+            text: item.row.title
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -74,7 +75,7 @@ T.ItemDelegate {
             objectName: "pairSubtitle"
             width: parent.width
             textStyle: AppTypography.rowSubtitle
-            text: item.row ? item.row.subtitle : ""
+            text: item.row.subtitle
             elide: Text.ElideRight
             maximumLineCount: 1
         }

@@ -284,12 +284,6 @@ CompanyThreadModel::CompanyThreadModel(state::Container *container, QObject *par
     follow(lProvider, [this] { showRows(); });
 }
 
-void CompanyThreadModel::setPair(const QVariant &pair)
-{
-    if (pair.metaType() == QMetaType::fromType<ChatPair>())
-        setPair(pair.value<ChatPair>());
-}
-
 void CompanyThreadModel::setPair(const ChatPair &pair)
 {
     m_pair = pair;

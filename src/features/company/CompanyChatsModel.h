@@ -37,6 +37,7 @@ class L;
 /// One row of the pairs list.
 class CompanyChatPairRow {
     Q_GADGET
+    QML_VALUE_TYPE(companyChatPairRow)
     Q_PROPERTY(sovra::ChatPair pair MEMBER pair CONSTANT)
     /// aLabel + " ↔ " + bLabel.
     Q_PROPERTY(QString title MEMBER title CONSTANT)
@@ -63,6 +64,7 @@ public:
 /// One entry of a thread: a day header or a message.
 class CompanyThreadRow {
     Q_GADGET
+    QML_VALUE_TYPE(companyThreadRow)
     Q_PROPERTY(bool header MEMBER header CONSTANT)
     /// The header's text; "" for a message.
     Q_PROPERTY(QString text MEMBER text CONSTANT)
@@ -199,8 +201,8 @@ private:
 class CompanyThreadModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
-    /// The ChatPair whose messages are shown.
-    Q_PROPERTY(QVariant pair READ pair WRITE setPair NOTIFY pairChanged)
+    /// The pair whose messages are shown.
+    Q_PROPERTY(sovra::ChatPair pair READ pair WRITE setPair NOTIFY pairChanged)
     /// The domain name the pair was listed under.
     Q_PROPERTY(QString domain READ domain WRITE setDomain NOTIFY pairChanged)
     /// aLabel + " ↔ " + bLabel.
@@ -225,8 +227,7 @@ public:
     explicit CompanyThreadModel(state::Container &container, QObject *parent = nullptr)
         : CompanyThreadModel(&container, parent) {}
 
-    QVariant pair() const { return QVariant::fromValue(m_pair); }
-    void setPair(const QVariant &pair);
+    ChatPair pair() const { return m_pair; }
     void setPair(const ChatPair &pair);
     QString domain() const { return m_domain; }
     void setDomain(const QString &domain);

@@ -11,8 +11,8 @@ Rectangle {
     objectName: "companyChatsScreen"
     AccountBound.closes: true
 
-    /// The CompanyDomain whose pairs show; without one, the company's first domain.
-    property var domain
+    /// The domain whose pairs show; without one, the company's first domain.
+    property companyDomain domain
 
     readonly property alias model: chats
     readonly property alias list: list
@@ -23,7 +23,7 @@ Rectangle {
 
     CompanyChatsModel {
         id: chats
-        domain: screen.domain && screen.domain.domain !== undefined ? String(screen.domain.domain) : ""
+        domain: screen.domain.domain
     }
     Component.onCompleted: chats.load()
 
@@ -114,7 +114,7 @@ Rectangle {
             // The rows are Tab stops; the arrows, Home and End move among them.
             Keys.onPressed: (event) => { event.accepted = ListKeys.stepFromFocus(list, event) }
             delegate: CompanyChatPairRow {
-                required property var record
+                required property companyChatPairRow record
                 required property int index
                 onActiveFocusChanged: if (activeFocus) list.currentIndex = index
                 width: ListView.view.width

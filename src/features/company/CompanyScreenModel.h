@@ -23,8 +23,9 @@ class L;
 /// One domain of the company page.
 class CompanyDomainRow {
     Q_GADGET
+    QML_VALUE_TYPE(companyDomainRow)
     /// The domain as the session holds it, passed on unchanged to its mailboxes page.
-    Q_PROPERTY(QVariant domain READ qmlDomain CONSTANT)
+    Q_PROPERTY(sovra::CompanyDomain domain MEMBER source CONSTANT)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     /// The plan, the mailbox count against the limit and the expiry, joined by " · ".
     Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
@@ -40,9 +41,6 @@ public:
     bool openable = false;
 
     bool operator==(const CompanyDomainRow &other) const;
-
-private:
-    QVariant qmlDomain() const { return QVariant::fromValue(source); }
 };
 
 /// The subtitle of a domain's row: the trimmed plan when not blank; the mailboxes with

@@ -8,8 +8,8 @@ import Sovra.Company
 // with an address can be tapped (or taken by Enter).
 KeyRow {
     id: row
-    /// The overview's person row (CompanyTaskPersonRow).
-    required property var info
+    /// The overview's person row.
+    required property companyTaskPersonRow info
 
     signal tapped()
 

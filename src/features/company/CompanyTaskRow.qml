@@ -9,8 +9,8 @@ import Sovra.Company
 // else (or Enter on the row) opens the task; the context-menu key picks its status.
 KeyRow {
     id: row
-    /// The overview's row (CompanyTaskRow).
-    required property var info
+    /// The overview's row.
+    required property companyTaskRow info
 
     signal toggle()
     signal pickStatus(Item anchor)

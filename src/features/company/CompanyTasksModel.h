@@ -42,6 +42,7 @@ class SovraApi;
 /// One task of the overview and what its row shows.
 class CompanyTaskRow {
     Q_GADGET
+    QML_VALUE_TYPE(companyTaskRow)
     Q_PROPERTY(sovra::TodoItem task MEMBER task CONSTANT)
     Q_PROPERTY(qint64 id READ id CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -77,6 +78,7 @@ public:
 /// One person of "Who has what".
 class CompanyTaskPersonRow {
     Q_GADGET
+    QML_VALUE_TYPE(companyTaskPersonRow)
     Q_PROPERTY(sovra::PersonLoad load MEMBER load CONSTANT)
     /// The address; "" for the tasks nobody is assigned to.
     Q_PROPERTY(QString email MEMBER email CONSTANT)

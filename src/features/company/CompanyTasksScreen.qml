@@ -15,7 +15,7 @@ CompanyPageFrame {
     objectName: "companyTasksScreen"
 
     /// The domain whose tasks are shown: a CompanyDomain or its name; none for the company's
-    /// first.
+    /// first. Untyped: openers give either (the dashboard a record, a link its name).
     property var domain
 
     readonly property alias model: tasks
@@ -165,7 +165,7 @@ CompanyPageFrame {
                     id: people
                     model: tasks.people
                     delegate: CompanyTaskPersonRow {
-                        required property var record
+                        required property companyTaskPersonRow record
                         objectName: "personRow"
                         width: parent ? parent.width : 0
                         info: record
@@ -188,7 +188,7 @@ CompanyPageFrame {
             }
             delegate: CompanyTaskRow {
                 id: taskRow
-                required property var record
+                required property companyTaskRow record
                 objectName: "taskRow"
                 width: ListView.view.width
                 info: record

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Sovra
 import Sovra.Chat
+import Sovra.Company
 
 // One entry of a staff thread: a day's header, or a message on its sender's side (b's at the
 // right in the colours of the user's own bubbles, a's at the left) under a line with the
@@ -10,12 +11,12 @@ import Sovra.Chat
 Item {
     id: entry
 
-    /// The CompanyThreadRow shown.
-    property var row
+    /// The entry shown.
+    property companyThreadRow row
     /// What the voice bubbles download their recordings with.
-    property var loader
+    property VoiceLoader loader
 
-    readonly property bool isHeader: row !== undefined && row !== null && row.header
+    readonly property bool isHeader: row.header
     // A message takes at most 72 % of the window's width, and never more than the row.
     readonly property real maxBubble: Math.min(width - 32, (Window.window ? Window.window.width : width) * 0.72)
 

@@ -11,8 +11,8 @@ Rectangle {
     objectName: "companyThreadScreen"
     AccountBound.closes: true
 
-    /// The ChatPair whose thread shows.
-    property var pair
+    /// The pair whose thread shows.
+    property chatPair pair
     /// The domain name the pair was listed under.
     property string domain
 
@@ -136,7 +136,7 @@ Rectangle {
                 }
             }
             delegate: CompanyThreadEntry {
-                required property var record
+                required property companyThreadRow record
                 required property string key
                 readonly property string rowKey: key
                 width: ListView.view.width

@@ -10,20 +10,18 @@ import Sovra.Company
 // What is shown comes from InvoiceTexts, which the invoice list, its sheet and the dashboard share.
 KeyRow {
     id: row
-    /// A CorvanaInvoice.
-    property var invoice
+    property corvanaInvoice invoice
 
-    readonly property bool _unpaid: row.invoice !== undefined && InvoiceTexts.status(row.invoice) === InvoiceTexts.Unpaid
-    readonly property string titleText: row.invoice !== undefined ? InvoiceTexts.title(row.invoice, I18n.l) : ""
-    readonly property string subtitleText: row.invoice !== undefined ? InvoiceTexts.subtitle(row.invoice, I18n.l) : ""
-    readonly property string amountText: row.invoice !== undefined ? InvoiceTexts.amount(row.invoice.total) : ""
-    readonly property color statusColor: row.invoice !== undefined ? InvoiceTexts.color(row.invoice, AppColors.isDark) : AppColors.textMuted
+    readonly property bool _unpaid: InvoiceTexts.status(row.invoice) === InvoiceTexts.Unpaid
+    readonly property string titleText: InvoiceTexts.title(row.invoice, I18n.l)
+    readonly property string subtitleText: InvoiceTexts.subtitle(row.invoice, I18n.l)
+    readonly property string amountText: InvoiceTexts.amount(row.invoice.total)
+    readonly property color statusColor: InvoiceTexts.color(row.invoice, AppColors.isDark)
     readonly property color subtitleColor: row._unpaid ? AppColors.warning : AppColors.textMuted
 
     /// The invoice's sheet.
     function open() {
-        if (row.invoice !== undefined)
-            InvoiceSheets.showInvoiceSheet(row, row.invoice)
+        InvoiceSheets.showInvoiceSheet(row, row.invoice)
     }
 
     implicitWidth: 360
@@ -45,7 +43,7 @@ KeyRow {
         objectName: "statusGlyph"
         x: 16
         anchors.verticalCenter: parent.verticalCenter
-        name: row.invoice !== undefined ? InvoiceTexts.glyph(row.invoice) : ""
+        name: InvoiceTexts.glyph(row.invoice)
         size: 24
         color: row.statusColor
     }

@@ -13,8 +13,8 @@ Item {
     id: host
     objectName: "invoiceSheetHost"
 
-    /// The CorvanaInvoice the opener holds.
-    property var invoice
+    /// The invoice the opener holds.
+    property corvanaInvoice invoice
     /// The view that opened the sheet (the window's content when none is given).
     property Item opener: null
     readonly property alias panel: panel
@@ -154,7 +154,7 @@ Item {
                     Repeater {
                         model: sheet.items
                         Item {
-                            required property var modelData
+                            required property invoiceLine modelData
                             width: body.inner
                             height: Math.max(desc.implicitHeight, amount.implicitHeight)
                             StyledText {
@@ -180,7 +180,7 @@ Item {
                 Repeater {
                     model: sheet.facts
                     Item {
-                        required property var modelData
+                        required property invoiceFact modelData
                         objectName: "invoiceFact"
                         width: body.inner
                         height: Math.max(factKey.implicitHeight, factValue.implicitHeight)

@@ -123,21 +123,17 @@ QString InvoiceSheetModel::summary() const
     return summary.trimmed().isEmpty() ? QString() : summary;
 }
 
-QVariantList InvoiceSheetModel::items() const
+QList<InvoiceLine> InvoiceSheetModel::items() const
 {
-    QVariantList out;
+    QList<InvoiceLine> out;
     for (const InvoiceItem &item : shown().items())
-        out << QVariantMap{{QStringLiteral("description"), item.description()},
-                           {QStringLiteral("amount"), moneyWithSign(item.amount())}};
+        out << InvoiceLine{item.description(), moneyWithSign(item.amount())};
     return out;
 }
 
-QVariantList InvoiceSheetModel::facts() const
+QList<InvoiceFact> InvoiceSheetModel::facts() const
 {
-    QVariantList out;
-    for (const InvoiceFact &f : invoiceFacts(shown(), *texts()))
-        out << QVariant::fromValue(f);
-    return out;
+    return invoiceFacts(shown(), *texts());
 }
 
 QString InvoiceSheetModel::totalText() const

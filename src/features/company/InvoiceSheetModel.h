@@ -39,12 +39,25 @@ class PaymentDialogHost;
 /// One key and value row of the sheet ("Date", "12.03.2025").
 class InvoiceFact {
     Q_GADGET
+    QML_VALUE_TYPE(invoiceFact)
     Q_PROPERTY(QString key MEMBER key CONSTANT)
     Q_PROPERTY(QString value MEMBER value CONSTANT)
 public:
     QString key;
     QString value;
     bool operator==(const InvoiceFact &) const = default;
+};
+
+/// One item of the sheet: its description and its amount's text with the manat sign.
+class InvoiceLine {
+    Q_GADGET
+    QML_VALUE_TYPE(invoiceLine)
+    Q_PROPERTY(QString description MEMBER description CONSTANT)
+    Q_PROPERTY(QString amount MEMBER amount CONSTANT)
+public:
+    QString description;
+    QString amount;
+    bool operator==(const InvoiceLine &) const = default;
 };
 
 /// The sheet's key and value rows, in order: the date (always, empty without one); the
@@ -71,10 +84,10 @@ class InvoiceSheetModel : public sovra::state::ViewModel {
     Q_PROPERTY(QString title READ title NOTIFY shownChanged)
     /// The summary, "" when it has none or a blank one.
     Q_PROPERTY(QString summary READ summary NOTIFY shownChanged)
-    /// The items as { description, amount } with the amount's text and the manat sign.
-    Q_PROPERTY(QVariantList items READ items NOTIFY shownChanged)
-    /// InvoiceFact rows.
-    Q_PROPERTY(QVariantList facts READ facts NOTIFY shownChanged)
+    /// The items, each with the amount's text and the manat sign.
+    Q_PROPERTY(QList<sovra::InvoiceLine> items READ items NOTIFY shownChanged)
+    /// The key and value rows.
+    Q_PROPERTY(QList<sovra::InvoiceFact> facts READ facts NOTIFY shownChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY shownChanged)
     /// Pay and Cancel invoice show: the shown invoice is unpaid.
     Q_PROPERTY(bool unpaid READ unpaid NOTIFY shownChanged)
@@ -103,8 +116,8 @@ public:
     bool hasDetail() const { return m_detail.has_value(); }
     QString title() const;
     QString summary() const;
-    QVariantList items() const;
-    QVariantList facts() const;
+    QList<InvoiceLine> items() const;
+    QList<InvoiceFact> facts() const;
     QString totalText() const;
     bool unpaid() const { return shown().isUnpaid(); }
     QString cancelQuestion() const;

@@ -12,7 +12,7 @@ CompanyPageFrame {
     objectName: "invoicesScreen"
 
     /// The StackView the page is on.
-    property var stack
+    property Item stack
     /// The filter the page starts with (an InvoiceFilter value).
     property int initialFilter: InvoiceFilter.All
 
@@ -102,7 +102,7 @@ CompanyPageFrame {
             }
             delegate: Column {
                 id: entry
-                required property var record
+                required property corvanaInvoice record
                 required property int index
                 width: ListView.view.width
                 InvoiceRow {

@@ -6,8 +6,8 @@ import Sovra.Company
 // wrapping with 12 pixels between tiles both ways.
 Flow {
     id: grid
-    /// KpiFigure values, in order.
-    property var figures: []
+    /// The tiles' figures, in order.
+    property list<kpiFigure> figures
     readonly property int columns: width >= 900 ? 5 : width >= 560 ? 3 : 2
     readonly property real tileWidth: (width - (columns - 1) * spacing) / columns
 
@@ -15,7 +15,7 @@ Flow {
     Repeater {
         model: grid.figures
         KpiTile {
-            required property var modelData
+            required property kpiFigure modelData
             objectName: "kpiTile"
             width: grid.tileWidth
             label: modelData.label

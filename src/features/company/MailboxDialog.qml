@@ -13,6 +13,7 @@ T.Dialog {
     property alias body: bodyHolder.data
     property alias actions: actionRow.data
     /// Called once with the outcome when the dialog has closed.
+    // A function the opener hands in: QML declares no function type for a property.
     property var answer: null
     property bool _yes: false
 

@@ -9,8 +9,8 @@ import Sovra.Company
 // name and position; the context-menu key opens its menu.
 KeyRow {
     id: row
-    /// The row of the mailboxes model (MailboxRow).
-    property var info
+    /// The row of the mailboxes model.
+    property mailboxRow info
     /// The window is 1000 px wide or more: the labelled open button.
     property bool wide: false
 
@@ -21,7 +21,7 @@ KeyRow {
     implicitWidth: 360
     implicitHeight: Math.max(72, texts.implicitHeight + 20)
     Accessible.role: Accessible.ListItem
-    Accessible.name: info ? info.label : ""
+    Accessible.name: info.label
     Accessible.onPressAction: row.editRequested()
     onActivated: row.editRequested()
     onMenuKey: row.menuRequested(menuButton)
@@ -47,8 +47,8 @@ KeyRow {
         size: 44
         width: 44
         height: 44
-        name: row.info ? row.info.label : ""
-        email: row.info ? row.info.email : ""
+        name: row.info.label
+        email: row.info.email
     }
     Column {
         id: texts
@@ -59,7 +59,7 @@ KeyRow {
             objectName: "title"
             width: parent.width
             textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 600 })
-            text: row.info ? row.info.label : ""
+            text: row.info.label
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -67,7 +67,7 @@ KeyRow {
             objectName: "subtitle"
             width: parent.width
             textStyle: AppTypography.rowSubtitle
-            text: row.info ? row.info.email + "\n" + row.info.status : ""
+            text: row.info.email + "\n" + row.info.status
             elide: Text.ElideRight
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -82,7 +82,7 @@ KeyRow {
         SovraOutlinedButton {
             objectName: "openButton"
             Accessible.name: text
-            visible: row.wide && row.info !== undefined && row.info !== null && row.info.canOpen
+            visible: row.wide && row.info.canOpen
             anchors.verticalCenter: parent.verticalCenter
             height: 40
             leftPadding: 14
@@ -96,7 +96,7 @@ KeyRow {
         }
         SovraIconButton {
             objectName: "openIcon"
-            visible: !row.wide && row.info !== undefined && row.info !== null && row.info.canOpen
+            visible: !row.wide && row.info.canOpen
             anchors.verticalCenter: parent.verticalCenter
             iconName: "login"
             iconColor: AppColors.accent

@@ -66,6 +66,7 @@ MailboxTally tallyMailboxes(const std::optional<CompanyMembers> &reply, std::opt
 /// One row of the list: the member and what its row shows.
 class MailboxRow {
     Q_GADGET
+    QML_VALUE_TYPE(mailboxRow)
     Q_PROPERTY(sovra::CompanyMember member MEMBER member CONSTANT)
     Q_PROPERTY(QString email READ email CONSTANT)
     /// The trimmed name, else the address before "@".
@@ -75,7 +76,7 @@ class MailboxRow {
     Q_PROPERTY(bool isSelf READ isSelf CONSTANT)
     Q_PROPERTY(bool canOpen MEMBER canOpen CONSTANT)
     /// The menu's entries as `MailboxesModel.Action` values, in order.
-    Q_PROPERTY(QVariantList menu READ qmlMenu CONSTANT)
+    Q_PROPERTY(QList<int> menu READ qmlMenu CONSTANT)
 public:
     CompanyMember member;
     QString label;
@@ -88,7 +89,7 @@ public:
     bool operator==(const MailboxRow &other) const;
 
 private:
-    QVariantList qmlMenu() const;
+    QList<int> qmlMenu() const;
 };
 
 class MailboxesModel : public sovra::state::ViewModel {

@@ -12,8 +12,8 @@ Item {
     objectName: "mailboxesScreen"
     AccountBound.closes: true
 
-    /// The domain (a CompanyDomain) as the opener passed it.
-    property var domain
+    /// The domain as the opener passed it.
+    property companyDomain domain
 
     readonly property alias model: mailboxes
     readonly property alias list: list
@@ -23,8 +23,8 @@ Item {
     MailboxesModel {
         id: mailboxes
     }
-    Component.onCompleted: if (screen.domain) mailboxes.domain = screen.domain
-    onDomainChanged: if (screen.domain) mailboxes.domain = screen.domain
+    Component.onCompleted: if (screen.domain.domain !== "") mailboxes.domain = screen.domain
+    onDomainChanged: if (screen.domain.domain !== "") mailboxes.domain = screen.domain
 
     /// Makes a dialog or sheet of `component` for one question; it goes once it has closed.
     function ask(component, props) {
@@ -184,13 +184,13 @@ Item {
             id: menu
             objectName: "memberMenu"
             /// The row's entries (MailboxesModel.Action values), in order.
-            property var entries: []
+            property list<int> entries
             signal picked(int action)
             menuWidth: 240
             Instantiator {
                 model: menu.entries
                 delegate: SovraMenuItem {
-                    required property var modelData
+                    required property int modelData
                     objectName: "menu" + modelData
                     implicitHeight: 48
                     text: screen.actionText(modelData)
@@ -269,7 +269,7 @@ Item {
             boundsBehavior: Flickable.DragOverBounds
             model: mailboxes.rows
             delegate: MailboxRow {
-                required property var record
+                required property mailboxRow record
                 objectName: "mailboxRow"
                 width: ListView.view.width
                 info: record

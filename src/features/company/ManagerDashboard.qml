@@ -169,6 +169,7 @@ Rectangle {
                 width: Math.min(parent.width, 760)
                 x: (parent.width - width) / 2
                 topPadding: 8
+                // A text style of AppTypography: a JS object, of no declared type.
                 readonly property var attentionStyle: AppTypography.adjust(AppTypography.rowSubtitle,
                                                                            { color: AppColors.text })
 
@@ -202,7 +203,7 @@ Rectangle {
                 Repeater {
                     model: dash.attention
                     AttentionRow {
-                        required property var record
+                        required property attentionRow record
                         objectName: "attentionRow"
                         width: column.width
                         text: record.text
@@ -223,6 +224,7 @@ Rectangle {
                     height: 104
                     spacing: 8
                     readonly property real tileWidth: (width - 3 * spacing) / 4
+                    // A text style of AppTypography: a JS object, of no declared type.
                     readonly property var valueStyle: AppTypography.adjust(AppTypography.rowTitle,
                                                                            { size: 18, weight: 700 })
                     DashTile {
@@ -276,7 +278,7 @@ Rectangle {
                 Repeater {
                     model: dash.domains
                     Item {
-                        required property var record
+                        required property domainCardRow record
                         width: column.width
                         height: domainCard.height + 10
                         DomainCard {
@@ -333,7 +335,7 @@ Rectangle {
                             onTeamMailboxes: dashboard.openMailboxes(dash.firstDomain)
                             onNewMailbox: dashboard.openMailboxes(dash.firstDomain)
                             onTaskOverview: dashboard.open(CompanyNav.Page.Tasks, { domain: dash.firstDomain })
-                            onTeamChats: dashboard.open(CompanyNav.Page.Chats, { domain: dash.firstDomain })
+                            onTeamChats: dashboard.open(CompanyNav.Page.Chats, dash.firstDomain !== undefined ? { domain: dash.firstDomain } : {})
                             onBuyPackage: dashboard.open(CompanyNav.Page.Packages, { domain: "" })
                             onStaff: dashboard.open(CompanyNav.Page.Directory)
                             onTasks: dashboard.openTasks()
@@ -367,7 +369,7 @@ Rectangle {
                             Repeater {
                                 model: dash.invoices
                                 InvoiceRow {
-                                    required property var record
+                                    required property corvanaInvoice record
                                     objectName: "previewInvoice"
                                     width: parent ? parent.width : 0
                                     invoice: record

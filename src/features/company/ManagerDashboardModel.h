@@ -37,6 +37,7 @@ using DashTone = DashTones::Tone;
 /// One row of the domains that need attention.
 class AttentionRow {
     Q_GADGET
+    QML_VALUE_TYPE(attentionRow)
     Q_PROPERTY(QString domain MEMBER domain CONSTANT)
     /// The domain, " · " and the reason, as the row shows it.
     Q_PROPERTY(QString text MEMBER text CONSTANT)
@@ -54,6 +55,7 @@ public:
 /// One domain card: the domain's title line and its disk and mailbox bars.
 class DomainCardRow {
     Q_GADGET
+    QML_VALUE_TYPE(domainCardRow)
     /// The domain as the session holds it, passed unchanged to the mailboxes page.
     Q_PROPERTY(sovra::CompanyDomain domain MEMBER domain CONSTANT)
     Q_PROPERTY(QString name MEMBER name CONSTANT)

@@ -10,6 +10,7 @@ SovraBottomSheet {
     property alias fullName: nameField.text
     property alias jobTitle: positionField.text
     /// Called once with true (Save) or false when the sheet has closed.
+    // A function the opener hands in: QML declares no function type for a property.
     property var answer: null
     property bool _yes: false
     focus: true

@@ -52,11 +52,13 @@ Item {
 
     property string _shownAs: ""
     property string _domain: ""
+    // The submit function the opener handed in: QML declares no function type for a property.
     property var _submit: null
+    // The form's values (a JS object of the fields) once submitted, else null.
     property var _result: null
     property int _opening: 0
     property Item _overlay: null
-    readonly property var _popup: _shownAs === "dialog" ? dialogLoader.item : _shownAs === "sheet" ? sheetLoader.item : null
+    readonly property T.Popup _popup: _shownAs === "dialog" ? dialogLoader.item : _shownAs === "sheet" ? sheetLoader.item : null
 
     function _busy() { return formView !== null && formView.form.busy }
 

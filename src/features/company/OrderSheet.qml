@@ -9,13 +9,14 @@ SovraBottomSheet {
     id: sheet
     objectName: "orderSheet"
 
-    /// The catalogue's PackagesModel and the package's id.
-    property var model
-    property var packageId
+    /// The catalogue's model and the package's id.
+    required property PackagesModel model
+    property double packageId
     property bool byYear: false
-    readonly property var info: sheet.model ? sheet.model.sheetInfo(sheet.packageId) : null
+    readonly property orderSheetInfo info: sheet.model.sheetInfo(sheet.packageId)
     readonly property alias domainField: domainField
     /// Called once with (accepted, domain, byYear) when the sheet has closed.
+    // A function the opener hands in: QML declares no function type for a property.
     property var answer: null
     property bool _yes: false
 
@@ -47,24 +48,24 @@ SovraBottomSheet {
             objectName: "orderTitle"
             width: parent.inner
             textStyle: AppTypography.adjust(AppTypography.screenTitle, { size: 24 })
-            text: sheet.info ? sheet.info.title : ""
+            text: sheet.info.title
             elide: Text.ElideRight
         }
         StyledText {
             objectName: "orderInfo"
             width: parent.inner
             textStyle: AppTypography.rowSubtitle
-            text: sheet.info ? sheet.info.info : ""
+            text: sheet.info.info
             elide: Text.ElideRight
         }
         SegmentSwitch {
             objectName: "orderPeriod"
-            visible: sheet.info ? sheet.info.both : false
+            visible: sheet.info.both
             width: parent.inner
             values: [false, true]
             selected: sheet.byYear
             labelOf: function (year) { return year ? I18n.l.orderYearly : I18n.l.orderMonthly }
-            sublabelOf: function (year) { return sheet.info ? (year ? sheet.info.yearly : sheet.info.monthly) : "" }
+            sublabelOf: function (year) { return year ? sheet.info.yearly : sheet.info.monthly }
             onChanged: (value) => sheet.byYear = value
         }
         SovraTextField {
@@ -99,7 +100,7 @@ SovraBottomSheet {
                     id: total
                     objectName: "orderTotal"
                     textStyle: AppTypography.adjust(AppTypography.screenTitle, { size: 22, weight: 700 })
-                    text: sheet.info ? (sheet.byYear ? sheet.info.yearlyTotal : sheet.info.monthlyTotal) : ""
+                    text: sheet.byYear ? sheet.info.yearlyTotal : sheet.info.monthlyTotal
                 }
                 StyledText {
                     objectName: "orderTotalPeriod"

@@ -9,8 +9,8 @@ import Sovra.Company
 Rectangle {
     id: card
 
-    /// A PackageCardRow of the catalogue's model.
-    property var info
+    /// A row of the catalogue's model.
+    property packageCardRow info
     /// Taps are ignored (another order is on its way).
     property bool locked: false
     signal order()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -34,6 +35,7 @@ QString packageMoney(Money amount);
 /// What one card shows.
 class PackageCardRow {
     Q_GADGET
+    QML_VALUE_TYPE(packageCardRow)
     Q_PROPERTY(qint64 id READ id CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool popular READ popular CONSTANT)

@@ -9,8 +9,8 @@ Column {
 
     property string title
     property string hint
-    /// PackageCardRow rows.
-    property var rows
+    /// The catalogue's list model of the group's package rows.
+    property QtObject rows
     property bool locked: false
     signal order(var id)
 
@@ -43,7 +43,7 @@ Column {
             model: group.rows
             PackageCard {
                 objectName: "packageCard"
-                required property var record
+                required property packageCardRow record
                 width: group.cardWidth
                 // One height for the group's cards: the tallest one's.
                 height: group.cardHeight

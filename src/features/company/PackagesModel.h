@@ -46,6 +46,7 @@ private:
 /// What the order sheet shows of a package.
 class OrderSheetInfo {
     Q_GADGET
+    QML_VALUE_TYPE(orderSheetInfo)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
     /// The disk and mailbox texts joined by " · ".
     Q_PROPERTY(QString info MEMBER info CONSTANT)

@@ -9,7 +9,7 @@ CompanyPageFrame {
     objectName: "packagesPage"
     /// The page stack, for the pages this one opens (unused: pages open on the stack that
     /// holds this one).
-    property var stack
+    property Item stack
     /// The domain the package is for; "" for a new one.
     property string domain
 
