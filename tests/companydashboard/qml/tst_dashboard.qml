@@ -157,9 +157,8 @@ Item {
             compare(cards.length, 6)
             const first = cards[0]
             const inner = first.width - 32
-            // The texts are made when the card is first laid out.
-            tryVerify(function () { return findChild(first, "cardName") !== null })
-            compare(findChild(first, "cardName").text, first.info.name)
+            // The texts are filled when the card is first laid out.
+            tryCompare(findChild(first, "cardName"), "text", first.info.name)
             compare(findChild(first, "cardName").x, 16)
             const days = findChild(first, "cardDays")
             compare(days.text, first.info.days)

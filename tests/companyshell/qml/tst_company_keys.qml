@@ -215,11 +215,16 @@ Item {
                 return preview !== null && preview.visible
             }, 5000, "the invoices")
             var rows = []
-            for (var i = 0; i < preview.children.length; ++i) {
-                if (preview.children[i].objectName === "previewInvoice")
-                    rows.push(preview.children[i])
-            }
-            verify(rows.length > 1, "rows: " + rows.length)
+            // The column shows before its repeater has made the rows.
+            tryVerify(function () {
+                rows = []
+                for (var i = 0; i < preview.children.length; ++i) {
+                    if (preview.children[i].objectName === "previewInvoice")
+                        rows.push(preview.children[i])
+                }
+                return rows.length > 1
+            }, 5000, "the invoice rows")
+            waitForRendering(preview)
             rows[0].forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Down)
             verify(rows[1].activeFocus)
