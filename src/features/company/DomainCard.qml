@@ -10,8 +10,8 @@ import Sovra.Company
 DomainCardFace {
     id: card
 
+    styles: DomainCardStyles
     dark: AppColors.isDark
-    textScale: ThemeEnv.textScale
     diskLabel: I18n.l.dashDisk
     mailLabel: I18n.l.dashMailboxes
     Accessible.role: info.tappable ? Accessible.Button : Accessible.StaticText

@@ -30,17 +30,6 @@ constexpr double kGap = 10;
 constexpr double kBarGap = 4;
 constexpr double kBar = 5;
 
-QFont fontOf(double px, QFont::Weight weight, double letterSpacing = 0)
-{
-    QFont f(interfaceFontFamily());
-    f.setPixelSize(std::max(1, int(std::lround(px))));
-    f.setWeight(weight);
-    if (letterSpacing != 0)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
-}
-
 const char *const kPartNames[] = {"cardName", "cardDays", "cardPlan", "cardDiskLabel",
                                   "cardDiskValue", "cardMailLabel", "cardMailValue"};
 
@@ -190,15 +179,6 @@ void DomainCardFace::setDark(bool dark)
     emit darkChanged();
 }
 
-void DomainCardFace::setTextScale(double scale)
-{
-    if (scale <= 0 || qFuzzyCompare(scale, m_textScale))
-        return;
-    m_textScale = scale;
-    refont();
-    emit textScaleChanged();
-}
-
 void DomainCardFace::setDiskLabel(const QString &label)
 {
     if (m_diskLabel == label)
@@ -235,14 +215,18 @@ void DomainCardFace::layoutParts()
     polish();
 }
 
+void DomainCardFace::applyStyles() { refont(); }
+
 void DomainCardFace::refont()
 {
-    // As the row texts: the name 16 px bold at 1.3 lines, the rest 13 px at 1.35 lines.
-    m_titleFont = fontOf(16 * m_textScale, QFont::Bold, -0.1);
-    m_daysFont = fontOf(13 * m_textScale, QFont::DemiBold);
-    m_smallFont = fontOf(13 * m_textScale, QFont::Medium);
-    m_titleLine = std::round(16 * m_textScale * 1.3);
-    m_smallLine = std::round(13 * m_textScale * 1.35);
+    // The styles' fonts and lines (DomainCardStyles.qml); none yet: defaults.
+    if (const auto *s = qobject_cast<const DomainCardTextStyles *>(styles())) {
+        m_titleFont = s->titleFont;
+        m_daysFont = s->daysFont;
+        m_smallFont = s->subtitleFont;
+        m_titleLine = s->titleLine;
+        m_smallLine = s->subtitleLine;
+    }
 
     double header = m_titleLine;
     if (m_card && !m_card->plan.isEmpty())

@@ -22,6 +22,19 @@
 
 namespace sovra {
 
+/// The domain cards' text styles, declared once by DomainCardStyles.qml: the title is the
+/// domain's name, the subtitle the plan and the bars' labels and values; the days left have
+/// a font of their own. The colours follow the card's palette and tones.
+class DomainCardTextStyles : public RowStyles {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QFont daysFont MEMBER daysFont WRITE setDaysFont NOTIFY changed)
+public:
+    using RowStyles::RowStyles;
+    QFont daysFont;
+    void setDaysFont(const QFont &v) { set(daysFont, v); }
+};
+
 /// Its height follows from its width: 14 px above and below, 16 at the sides; the name
 /// (16 px, bold) with the days left at its right on the same baseline and the plan under
 /// them; 10 px; the disk bar; 10 px; the mailbox bar. A bar is its label and value on one
@@ -37,8 +50,6 @@ class DomainCardFace : public RowFrame {
     Q_PROPERTY(sovra::DomainCardRow info READ info WRITE setInfo RESET resetInfo NOTIFY infoChanged)
     /// The palette: AppColors.isDark.
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
-    /// The text scale in effect (ThemeEnv.textScale).
-    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     /// The bars' labels (I18n.l.dashDisk and I18n.l.dashMailboxes).
     Q_PROPERTY(QString diskLabel READ diskLabel WRITE setDiskLabel NOTIFY diskLabelChanged)
     Q_PROPERTY(QString mailLabel READ mailLabel WRITE setMailLabel NOTIFY mailLabelChanged)
@@ -57,8 +68,6 @@ public:
     void resetInfo();
     bool dark() const { return m_dark; }
     void setDark(bool dark);
-    double textScale() const { return m_textScale; }
-    void setTextScale(double scale);
     QString diskLabel() const { return m_diskLabel; }
     void setDiskLabel(const QString &label);
     QString mailLabel() const { return m_mailLabel; }
@@ -71,7 +80,6 @@ public:
 signals:
     void infoChanged();
     void darkChanged();
-    void textScaleChanged();
     void diskLabelChanged();
     void mailLabelChanged();
     /// A click, the space bar, Return or Enter, or the accessible press on a card with a
@@ -81,6 +89,8 @@ signals:
 protected:
     void componentComplete() override;
     void layoutParts() override;
+    /// The fonts and line heights from the styles (a DomainCardTextStyles).
+    void applyStyles() override;
     /// The ink is DomainCard.qml's Ink: the frame draws none.
     QColor inkColor() const override { return Qt::transparent; }
     void updatePolish() override;
@@ -98,7 +108,6 @@ private:
 
     std::optional<DomainCardRow> m_card;
     bool m_dark = false;
-    double m_textScale = 1;
     QString m_diskLabel;
     QString m_mailLabel;
     bool m_completed = false;
