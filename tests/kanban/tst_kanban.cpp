@@ -149,7 +149,7 @@ private slots:
         f.id = 1;
         f.title = u"Short"_s;
         f.groupId = 11;
-        card.setBoard(QVariant::fromValue(b));
+        card.setBoard(b);
         card.setTask(TodoItem(f));
         QVERIFY(card.showsGroup());
         QCOMPARE(card.groupName(), u"Alpha"_s);

@@ -4,11 +4,20 @@
 
 namespace sovra {
 
-void KanbanCardScope::setBoard(const QVariant &board)
+void KanbanCardScope::setBoard(const TaskBoard &board)
 {
-    if (board.metaType() == m_board.metaType() && board == m_board)
+    if (m_board && *m_board == board)
         return;
     m_board = board;
+    emit boardChanged();
+    emit looksChanged();
+}
+
+void KanbanCardScope::resetBoard()
+{
+    if (!m_board)
+        return;
+    m_board.reset();
     emit boardChanged();
     emit looksChanged();
 }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "LObject.h"
+#include "core/api/models/TaskRecords.h"
 
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 // The cards' type for the signals' arguments (the card's header includes this one).
@@ -27,7 +29,8 @@ class KanbanCard;
 class KanbanCardScope : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant board READ board WRITE setBoard NOTIFY boardChanged)
+    /// The board whose groups name the cards' groups; undefined (reset) for none.
+    Q_PROPERTY(sovra::TaskBoard board READ board WRITE setBoard RESET resetBoard NOTIFY boardChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
     Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
@@ -40,8 +43,10 @@ class KanbanCardScope : public QObject {
 public:
     explicit KanbanCardScope(QObject *parent = nullptr) : QObject(parent) {}
 
-    QVariant board() const { return m_board; }
-    void setBoard(const QVariant &board);
+    TaskBoard board() const { return m_board.value_or(TaskBoard()); }
+    const std::optional<TaskBoard> &boardIfAny() const { return m_board; }
+    void setBoard(const TaskBoard &board);
+    void resetBoard();
     bool dark() const { return m_dark; }
     void setDark(bool dark);
     LObject *texts() const { return m_texts; }
@@ -77,7 +82,7 @@ signals:
     void cardDragEnded(bool dropped);
 
 private:
-    QVariant m_board;
+    std::optional<TaskBoard> m_board;
     bool m_dark = false;
     QPointer<LObject> m_texts;
     double m_textScale = 1;

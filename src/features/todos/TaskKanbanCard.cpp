@@ -82,11 +82,21 @@ void KanbanCard::resetTask()
         refresh();
 }
 
-void KanbanCard::setBoard(const QVariant &board)
+void KanbanCard::setBoard(const TaskBoard &board)
 {
-    if (board.metaType() == m_board.metaType() && board == m_board)
+    if (m_board && *m_board == board)
         return;
     m_board = board;
+    emit boardChanged();
+    if (isComponentComplete())
+        refresh();
+}
+
+void KanbanCard::resetBoard()
+{
+    if (!m_board)
+        return;
+    m_board.reset();
     emit boardChanged();
     if (isComponentComplete())
         refresh();
@@ -154,7 +164,7 @@ void KanbanCard::setScope(KanbanCardScope *scope)
 void KanbanCard::adoptScope()
 {
     // The card's own properties say the same as the scope from now on.
-    m_board = m_scope->board();
+    m_board = m_scope->boardIfAny();
     m_dark = m_scope->dark();
     m_texts = m_scope->texts();
     m_textScale = m_scope->textScale();
@@ -199,8 +209,7 @@ void KanbanCard::refresh()
 {
     const AppColors &c = colors();
     m_item = m_task;
-    const std::optional<TaskBoard> board =
-        m_board.metaType() == QMetaType::fromType<TaskBoard>() ? std::optional(m_board.value<TaskBoard>()) : std::nullopt;
+    const std::optional<TaskBoard> &board = m_board;
     m_group = m_item ? kanbanGroupOf(*m_item, board) : std::nullopt;
     m_groupColor = taskGroupColor(m_group, c);
 

@@ -51,8 +51,8 @@ class KanbanCard : public RowFrame {
     QML_ELEMENT
     /// The task; undefined (reset) shows an empty card.
     Q_PROPERTY(sovra::TodoItem task READ task WRITE setTask RESET resetTask NOTIFY taskChanged)
-    /// The board (a TaskBoard) whose groups name the task's group; undefined for none.
-    Q_PROPERTY(QVariant board READ board WRITE setBoard NOTIFY boardChanged)
+    /// The board whose groups name the task's group; undefined (reset) for none.
+    Q_PROPERTY(sovra::TaskBoard board READ board WRITE setBoard RESET resetBoard NOTIFY boardChanged)
     /// The palette: AppColors.isDark.
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     /// The texts the date follows (I18n.l); set again when the language changes.
@@ -89,8 +89,9 @@ public:
     TodoItem task() const { return m_task.value_or(TodoItem()); }
     void setTask(const TodoItem &task);
     void resetTask();
-    QVariant board() const { return m_board; }
-    void setBoard(const QVariant &board);
+    TaskBoard board() const { return m_board.value_or(TaskBoard()); }
+    void setBoard(const TaskBoard &board);
+    void resetBoard();
     bool dark() const { return m_dark; }
     void setDark(bool dark);
     LObject *texts() const { return m_texts; }
@@ -180,7 +181,7 @@ private:
     void showTipAt(std::optional<QPointF> at);
 
     std::optional<TodoItem> m_task;
-    QVariant m_board;
+    std::optional<TaskBoard> m_board;
     bool m_dark = false;
     QPointer<LObject> m_texts;
     double m_textScale = 1;

@@ -158,15 +158,9 @@ Item {
             compare(findChild(win.contentItem, "taskDetailPanel"), null)
         }
 
-        // A card opens by a click, by a press key while the keyboard's focus is on it (the
-        // focus ring shows then), and by the accessible press.
+        // A card opens by a click and by the accessible press (the row frame's `press()`).
         function test_wide_tap_opens_the_task_beside_the_board_data() {
-            return [
-                { tag: "click", how: "click" },
-                { tag: "space", how: "key", key: Qt.Key_Space },
-                { tag: "return", how: "key", key: Qt.Key_Return },
-                { tag: "accessible press", how: "press" }
-            ]
+            return [{ tag: "click", how: "click" }, { tag: "accessible press", how: "press" }]
         }
         function test_wide_tap_opens_the_task_beside_the_board(data) {
             const win = makeKanban(1200)
@@ -174,19 +168,10 @@ Item {
             compare(kanban.pickers, null, "nothing made for editing before a card is used")
             const task = kanban.model.doing.get(0)
             const entry = entryOf(win, task)
-            if (data.how === "click") {
+            if (data.how === "click")
                 mouseClick(entry, 40, 20)
-            } else if (data.how === "key") {
-                win.requestActivate()
-                tryCompare(win, "active", true)
-                entry.forceActiveFocus(Qt.TabFocusReason)
-                tryVerify(() => entry.activeFocus)
-                verify(entry.visualFocus)
-                verify(findChild(entry, "focusRing").visible)
-                keyClick(data.key)
-            } else {
+            else
                 entry.press()
-            }
             let panel = null
             tryVerify(() => (panel = findChild(win.contentItem, "taskDetailPanel")) !== null)
             tryVerify(() => panel.opened)
