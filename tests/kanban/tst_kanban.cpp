@@ -149,22 +149,22 @@ private slots:
         f.id = 1;
         f.title = u"Short"_s;
         f.groupId = 11;
-        card.setBoard(QVariant::fromValue(b));
-        card.setTask(QVariant::fromValue(TodoItem(f)));
+        card.setBoard(b);
+        card.setTask(TodoItem(f));
         QVERIFY(card.showsGroup());
         QCOMPARE(card.groupName(), u"Alpha"_s);
         QCOMPARE(card.titleLines(), 1);
         const double withGroup = card.implicitHeight();
 
         f.groupId = 99;
-        card.setTask(QVariant::fromValue(TodoItem(f)));
+        card.setTask(TodoItem(f));
         QVERIFY(!card.showsGroup());
         QCOMPARE(card.implicitHeight(), withGroup - 22);
 
         // A long title stops at three lines.
         f.title = u"Beton qəbulu və laboratoriya nümunələrinin götürülməsi, aktların imzalanması, "
                   u"podratçı ilə görüş və hesabatın hazırlanması üçün sənədlər"_s;
-        card.setTask(QVariant::fromValue(TodoItem(f)));
+        card.setTask(TodoItem(f));
         QCOMPARE(card.titleLines(), 3);
         const double threeLines = card.implicitHeight();
         card.setWidth(2000);
@@ -192,7 +192,7 @@ private slots:
         f.priority = TaskPriority::urgent;
         for (int i = 1; i <= 5; ++i)
             f.assignees << TaskAssignee(u"p%1@nurlan-tikinti.az"_s.arg(i), u"Person %1"_s.arg(i));
-        card->setTask(QVariant::fromValue(TodoItem(f)));
+        card->setTask(TodoItem(f));
         card->setHeight(card->implicitHeight());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -30,17 +30,6 @@ constexpr double kGap = 10;
 constexpr double kBarGap = 4;
 constexpr double kBar = 5;
 
-QFont fontOf(double px, QFont::Weight weight, double letterSpacing = 0)
-{
-    QFont f(interfaceFontFamily());
-    f.setPixelSize(std::max(1, int(std::lround(px))));
-    f.setWeight(weight);
-    if (letterSpacing != 0)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
-}
-
 const char *const kPartNames[] = {"cardName", "cardDays", "cardPlan", "cardDiskLabel",
                                   "cardDiskValue", "cardMailLabel", "cardMailValue"};
 
@@ -88,16 +77,8 @@ QImage roundedBox(QSizeF size, double radius, const QColor &fill, const QColor &
     });
 }
 
-/// The keyboard's focus ring in a box of `size` (as roundedBox), in `accent` (given: the
-/// render thread reads no palette).
-QImage ringBox(QSizeF size, double radius, const QColor &accent, qreal dpr)
-{
-    const QString look = QStringLiteral("ring %1 %2").arg(radius).arg(accent.rgba());
-    return drawnOnce(look, size, dpr, [&](QPainter &p) { paintFocusRing(&p, QRectF(QPointF(0, 0), size), radius, accent); });
-}
-
-/// The card's nodes: the card, then each bar's track and fill, then the focus ring, with the
-/// colours their images were drawn in.
+/// The card's nodes: the card, then each bar's track and fill, with the colours their images
+/// were drawn in.
 class CardNode : public QSGNode {
 public:
     struct Patch {
@@ -105,7 +86,7 @@ public:
         QColor fill;
         QColor border;
     };
-    std::array<Patch, 6> patches; // card, disk track, disk fill, mail track, mail fill, ring
+    std::array<Patch, 5> patches; // card, disk track, disk fill, mail track, mail fill
     qreal dpr = 0;
 
     ~CardNode() override
@@ -160,83 +141,29 @@ void paintPatch(QQuickWindow *window, CardNode::Patch &patch, qreal dpr, bool re
 
 } // namespace
 
-DomainCardFace::DomainCardFace(QQuickItem *parent) : QQuickItem(parent)
+DomainCardFace::DomainCardFace(QQuickItem *parent) : RowFrame(parent)
 {
-    setFlag(ItemHasContents);
-    setAcceptedMouseButtons(Qt::LeftButton);
-    m_input.setInteractive(this, false);
+    setInteractive(false);
+    setFocusRadius(kRadius);
+    connect(this, &RowFrame::tapped, this, &DomainCardFace::tap);
     refont();
 }
 
-void DomainCardFace::changed(bool changed)
+void DomainCardFace::setInfo(const DomainCardRow &info) { setCard(info); }
+void DomainCardFace::resetInfo() { setCard(std::nullopt); }
+
+void DomainCardFace::setCard(std::optional<DomainCardRow> card)
 {
-    if (!changed)
-        return;
-    update();
-    emit stateChanged();
-}
-
-void DomainCardFace::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_input.interactive()) {
-        event->ignore();
-        return;
-    }
-    changed(m_input.press(this, event));
-}
-
-void DomainCardFace::mouseMoveEvent(QMouseEvent *event) { changed(m_input.move(this, event)); }
-
-void DomainCardFace::mouseReleaseEvent(QMouseEvent *event)
-{
-    bool clicked = false;
-    changed(m_input.release(this, event, clicked));
-    if (clicked)
-        emit tap();
-}
-
-void DomainCardFace::mouseUngrabEvent() { changed(m_input.ungrab()); }
-void DomainCardFace::hoverEnterEvent(QHoverEvent *) { changed(m_input.hover(true)); }
-void DomainCardFace::hoverLeaveEvent(QHoverEvent *) { changed(m_input.hover(false)); }
-void DomainCardFace::keyPressEvent(QKeyEvent *event) { changed(m_input.keyPress(event)); }
-
-void DomainCardFace::keyReleaseEvent(QKeyEvent *event)
-{
-    bool clicked = false;
-    changed(m_input.keyRelease(event, clicked));
-    if (clicked)
-        emit tap();
-}
-
-void DomainCardFace::focusInEvent(QFocusEvent *event)
-{
-    QQuickItem::focusInEvent(event);
-    changed(m_input.focus(true, event->reason()));
-}
-
-void DomainCardFace::focusOutEvent(QFocusEvent *event)
-{
-    QQuickItem::focusOutEvent(event);
-    changed(m_input.focus(false, event->reason()));
-}
-
-void DomainCardFace::setInfo(const QVariant &info)
-{
-    m_info = info;
-    if (info.canConvert<DomainCardRow>())
-        m_card = info.value<DomainCardRow>();
-    else
-        m_card.reset();
+    m_card = std::move(card);
     const bool tappable = m_card && m_card->tappable;
-    if (tappable != m_input.interactive()) {
-        m_input.setInteractive(this, tappable);
+    if (tappable != interactive()) {
+        setInteractive(tappable);
         if (tappable)
             setCursor(Qt::PointingHandCursor);
         else
             unsetCursor();
         if (!tappable && hasActiveFocus())
             setFocus(false);
-        emit stateChanged();
     }
     refont();
     emit infoChanged();
@@ -250,15 +177,6 @@ void DomainCardFace::setDark(bool dark)
     polish();
     update();
     emit darkChanged();
-}
-
-void DomainCardFace::setTextScale(double scale)
-{
-    if (scale <= 0 || qFuzzyCompare(scale, m_textScale))
-        return;
-    m_textScale = scale;
-    refont();
-    emit textScaleChanged();
 }
 
 void DomainCardFace::setDiskLabel(const QString &label)
@@ -281,28 +199,34 @@ void DomainCardFace::setMailLabel(const QString &label)
 
 void DomainCardFace::componentComplete()
 {
-    QQuickItem::componentComplete();
+    // The texts DomainCard.qml declares, by their names.
+    for (QQuickItem *child : childItems())
+        for (int i = 0; i < int(Part::Count); ++i)
+            if (child->objectName() == QLatin1String(kPartNames[i]))
+                m_texts[size_t(i)] = child;
+    RowFrame::componentComplete();
     m_completed = true;
     polish();
 }
 
-void DomainCardFace::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+void DomainCardFace::layoutParts()
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) {
-        polish();
-        update();
-    }
+    // After a change of size (the frame redraws).
+    polish();
 }
+
+void DomainCardFace::applyStyles() { refont(); }
 
 void DomainCardFace::refont()
 {
-    // As the row texts: the name 16 px bold at 1.3 lines, the rest 13 px at 1.35 lines.
-    m_titleFont = fontOf(16 * m_textScale, QFont::Bold, -0.1);
-    m_daysFont = fontOf(13 * m_textScale, QFont::DemiBold);
-    m_smallFont = fontOf(13 * m_textScale, QFont::Medium);
-    m_titleLine = std::round(16 * m_textScale * 1.3);
-    m_smallLine = std::round(13 * m_textScale * 1.35);
+    // The styles' fonts and lines (DomainCardStyles.qml); none yet: defaults.
+    if (const auto *s = qobject_cast<const DomainCardTextStyles *>(styles())) {
+        m_titleFont = s->titleFont;
+        m_daysFont = s->daysFont;
+        m_smallFont = s->subtitleFont;
+        m_titleLine = s->titleLine;
+        m_smallLine = s->subtitleLine;
+    }
 
     double header = m_titleLine;
     if (m_card && !m_card->plan.isEmpty())
@@ -351,18 +275,6 @@ double DomainCardFace::filledWidth(int bar) const
     return filled > 0 ? std::min(inner, std::max(filled, kBar)) : 0;
 }
 
-QQuickItem *DomainCardFace::text(Part part)
-{
-    QPointer<QQuickItem> &made = m_texts[size_t(part)];
-    if (!made) {
-        static const QUrl url(QStringLiteral("qrc:/Sovra/Company/DomainCardText.qml"));
-        made = makeViewPart(sharedViewPart(qmlEngine(this), url), this, this);
-        if (made)
-            made->setObjectName(QLatin1String(kPartNames[int(part)]));
-    }
-    return made;
-}
-
 void DomainCardFace::place(Part part, const QString &value, const QFont &font, const QColor &color, double x,
                            double y, double width)
 {
@@ -372,7 +284,7 @@ void DomainCardFace::place(Part part, const QString &value, const QFont &font, c
             t->setVisible(false);
         return;
     }
-    if (!t && !(t = text(part)))
+    if (!t)
         return;
     const TextProperties &p = TextProperties::of(t);
     writeIfChanged(p.font, t, font);
@@ -460,16 +372,6 @@ QSGNode *DomainCardFace::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         node->show(size_t(2 + 2 * bar), filled > 0 ? QRectF(kPadX, y, filled, kBar) : QRectF());
     }
 
-    CardNode::Patch &ring = node->patches[5];
-    const QColor accent = AppColorsBridge::instance()->accent();
-    if (rescaled || ring.fill != accent) {
-        ring.fill = accent;
-        ring.node->setTexture(w->createTextureFromImage(ringBox(cardBox, kRadius, accent, dpr)));
-        ring.node->setDevicePixelRatio(dpr);
-        ring.node->setPadding(cardBox.width() / 2 - 0.5, cardBox.height() / 2 - 0.5, cardBox.width() / 2 - 0.5,
-                              cardBox.height() / 2 - 0.5);
-    }
-    node->show(5, m_input.visualFocus ? QRectF(0, 0, width(), height()) : QRectF());
     return node;
 }
 

@@ -1,7 +1,9 @@
 import QtQuick
 
-// One text of a domain card; the card's face styles, fills and places it.
+// One text of a domain card, declared by DomainCard.qml; the card's face styles, fills and
+// places it (hidden while empty).
 Text {
+    visible: false
     textFormat: Text.PlainText
     elide: Text.ElideRight
 }

@@ -12,37 +12,16 @@
 #include "core/widgets/ViewParts.h"
 #include "features/people/PeoplePhotos.h"
 
-#include <QCursor>
 #include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QHash>
-#include <QHoverEvent>
 #include <QImage>
-#include <QKeyEvent>
-#include <QLineF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QStyleHints>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace sovra {
-
-QFont kanbanFontOf(double px, QFont::Weight weight)
-{
-    QFont f(interfaceFontFamily());
-    f.setPixelSize(std::max(1, int(std::lround(px))));
-    f.setWeight(weight);
-    // As the other list rows: scripts that need no shaping skip it.
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
-}
 
 namespace {
 
@@ -57,83 +36,35 @@ constexpr double kMarkGap = 8;
 constexpr double kIconGap = 2;
 constexpr double kLineHeight = 24;
 
+/// The card's painted part: all it shows, under the frame's focus ring.
+class KanbanCardFace : public QQuickPaintedItem {
+public:
+    explicit KanbanCardFace(KanbanCard *card) : QQuickPaintedItem(card), m_card(card) { setAntialiasing(true); }
+    void paint(QPainter *painter) override { m_card->paintFace(painter); }
+
+private:
+    KanbanCard *m_card;
+};
+
 } // namespace
-
-// ---- what the cards of one kanban share ---------------------------------------------------
-
-void KanbanCardScope::setBoard(const QVariant &board)
-{
-    if (board.metaType() == m_board.metaType() && board == m_board)
-        return;
-    m_board = board;
-    emit boardChanged();
-    emit looksChanged();
-}
-
-void KanbanCardScope::setDark(bool dark)
-{
-    if (dark == m_dark)
-        return;
-    m_dark = dark;
-    emit darkChanged();
-    emit looksChanged();
-}
-
-void KanbanCardScope::setTexts(LObject *texts)
-{
-    m_texts = texts;
-    emit textsChanged();
-    emit looksChanged();
-}
-
-void KanbanCardScope::setTextScale(double scale)
-{
-    if (scale == m_textScale)
-        return;
-    m_textScale = scale;
-    emit textScaleChanged();
-    emit looksChanged();
-}
-
-void KanbanCardScope::setZone(const QString &zone)
-{
-    if (!assignIfChanged(m_zone, zone))
-        return;
-    emit zoneChanged();
-    emit looksChanged();
-}
-
-void KanbanCardScope::setDraggable(bool draggable)
-{
-    if (draggable == m_draggable)
-        return;
-    m_draggable = draggable;
-    emit draggableChanged();
-}
-
-void KanbanCardScope::setDraggedId(double id)
-{
-    if (id == m_draggedId)
-        return;
-    m_draggedId = id;
-    emit draggedIdChanged();
-}
 
 // ---- the card ------------------------------------------------------------------------------
 
-KanbanCard::KanbanCard(QQuickItem *parent) : QQuickPaintedItem(parent)
+KanbanCard::KanbanCard(QQuickItem *parent) : RowFrame(parent), m_face(new KanbanCardFace(this))
 {
-    setAntialiasing(true);
     setObjectName(QStringLiteral("kanbanCard"));
-    setAcceptedMouseButtons(Qt::LeftButton);
-    m_input.setInteractive(this, true);
+    setFocusRadius(kRadius);
+    connect(this, &RowFrame::tapped, this, [this] {
+        if (m_scope)
+            emit m_scope->cardTapped(this);
+    });
 }
 
 KanbanCard::~KanbanCard() = default;
 
-void KanbanCard::setTask(const QVariant &task)
+void KanbanCard::setTask(const TodoItem &task)
 {
-    if (task.metaType() == m_task.metaType() && task == m_task)
+    if (m_task && *m_task == task)
         return;
     m_task = task;
     emit taskChanged();
@@ -141,11 +72,31 @@ void KanbanCard::setTask(const QVariant &task)
         refresh();
 }
 
-void KanbanCard::setBoard(const QVariant &board)
+void KanbanCard::resetTask()
 {
-    if (board.metaType() == m_board.metaType() && board == m_board)
+    if (!m_task)
+        return;
+    m_task.reset();
+    emit taskChanged();
+    if (isComponentComplete())
+        refresh();
+}
+
+void KanbanCard::setBoard(const TaskBoard &board)
+{
+    if (m_board && *m_board == board)
         return;
     m_board = board;
+    emit boardChanged();
+    if (isComponentComplete())
+        refresh();
+}
+
+void KanbanCard::resetBoard()
+{
+    if (!m_board)
+        return;
+    m_board.reset();
     emit boardChanged();
     if (isComponentComplete())
         refresh();
@@ -213,7 +164,7 @@ void KanbanCard::setScope(KanbanCardScope *scope)
 void KanbanCard::adoptScope()
 {
     // The card's own properties say the same as the scope from now on.
-    m_board = m_scope->board();
+    m_board = m_scope->boardIfAny();
     m_dark = m_scope->dark();
     m_texts = m_scope->texts();
     m_textScale = m_scope->textScale();
@@ -227,15 +178,19 @@ void KanbanCard::followDrag()
 
 void KanbanCard::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    m_face->setSize(size());
+    RowFrame::componentComplete();
     refresh();
 }
 
-void KanbanCard::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+void KanbanCard::layoutParts()
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (isComponentComplete() && newGeometry.width() != oldGeometry.width())
+    // The height follows from the width: only a new width lays the card out again.
+    if (m_face->width() != width() && isComponentComplete()) {
+        m_face->setWidth(width());
         relayout();
+    }
+    m_face->setHeight(height());
 }
 
 void KanbanCard::endPress(bool dropped)
@@ -253,9 +208,8 @@ void KanbanCard::endPress(bool dropped)
 void KanbanCard::refresh()
 {
     const AppColors &c = colors();
-    m_item = m_task.metaType() == QMetaType::fromType<TodoItem>() ? std::optional(m_task.value<TodoItem>()) : std::nullopt;
-    const std::optional<TaskBoard> board =
-        m_board.metaType() == QMetaType::fromType<TaskBoard>() ? std::optional(m_board.value<TaskBoard>()) : std::nullopt;
+    m_item = m_task;
+    const std::optional<TaskBoard> &board = m_board;
     m_group = m_item ? kanbanGroupOf(*m_item, board) : std::nullopt;
     m_groupColor = taskGroupColor(m_group, c);
 
@@ -380,10 +334,10 @@ void KanbanCard::relayout()
     setImplicitHeight(std::ceil(y + kPad));
     if (m_scope)
         setHeight(implicitHeight());
-    update();
+    m_face->update();
 }
 
-void KanbanCard::paint(QPainter *p)
+void KanbanCard::paintFace(QPainter *p) const
 {
     const AppColors &c = colors();
     const double w = width();
@@ -395,8 +349,6 @@ void KanbanCard::paint(QPainter *p)
     p->setPen(QPen(c.border, 0.5));
     p->setBrush(c.surface);
     p->drawRoundedRect(QRectF(0.25, 0.25, w - 0.5, h - 0.5), kRadius, kRadius);
-    if (m_input.visualFocus)
-        paintFocusRing(p, QRectF(0, 0, w, h), kRadius);
     if (!m_item)
         return;
 
@@ -471,62 +423,6 @@ void KanbanCard::paint(QPainter *p)
                         Qt::AlignLeft | Qt::AlignVCenter, m.text);
         }
     }
-}
-
-void KanbanCard::hoverMoveEvent(QHoverEvent *event)
-{
-    event->ignore();
-    showTipAt(event->position());
-}
-
-void KanbanCard::hoverLeaveEvent(QHoverEvent *event)
-{
-    event->ignore();
-    showTipAt(std::nullopt);
-}
-
-void KanbanCard::showTipAt(std::optional<QPointF> at)
-{
-    // The avatars name every assignee and the flag its priority, as the table's cells do.
-    QString text;
-    QRectF area;
-    if (at && m_item && !m_dragging) {
-        if (!m_people.isEmpty()) {
-            const double stack = assigneeStackGeometry(m_people.size() + m_extra, kAvatar, 3).width;
-            const QRectF people(kPad, m_bottomTop, stack, kAvatar);
-            if (people.contains(*at)) {
-                text = m_peopleText;
-                area = people;
-            }
-        }
-        for (const Mark &m : m_marks)
-            if (m.icon == u"flag" && text.isEmpty()) {
-                const QRectF flag(m.x, m.centerY - kLineHeight / 2, m.width, kLineHeight);
-                if (flag.contains(*at)) {
-                    text = m_priorityText;
-                    area = flag;
-                }
-            }
-    }
-    if (text == m_tipText)
-        return;
-    m_tipText = text;
-    // A tooltip is a popup of its own: made on the hover that shows it, dropped after it.
-    if (m_tip)
-        dropViewPart(m_tip);
-    if (!text.isEmpty()) {
-        if (QQmlEngine *engine = qmlEngine(this)) {
-            QQmlComponent *component =
-                sharedViewPart(engine, QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskTableTip.qml")));
-            QQuickItem *tip = makeViewPart(component, this, this, {{QStringLiteral("text"), text}}, qmlContext(this));
-            if (tip) {
-                tip->setPosition(area.topLeft());
-                tip->setSize(area.size());
-            }
-            m_tip = tip;
-        }
-    }
-    emit tipChanged();
 }
 
 } // namespace sovra

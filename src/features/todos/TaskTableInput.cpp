@@ -53,7 +53,8 @@ TaskTableCell taskTableCellAt(const TaskTableColumns &columns, const QPointF &po
 }
 
 // The pointer presses the cell under it and the keys the cell chosen with Left and Right
-// (the title's at first); either way the click goes to the pressed cell.
+// (the title's at first); either way the click goes to the pressed cell. The frame takes the
+// press, the release (a click), the keys and the focus.
 void TaskTableRow::mousePressEvent(QMouseEvent *event)
 {
     const TaskTableCell cell = taskTableCellAt(m_columns, event->position());
@@ -61,7 +62,7 @@ void TaskTableRow::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    m_input.press(this, event);
+    RowFrame::mousePressEvent(event);
     setPressed(cell);
 }
 
@@ -73,72 +74,58 @@ void TaskTableRow::mouseMoveEvent(QMouseEvent *event)
 
 void TaskTableRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    bool clicked = false;
-    m_input.release(this, event, clicked);
-    if (!event->isAccepted())
-        return;
     const TaskTableCell pressed = m_pressed;
-    setPressed(TaskTableCell::None);
-    if (clicked && pressed != TaskTableCell::None && taskTableCellAt(m_columns, event->position()) == pressed)
-        emit cellTapped(int(pressed), anchorFor(pressed));
+    m_tapCell = pressed != TaskTableCell::None && taskTableCellAt(m_columns, event->position()) == pressed
+                    ? pressed
+                    : TaskTableCell::None;
+    RowFrame::mouseReleaseEvent(event);
+    m_tapCell = TaskTableCell::Title;
 }
 
 void TaskTableRow::mouseUngrabEvent()
 {
     // Taken over (a flick): no click.
-    m_input.ungrab();
+    RowFrame::mouseUngrabEvent();
     setPressed(TaskTableCell::None);
+}
+
+void TaskTableRow::inputChanged()
+{
+    // The pressed cell lasts while the frame is pressed; the ring follows the focus.
+    if (!pressed())
+        setPressed(TaskTableCell::None);
+    m_face->update();
 }
 
 void TaskTableRow::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && !(event->modifiers() & ~Qt::KeypadModifier)
-        && !m_input.pressed) {
+        && !pressed()) {
         const int next = int(m_keyCell) + (event->key() == Qt::Key_Left ? -1 : 1);
         if (next >= int(TaskTableCell::Title) && next <= int(TaskTableCell::Priority)) {
             m_keyCell = TaskTableCell(next);
-            update();
+            m_face->update();
             emit keyCellChanged();
         }
         event->accept();
         return;
     }
-    if (m_input.keyPress(event))
+    const bool was = pressed();
+    RowFrame::keyPressEvent(event);
+    if (!was && pressed())
         setPressed(m_keyCell);
 }
 
 void TaskTableRow::keyReleaseEvent(QKeyEvent *event)
 {
-    bool clicked = false;
-    m_input.keyRelease(event, clicked);
-    if (!event->isAccepted())
-        return;
-    setPressed(TaskTableCell::None);
-    if (clicked)
-        emit cellTapped(int(m_keyCell), anchorFor(m_keyCell));
-}
-
-void TaskTableRow::focusInEvent(QFocusEvent *event)
-{
-    QQuickPaintedItem::focusInEvent(event);
-    if (m_input.focus(true, event->reason())) {
-        update();
-        emit keyCellChanged();
-    }
-}
-
-void TaskTableRow::focusOutEvent(QFocusEvent *event)
-{
-    QQuickPaintedItem::focusOutEvent(event);
-    const bool wasPressed = m_input.pressed;
-    if (m_input.focus(false, event->reason()) && wasPressed)
-        setPressed(TaskTableCell::None);
-    update();
-    emit keyCellChanged();
+    m_tapCell = m_keyCell;
+    RowFrame::keyReleaseEvent(event);
+    m_tapCell = TaskTableCell::Title;
 }
 
 void TaskTableRow::hoverEnterEvent(QHoverEvent *event)
 {
+    RowFrame::hoverEnterEvent(event);
     setHovered(taskTableCellAt(m_columns, event->position()), peopleRect().contains(event->position()));
 }
 
@@ -147,6 +134,10 @@ void TaskTableRow::hoverMoveEvent(QHoverEvent *event)
     setHovered(taskTableCellAt(m_columns, event->position()), peopleRect().contains(event->position()));
 }
 
-void TaskTableRow::hoverLeaveEvent(QHoverEvent *) { setHovered(TaskTableCell::None, false); }
+void TaskTableRow::hoverLeaveEvent(QHoverEvent *event)
+{
+    RowFrame::hoverLeaveEvent(event);
+    setHovered(TaskTableCell::None, false);
+}
 
 } // namespace sovra

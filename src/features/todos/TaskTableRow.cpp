@@ -1,5 +1,6 @@
 #include "TaskTableRow.h"
 #include "core/widgets/FrameTexts.h"
+#include "core/widgets/ControlInput.h"
 
 #include "BoardTable.h"
 #include "TaskBoardDates.h"
@@ -95,6 +96,16 @@ void drawIcon(QPainter *p, const QString &name, double size, const QColor &color
     p->drawText(QPointF(x, top + m.ascent()), glyph);
 }
 
+/// The row's painted part: all it shows, the status pill's ink and the focus ring.
+class TaskTableRowFace : public QQuickPaintedItem {
+public:
+    explicit TaskTableRowFace(TaskTableRow *row) : QQuickPaintedItem(row), m_row(row) { setAntialiasing(true); }
+    void paint(QPainter *painter) override { m_row->paintFace(painter); }
+
+private:
+    TaskTableRow *m_row;
+};
+
 constexpr double kTitleSize = 15.5;
 constexpr double kMetaSize = 12.5;
 constexpr double kMetaIcon = 13;
@@ -104,11 +115,13 @@ constexpr double kPillRadius = 6;
 
 // --- Row ------------------------------------------------------------------------------
 
-TaskTableRow::TaskTableRow(QQuickItem *parent) : QQuickPaintedItem(parent)
+TaskTableRow::TaskTableRow(QQuickItem *parent) : RowFrame(parent), m_face(new TaskTableRowFace(this))
 {
-    setAntialiasing(true);
-    setAcceptedMouseButtons(Qt::LeftButton);
-    m_input.setInteractive(this, true);
+    setInkItem(m_face);
+    connect(this, &RowFrame::tapped, this, [this] {
+        if (m_tapCell != TaskTableCell::None)
+            emit cellTapped(int(m_tapCell), anchorFor(m_tapCell));
+    });
     connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] {
         if (isComponentComplete())
             refresh();
@@ -171,20 +184,22 @@ QVariant TaskTableRow::task() const { return m_item ? QVariant::fromValue(*m_ite
 
 void TaskTableRow::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    m_face->setSize(size());
+    RowFrame::componentComplete();
     refresh();
 }
 
-void TaskTableRow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+void TaskTableRow::layoutParts()
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (isComponentComplete() && newGeometry.size() != oldGeometry.size())
-        relayout();
+    if (m_face->size() == size() || !isComponentComplete())
+        return;
+    m_face->setSize(size());
+    relayout();
 }
 
 void TaskTableRow::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    RowFrame::itemChange(change, value);
     // The hairlines follow the screen's pixel ratio.
     if ((change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) && isComponentComplete())
         relayout();
@@ -295,7 +310,7 @@ void TaskTableRow::relayout()
             a->setSize(box.size());
         }
     }
-    update();
+    m_face->update();
 }
 
 QRectF TaskTableRow::peopleRect() const
@@ -316,7 +331,7 @@ QPointF TaskTableRow::cellCenter(int cell) const
     return TaskTableCell(cell) == TaskTableCell::Status ? m_columns.pill().center() : m_columns.cells[size_t(cell)].center();
 }
 
-void TaskTableRow::paint(QPainter *p)
+void TaskTableRow::paintFace(QPainter *p) const
 {
     const AppColors &c = AppColorsBridge::instance()->colors();
     const TaskTableColumns &col = m_columns;
@@ -490,7 +505,7 @@ void TaskTableRow::paint(QPainter *p)
     }
 
     // The keyboard's focus: the ring round the cell that Return, Enter or the space bar press.
-    if (m_input.visualFocus)
+    if (visualFocus())
         paintFocusRing(p, m_keyCell == TaskTableCell::Status ? col.pill() : col.cells[size_t(m_keyCell)],
                        m_keyCell == TaskTableCell::Status ? kPillRadius : 0);
 }
@@ -520,7 +535,7 @@ void TaskTableRow::setHovered(TaskTableCell cell, bool onPeople)
         m_hovered = cell;
         setCursor(cell == TaskTableCell::None ? Qt::ArrowCursor : Qt::PointingHandCursor);
         if (repaint)
-            update();
+            m_face->update();
         emit hoverChanged();
     }
     if (onPeople != m_onPeople) {
@@ -536,7 +551,7 @@ void TaskTableRow::setPressed(TaskTableCell cell)
     const bool repaint = cell == TaskTableCell::Status || m_pressed == TaskTableCell::Status;
     m_pressed = cell;
     if (repaint)
-        update();
+        m_face->update();
 }
 
 void TaskTableRow::syncTip()

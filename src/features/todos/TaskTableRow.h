@@ -12,7 +12,7 @@
 #include "LObject.h"
 #include "core/api/models/TaskRecords.h"
 #include "core/theme/AppColors.h"
-#include "core/widgets/ControlInput.h"
+#include "core/widgets/RowFrame.h"
 
 #include <QColor>
 #include <QFont>
@@ -69,12 +69,15 @@ TaskTableColumns taskTableColumns(double width, double height, double hairline);
 /// hairlines, the margins or outside the row.
 TaskTableCell taskTableCellAt(const TaskTableColumns &columns, const QPointF &point);
 
-/// The row. `entry` is the table's entry (a BoardTableEntry of the TaskRow kind); anything
-/// else shows an empty card piece. A click on a cell reports `cellTapped` with the cell and
-/// an item over the cell (over the pill for the status) that a picker can open under. The
-/// row takes the focus by Tab; Left and Right choose the cell that the space bar, Return or
-/// Enter press (the title's, which opens the task, at first).
-class TaskTableRow : public QQuickPaintedItem {
+/// The row, on the core row frame (RowFrame: the pointer, the focus, the press keys and the
+/// accessible press). `entry` is the table's entry (a BoardTableEntry of the TaskRow kind);
+/// anything else shows an empty card piece. A click on a cell reports `cellTapped` with the
+/// cell and an item over the cell (over the pill for the status) that a picker can open
+/// under. The row takes the focus by Tab; Left and Right choose the cell that the space bar,
+/// Return or Enter press (the title's, which opens the task, at first); `press()` taps the
+/// title. The row's painted part is its ink: it shows the status pill's ink and the focus
+/// ring round the cell the keys press, so the frame draws neither.
+class TaskTableRow : public RowFrame {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant entry READ entry WRITE setEntry NOTIFY entryChanged)
@@ -96,8 +99,6 @@ class TaskTableRow : public QQuickPaintedItem {
     Q_PROPERTY(int hoveredCell READ hoveredCell NOTIFY hoverChanged)
     /// The cell the keys press (TaskTableCell): the title's until Left and Right choose another.
     Q_PROPERTY(int keyCell READ keyCell NOTIFY keyCellChanged)
-    /// The focus came by the keyboard: the ring shows.
-    Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY keyCellChanged)
 public:
     enum Cell { NoCell = -1, TitleCell, OwnerCell, StatusCell, DueCell, PriorityCell };
     Q_ENUM(Cell)
@@ -124,14 +125,14 @@ public:
     int avatars() const { return m_people.size(); }
     int hoveredCell() const { return int(m_hovered); }
     int keyCell() const { return int(m_keyCell); }
-    bool visualFocus() const { return m_input.visualFocus; }
 
     /// The cell a tap at `point` (row coordinates) reaches (TaskTableCell).
     Q_INVOKABLE int cellAt(double x, double y) const;
     /// The centre of a cell in row coordinates (of the pill for the status), for tests.
     Q_INVOKABLE QPointF cellCenter(int cell) const;
 
-    void paint(QPainter *painter) override;
+    /// Paints the row into its painted part.
+    void paintFace(QPainter *painter) const;
 
 signals:
     void entryChanged();
@@ -146,7 +147,8 @@ signals:
 
 protected:
     void componentComplete() override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void layoutParts() override;
+    void inputChanged() override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -157,8 +159,6 @@ protected:
     void hoverLeaveEvent(QHoverEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     /// One counted mark after the title: an icon and its count.
@@ -220,13 +220,17 @@ private:
     double m_priorityWidth = 0;
 
     int m_extra = 0;
-    AssigneePhotos m_people{[this] { update(); }};
+    AssigneePhotos m_people{[this] { m_face->update(); }};
 
     TaskTableCell m_hovered = TaskTableCell::None;
     bool m_onPeople = false;
     TaskTableCell m_pressed = TaskTableCell::None;
     TaskTableCell m_keyCell = TaskTableCell::Title;
-    ControlInput m_input;
+    /// The cell the frame's next `tapped` is for: the pressed one, the keys' one or, for the
+    /// accessible press, the title.
+    TaskTableCell m_tapCell = TaskTableCell::Title;
+    /// Paints what the row shows; the frame's ink item.
+    QQuickPaintedItem *m_face;
     std::array<QQuickItem *, 5> m_anchors{};
     QPointer<QQuickItem> m_tip;
 };

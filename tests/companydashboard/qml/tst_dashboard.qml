@@ -157,9 +157,8 @@ Item {
             compare(cards.length, 6)
             const first = cards[0]
             const inner = first.width - 32
-            // The texts are made when the card is first laid out.
-            tryVerify(function () { return findChild(first, "cardName") !== null })
-            compare(findChild(first, "cardName").text, first.info.name)
+            // The texts are filled when the card is first laid out.
+            tryCompare(findChild(first, "cardName"), "text", first.info.name)
             compare(findChild(first, "cardName").x, 16)
             const days = findChild(first, "cardDays")
             compare(days.text, first.info.days)
@@ -187,18 +186,34 @@ Item {
             compare(String(image.pixel(inside.x, inside.y)), String(AppColors.surface))
         }
 
-        function test_domainCardOpensItsMailboxes() {
+        // A card with hosting opens by a tap, by Return while it has the keyboard's focus and
+        // by the accessible press; one without takes none of them (and no focus).
+        function test_domainCardOpensItsMailboxes_data() {
+            return [{ tag: "tap", how: "tap" }, { tag: "return", how: "key" }, { tag: "accessible press", how: "press" }]
+        }
+        function test_domainCardOpensItsMailboxes(data) {
             const dash = make("manager", outcome.Full)
             settled(dash, ManagerDashboardModel.Data)
             const cards = all(find(dash, "dashboardContent"), "domainCard")
             compare(cards.length, 6)
+            const use = function (card) {
+                if (data.how === "tap") {
+                    tap(dash, card)
+                } else if (data.how === "key") {
+                    card.forceActiveFocus(Qt.TabFocusReason)
+                    keyClick(Qt.Key_Return)
+                } else {
+                    card.press()
+                }
+            }
             // Not linked to hosting: no page.
             compare(cards[4].info.name, "nurlan-group.az")
-            tap(dash, cards[4])
+            use(cards[4])
+            compare(cards[4].activeFocusOnTab, false)
             compare(stack.depth, 1)
 
             compare(cards[1].info.name, "nt-layihe.az")
-            tap(dash, cards[1])
+            use(cards[1])
             tryCompare(stack, "depth", 2)
             const mailboxes = stack.currentItem
             compare(String(mailboxes.domain.domain), "nt-layihe.az")

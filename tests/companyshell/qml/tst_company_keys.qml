@@ -221,6 +221,7 @@ Item {
                 }
                 return preview !== null && preview.visible && rows.length > 1
             }, 5000, "the invoices, rows: " + rows.length)
+            waitForRendering(preview)
             rows[0].forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Down)
             verify(rows[1].activeFocus)

@@ -159,12 +159,20 @@ Item {
             compare(findChild(win.contentItem, "taskDetailPanel"), null)
         }
 
-        function test_wide_tap_opens_the_task_beside_the_board() {
+        // A card opens by a click and by the accessible press (the row frame's `press()`).
+        function test_wide_tap_opens_the_task_beside_the_board_data() {
+            return [{ tag: "click", how: "click" }, { tag: "accessible press", how: "press" }]
+        }
+        function test_wide_tap_opens_the_task_beside_the_board(data) {
             const win = makeKanban(1200)
             const kanban = win.kanban
             compare(kanban.pickers, null, "nothing made for editing before a card is used")
             const task = kanban.model.doing.get(0)
-            mouseClick(entryOf(win, task), 40, 20)
+            const entry = entryOf(win, task)
+            if (data.how === "click")
+                mouseClick(entry, 40, 20)
+            else
+                entry.press()
             let panel = null
             tryVerify(() => (panel = findChild(win.contentItem, "taskDetailPanel")) !== null)
             tryVerify(() => panel.opened)
