@@ -47,6 +47,7 @@ Item {
     property int _shownAs: PanelForm.None
     property bool _open: false
     property bool _hasResult: false
+    // What the content answered: any value a caller's content gives (or undefined).
     property var _result
     property bool _openWhenClosed: false
 

@@ -19,6 +19,7 @@ Item {
     NotifySettings { id: notify }
     readonly property alias model: vm
 
+    // A table by language code (a JS object): no QML type holds one.
     readonly property var languageNames: ({ az: "Azərbaycanca", tr: "Türkçe", ru: "Русский", en: "English" })
 
     function themeName(mode) {

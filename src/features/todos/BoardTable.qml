@@ -105,6 +105,8 @@ Item {
             id: entry
             required property int index
             required property int kind
+            // Untyped, a copy: a property of the entry's type hands out a reference into the row,
+            // which reads nothing once the row is gone, while flows started from the row keep it.
             required property var record
             width: ListView.view.width
             sourceComponent: kind === BoardTableModel.TaskRow ? (table.wide ? wideRow : compactRow)

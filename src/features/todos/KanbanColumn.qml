@@ -60,6 +60,8 @@ Rectangle {
         delegate: KanbanCard {
             id: card
             required property int index
+            // Untyped, a copy: a property of the record's type hands out a reference into the row,
+            // which reads nothing once the row is gone, while flows started from the card keep it.
             required property var record
             width: list.width
             task: record
