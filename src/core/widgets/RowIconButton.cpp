@@ -1,0 +1,166 @@
+#include "RowIconButton.h"
+#include "FrameTexts.h"
+#include "ViewParts.h"
+
+#include "core/theme/AppColors.h"
+#include "core/theme/IconCatalog.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace sovra {
+
+void paintRowIcon(QPainter *painter, const QString &name, int size, const QColor &color, const QRectF &box)
+{
+    QFont font(IconCatalog::family(name));
+    font.setPixelSize(size);
+    const QString glyph = IconCatalog::glyph(name);
+    const QFontMetricsF metrics(font);
+    const double x = box.x() + (box.width() - metrics.horizontalAdvance(glyph)) / 2;
+    const double top = box.y() + (box.height() - (metrics.ascent() + metrics.descent())) / 2;
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    painter->setFont(font);
+    painter->setPen(color);
+    painter->drawText(QPointF(x, top + metrics.ascent()), glyph);
+}
+
+RowIconButton::RowIconButton(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    m_input.setInteractive(this, true);
+    setImplicitSize(kSize, kSize);
+    setSize(QSizeF(kSize, kSize));
+    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] { update(); });
+}
+
+void RowIconButton::setIconName(const QString &name)
+{
+    if (name == m_iconName)
+        return;
+    m_iconName = name;
+    update();
+    emit iconNameChanged();
+}
+
+void RowIconButton::setTone(Tone tone)
+{
+    if (tone == m_tone)
+        return;
+    m_tone = tone;
+    update();
+    emit toneChanged();
+}
+
+void RowIconButton::setToolTip(const QString &text)
+{
+    if (text == m_toolTip)
+        return;
+    m_toolTip = text;
+    emit toolTipChanged();
+}
+
+void RowIconButton::press()
+{
+    if (isEnabled())
+        emit clicked();
+}
+
+void RowIconButton::_changed(bool changed)
+{
+    if (!changed)
+        return;
+    update();
+    emit stateChanged();
+    _syncTip();
+}
+
+void RowIconButton::_syncTip()
+{
+    // A tooltip is a popup of its own: made on the hover that shows it, dropped after it.
+    const bool shown = m_input.hovered && !m_toolTip.isEmpty();
+    if (shown == bool(m_tip))
+        return;
+    if (m_tip) {
+        dropViewPart(m_tip);
+        return;
+    }
+    QQmlComponent *component = sharedViewPart(qmlEngine(this), QUrl(QStringLiteral("qrc:/Sovra/RowTip.qml")));
+    m_tip = makeViewPart(component, this, this, {{QStringLiteral("text"), m_toolTip}}, qmlContext(this));
+}
+
+void RowIconButton::mousePressEvent(QMouseEvent *event) { _changed(m_input.press(this, event)); }
+void RowIconButton::mouseMoveEvent(QMouseEvent *event) { _changed(m_input.move(this, event)); }
+
+void RowIconButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    bool clicked = false;
+    _changed(m_input.release(this, event, clicked));
+    if (clicked)
+        emit this->clicked();
+}
+
+void RowIconButton::mouseUngrabEvent() { _changed(m_input.ungrab()); }
+void RowIconButton::hoverEnterEvent(QHoverEvent *) { _changed(m_input.hover(true)); }
+void RowIconButton::hoverLeaveEvent(QHoverEvent *) { _changed(m_input.hover(false)); }
+void RowIconButton::keyPressEvent(QKeyEvent *event) { _changed(m_input.keyPress(event)); }
+
+void RowIconButton::keyReleaseEvent(QKeyEvent *event)
+{
+    bool clicked = false;
+    _changed(m_input.keyRelease(event, clicked));
+    if (clicked)
+        emit this->clicked();
+}
+
+void RowIconButton::focusInEvent(QFocusEvent *event)
+{
+    QQuickPaintedItem::focusInEvent(event);
+    _changed(m_input.focus(true, event->reason()));
+}
+
+void RowIconButton::focusOutEvent(QFocusEvent *event)
+{
+    QQuickPaintedItem::focusOutEvent(event);
+    _changed(m_input.focus(false, event->reason()));
+}
+
+void RowIconButton::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemEnabledHasChanged) {
+        // A disabled button takes no events: a press or hover it showed ends.
+        if (!value.boolValue)
+            _changed(m_input.ungrab() | m_input.hover(false));
+        update();
+    }
+}
+
+void RowIconButton::paint(QPainter *painter)
+{
+    const AppColors &c = AppColorsBridge::instance()->colors();
+    const bool enabled = isEnabled();
+    const QColor tint = !enabled                                  ? QColor(Qt::transparent)
+                        : m_input.pressed || m_input.visualFocus ? c.pressed
+                        : m_input.hovered                         ? c.hover
+                                                                  : QColor(Qt::transparent);
+    const QRectF box(0, 0, width(), height());
+    if (tint.alpha() > 0) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tint);
+        painter->drawRoundedRect(box, 6, 6);
+    }
+    if (m_input.visualFocus)
+        paintFocusRing(painter, box, 6);
+    if (m_iconName.isEmpty())
+        return;
+    const QColor colour = !enabled ? c.textMuted : m_tone == Tone::Danger ? c.danger : c.textSecondary;
+    // The icon's box centred as anchors centre it: each centre on a whole pixel.
+    const QPointF at(centreOf(width()) - centreOf(kIcon), centreOf(height()) - centreOf(kIcon));
+    paintRowIcon(painter, m_iconName, int(kIcon), colour, QRectF(at, QSizeF(kIcon, kIcon)));
+}
+
+} // namespace sovra
