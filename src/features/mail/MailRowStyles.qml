@@ -8,6 +8,8 @@ import Sovra.Mail
 // the rows' styles object (MailRowStyleSet, which MailRowFrame reads), so that a row's
 // texts need no style object of their own; the rarer parts read the typed values below.
 MailRowStyleSet {
+    // AppTypography's styles are JavaScript objects (font, colour, size, line height, read
+    // by StyledText and by the typed members below): there is no type to name them by.
     readonly property var senderRead: AppTypography.listSender(false)
     readonly property var senderUnread: AppTypography.listSender(true)
     readonly property var subjectRead: AppTypography.listSubject(false)
