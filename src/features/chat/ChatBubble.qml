@@ -7,16 +7,18 @@ import Sovra.Chat
 // day pill when the message opens a day (`showDay`). A text message keeps its time on the
 // text's last line when it fits there, else on a line of its own at the end; a voice
 // message is drawn by the voice bubble. A message that failed to send makes its whole row
-// tappable: a tap asks to send it again (`retry`).
+// tappable: a tap, or Space, Return or Enter once Tab has brought the focus to it, asks to
+// send it again (`retry`).
 //
-// The base (ChatBubbleFrame) works out what the bubble shows, paints its shape and the time
-// and places everything; the parts few bubbles show (the day pill, the voice bubble, the
-// retry area) it makes only while it shows them. Only the text is made here.
+// The base (ChatBubbleFrame, on the core RowFrame) works out what the bubble shows, paints
+// its shape and the time, places everything and takes a failed message's taps; the parts
+// few bubbles show (the day pill, the voice bubble, the retry area with the row's ink and
+// its accessible press) it makes only while it shows them. Only the text is made here.
 ChatBubbleFrame {
     id: bubble
     objectName: "chatBubble"
 
-    styles: ChatStyles
+    styles: ChatBubbleStyles
     texts: I18n.l
     text: bodyText
 

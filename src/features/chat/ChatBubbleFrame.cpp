@@ -37,31 +37,32 @@ void hidePart(QQuickItem *part)
 
 } // namespace
 
-// --- Styles ---------------------------------------------------------------------------
-
-ChatBubbleStyles &ChatBubbleStyles::of(QObject *source)
-{
-    static auto *styles = new ChatBubbleStyles();
-    styles->follow(source);
-    return *styles;
-}
-
-void ChatBubbleStyles::read(const QObject *s)
-{
-    bodyFont = s->property("bodyFont").value<QFont>();
-    metaFont = s->property("metaFont").value<QFont>();
-    bodyLine = s->property("bodyLine").toInt();
-}
-
 // --- Bubble ---------------------------------------------------------------------------
 
 ChatBubbleFrame::ChatBubbleFrame(QQuickItem *parent)
-    : QQuickItem(parent), m_painter(new BubblePainter(this)), m_meta(new MessageMetaItem(m_painter))
+    : RowFrame(parent), m_painter(new BubblePainter(this)), m_meta(new MessageMetaItem(m_painter))
 {
     m_painter->setObjectName(QStringLiteral("bubblePainter"));
     m_meta->setObjectName(QStringLiteral("messageMeta"));
     setImplicitWidth(360);
+    // Only a failed message's row takes the pointer and the keys.
+    setInteractive(false);
+    connect(this, &RowFrame::tapped, this, [this] {
+        if (m_failed)
+            emit retry();
+    });
     connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &ChatBubbleFrame::_applyColors);
+}
+
+bool ChatBubbleFrame::contains(const QPointF &point) const
+{
+    return point.x() >= 0 && point.x() < width() && point.y() >= m_pillHeight && point.y() < height();
+}
+
+void ChatBubbleFrame::applyStyles()
+{
+    _applyText();
+    _applyMeta();
 }
 
 ChatBubbleFrame::~ChatBubbleFrame() = default;
@@ -81,6 +82,10 @@ void ChatBubbleFrame::setMessage(const QVariant &message)
     const bool changed = voice != m_voice || failed != m_failed;
     m_voice = voice;
     m_failed = failed;
+    setInteractive(failed);
+    // A bubble no longer failed gives the focus back to the list.
+    if (!failed && hasActiveFocus())
+        setFocus(false);
     emit messageChanged();
     if (changed)
         emit contentChanged();
@@ -130,24 +135,6 @@ void ChatBubbleFrame::setToken(const QVariant &token)
         m_voicePart->setProperty("token", token);
 }
 
-void ChatBubbleFrame::setStyles(QObject *styles)
-{
-    if (styles == m_styles)
-        return;
-    m_styles = styles;
-    QObject::disconnect(m_stylesConnection);
-    if (styles)
-        m_stylesConnection = connect(&ChatBubbleStyles::of(styles), &ChatBubbleStyles::changed, this, [this] {
-            _applyText();
-            _applyMeta();
-            _layout();
-        });
-    emit stylesChanged();
-    _applyText();
-    _applyMeta();
-    _layout();
-}
-
 void ChatBubbleFrame::setTexts(LObject *texts)
 {
     // Set again when the language changes: the time is formatted again.
@@ -182,10 +169,9 @@ void ChatBubbleFrame::_applyText()
     if (!m_text)
         return;
     const TextProperties &p = TextProperties::of(m_text);
-    if (m_styles) {
-        const ChatBubbleStyles &st = ChatBubbleStyles::of(m_styles);
-        p.font.write(m_text, st.bodyFont);
-        p.lineHeight.write(m_text, qreal(st.bodyLine));
+    if (const RowStyles *st = styles()) {
+        p.font.write(m_text, st->titleFont);
+        p.lineHeight.write(m_text, qreal(st->titleLine));
     }
     const ChatMessage *m = _message();
     p.text.write(m_text, m && !m_voice ? m->body() : QString());
@@ -211,7 +197,7 @@ void ChatBubbleFrame::_applyMeta()
         return;
     m_meta->setVisible(!m_voice);
     m_meta->setContent(m_voice ? QVariant() : m_message, m_mine,
-                       m_styles ? ChatBubbleStyles::of(m_styles).metaFont : QFont(), m_texts);
+                       styles() ? styles()->subtitleFont : QFont(), m_texts);
 }
 
 void ChatBubbleFrame::_syncParts()
@@ -262,32 +248,26 @@ void ChatBubbleFrame::_syncParts()
         if (!m_retryPart) {
             m_retryPart = makePart(this, QStringLiteral("ChatRetryArea.qml"), this,
                                    {{QStringLiteral("bubble"), QVariant::fromValue<QObject *>(this)}});
-            // Beneath the bubble: a tap on the voice player's circle plays, the rest retries.
+            // Beneath the bubble.
             if (m_retryPart)
                 m_retryPart->setZ(-1);
         } else
             m_retryPart->setVisible(true);
+        // The row's ink (hover, press, the keyboard's ring) is the area's.
+        setInkItem(m_retryPart ? m_retryPart->property("ink").value<QQuickItem *>() : nullptr);
     } else {
         hidePart(m_retryPart);
+        setInkItem(nullptr);
     }
 }
 
 void ChatBubbleFrame::componentComplete()
 {
-    QQuickItem::componentComplete();
+    RowFrame::componentComplete();
     _applyColors();
     _applyMeta();
     _syncParts();
     _layout();
-}
-
-void ChatBubbleFrame::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.width() != oldGeometry.width())
-        _layout();
-    else if (newGeometry.height() != oldGeometry.height() && m_retryPart)
-        m_retryPart->setHeight(newGeometry.height() - m_painter->y());
 }
 
 void ChatBubbleFrame::_layout()
@@ -325,6 +305,7 @@ void ChatBubbleFrame::_layout()
         m_meta->setPosition(QPointF(padL + contentWidth - metaWidth, padT + contentHeight - metaHeight));
     }
     const double pillHeight = m_pill ? m_pill->implicitHeight() : 0;
+    m_pillHeight = pillHeight;
     if (m_pill) {
         m_pill->setPosition(QPointF(0, 0));
         m_pill->setSize(QSizeF(width(), pillHeight));

@@ -1,12 +1,13 @@
-// A message of a chat thread as one item: the bubble's shape, its text's place and size,
-// the time and mark, and the parts few bubbles show (the day pill above, a voice message's
-// player, a failed message's retry area), worked out and placed in C++. A thread's list
-// makes a few dozen bubbles whenever it opens, so every item and binding a bubble saves
-// is paid back many times; only the text stays a QML Text (declared by ChatBubble.qml),
-// which this item styles and places.
+// A message of a chat thread as one item on the core row frame (RowFrame: the styles
+// object, the input of a failed message's row and its ink): the bubble's shape, its text's
+// place and size, the time and mark, and the parts few bubbles show (the day pill above, a
+// voice message's player, a failed message's retry ink), worked out and placed in C++. A
+// thread's list makes a few dozen bubbles whenever it opens, so every item and binding a
+// bubble saves is paid back many times; only the text stays a QML Text (declared by
+// ChatBubble.qml), which this item styles and places.
 #pragma once
 
-#include "core/widgets/FollowedTextStyles.h"
+#include "core/widgets/RowFrame.h"
 
 #include "LObject.h"
 
@@ -23,26 +24,13 @@ class BubblePainter;
 class ChatMessage;
 class MessageMetaItem;
 
-/// What ChatStyles holds for the bubbles, read once for every bubble and again after it
-/// changes (the text size).
-class ChatBubbleStyles : public FollowedTextStyles {
-public:
-    QFont bodyFont;
-    QFont metaFont;
-    int bodyLine = 0;
-
-    /// The one set of values, read from `source` (the ChatStyles singleton).
-    static ChatBubbleStyles &of(QObject *source);
-
-protected:
-    void read(const QObject *source) override;
-};
-
 /// The base of ChatBubble. The bubble sits on the right for the user's own message, on the
 /// left for the peer's, 48 px clear of the far side; a text message keeps its time on the
 /// text's last line when both fit there, else on a line of its own at the end. With
-/// `showDay` the day pill (DayPill) comes first, above the bubble.
-class ChatBubbleFrame : public QQuickItem {
+/// `showDay` the day pill (DayPill) comes first, above the bubble. Only a failed message's
+/// row is interactive (the frame's input: the pointer below the pill, Tab, Space, Return,
+/// Enter and the accessible press): its tap asks for `retry`.
+class ChatBubbleFrame : public RowFrame {
     Q_OBJECT
     QML_ELEMENT
     /// A ChatMessage; anything else shows an empty bubble.
@@ -54,8 +42,6 @@ class ChatBubbleFrame : public QQuickItem {
     Q_PROPERTY(bool showDay READ showDay WRITE setShowDay NOTIFY showDayChanged)
     /// The token handed to the voice download (text, or undefined for the session's).
     Q_PROPERTY(QVariant token READ token WRITE setToken NOTIFY tokenChanged)
-    /// The ChatStyles singleton: the text's and the time's fonts and the line height.
-    Q_PROPERTY(QObject *styles READ styles WRITE setStyles NOTIFY stylesChanged)
     /// The interface texts the time follows (I18n.l); set again when the language changes.
     Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
     /// The message's Text item, given its font, colour, line height, text, size and place
@@ -84,8 +70,6 @@ public:
     void setShowDay(bool showDay);
     QVariant token() const { return m_token; }
     void setToken(const QVariant &token);
-    QObject *styles() const { return m_styles; }
-    void setStyles(QObject *styles);
     LObject *texts() const { return m_texts; }
     void setTexts(LObject *texts);
     QQuickItem *textItem() const { return m_text; }
@@ -107,7 +91,6 @@ signals:
     void tailChanged();
     void showDayChanged();
     void tokenChanged();
-    void stylesChanged();
     void textsChanged();
     void textItemChanged();
     void contentChanged();
@@ -115,9 +98,14 @@ signals:
     /// Asked by a tap on a failed message's row; never for any other message.
     void retry();
 
+public:
+    /// The row below the day pill takes the pointer.
+    bool contains(const QPointF &point) const override;
+
 protected:
     void componentComplete() override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void applyStyles() override;
+    void layoutParts() override { _layout(); }
 
 private:
     const ChatMessage *_message() const;
@@ -136,15 +124,14 @@ private:
     bool m_tail = false;
     bool m_showDay = false;
     QVariant m_token;
-    QPointer<QObject> m_styles;
     QPointer<LObject> m_texts;
     QPointer<QQuickItem> m_text;
-    QMetaObject::Connection m_stylesConnection;
 
     bool m_voice = false;
     bool m_failed = false;
     bool m_sameLine = false;
     bool m_layingOut = false;
+    double m_pillHeight = 0;
 
     BubblePainter *m_painter;
     MessageMetaItem *m_meta;

@@ -1,30 +1,30 @@
 import QtQuick
-import QtQuick.Templates as T
 import Sovra
 import Sovra.Chat
 
-// Over the row of a message that failed to send: a tap, or Space or Enter once Tab has
-// brought the focus here, asks its bubble to send it again.
-T.AbstractButton {
+// Under the row of a message that failed to send (beneath the bubble): the row's ink. The
+// bubble's frame takes the pointer, Tab and Space, Return or Enter there, gives this ink its
+// state and asks to send the message again; here the row tells assistive technology what
+// its press does.
+Item {
     id: area
     objectName: "retryArea"
-    /// The ChatBubbleFrame it belongs to, which places it.
+    /// The ChatBubbleFrame it belongs to, which places it and hands it the row's state.
     required property ChatBubbleFrame bubble
+    readonly property Item ink: inkItem
 
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
     Accessible.name: I18n.l.voiceNotSent + " " + I18n.l.commonTryAgain
-    onClicked: bubble.retry()
+    Accessible.focusable: true
+    Accessible.focused: bubble.activeFocus
+    Accessible.onPressAction: bubble.press()
 
-    background: Ink {
+    Ink {
+        id: inkItem
         radius: 12
-        hovered: area.hovered
-        pressed: area.down
-        focused: area.visualFocus
         // The bubble covers the area: the ring goes round it, just outside.
-        anchors.margins: area.visualFocus ? -3 : 0
+        anchors.margins: focused ? -3 : 0
     }
-    contentItem: Item {}
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }

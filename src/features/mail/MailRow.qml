@@ -11,18 +11,22 @@ import Sovra.Mail
 // Taps and long presses (also a right click) are reported; a tap on the avatar starts or
 // changes the selection. Sender-supplied texts are shown as plain text.
 //
-// The row's base (MailRowFrame) works out what the row shows, draws the tint and the
-// avatar and takes the taps; only the texts are made here. The parts few rows show (the
+// The row's base (MailRowFrame, on the core RowFrame) works out what the row shows, draws
+// the tint and the avatar, takes the taps and styles the texts (MailRowStyles); only the
+// texts are made here. The parts few rows show (the
 // marks, the file chips, the schedule chip: MailRowMarks, MailRowChips, MailRowSchedule)
 // the base makes from MailRowStyles' components while the row shows them; the chips and
 // the schedule chip go into the texts' column after the snippet.
 MailRowFrame {
     id: row
-    /// A MessageSummary.
     required message
 
     styles: MailRowStyles
-    texts: [whoText, subjectText, snippetText, dateLabel, unreadDot]
+    whoText: whoText
+    subjectText: subjectText
+    snippetText: snippetText
+    dateLabel: dateLabel
+    unreadDot: unreadDot
 
     implicitWidth: 392
     implicitHeight: content.y + content.height + 12
@@ -31,7 +35,7 @@ MailRowFrame {
     Accessible.name: who + ". " + subject + (unread ? ". " + I18n.l.mailUnreadMark : "")
     Accessible.selectable: selecting
     Accessible.selected: selecting && selected
-    Accessible.onPressAction: row.tapped()
+    Accessible.onPressAction: row.press()
 
     Column {
         id: content

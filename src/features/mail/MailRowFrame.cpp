@@ -4,13 +4,13 @@
 #include "MailRowRing.h"
 
 #include "core/theme/AppColors.h"
+#include "core/widgets/FrameTexts.h"
 #include "L.h"
 #include "core/i18n/LocaleProviders.h"
 #include "features/people/PeoplePhotos.h"
 
 #include <QGuiApplication>
 #include <QHash>
-#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -36,31 +36,6 @@ QColor tinted(const QColor &base, const QColor &tint)
 }
 
 } // namespace
-
-// --- Text styles ----------------------------------------------------------------------
-
-MailRowTextStyles &MailRowTextStyles::of(QObject *source)
-{
-    static auto *styles = new MailRowTextStyles();
-    styles->follow(source);
-    return *styles;
-}
-
-void MailRowTextStyles::read(const QObject *s)
-{
-    senderRead = s->property("senderReadFont").value<QFont>();
-    senderUnread = s->property("senderUnreadFont").value<QFont>();
-    subjectRead = s->property("subjectReadFont").value<QFont>();
-    subjectUnread = s->property("subjectUnreadFont").value<QFont>();
-    snippet = s->property("snippetFont").value<QFont>();
-    time = s->property("timeFont").value<QFont>();
-    senderLine = s->property("senderLine").toInt();
-    subjectLine = s->property("subjectLine").toInt();
-    snippetLine = s->property("snippetLine").toInt();
-    timeLine = s->property("timeLine").toInt();
-    snippetColor = s->property("snippetColor").value<QColor>();
-    timeColor = s->property("timeColor").value<QColor>();
-}
 
 // --- Avatar ---------------------------------------------------------------------------
 
@@ -121,96 +96,56 @@ void MailRowAvatar::setEmail(const QString &email)
 
 // --- Row ------------------------------------------------------------------------------
 
-MailRowFrame::MailRowFrame(QQuickItem *parent) : QQuickItem(parent), m_avatar(new MailRowAvatar(this))
+MailRowFrame::MailRowFrame(QQuickItem *parent) : RowFrame(parent), m_avatar(new MailRowAvatar(this))
 {
-    setFlag(ItemHasContents, true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
-    setAcceptHoverEvents(true);
+    // The list around the row has the focus and the keys.
+    setActiveFocusOnTab(false);
     m_avatar->setPosition(avatarBox.topLeft());
     m_avatar->setWidth(avatarBox.width());
     m_avatar->setHeight(avatarBox.height());
-    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, [this] {
-        _applyStyles();
-        update();
-    });
+    // The frame paints again on a change of palette; the texts take its colours.
+    connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &MailRowFrame::applyStyles);
 }
 
-void MailRowFrame::setStyles(QObject *styles)
+void MailRowFrame::_setText(QPointer<QQuickItem> &part, QQuickItem *item)
 {
-    if (styles == m_styles)
+    if (item == part)
         return;
-    if (m_stylesConnection)
-        disconnect(m_stylesConnection);
-    m_styles = styles;
-    if (styles)
-        m_stylesConnection = connect(&MailRowTextStyles::of(styles), &MailRowTextStyles::changed, this,
-                                     &MailRowFrame::_applyStyles);
-    _applyStyles();
-    _syncParts();
-    emit stylesChanged();
-}
-
-QVariantList MailRowFrame::texts() const
-{
-    QVariantList list;
-    for (const QPointer<QQuickItem> &item : m_texts)
-        list.append(QVariant::fromValue<QObject *>(item.data()));
-    return list;
-}
-
-void MailRowFrame::setTexts(const QVariantList &texts)
-{
-    m_texts.clear();
-    for (const QVariant &v : texts)
-        m_texts.append(qobject_cast<QQuickItem *>(v.value<QObject *>()));
-    _applyStyles();
+    part = item;
+    _applyStyles(item);
     _syncParts();
     emit textsChanged();
 }
 
-namespace {
-
-/// Writes a Text's font, colour and line height. Setting a value it already has does
-/// nothing, and a Text not yet complete lays itself out only once it is.
-void styleText(QQuickItem *text, const QFont &font, const QColor &color, int lineHeight)
+void MailRowFrame::_applyStyles(QQuickItem *only)
 {
-    if (!text)
-        return;
-    static const QMetaObject *mo = nullptr;
-    static QMetaProperty fontProperty, colorProperty, lineHeightProperty;
-    if (text->metaObject() != mo) {
-        mo = text->metaObject();
-        fontProperty = mo->property(mo->indexOfProperty("font"));
-        colorProperty = mo->property(mo->indexOfProperty("color"));
-        lineHeightProperty = mo->property(mo->indexOfProperty("lineHeight"));
-    }
-    fontProperty.write(text, font);
-    colorProperty.write(text, color);
-    lineHeightProperty.write(text, qreal(lineHeight));
-}
-
-} // namespace
-
-void MailRowFrame::_applyStyles()
-{
-    if (m_texts.size() < 5)
-        return;
     const bool unread = info().unread;
     // The dot before the name, and the name after it.
-    if (QQuickItem *dot = m_texts[4])
-        dot->setVisible(unread);
-    if (QQuickItem *name = m_texts[0])
-        name->setX(unread ? 14 : 0);
-    if (!m_styles)
+    if (m_dot && (!only || only == m_dot))
+        m_dot->setVisible(unread);
+    if (m_who && (!only || only == m_who))
+        m_who->setX(unread ? 14 : 0);
+    const auto *st = qobject_cast<const MailRowStyleSet *>(styles());
+    if (!st)
         return;
-    const MailRowTextStyles &st = MailRowTextStyles::of(m_styles);
     const AppColors &c = AppColorsBridge::instance()->colors();
-    styleText(m_texts[0], unread ? st.senderUnread : st.senderRead, c.text, st.senderLine);
-    styleText(m_texts[1], unread ? st.subjectUnread : st.subjectRead, c.text, st.subjectLine);
-    styleText(m_texts[2], st.snippet, st.snippetColor, st.snippetLine);
-    styleText(m_texts[3], st.time, st.timeColor, st.timeLine);
-    if (QQuickItem *dot = m_texts[4])
-        dot->setProperty("color", c.accent);
+    // A Text not yet complete lays itself out only once it is; a complete one again on
+    // every write of its font.
+    auto style = [only](QQuickItem *text, const QFont &font, const QColor &color, int line) {
+        if (!text || (only && text != only))
+            return;
+        const TextProperties &p = TextProperties::of(text);
+        writeIfChanged(p.font, text, font);
+        writeIfChanged(p.color, text, color);
+        writeIfChanged(p.lineHeight, text, qreal(line));
+    };
+    style(m_who, unread ? st->unreadTitleFont : st->titleFont, c.text, st->titleLine);
+    style(m_subject, unread ? st->unreadSubjectFont : st->subjectFont, c.text, st->subjectLine);
+    style(m_snippet, st->subtitleFont, st->subtitleColor, st->subtitleLine);
+    style(m_date, st->timeFont, st->timeColor, st->timeLine);
+    if (m_dot && (!only || only == m_dot))
+        m_dot->setProperty("color", c.accent);
 }
 
 void MailRowFrame::setMessage(const QVariant &message)
@@ -305,7 +240,7 @@ void MailRowFrame::_infoChanged()
     m_infoStale = true;
     if (isComponentComplete())
         _syncAvatar();
-    _applyStyles();
+    applyStyles();
     _syncParts();
     emit infoChanged();
     emit whoChanged();
@@ -366,7 +301,7 @@ void MailRowFrame::_syncAvatar()
 
 void MailRowFrame::componentComplete()
 {
-    QQuickItem::componentComplete();
+    RowFrame::componentComplete();
     _syncAvatar();
     _syncParts();
 }
@@ -407,7 +342,7 @@ void MailRowFrame::_syncParts()
 {
     // Made once the row is complete, so that a row whose properties are set one by one
     // makes only the parts its final message needs.
-    if (!isComponentComplete() || m_texts.size() < 3)
+    if (!isComponentComplete() || !m_snippet)
         return;
     const bool marks = hasMarks();
     const bool chips = chipCount() > 0;
@@ -418,7 +353,7 @@ void MailRowFrame::_syncParts()
     if (_showPart(m_marksPart, marks, QStringLiteral("MailRowMarks.qml"), this, m_avatar))
         emit marksPartChanged();
     // The chips and the schedule go into the texts' column, after the snippet.
-    QQuickItem *snippet = m_texts[2];
+    QQuickItem *snippet = m_snippet;
     QQuickItem *column = snippet ? snippet->parentItem() : nullptr;
     bool stacked = _showPart(m_chipsPart, chips, QStringLiteral("MailRowChips.qml"), column, snippet);
     stacked |= _showPart(m_schedulePart, schedule, QStringLiteral("MailRowSchedule.qml"), column,
@@ -440,37 +375,25 @@ QColor MailRowFrame::tint() const
     return m_backdrop ? tinted(c.background, over) : over;
 }
 
-QSGNode *MailRowFrame::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+QSGNode *MailRowFrame::updatePaintNode(QSGNode *old, UpdatePaintNodeData *data)
 {
-    const QColor color = tint();
-    if ((color.alpha() == 0 && !m_highlighted) || width() <= 0 || height() <= 0) {
-        delete old;
-        return nullptr;
-    }
-    if (m_highlighted) {
-        auto *ringed = dynamic_cast<MailRowRingNode *>(old);
+    // The keyboard's current row of the focused list: the tint inside the ring.
+    if (m_highlighted && width() > 0 && height() > 0) {
+        auto *ringed = m_ringNode ? static_cast<MailRowRingNode *>(old) : nullptr;
         if (!ringed) {
             delete old;
             ringed = new MailRowRingNode(window());
         }
-        ringed->set(boundingRect(), color, AppColorsBridge::instance()->accent());
+        m_ringNode = true;
+        ringed->set(boundingRect(), tint(), AppColorsBridge::instance()->accent());
         return ringed;
     }
-    auto *node = dynamic_cast<QSGRectangleNode *>(old);
-    if (!node) {
+    if (m_ringNode) {
         delete old;
-        node = window()->createRectangleNode();
+        old = nullptr;
+        m_ringNode = false;
     }
-    node->setRect(boundingRect());
-    node->setColor(color);
-    return node;
-}
-
-void MailRowFrame::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
+    return RowFrame::updatePaintNode(old, data);
 }
 
 // Taps as a MouseArea reports them: a click is a press and a release inside the row that

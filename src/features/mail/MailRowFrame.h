@@ -1,16 +1,17 @@
-// The fixed parts of a mail row as one item: what the row shows of its message, worked
-// out once in C++ and offered as typed values; the selection's and the pointer's tint; the
-// sender's avatar; the row's taps; and the parts few rows show (the marks, the file chips,
-// a draft's schedule chip), made from components shared by every row (MailParts.h) only
-// while the row shows them. A list shows a dozen rows at once and makes them as it scrolls, so every
-// item and binding a row saves is paid back many times; the texts stay in QML on top of
-// this item, and the parts are QML made here.
+// The fixed parts of a mail row as one item on the core row frame (RowFrame: the ink, the
+// styles object, the accessible press): what the row shows of its message, worked out once
+// in C++ and offered as typed values; the selection's and the pointer's tint; the sender's
+// avatar; the row's taps; and the parts few rows show (the marks, the file chips, a
+// draft's schedule chip), made from components shared by every row (MailParts.h) only
+// while the row shows them. A list shows a dozen rows at once and makes them as it scrolls,
+// so every item and binding a row saves is paid back many times; the texts are declared
+// by MailRow.qml and styled here, and the parts are QML made here.
 #pragma once
 
 #include "MailRowRules.h"
 #include "core/state/Container.h"
 #include "core/widgets/PaintedViews.h"
-#include "core/widgets/FollowedTextStyles.h"
+#include "core/widgets/RowFrame.h"
 
 #include <QBasicTimer>
 #include <QColor>
@@ -52,27 +53,47 @@ private:
     QMetaObject::Connection m_photoConnection;
 };
 
-/// What MailRowStyles holds for a row's texts, read once for every row and again after it
-/// changes (the theme, the text size).
-class MailRowTextStyles : public FollowedTextStyles {
+/// The typed text styles of the mail rows (the root of the MailRowStyles singleton): the
+/// sender is the title (read; `unreadTitleFont` unread), the snippet the subtitle; the
+/// subject and the date have members of their own. The sender's and the subject's colour
+/// is the palette's text colour.
+class MailRowStyleSet : public RowStyles {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QFont unreadTitleFont MEMBER unreadTitleFont WRITE setUnreadTitleFont NOTIFY changed)
+    Q_PROPERTY(QFont subjectFont MEMBER subjectFont WRITE setSubjectFont NOTIFY changed)
+    Q_PROPERTY(QFont unreadSubjectFont MEMBER unreadSubjectFont WRITE setUnreadSubjectFont NOTIFY changed)
+    Q_PROPERTY(int subjectLine MEMBER subjectLine WRITE setSubjectLine NOTIFY changed)
+    Q_PROPERTY(QFont timeFont MEMBER timeFont WRITE setTimeFont NOTIFY changed)
+    Q_PROPERTY(QColor timeColor MEMBER timeColor WRITE setTimeColor NOTIFY changed)
+    Q_PROPERTY(int timeLine MEMBER timeLine WRITE setTimeLine NOTIFY changed)
 public:
-    QFont senderRead, senderUnread, subjectRead, subjectUnread, snippet, time;
-    int senderLine = 0, subjectLine = 0, snippetLine = 0, timeLine = 0;
-    QColor snippetColor, timeColor;
+    using RowStyles::RowStyles;
 
-    /// The one set of values, read from `source` (the MailRowStyles singleton).
-    static MailRowTextStyles &of(QObject *source);
+    QFont unreadTitleFont, subjectFont, unreadSubjectFont, timeFont;
+    QColor timeColor;
+    int subjectLine = 0, timeLine = 0;
 
-protected:
-    void read(const QObject *source) override;
+    void setUnreadTitleFont(const QFont &v) { set(unreadTitleFont, v); }
+    void setSubjectFont(const QFont &v) { set(subjectFont, v); }
+    void setUnreadSubjectFont(const QFont &v) { set(unreadSubjectFont, v); }
+    void setSubjectLine(int v) { set(subjectLine, v); }
+    void setTimeFont(const QFont &v) { set(timeFont, v); }
+    void setTimeColor(const QColor &v) { set(timeColor, v); }
+    void setTimeLine(int v) { set(timeLine, v); }
 };
 
 /// The base of MailRow. Taps: a left click reports `tapped`, except on the avatar while not
-/// selecting, where it reports `longPressed` as a right click and a press held long do.
-class MailRowFrame : public QQuickItem {
+/// selecting, where it reports `longPressed` as a right click and a press held long do; the
+/// accessible press (`press()`) reports `tapped`. The row takes neither the focus nor keys:
+/// the list around it has them (its current row is `highlighted`, Return opens it, Space
+/// selects it), which is why the pointer is taken here rather than by RowFrame's input part
+/// (that one takes the focus on a press, and knows neither the right button nor a hold).
+class MailRowFrame : public RowFrame {
     Q_OBJECT
     QML_ELEMENT
-    /// A MessageSummary; anything else shows an empty row.
+    /// A MessageSummary; anything else shows an empty row. Not typed yet: rows are made with
+    /// `message: null` before their message comes, which a value type refuses.
     Q_PROPERTY(QVariant message READ message WRITE setMessage NOTIFY messageChanged)
     /// The short date (formatListDate) as the list's model gives it.
     Q_PROPERTY(QString dateText READ dateText WRITE setDateText NOTIFY dateTextChanged)
@@ -88,14 +109,16 @@ class MailRowFrame : public QQuickItem {
     Q_PROPERTY(bool highlighted READ highlighted WRITE setHighlighted NOTIFY highlightedChanged)
     /// True: the row hides what lies under it (the swipe's colour) with the page's background.
     Q_PROPERTY(bool backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
-    /// The MailRowStyles singleton: the texts' fonts, line heights and muted colours.
-    Q_PROPERTY(QObject *styles READ styles WRITE setStyles NOTIFY stylesChanged)
-    /// The row's Text items in this order: name, subject, snippet, date; then the unread
-    /// dot. The row gives them their fonts, colours and line heights itself (and the dot
+    /// The row's Text items (name, subject, snippet, date) and the unread dot. The row gives
+    /// them their fonts, colours and line heights itself (`styles`: MailRowStyles; the dot
     /// its visibility, the name its place after it), before they are first laid out, and
     /// again when the theme, the text size or the unread flag changes: a dozen bindings
     /// fewer per row.
-    Q_PROPERTY(QVariantList texts READ texts WRITE setTexts NOTIFY textsChanged)
+    Q_PROPERTY(QQuickItem *whoText READ whoText WRITE setWhoText NOTIFY textsChanged)
+    Q_PROPERTY(QQuickItem *subjectText READ subjectText WRITE setSubjectText NOTIFY textsChanged)
+    Q_PROPERTY(QQuickItem *snippetText READ snippetText WRITE setSnippetText NOTIFY textsChanged)
+    Q_PROPERTY(QQuickItem *dateLabel READ dateLabel WRITE setDateLabel NOTIFY textsChanged)
+    Q_PROPERTY(QQuickItem *unreadDot READ unreadDot WRITE setUnreadDot NOTIFY textsChanged)
     /// Who the row names; "No recipient" or "Unknown sender" when the message names nobody.
     Q_PROPERTY(QString who READ who NOTIFY whoChanged)
     /// The trimmed subject; "(no subject)" without one.
@@ -120,7 +143,8 @@ class MailRowFrame : public QQuickItem {
     /// The marks' part (MailRowMarks) while the row shows marks, else null: the texts
     /// beside the marks leave its `leadWidth`, `trailWidth` and `starWidth` free.
     Q_PROPERTY(QQuickItem *marks READ marks NOTIFY marksPartChanged)
-
+    /// Pressed by the pointer (either button) and not yet released: the row's own input,
+    /// in place of the frame's.
     Q_PROPERTY(bool pressed READ pressed NOTIFY pressedChanged)
     Q_PROPERTY(bool containsMouse READ containsMouse NOTIFY containsMouseChanged)
 public:
@@ -142,10 +166,16 @@ public:
     void setSelecting(bool selecting);
     bool highlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
-    QObject *styles() const { return m_styles; }
-    void setStyles(QObject *styles);
-    QVariantList texts() const;
-    void setTexts(const QVariantList &texts);
+    QQuickItem *whoText() const { return m_who; }
+    void setWhoText(QQuickItem *item) { _setText(m_who, item); }
+    QQuickItem *subjectText() const { return m_subject; }
+    void setSubjectText(QQuickItem *item) { _setText(m_subject, item); }
+    QQuickItem *snippetText() const { return m_snippet; }
+    void setSnippetText(QQuickItem *item) { _setText(m_snippet, item); }
+    QQuickItem *dateLabel() const { return m_date; }
+    void setDateLabel(QQuickItem *item) { _setText(m_date, item); }
+    QQuickItem *unreadDot() const { return m_dot; }
+    void setUnreadDot(QQuickItem *item) { _setText(m_dot, item); }
     bool backdrop() const { return m_backdrop; }
     void setBackdrop(bool backdrop);
 
@@ -190,7 +220,6 @@ signals:
     void selectingChanged();
     void highlightedChanged();
     void backdropChanged();
-    void stylesChanged();
     void textsChanged();
     void whoChanged();
     void subjectChanged();
@@ -199,15 +228,15 @@ signals:
     void marksPartChanged();
     void pressedChanged();
     void containsMouseChanged();
-    void tapped();
     void longPressed();
     /// A chip was tapped: its Attachment.
     void attachmentTapped(const QVariant &attachment);
 
 protected:
+    void applyStyles() override { _applyStyles(nullptr); }
+    QColor inkColor() const override { return tint(); }
     void componentComplete() override;
-    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -222,7 +251,9 @@ private:
     const MailRowInfo &info() const;
     void _infoChanged();
     void _syncAvatar();
-    void _applyStyles();
+    void _setText(QPointer<QQuickItem> &part, QQuickItem *item);
+    /// Styles the texts and the dot, or only `only` of them.
+    void _applyStyles(QQuickItem *only);
     /// Makes, shows or hides the marks, the chips and the schedule chip as the row shows them.
     void _syncParts();
     /// Shows `part` when `shown` (made from this module's QML `file` under `parent`, after
@@ -246,9 +277,7 @@ private:
     bool m_selecting = false;
     bool m_highlighted = false;
     bool m_backdrop = false;
-    QPointer<QObject> m_styles;
-    QList<QPointer<QQuickItem>> m_texts;
-    QMetaObject::Connection m_stylesConnection;
+    QPointer<QQuickItem> m_who, m_subject, m_snippet, m_date, m_dot;
     // Only rows that show a stand-in text follow the interface language.
     mutable state::Subscription m_languageSubscription;
     mutable bool m_followsLanguage = false;
@@ -262,6 +291,8 @@ private:
     Part m_chipsPart;
     Part m_schedulePart;
 
+    /// The paint node is the highlighted row's (MailRowRingNode), not the frame's.
+    bool m_ringNode = false;
     bool m_pressed = false;
     bool m_containsMouse = false;
     bool m_held = false;

@@ -10,8 +10,8 @@ Item {
     id: marks
     required property MailRowFrame row
     // The row's texts: the name's and the subject's lines place the marks beside them.
-    readonly property Item whoText: row.texts[0] || null
-    readonly property Item subjectText: row.texts[1] || null
+    readonly property Item whoText: row.whoText
+    readonly property Item subjectText: row.subjectText
     readonly property real textTop: whoText && whoText.parent ? whoText.parent.y : 12
     readonly property real subjectTop: textTop + (subjectText ? subjectText.y : 0)
     readonly property real subjectHeight: subjectText ? subjectText.height : 0

@@ -1,11 +1,15 @@
 pragma Singleton
 import QtQuick
 import Sovra
+import Sovra.Mail
 
 // The text styles of mail rows, made once for every row rather than once per row. The
-// busiest texts of a row take their font, colour and line height as typed values here,
-// so that a row's texts need no style object of their own.
-QtObject {
+// busiest texts of a row take their font, colour and line height as the typed members of
+// the rows' styles object (MailRowStyleSet, which MailRowFrame reads), so that a row's
+// texts need no style object of their own; the rarer parts read the typed values below.
+MailRowStyleSet {
+    // AppTypography's styles are JavaScript objects (font, colour, size, line height, read
+    // by StyledText and by the typed members below): there is no type to name them by.
     readonly property var senderRead: AppTypography.listSender(false)
     readonly property var senderUnread: AppTypography.listSender(true)
     readonly property var subjectRead: AppTypography.listSubject(false)
@@ -19,18 +23,19 @@ QtObject {
     readonly property var dayHeader: AppTypography.dayHeader
     readonly property var swipeLabel: AppTypography.make(15, 600, null, 0, "#FFFFFF")
 
-    readonly property font senderReadFont: unshaped(senderRead)
-    readonly property font senderUnreadFont: unshaped(senderUnread)
-    readonly property int senderLine: lineOf(senderRead)
-    readonly property font subjectReadFont: unshaped(subjectRead)
-    readonly property font subjectUnreadFont: unshaped(subjectUnread)
-    readonly property int subjectLine: lineOf(subjectRead)
-    readonly property font snippetFont: unshaped(snippet)
-    readonly property color snippetColor: snippet.color
-    readonly property int snippetLine: lineOf(snippet)
-    readonly property font timeFont: unshaped(time)
-    readonly property color timeColor: time.color
-    readonly property int timeLine: lineOf(time)
+    // The sender (read and unread), the subject, the snippet and the date.
+    titleFont: unshaped(senderRead)
+    unreadTitleFont: unshaped(senderUnread)
+    titleLine: lineOf(senderRead)
+    subjectFont: unshaped(subjectRead)
+    unreadSubjectFont: unshaped(subjectUnread)
+    subjectLine: lineOf(subjectRead)
+    subtitleFont: unshaped(snippet)
+    subtitleColor: snippet.color
+    subtitleLine: lineOf(snippet)
+    timeFont: unshaped(time)
+    timeColor: time.color
+    timeLine: lineOf(time)
 
     readonly property font moreFilesFont: unshaped(moreFiles)
     readonly property color moreFilesColor: moreFiles.color

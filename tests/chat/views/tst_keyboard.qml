@@ -155,7 +155,8 @@ Item {
             compare(Chat.count("POST", "/chat/"), 1)
 
             keyClick(Qt.Key_Tab, Qt.ShiftModifier)
-            compare(focused().objectName, "retryArea")
+            compare(focused().objectName, "chatBubble")
+            verify(focused().failed)
             verify(focused().visualFocus)
             keyClick(Qt.Key_Return)
             tryVerify(() => Chat.count("POST", "/chat/") === 2, 5000)

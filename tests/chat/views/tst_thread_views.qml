@@ -125,6 +125,16 @@ Item {
             // Beside the bubble, on its row: the whole row reacts.
             mouseClick(b, data.mine ? 10 : b.width - 10, b.height / 2)
             compare(retrySpy.count, 2 * data.taps)
+            // Space, Return and Enter while the row has the focus, and its accessible press.
+            b.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Enter)
+            var area = findChild(b, "retryArea")
+            compare(area !== null, data.taps > 0)
+            if (area)
+                area.Accessible.pressAction()
+            compare(retrySpy.count, 6 * data.taps)
         }
 
         function test_sidesAndMargins() {

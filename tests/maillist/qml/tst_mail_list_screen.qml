@@ -459,5 +459,24 @@ Item {
             keyClick(Qt.Key_F5)
             tryVerify(function () { return Mail.requestCount("GET", "/messages", "page", "1") === 1 })
         }
+
+        // A row's accessible press opens its message as a tap does; neither takes the keys
+        // from the list, whose Return then opens its current row.
+        function test_rowPressLeavesTheKeysWithTheList() {
+            var screen = make("inbox")
+            settled(screen)
+            var opened = []
+            screen.openRequested.connect(function (ref) { opened.push(ref.uid) })
+            var row = findChild(entryAt(screen, 2), "mailRow")
+            row.Accessible.pressAction()
+            compare(opened, [screen.mailList.rows.get(2).uid])
+            mouseClick(row, row.width - 40, 20)
+            compare(opened.length, 2)
+            verify(screen.listView.activeFocus)
+            verify(!row.activeFocus)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(opened[2], screen.mailList.rows.get(3).uid)
+        }
     }
 }
