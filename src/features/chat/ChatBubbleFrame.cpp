@@ -61,6 +61,8 @@ bool ChatBubbleFrame::contains(const QPointF &point) const
 
 void ChatBubbleFrame::applyStyles()
 {
+    if (m_completing)
+        return;
     _applyText();
     _applyMeta();
 }
@@ -263,7 +265,11 @@ void ChatBubbleFrame::_syncParts()
 
 void ChatBubbleFrame::componentComplete()
 {
+    // The frame's own pass (styles, then layout) would lay the bubble out twice: the text
+    // took its styles when it was set, and everything is laid out once below.
+    m_completing = true;
     RowFrame::componentComplete();
+    m_completing = false;
     _applyColors();
     _applyMeta();
     _syncParts();

@@ -105,7 +105,11 @@ public:
 protected:
     void componentComplete() override;
     void applyStyles() override;
-    void layoutParts() override { _layout(); }
+    void layoutParts() override
+    {
+        if (!m_completing)
+            _layout();
+    }
 
 private:
     const ChatMessage *_message() const;
@@ -132,6 +136,7 @@ private:
     bool m_sameLine = false;
     bool m_layingOut = false;
     double m_pillHeight = 0;
+    bool m_completing = false;
 
     BubblePainter *m_painter;
     MessageMetaItem *m_meta;

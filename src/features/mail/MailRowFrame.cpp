@@ -301,7 +301,11 @@ void MailRowFrame::_syncAvatar()
 
 void MailRowFrame::componentComplete()
 {
+    // The texts took their styles as they were set: the frame's pass would only read them
+    // all again.
+    m_completing = true;
     RowFrame::componentComplete();
+    m_completing = false;
     _syncAvatar();
     _syncParts();
 }
@@ -392,6 +396,11 @@ QSGNode *MailRowFrame::updatePaintNode(QSGNode *old, UpdatePaintNodeData *data)
         delete old;
         old = nullptr;
         m_ringNode = false;
+    }
+    // Most rows show no tint and no divider: no node at all.
+    if (tint().alpha() == 0 && dividerInset() < 0) {
+        delete old;
+        return nullptr;
     }
     return RowFrame::updatePaintNode(old, data);
 }

@@ -233,7 +233,11 @@ signals:
     void attachmentTapped(const QVariant &attachment);
 
 protected:
-    void applyStyles() override { _applyStyles(nullptr); }
+    void applyStyles() override
+    {
+        if (!m_completing)
+            _applyStyles(nullptr);
+    }
     QColor inkColor() const override { return tint(); }
     void componentComplete() override;
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
@@ -293,6 +297,7 @@ private:
 
     /// The paint node is the highlighted row's (MailRowRingNode), not the frame's.
     bool m_ringNode = false;
+    bool m_completing = false;
     bool m_pressed = false;
     bool m_containsMouse = false;
     bool m_held = false;
