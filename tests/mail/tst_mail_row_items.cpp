@@ -39,7 +39,7 @@ Item {
     property alias mode: scope.mode
     property alias row: row
     AppColorsScope { id: scope; mode: "light" }
-    MailRow { id: row; width: 392; message: null }
+    MailRow { id: row; width: 392 }
 }
 )";
 

@@ -3,6 +3,9 @@
 #include "core/theme/AppColors.h"
 #include "core/widgets/FrameTexts.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+
 namespace sovra {
 
 bool ControlInput::isPressKey(int key)
@@ -14,23 +17,45 @@ void ControlInput::setInteractive(QQuickItem *item, bool interactive)
 {
     m_interactive = interactive;
     item->setAcceptHoverEvents(interactive);
-    item->setActiveFocusOnTab(interactive);
+    item->setActiveFocusOnTab(interactive && m_focusable);
     if (!interactive)
         hovered = false;
 }
 
+bool ControlInput::setFocusable(QQuickItem *item, bool focusable)
+{
+    m_focusable = focusable;
+    item->setActiveFocusOnTab(m_interactive && focusable);
+    if (focusable)
+        return false;
+    bool changed = visualFocus;
+    visualFocus = false;
+    if (m_key) {
+        // A key holding it down lets go without a click.
+        m_key = 0;
+        pressed = false;
+        changed = true;
+    }
+    return changed;
+}
+
 bool ControlInput::press(QQuickItem *item, QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!(buttons & event->button())) {
         event->ignore();
         return false;
     }
     event->accept();
-    if (pressed)
+    if (pressed || m_button != Qt::NoButton)
         return false;
+    m_button = event->button();
+    m_pressPosition = event->position();
     m_inside = true;
-    if (m_interactive)
+    m_held = false;
+    if (m_interactive && m_focusable)
         item->forceActiveFocus(Qt::MouseFocusReason);
+    if (holds)
+        m_holdTimer.start(QGuiApplication::styleHints()->mousePressAndHoldInterval(), item);
     pressed = true;
     return true;
 }
@@ -48,13 +73,18 @@ bool ControlInput::move(QQuickItem *item, QMouseEvent *event)
 
 bool ControlInput::release(QQuickItem *item, QMouseEvent *event, bool &clicked)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!(buttons & event->button())) {
         event->ignore();
         return false;
     }
     event->accept();
-    clicked = m_inside && item->contains(event->position()) && !m_key;
+    // Another button than the one holding it down: the first one's release decides.
+    if (m_button != Qt::NoButton && event->button() != m_button)
+        return false;
+    m_holdTimer.stop();
+    clicked = m_inside && item->contains(event->position()) && !m_key && !m_held;
     m_inside = false;
+    m_button = Qt::NoButton;
     if (m_key)
         return false;
     const bool was = pressed;
@@ -65,10 +95,25 @@ bool ControlInput::release(QQuickItem *item, QMouseEvent *event, bool &clicked)
 bool ControlInput::ungrab()
 {
     // Taken over (a flick): no click.
+    m_holdTimer.stop();
     m_inside = false;
+    m_button = Qt::NoButton;
     if (m_key || !pressed)
         return false;
     pressed = false;
+    return true;
+}
+
+bool ControlInput::holdTimer(QTimerEvent *event, bool &held)
+{
+    if (event->timerId() != m_holdTimer.timerId())
+        return false;
+    m_holdTimer.stop();
+    // Held inside: no click follows, whichever button it was.
+    if (m_button != Qt::NoButton && m_inside) {
+        m_held = true;
+        held = m_button == Qt::LeftButton;
+    }
     return true;
 }
 
@@ -82,7 +127,7 @@ bool ControlInput::hover(bool entered)
 
 bool ControlInput::keyPress(QKeyEvent *event)
 {
-    if (!m_interactive || !isPressKey(event->key()) || (event->modifiers() & ~Qt::KeypadModifier)) {
+    if (!m_interactive || !m_focusable || !isPressKey(event->key()) || (event->modifiers() & ~Qt::KeypadModifier)) {
         event->ignore();
         return false;
     }
@@ -113,7 +158,7 @@ bool ControlInput::keyRelease(QKeyEvent *event, bool &clicked)
 bool ControlInput::focus(bool in, Qt::FocusReason reason)
 {
     const bool was = visualFocus;
-    visualFocus = in && showsFocus(reason);
+    visualFocus = in && m_focusable && showsFocus(reason);
     bool changed = was != visualFocus;
     if (!in && m_key) {
         // The key's press ends without a click when the focus goes.

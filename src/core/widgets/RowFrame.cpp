@@ -44,7 +44,7 @@ struct RowNode : QSGNode {
 RowFrame::RowFrame(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
-    setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     m_input.setInteractive(this, true);
     connect(AppColorsBridge::instance(), &AppColorsBridge::currentChanged, this, &QQuickItem::update);
 }
@@ -54,13 +54,22 @@ void RowFrame::setInteractive(bool interactive)
     if (interactive == m_input.interactive())
         return;
     m_input.setInteractive(this, interactive);
-    setAcceptedMouseButtons(interactive ? Qt::LeftButton : Qt::NoButton);
+    setAcceptedMouseButtons(interactive ? Qt::LeftButton | Qt::RightButton : Qt::NoButton);
     if (!interactive) {
         m_input.ungrab();
         m_input.pressed = false;
     }
     emit interactiveChanged();
     _changed(true);
+}
+
+void RowFrame::setFocusable(bool focusable)
+{
+    if (focusable == m_input.focusable())
+        return;
+    const bool changed = m_input.setFocusable(this, focusable);
+    emit focusableChanged();
+    _changed(changed);
 }
 
 void RowFrame::setStyles(RowStyles *styles)
@@ -115,6 +124,20 @@ void RowFrame::press()
         emit tapped();
 }
 
+void RowFrame::pointerTap(const QPointF &)
+{
+    emit tapped();
+}
+
+void RowFrame::placeFocusRing()
+{
+    if (!m_ring)
+        return;
+    const QRectF r = focusRect();
+    m_ring->setPosition(r.topLeft());
+    m_ring->setSize(r.size());
+}
+
 void RowFrame::applyText(QQuickItem *text, const QFont &font, const QColor &color, int line, const QString &value)
 {
     const TextProperties &p = TextProperties::of(text);
@@ -158,8 +181,7 @@ void RowFrame::geometryChange(const QRectF &newGeometry, const QRectF &oldGeomet
     if (newGeometry.size() != oldGeometry.size()) {
         layoutParts();
         update();
-        if (m_ring)
-            m_ring->setSize(newGeometry.size());
+        placeFocusRing();
     }
 }
 
@@ -223,7 +245,7 @@ void RowFrame::_changed(bool changed)
         if (m_input.visualFocus && !m_ring)
             m_ring = new RowFocusRing(this, m_focusRadius);
         if (m_ring) {
-            m_ring->setSize(size());
+            placeFocusRing();
             m_ring->setVisible(m_input.visualFocus);
         }
         update();
@@ -236,6 +258,10 @@ void RowFrame::_changed(bool changed)
 
 void RowFrame::mousePressEvent(QMouseEvent *event)
 {
+    // The right button and a held press count only while someone listens for them.
+    const bool context = isSignalConnected(QMetaMethod::fromSignal(&RowFrame::contextRequested));
+    m_input.buttons = context ? Qt::LeftButton | Qt::RightButton : Qt::LeftButton;
+    m_input.holds = isSignalConnected(QMetaMethod::fromSignal(&RowFrame::held));
     bool changed = m_input.press(this, event);
     // The pointer is on the row while it presses it, and hides the keyboard's focus ring
     // until a key is used again.
@@ -255,8 +281,12 @@ void RowFrame::mouseReleaseEvent(QMouseEvent *event)
     if (event->isAccepted() && !contains(event->position()) && m_input.hovered)
         changed |= m_input.hover(false);
     _changed(changed);
-    if (clicked && interactive())
-        emit tapped();
+    if (!clicked || !interactive())
+        return;
+    if (event->button() == Qt::RightButton)
+        emit contextRequested(event->position());
+    else
+        pointerTap(event->position());
 }
 
 void RowFrame::mouseUngrabEvent() { _changed(m_input.ungrab()); }
@@ -280,6 +310,17 @@ void RowFrame::keyReleaseEvent(QKeyEvent *event)
     _changed(m_input.keyRelease(event, clicked));
     if (clicked && interactive())
         emit tapped();
+}
+
+void RowFrame::timerEvent(QTimerEvent *event)
+{
+    bool held = false;
+    if (!m_input.holdTimer(event, held)) {
+        QQuickItem::timerEvent(event);
+        return;
+    }
+    if (held && interactive())
+        emit this->held(m_input.pressPosition());
 }
 
 void RowFrame::focusInEvent(QFocusEvent *event)

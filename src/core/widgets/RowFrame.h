@@ -15,15 +15,24 @@
 //   Return or Enter (ControlInput: a click comes with the release); every such click and
 //   `press()` (the QML of a row calls it from `Accessible.onPressAction`) emits `tapped`.
 //   A row that is not interactive takes none of them and shows no ink. A press of the
-//   pointer hides the keyboard's focus ring until a press key is used again.
+//   pointer hides the keyboard's focus ring until a press key is used again. A row that is
+//   not `focusable` (a row of a list that keeps the focus and the keys itself) takes the
+//   pointer, hover and `press()` as any other but neither the focus nor a key.
+// - The pointer's other gestures, each taken only while its signal has a receiver: a right
+//   click emits `contextRequested`; a left press held inside for the platform's
+//   press-and-hold interval emits `held`, and no click follows a held press (left or
+//   right). A subclass whose parts answer a click differently (a part that selects)
+//   overrides `pointerTap()`, which emits `tapped` by default.
 // - Look: the ink (pressed or keyboard-focused, else hovered, else none) over `inkRect()`,
 //   the divider (`dividerInset` >= 0: from there to the right edge, 0.5 high, at the
-//   bottom) and the focus ring (`focusRadius`) while the keyboard's focus is on the row. A
+//   bottom) and the focus ring (`focusRadius`, over `focusRect()`: by default the ink's
+//   rect) while the keyboard's focus is on the row. A
 //   row whose ink is a declared `Ink` item hands it over as `inkItem`: the frame then gives
 //   it the state (hovered, pressed, focused, enabled) and draws neither ink nor ring itself.
 // - Subclasses override `layoutParts()` (size changed, made, styles changed), `applyStyles()`,
 //   `inputChanged()` (after any change of pressed, hovered or visualFocus), and may override
-//   `inkColor()`, `inkRect()` and `contains()` (the part that takes the pointer).
+//   `inkColor()`, `inkRect()`, `focusRect()` (calling `placeFocusRing()` when it moves),
+//   `pointerTap()` and `contains()` (the part that takes the pointer).
 #pragma once
 
 #include "ControlInput.h"
@@ -87,6 +96,9 @@ class RowFrame : public QQuickItem {
     QML_ELEMENT
     /// Takes the pointer, hover, Tab focus and the press keys, and shows ink (default true).
     Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
+    /// Takes the focus on a press, is a Tab stop and takes the press keys (default true);
+    /// off: the keys go on to the items around it.
+    Q_PROPERTY(bool focusable READ focusable WRITE setFocusable NOTIFY focusableChanged)
     Q_PROPERTY(bool pressed READ pressed NOTIFY stateChanged)
     Q_PROPERTY(bool hovered READ hovered NOTIFY stateChanged)
     /// The keyboard brought the focus here (or was used since): the ring shows.
@@ -103,6 +115,8 @@ public:
 
     bool interactive() const { return m_input.interactive(); }
     void setInteractive(bool interactive);
+    bool focusable() const { return m_input.focusable(); }
+    void setFocusable(bool focusable);
     bool pressed() const { return m_input.pressed; }
     bool hovered() const { return m_input.hovered; }
     bool visualFocus() const { return m_input.visualFocus; }
@@ -127,8 +141,15 @@ public:
 signals:
     /// A click, a press key's release or the accessible press action on an interactive row.
     void tapped();
+    /// A right click (pressed and released inside, not held) at `position`, while the
+    /// signal has a receiver.
+    void contextRequested(QPointF position);
+    /// The left button held inside since its press at `position` for the press-and-hold
+    /// interval, while the signal has a receiver: no click follows.
+    void held(QPointF position);
     void stateChanged();
     void interactiveChanged();
+    void focusableChanged();
     void stylesChanged();
     void dividerInsetChanged();
     void focusRadiusChanged();
@@ -145,6 +166,12 @@ protected:
     /// hover colour while hovered, else transparent (always on a row not interactive).
     virtual QColor inkColor() const;
     virtual QRectF inkRect() const { return boundingRect(); }
+    /// Where the focus ring is drawn: the ink's rect unless a row rings a part of itself.
+    virtual QRectF focusRect() const { return inkRect(); }
+    /// Places the focus ring again over `focusRect()`, for a row whose focus rect moved.
+    void placeFocusRing();
+    /// A click of the left button at `position`: emits `tapped`.
+    virtual void pointerTap(const QPointF &position);
 
     void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -159,6 +186,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     void _changed(bool changed);

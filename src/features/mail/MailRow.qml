@@ -11,15 +11,15 @@ import Sovra.Mail
 // Taps and long presses (also a right click) are reported; a tap on the avatar starts or
 // changes the selection. Sender-supplied texts are shown as plain text.
 //
-// The row's base (MailRowFrame, on the core RowFrame) works out what the row shows, draws
-// the tint and the avatar, takes the taps and styles the texts (MailRowStyles); only the
-// texts are made here. The parts few rows show (the
+// The row's base (MailRowFrame, on the core RowFrame, not focusable: the list keeps the
+// keys) works out what the row shows, draws the tint and the avatar, turns the frame's
+// clicks, right clicks and held presses into taps and long presses and styles the texts
+// (MailRowStyles); only the texts are made here. The parts few rows show (the
 // marks, the file chips, the schedule chip: MailRowMarks, MailRowChips, MailRowSchedule)
 // the base makes from MailRowStyles' components while the row shows them; the chips and
 // the schedule chip go into the texts' column after the snippet.
 MailRowFrame {
     id: row
-    required message
 
     styles: MailRowStyles
     whoText: whoText

@@ -9,13 +9,10 @@
 #include "core/i18n/LocaleProviders.h"
 #include "features/people/PeoplePhotos.h"
 
-#include <QGuiApplication>
 #include <QHash>
-#include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRectangleNode>
-#include <QStyleHints>
 
 namespace sovra {
 
@@ -98,9 +95,11 @@ void MailRowAvatar::setEmail(const QString &email)
 
 MailRowFrame::MailRowFrame(QQuickItem *parent) : RowFrame(parent), m_avatar(new MailRowAvatar(this))
 {
-    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     // The list around the row has the focus and the keys.
-    setActiveFocusOnTab(false);
+    setFocusable(false);
+    // A right click and a held press start or change the selection.
+    connect(this, &RowFrame::contextRequested, this, &MailRowFrame::longPressed);
+    connect(this, &RowFrame::held, this, &MailRowFrame::longPressed);
     m_avatar->setPosition(avatarBox.topLeft());
     m_avatar->setWidth(avatarBox.width());
     m_avatar->setHeight(avatarBox.height());
@@ -148,9 +147,18 @@ void MailRowFrame::_applyStyles(QQuickItem *only)
         m_dot->setProperty("color", c.accent);
 }
 
-void MailRowFrame::setMessage(const QVariant &message)
+void MailRowFrame::setMessage(const MessageSummary &message)
 {
     m_message = message;
+    _infoChanged();
+    emit messageChanged();
+}
+
+void MailRowFrame::resetMessage()
+{
+    if (!m_message)
+        return;
+    m_message.reset();
     _infoChanged();
     emit messageChanged();
 }
@@ -228,8 +236,7 @@ void MailRowFrame::setBackdrop(bool backdrop)
 const MailRowInfo &MailRowFrame::info() const
 {
     if (m_infoStale) {
-        m_info = m_message.canConvert<MessageSummary>() ? MailRowInfo::of(m_message.value<MessageSummary>(), m_outgoing)
-                                                        : MailRowInfo{};
+        m_info = m_message ? MailRowInfo::of(*m_message, m_outgoing) : MailRowInfo{};
         m_infoStale = false;
     }
     return m_info;
@@ -270,7 +277,7 @@ QString MailRowFrame::who() const
 {
     const QString &who = info().who;
     // Before its message is set, a row being made says nothing rather than ask for texts.
-    if (!who.isEmpty() || !m_message.isValid())
+    if (!who.isEmpty() || !m_message)
         return who;
     const std::shared_ptr<const L> l = _texts();
     return !l ? QString() : m_outgoing ? l->mailNoRecipient() : l->mailUnknownSender();
@@ -279,7 +286,7 @@ QString MailRowFrame::who() const
 QString MailRowFrame::subject() const
 {
     const QString &subject = info().subject;
-    if (!subject.isEmpty() || !m_message.isValid())
+    if (!subject.isEmpty() || !m_message)
         return subject;
     const std::shared_ptr<const L> l = _texts();
     return l ? l->notifyNoSubject() : QString();
@@ -372,8 +379,8 @@ void MailRowFrame::_syncParts()
 QColor MailRowFrame::tint() const
 {
     const AppColors &c = AppColorsBridge::instance()->colors();
-    const QColor feedback = m_pressed || m_highlighted ? c.pressed
-                            : m_containsMouse          ? c.hover
+    const QColor feedback = pressed() || m_highlighted ? c.pressed
+                            : hovered()                ? c.hover
                                                        : QColor(Qt::transparent);
     const QColor over = m_selected ? tinted(c.accentSoft, feedback) : feedback;
     return m_backdrop ? tinted(c.background, over) : over;
@@ -405,104 +412,12 @@ QSGNode *MailRowFrame::updatePaintNode(QSGNode *old, UpdatePaintNodeData *data)
     return RowFrame::updatePaintNode(old, data);
 }
 
-// Taps as a MouseArea reports them: a click is a press and a release inside the row that
-// no one took over (a swipe does), unless the press was held long enough to count as a
-// long press.
-void MailRowFrame::mousePressEvent(QMouseEvent *event)
+void MailRowFrame::pointerTap(const QPointF &position)
 {
-    if (m_pressed) {
-        // A second button while one is down: the first press still decides.
-        event->accept();
-        return;
-    }
-    m_pressButton = event->button();
-    m_pressPos = event->position();
-    m_held = false;
-    _setContainsMouse(true);
-    _setPressed(true);
-    m_holdTimer.start(QGuiApplication::styleHints()->mousePressAndHoldInterval(), this);
-    event->accept();
-}
-
-void MailRowFrame::mouseMoveEvent(QMouseEvent *event)
-{
-    _setContainsMouse(contains(event->position()));
-    event->accept();
-}
-
-void MailRowFrame::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_pressed || event->button() != m_pressButton) {
-        event->accept();
-        return;
-    }
-    m_holdTimer.stop();
-    _setPressed(false);
-    event->accept();
-    if (m_held || !contains(event->position()))
-        return;
-    // A tap on the avatar starts or changes the selection; so does a right click.
-    const bool onAvatar = avatarBox.contains(event->position());
-    if (m_pressButton == Qt::RightButton || (onAvatar && !m_selecting))
+    if (avatarBox.contains(position) && !m_selecting)
         emit longPressed();
     else
         emit tapped();
-}
-
-void MailRowFrame::mouseUngrabEvent()
-{
-    // Taken over (a swipe, a flick): no tap.
-    m_holdTimer.stop();
-    if (!m_pressed)
-        return;
-    _setPressed(false);
-    if (!isUnderMouse())
-        _setContainsMouse(false);
-}
-
-void MailRowFrame::hoverEnterEvent(QHoverEvent *event)
-{
-    _setContainsMouse(true);
-    event->accept();
-}
-
-void MailRowFrame::hoverLeaveEvent(QHoverEvent *event)
-{
-    _setContainsMouse(false);
-    event->accept();
-}
-
-void MailRowFrame::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_holdTimer.timerId()) {
-        QQuickItem::timerEvent(event);
-        return;
-    }
-    m_holdTimer.stop();
-    if (!m_pressed || !m_containsMouse)
-        return;
-    // Held: no click follows, whichever button it was.
-    m_held = true;
-    if (m_pressButton == Qt::LeftButton)
-        emit longPressed();
-}
-
-void MailRowFrame::_setPressed(bool pressed)
-{
-    if (pressed == m_pressed)
-        return;
-    m_pressed = pressed;
-    update();
-    emit pressedChanged();
-}
-
-void MailRowFrame::_setContainsMouse(bool contains)
-{
-    if (contains == m_containsMouse)
-        return;
-    m_containsMouse = contains;
-    update();
-    emit containsMouseChanged();
 }
 
 } // namespace sovra

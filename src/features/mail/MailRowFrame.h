@@ -13,14 +13,14 @@
 #include "core/widgets/PaintedViews.h"
 #include "core/widgets/RowFrame.h"
 
-#include <QBasicTimer>
 #include <QColor>
 #include <QFont>
-#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace sovra {
 
@@ -85,16 +85,14 @@ public:
 
 /// The base of MailRow. Taps: a left click reports `tapped`, except on the avatar while not
 /// selecting, where it reports `longPressed` as a right click and a press held long do; the
-/// accessible press (`press()`) reports `tapped`. The row takes neither the focus nor keys:
-/// the list around it has them (its current row is `highlighted`, Return opens it, Space
-/// selects it), which is why the pointer is taken here rather than by RowFrame's input part
-/// (that one takes the focus on a press, and knows neither the right button nor a hold).
+/// accessible press (`press()`) reports `tapped`. The row is not focusable: the list around
+/// it keeps the focus and the keys (its current row is `highlighted`, Return opens it, Space
+/// selects it); the frame's input part takes the pointer.
 class MailRowFrame : public RowFrame {
     Q_OBJECT
     QML_ELEMENT
-    /// A MessageSummary; anything else shows an empty row. Not typed yet: rows are made with
-    /// `message: null` before their message comes, which a value type refuses.
-    Q_PROPERTY(QVariant message READ message WRITE setMessage NOTIFY messageChanged)
+    /// The message the row shows; until one is set the row is empty and names nobody.
+    Q_PROPERTY(sovra::MessageSummary message READ message WRITE setMessage RESET resetMessage NOTIFY messageChanged)
     /// The short date (formatListDate) as the list's model gives it.
     Q_PROPERTY(QString dateText READ dateText WRITE setDateText NOTIFY dateTextChanged)
     /// A draft's ScheduledMessage, or nothing.
@@ -143,15 +141,12 @@ class MailRowFrame : public RowFrame {
     /// The marks' part (MailRowMarks) while the row shows marks, else null: the texts
     /// beside the marks leave its `leadWidth`, `trailWidth` and `starWidth` free.
     Q_PROPERTY(QQuickItem *marks READ marks NOTIFY marksPartChanged)
-    /// Pressed by the pointer (either button) and not yet released: the row's own input,
-    /// in place of the frame's.
-    Q_PROPERTY(bool pressed READ pressed NOTIFY pressedChanged)
-    Q_PROPERTY(bool containsMouse READ containsMouse NOTIFY containsMouseChanged)
 public:
     explicit MailRowFrame(QQuickItem *parent = nullptr);
 
-    QVariant message() const { return m_message; }
-    void setMessage(const QVariant &message);
+    MessageSummary message() const { return m_message.value_or(MessageSummary()); }
+    void setMessage(const MessageSummary &message);
+    void resetMessage();
     QString dateText() const { return m_dateText; }
     void setDateText(const QString &text);
     QVariant scheduled() const { return m_scheduled; }
@@ -199,9 +194,6 @@ public:
     /// A draft's schedule is set.
     bool hasSchedule() const;
 
-    bool pressed() const { return m_pressed; }
-    bool containsMouse() const { return m_containsMouse; }
-
     /// The tint over the row: the pointer's or the keyboard's feedback, laid over the
     /// selection's colour when selected; transparent when there is none. With a backdrop,
     /// laid over the page's background.
@@ -226,8 +218,6 @@ signals:
     void infoChanged();
     void marksChanged();
     void marksPartChanged();
-    void pressedChanged();
-    void containsMouseChanged();
     void longPressed();
     /// A chip was tapped: its Attachment.
     void attachmentTapped(const QVariant &attachment);
@@ -241,13 +231,8 @@ protected:
     QColor inkColor() const override { return tint(); }
     void componentComplete() override;
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseUngrabEvent() override;
-    void hoverEnterEvent(QHoverEvent *event) override;
-    void hoverLeaveEvent(QHoverEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
+    /// A click on the avatar while not selecting starts or changes the selection.
+    void pointerTap(const QPointF &position) override;
 
 private:
     /// Worked out on first use after the message or the direction changed, so that a row
@@ -269,10 +254,8 @@ private:
     bool _showPart(Part &part, bool shown, const QString &file, QQuickItem *parent, QQuickItem *after);
     /// The interface texts, for the stand-ins of a missing name or subject.
     std::shared_ptr<const L> _texts() const;
-    void _setPressed(bool pressed);
-    void _setContainsMouse(bool contains);
 
-    QVariant m_message;
+    std::optional<MessageSummary> m_message;
     QString m_dateText;
     QVariant m_scheduled;
     QStringList m_openingKeys;
@@ -298,12 +281,6 @@ private:
     /// The paint node is the highlighted row's (MailRowRingNode), not the frame's.
     bool m_ringNode = false;
     bool m_completing = false;
-    bool m_pressed = false;
-    bool m_containsMouse = false;
-    bool m_held = false;
-    Qt::MouseButton m_pressButton = Qt::NoButton;
-    QPointF m_pressPos;
-    QBasicTimer m_holdTimer;
 };
 
 } // namespace sovra
