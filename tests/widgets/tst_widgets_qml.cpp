@@ -4,6 +4,7 @@
 #include "core/errors/ApiError.h"
 #include "core/theme/Fonts.h"
 #include "core/update/DesktopUpdate.h"
+#include "core/widgets/RowFrame.h"
 
 #include <QQmlContext>
 
@@ -14,6 +15,16 @@
 
 #include <memory>
 
+/// A row that rings a part of itself: 8 in from either side, 4 from the top and the bottom.
+class InsetRingRow : public sovra::RowFrame {
+    Q_OBJECT
+public:
+    using RowFrame::RowFrame;
+
+protected:
+    QRectF focusRect() const override { return boundingRect().adjusted(8, 4, -8, -4); }
+};
+
 class Setup : public QObject {
     Q_OBJECT
 public slots:
@@ -21,6 +32,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
+        qmlRegisterType<InsetRingRow>("SovraTest.Widgets", 1, 0, "InsetRingRow");
         // An offer whose installer address the run refuses at once (not https), so the
         // credit note's update button can be pressed without any download.
         engine->rootContext()->setContextProperty(

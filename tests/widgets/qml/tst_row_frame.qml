@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Sovra
+import SovraTest.Widgets
 
 // The input part every painted row and its icon buttons share: a tap, Space, Return, Enter
 // and the accessible press action each act once; a row that is not interactive ignores them
@@ -49,6 +50,18 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.onPressAction: button.press()
             }
+        }
+    }
+
+    Component {
+        id: insetComp
+        Item {
+            property alias before: before
+            property alias row: row
+            width: 400
+            height: 200
+            Item { id: before; width: 10; height: 10; activeFocusOnTab: true }
+            InsetRingRow { id: row; y: 20; width: 360; height: 72 }
         }
     }
 
@@ -152,6 +165,23 @@ Item {
                 compare(Qt.point(holds[0].x, holds[0].y), Qt.point(100, 30))
             if (data.contexts)
                 compare(Qt.point(contexts[0].x, contexts[0].y), Qt.point(120, 40))
+        }
+
+        // A row that rings a part of itself: the ring lies over that part, also after a resize.
+        function test_focusRingOverTheFocusRect() {
+            var b = createTemporaryObject(insetComp, root)
+            waitForRendering(b)
+            b.before.forceActiveFocus()
+            tryVerify(function () { return root.Window.active && b.before.activeFocus }, 5000)
+            keyClick(Qt.Key_Tab)
+            var row = b.row
+            verify(row.visualFocus)
+            var ring = findChild(row, "focusRing")
+            verify(ring && ring.visible)
+            compare(Qt.rect(ring.x, ring.y, ring.width, ring.height), Qt.rect(8, 4, 344, 64))
+            row.width = 300
+            row.height = 60
+            compare(Qt.rect(ring.x, ring.y, ring.width, ring.height), Qt.rect(8, 4, 284, 52))
         }
 
         function test_focusRingOnlyForTheKeyboard() {
