@@ -3,6 +3,7 @@
 #include "core/theme/AppColors.h"
 #include "core/theme/Fonts.h"
 #include "core/theme/IconCatalog.h"
+#include "core/theme/TextStyle.h"
 #include "core/theme/ThemeEnvironment.h"
 #include "core/theme/ToolkitTheme.h"
 #include "core/widgets/PaintedViews.h"
@@ -255,6 +256,99 @@ private slots:
         QCOMPARE(ThemeEnvironment::clampTextScale(2.0), 1.6);
         QCOMPARE(ThemeEnvironment::clampTextScale(0.8), 0.9);
         QCOMPARE(ThemeEnvironment::clampTextScale(1.2), 1.2);
+    }
+
+    void textStyleMade_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::addColumn<QVariant>("spacing");
+        QTest::addColumn<QVariant>("colour");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("scaledSize");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QVariant>("madeSpacing");
+        QTest::addColumn<QVariant>("madeColour");
+        const QVariant none = QVariant::fromValue(nullptr);
+        const QColor text(0x0B, 0x1F, 0x17);
+        // Fonts take whole points, cut toward zero (15.5 px = 11.625 pt).
+        QTest::newRow("fraction of a point cut") << 15.5 << QVariant(-0.1) << QVariant(text) << 1.0 << 15.5 << 11
+                                                << QVariant(-0.1) << QVariant(text);
+        QTest::newRow("text scale") << 15.5 << QVariant(0.5) << QVariant(text) << 1.6 << 15.5 * 1.6 << 18
+                                    << QVariant(0.5) << QVariant(text);
+        QTest::newRow("null spacing") << 12.0 << none << QVariant(text) << 1.0 << 12.0 << 9 << none << QVariant(text);
+        QTest::newRow("undefined spacing is null") << 12.0 << QVariant() << QVariant(text) << 1.0 << 12.0 << 9
+                                                   << none << QVariant(text);
+        QTest::newRow("zero spacing kept") << 12.0 << QVariant(0) << QVariant(text) << 1.0 << 12.0 << 9
+                                           << QVariant(0.0) << QVariant(text);
+        QTest::newRow("colour by name") << 14.0 << none << QVariant(QStringLiteral("#FFFFFF")) << 1.0 << 14.0 << 10
+                                        << none << QVariant(QColor(Qt::white));
+        QTest::newRow("no colour") << 14.0 << none << QVariant() << 1.0 << 14.0 << 10 << none << QVariant();
+    }
+    void textStyleMade()
+    {
+        QFETCH(double, size);
+        QFETCH(QVariant, spacing);
+        QFETCH(QVariant, colour);
+        QFETCH(double, scale);
+        const TextStyle s = TextStyle::made({size, 600, spacing, 1.3, colour, QStringLiteral("DM Sans")}, scale, 0.75);
+        QTEST(s.size, "scaledSize");
+        QCOMPARE(s.weight, 600);
+        QCOMPARE(s.lineHeight, 1.3);
+        QTEST(s.letterSpacing, "madeSpacing");
+        QTEST(s.color, "madeColour");
+        QCOMPARE(s.family, QStringLiteral("DM Sans"));
+        QCOMPARE(s.font.family(), QStringLiteral("DM Sans"));
+        QTEST(s.font.pointSize(), "points");
+        QCOMPARE(s.font.weight(), QFont::DemiBold);
+        // The font's spacing is set only when the style has one, in absolute pixels.
+        const bool spaced = s.letterSpacing.metaType() == QMetaType::fromType<double>();
+        QCOMPARE(bool(s.font.resolveMask() & QFont::LetterSpacingResolved), spaced);
+        if (spaced) {
+            QCOMPARE(s.font.letterSpacingType(), QFont::AbsoluteSpacing);
+            QVERIFY(qAbs(s.font.letterSpacing() - s.letterSpacing.toDouble()) < 1.0 / 64);
+        }
+    }
+
+    void textStyleAdjusted_data()
+    {
+        QTest::addColumn<QVariantMap>("changes");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QVariant>("spacing");
+        QTest::addColumn<double>("lineHeight");
+        QTest::addColumn<QVariant>("colour");
+        const QVariant text = QColor(0x0B, 0x1F, 0x17);
+        const QVariant none = QVariant::fromValue(nullptr);
+        // The base: 13 px at a text scale of 1.25, weight 500, spacing -0.2, line 1.35.
+        QTest::newRow("nothing") << QVariantMap{} << 13 * 1.25 << 500 << QVariant(-0.2) << 1.35 << text;
+        QTest::newRow("size unscaled") << QVariantMap{{"size", 20}} << 25.0 << 500 << QVariant(-0.2) << 1.35 << text;
+        QTest::newRow("weight and line") << QVariantMap{{"weight", 700}, {"lineHeight", 1.5}} << 13 * 1.25 << 700
+                                         << QVariant(-0.2) << 1.5 << text;
+        QTest::newRow("colour") << QVariantMap{{"color", QColor(Qt::red)}} << 13 * 1.25 << 500 << QVariant(-0.2)
+                                << 1.35 << QVariant(QColor(Qt::red));
+        QTest::newRow("undefined entries kept") << QVariantMap{{"color", QVariant()}, {"size", QVariant()}}
+                                                << 13 * 1.25 << 500 << QVariant(-0.2) << 1.35 << text;
+        QTest::newRow("spacing removed") << QVariantMap{{"letterSpacing", none}} << 13 * 1.25 << 500 << none << 1.35
+                                         << text;
+    }
+    void textStyleAdjusted()
+    {
+        QFETCH(QVariantMap, changes);
+        const double scale = 1.25;
+        const TextStyle base = TextStyle::made({13, 500, -0.2, 1.35, QColor(0x0B, 0x1F, 0x17), monoFontFamily()},
+                                               scale, 0.75);
+        const TextStyle s = TextStyle::adjusted(base, changes, scale, 0.75);
+        QTEST(s.size, "size");
+        QTEST(s.weight, "weight");
+        QTEST(s.letterSpacing, "spacing");
+        QTEST(s.lineHeight, "lineHeight");
+        QTEST(s.color, "colour");
+        // The family is never changed, and the font is made afresh from the result.
+        QCOMPARE(s.family, monoFontFamily());
+        const TextStyle remade = TextStyle::made({s.size / scale, s.weight, s.letterSpacing, s.lineHeight, s.color,
+                                                  s.family}, scale, 0.75);
+        QCOMPARE(s.font, remade.font);
+        QCOMPARE(s, remade);
     }
 
     void bundledFontsAndIcons()

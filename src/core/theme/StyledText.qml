@@ -4,8 +4,7 @@ import Sovra
 // A Text drawn in one of the AppTypography styles. Plain text unless the caller says
 // otherwise: texts from a service must never be read as markup.
 Text {
-    // A text style is a JS object (size, weight, letterSpacing, lineHeight, color, family, font): no QML type holds one.
-    property var textStyle: AppTypography.body
+    property textStyle textStyle: AppTypography.body
 
     textFormat: Text.PlainText
     font: textStyle.font

@@ -22,8 +22,7 @@ Item {
     /// Asked to run the installer for `update`.
     signal runInstaller(var update)
 
-    // A text style is a JS object of AppTypography: no QML type holds one.
-    readonly property var creditStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textMuted, lineHeight: 1.45 })
+    readonly property textStyle creditStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textMuted, lineHeight: 1.45 })
     readonly property string marker: "\u0001"
 
     implicitWidth: 264

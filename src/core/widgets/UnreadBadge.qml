@@ -13,8 +13,7 @@ Item {
 
     readonly property string shownText: ViewLogic.badgeText(count)
     readonly property bool pill: tone !== "text"
-    // A text style is a JS object of AppTypography: no QML type holds one.
-    readonly property var labelStyle: AppTypography.make(12.5, 600, null, 1.3,
+    readonly property textStyle labelStyle: AppTypography.make(12.5, 600, null, 1.3,
         tone === "text" ? (active ? AppColors.accent : AppColors.textMuted)
         : tone === "accent" ? AppColors.onAccent : AppColors.onNeutralBadge)
 

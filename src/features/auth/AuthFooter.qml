@@ -13,8 +13,7 @@ Item {
     // A function (a QML property cannot be typed as one).
     property var openUrl: function (url) { SignIn.open(url) }
 
-    // A text style: a JS object made by AppTypography.
-    readonly property var textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { color: scheme.textMuted })
+    readonly property textStyle textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { color: scheme.textMuted })
     readonly property real innerWidth: Math.min(width, 1400)
     readonly property bool oneRow: !compact && innerWidth >= 900
     readonly property string marker: "\u0001"

@@ -8,8 +8,7 @@ Item {
     id: balanced
     property string text: ""
     property real maxWidth: 330
-    // A text style: a JS object made by AppTypography.
-    property var textStyle: AppTypography.body
+    property textStyle textStyle: AppTypography.body
     property color color: textStyle.color !== undefined ? textStyle.color : AppColors.text
 
     readonly property real boxWidth: ViewLogic.balancedWidth(text, label.font, width, maxWidth)

@@ -8,23 +8,19 @@ import Sovra
 // out texts is most of a thread's first screen, and most of that is shaping. Such texts
 // lose only the font's kerning pairs and ligatures; scripts that need shaping keep it.
 QtObject {
-    // A text style: a JS object made by AppTypography.
-    readonly property var bodyMine: AppTypography.adjust(AppTypography.body, { lineHeight: 1.3, color: AppColors.onBubbleMine })
-    // A text style: a JS object made by AppTypography.
-    readonly property var bodyOther: AppTypography.adjust(AppTypography.body, { lineHeight: 1.3, color: AppColors.text })
+    readonly property textStyle bodyMine: AppTypography.adjust(AppTypography.body, { lineHeight: 1.3, color: AppColors.onBubbleMine })
+    readonly property textStyle bodyOther: AppTypography.adjust(AppTypography.body, { lineHeight: 1.3, color: AppColors.text })
     readonly property font bodyFont: unshaped(bodyMine)
     readonly property int bodyLine: Math.round(bodyMine.lineHeight * bodyMine.size)
 
-    // A text style: a JS object made by AppTypography.
-    readonly property var meta: AppTypography.adjust(AppTypography.meta, { size: 11 })
+    readonly property textStyle meta: AppTypography.adjust(AppTypography.meta, { size: 11 })
     readonly property font metaFont: unshaped(meta)
     /// The time and marks of an own message: the own bubble's text colour at 65 %.
     readonly property color metaMine: Qt.rgba(AppColors.onBubbleMine.r, AppColors.onBubbleMine.g,
                                               AppColors.onBubbleMine.b, 0.65)
     readonly property color metaOther: AppColors.textMuted
 
-    // A text style: a JS object made by AppTypography.
-    readonly property var pill: AppTypography.adjust(AppTypography.meta, { size: 11.5 })
+    readonly property textStyle pill: AppTypography.adjust(AppTypography.meta, { size: 11.5 })
 
     function unshaped(style) {
         const f = style.font

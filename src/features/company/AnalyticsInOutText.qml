@@ -9,8 +9,7 @@ Row {
     property double sent: 0
     /// No numbers: a dash.
     property bool none: false
-    // A text style of AppTypography: a JS object of font and colour, of no declared type.
-    property var textStyle: AppTypography.rowSubtitle
+    property textStyle textStyle: AppTypography.rowSubtitle
 
     spacing: 0
     layoutDirection: Qt.LeftToRight

@@ -7,8 +7,7 @@ Item {
     id: row
     property string text: ""
     /// The text's style; the dashboard works it out once for all its rows.
-    // A text style of AppTypography: a JS object of font and colour, of no declared type.
-    property var textStyle: AppTypography.rowSubtitle
+    property textStyle textStyle: AppTypography.rowSubtitle
 
     implicitHeight: Math.max(28, label.implicitHeight) + 8
 

@@ -10,8 +10,7 @@ T.AbstractButton {
     property string value: ""
     property string label: ""
     /// The value's style; the dashboard works it out once for all its tiles.
-    // A text style of AppTypography: a JS object of font and colour, of no declared type.
-    property var valueStyle: AppTypography.rowTitle
+    property textStyle valueStyle: AppTypography.rowTitle
     signal tap()
 
     readonly property real radius: 14

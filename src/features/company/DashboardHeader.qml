@@ -11,8 +11,8 @@ Item {
     property string email: ""
     /// The amount with its sign; "" shows no balance block.
     property string balance: ""
-    // The name's and the balance's style: a JS object of AppTypography, of no declared type.
-    readonly property var _strong: AppTypography.adjust(AppTypography.rowTitle, { size: 17, weight: 700 })
+    // The name's and the balance's style.
+    readonly property textStyle _strong: AppTypography.adjust(AppTypography.rowTitle, { size: 17, weight: 700 })
 
     implicitHeight: Math.max(48, texts.implicitHeight) + 16
 

@@ -172,8 +172,7 @@ Rectangle {
                 width: Math.min(parent.width, 760)
                 x: (parent.width - width) / 2
                 topPadding: 8
-                // A text style of AppTypography: a JS object, of no declared type.
-                readonly property var attentionStyle: AppTypography.adjust(AppTypography.rowSubtitle,
+                readonly property textStyle attentionStyle: AppTypography.adjust(AppTypography.rowSubtitle,
                                                                            { color: AppColors.text })
 
                 DashboardHeader {
@@ -227,8 +226,7 @@ Rectangle {
                     height: 104
                     spacing: 8
                     readonly property real tileWidth: (width - 3 * spacing) / 4
-                    // A text style of AppTypography: a JS object, of no declared type.
-                    readonly property var valueStyle: AppTypography.adjust(AppTypography.rowTitle,
+                    readonly property textStyle valueStyle: AppTypography.adjust(AppTypography.rowTitle,
                                                                            { size: 18, weight: 700 })
                     DashTile {
                         objectName: "domainsTile"

@@ -11,12 +11,10 @@ Column {
     required property TaskDetailModel detail
     required property TaskPickers pickers
 
-    // Text styles are plain objects of AppTypography, which have no type.
-    readonly property var valueStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 14.5 })
+    readonly property textStyle valueStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 14.5 })
     // A TaskAssignee, or undefined without an author.
     readonly property var author: detail.task.author
-    // A text style, as above.
-    readonly property var mutedStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 14.5, color: AppColors.textMuted })
+    readonly property textStyle mutedStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 14.5, color: AppColors.textMuted })
 
     TaskPropRow {
         objectName: "statusRow"

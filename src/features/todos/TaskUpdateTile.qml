@@ -16,10 +16,8 @@ Item {
     property bool canDelete: false
     signal deleteRequested(Item control)
 
-    // Text styles are plain objects of AppTypography.
-    readonly property var nameStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 14.5, weight: 600 })
-    // A text style, as above.
-    readonly property var bodyStyle: AppTypography.adjust(AppTypography.body, { size: 14.5, lineHeight: 1.45 })
+    readonly property textStyle nameStyle: AppTypography.adjust(AppTypography.rowTitle, { size: 14.5, weight: 600 })
+    readonly property textStyle bodyStyle: AppTypography.adjust(AppTypography.body, { size: 14.5, lineHeight: 1.45 })
 
     implicitHeight: card.height + 8
 

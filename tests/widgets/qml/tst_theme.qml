@@ -9,6 +9,14 @@ Item {
 
     Component { id: scopeComp; AppColorsScope {} }
     Component { id: themeComp; ThemeSettings {} }
+    Component {
+        id: styledComp
+        StyledText {
+            property textStyle bigger: AppTypography.adjust(AppTypography.rowTitle, { size: 20 })
+            textStyle: AppTypography.rowTitle
+            text: "Aa"
+        }
+    }
 
     TestCase {
         name: "Theme"
@@ -93,6 +101,64 @@ Item {
             compare(AppTypography.screenTitle.weight, 700)
             compare(AppTypography.textTheme.headlineSmall.size, 24)
             compare(AppTypography.textTheme.labelLarge.color, AppColors.light.text)
+        }
+
+        function cleanup() {
+            ThemeEnv.textScale = 1.0
+        }
+
+        function test_madeFontsAreThoseOfQtFont_data() {
+            return [
+                { tag: "fraction of a point", size: 15.5, weight: 500, spacing: -0.1, scale: 1.0 },
+                { tag: "no spacing", size: 13, weight: 600, spacing: null, scale: 1.0 },
+                { tag: "zero spacing", size: 12.5, weight: 400, spacing: 0, scale: 1.0 },
+                { tag: "scaled", size: 28, weight: 700, spacing: -0.5, scale: 1.3 },
+                { tag: "scaled, no spacing", size: 11.5, weight: 600, spacing: null, scale: 1.6 }
+            ]
+        }
+        // A style's font is the one Qt.font makes of its family, size in points, weight and
+        // spacing: the fonts the views have always been given.
+        function test_madeFontsAreThoseOfQtFont(data) {
+            ThemeEnv.textScale = data.scale
+            var s = AppTypography.make(data.size, data.weight, data.spacing, 1.2, AppColors.text)
+            var spec = { family: ThemeEnv.uiFamily, weight: data.weight,
+                         pointSize: data.size * data.scale * ThemeEnv.pointsPerPixel }
+            if (data.spacing !== null)
+                spec.letterSpacing = data.spacing
+            compare(s.font.toString(), Qt.font(spec).toString())
+            compare(s.size, data.size * data.scale)
+            compare(s.letterSpacing, data.spacing)
+            var adjusted = AppTypography.adjust(s, { weight: 400 })
+            spec.weight = 400
+            compare(adjusted.font.toString(), Qt.font(spec).toString())
+            compare(adjusted.size, s.size)
+        }
+
+        function test_textScaleReachesBoundStyles() {
+            var t = createTemporaryObject(styledComp, root)
+            var ppp = ThemeEnv.pointsPerPixel
+            compare(t.textStyle.size, 15.5)
+            compare(t.font.pointSize, Math.trunc(15.5 * ppp))
+            compare(t.bigger.size, 20)
+            ThemeEnv.textScale = 1.5
+            compare(t.textStyle.size, 15.5 * 1.5)
+            compare(t.font.pointSize, Math.trunc(15.5 * 1.5 * ppp))
+            compare(t.lineHeight, Math.round(1.3 * 15.5 * 1.5))
+            compare(t.bigger.size, 30)
+            compare(t.bigger.font.pointSize, Math.trunc(30 * ppp))
+        }
+
+        function test_styleWithoutColourLeavesItToTheView() {
+            createTemporaryObject(scopeComp, root, { mode: "light" })
+            compare(AppTypography.buttonLabel.color, undefined)
+            compare(AppTypography.adjust(AppTypography.buttonLabel, { size: 12 }).color, undefined)
+            compare(AppTypography.body.letterSpacing, null)
+            var t = createTemporaryObject(styledComp, root, { textStyle: AppTypography.buttonLabel })
+            compare(t.color, AppColors.text)
+            t.textStyle = AppTypography.adjust(AppTypography.buttonLabel, { color: AppColors.accent })
+            compare(t.color, AppColors.accent)
+            t.textStyle = AppTypography.snackText
+            compare(t.color, "#ffffff")
         }
 
         function test_textScaleIsClamped() {
