@@ -274,7 +274,7 @@ private slots:
                           "  property string got: ''\n"
                           "  function go(address) {\n"
                           "    PaymentWebView.open(this, address, { watchCallbacks: false }, function (result, error) {\n"
-                          "      got = (result === null ? 'null' : result) + '/' + (error === undefined ? '-' : error.kind + ':' + error.message)\n"
+                          "      got = (result === null ? 'null' : result) + '/' + (error === undefined ? '-' : (error.kind === ErrorKind.Unknown ? 'unknown' : error.kind) + ':' + error.message)\n"
                           "    })\n"
                           "  }\n"
                           "}\n",

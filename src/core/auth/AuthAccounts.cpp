@@ -89,6 +89,13 @@ QCoro::Task<void> AuthController::removeAccount(QString email)
     if (!self)
         co_return;
     _forgetCache(email);
+    co_await _afterRemoval(std::move(store), std::move(email), std::nullopt);
+}
+
+QCoro::Task<void> AuthController::_afterRemoval(std::shared_ptr<SecureStore> store, QString email,
+                                                std::optional<QString> notice)
+{
+    const QPointer<AuthController> self(this);
     const std::optional<CompanySession> company = co_await _company()->without(email);
     if (!self)
         co_return;
@@ -97,6 +104,7 @@ QCoro::Task<void> AuthController::removeAccount(QString email)
         co_return;
     AuthChanges c;
     c.accounts = accounts;
+    c.notice = std::move(notice);
     if (company)
         c.company = company;
     else
@@ -388,20 +396,7 @@ QCoro::Task<void> AuthController::_dropDeleted(QString email, QString notice)
     co_await store->remove(email);
     if (!self)
         co_return;
-    const std::optional<CompanySession> company = co_await _company()->without(email);
-    if (!self)
-        co_return;
-    const QList<StoredAccount> accounts = co_await store->readAccounts();
-    if (!self)
-        co_return;
-    AuthChanges c;
-    c.accounts = accounts;
-    c.notice = notice;
-    if (company)
-        c.company = company;
-    else
-        c.clearCompany = true;
-    setState(state().copyWith(c));
+    co_await _afterRemoval(std::move(store), std::move(email), std::move(notice));
 }
 
 QCoro::Task<void> AuthController::_dropCompany(QString notice)
@@ -410,6 +405,11 @@ QCoro::Task<void> AuthController::_dropCompany(QString notice)
     co_await _company()->forget();
     if (!self)
         co_return;
+    _withoutCompany(notice);
+}
+
+void AuthController::_withoutCompany(const QString &notice)
+{
     if (!state().activeEmail) {
         AuthState fresh;
         fresh.stage = AuthStage::loggedOut;
@@ -426,15 +426,7 @@ void AuthController::_dropInMemory(bool manager, const QString &email, const QSt
     // Storage could not follow (locked): the session goes on without the account, and the
     // next start removes it from storage before reading the session.
     if (manager) {
-        if (!state().activeEmail) {
-            AuthState fresh;
-            fresh.stage = AuthStage::loggedOut;
-            fresh.notice = notice;
-            fresh.sessionKey = _nextKey();
-            setState(fresh);
-        } else {
-            setState(state().copyWith({.notice = notice, .clearCompany = true}));
-        }
+        _withoutCompany(notice);
         return;
     }
     QList<StoredAccount> accounts = state().accounts;

@@ -96,10 +96,16 @@ private:
     /// Drops a stored mailbox that was deleted on the service: the active one as a sign-out
     /// does, another one as a removal does; the notice is set either way.
     QCoro::Task<void> _dropDeleted(QString email, QString notice);
+    /// A stored mailbox other than the active one has gone from the store: the company
+    /// session without it, the stored accounts read again, and `notice` when given.
+    QCoro::Task<void> _afterRemoval(std::shared_ptr<SecureStore> store, QString email, std::optional<QString> notice);
     /// The manager's account was deleted: the company session goes.
     QCoro::Task<void> _dropCompany(QString notice);
     /// The same in memory only, when storage could not follow.
     void _dropInMemory(bool manager, const QString &email, const QString &notice);
+    /// The company session has gone: signed out with `notice` when no mailbox is active,
+    /// else the mailbox's session goes on without it.
+    void _withoutCompany(const QString &notice);
     /// Forgets what is kept of the mailbox on this device, in the background.
     void _forgetCache(const QString &email);
     /// Finishes forgetting deleted mailboxes that an earlier run could not finish.

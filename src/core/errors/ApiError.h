@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "ErrorKind.h"
+
 #include <chrono>
 #include <exception>
 #include <optional>
@@ -23,7 +25,7 @@ QString apiErrorKindName(ApiErrorKind kind);
 
 class ApiError : public std::exception {
     Q_GADGET
-    Q_PROPERTY(QString kind READ kindName)
+    Q_PROPERTY(sovra::ErrorKind::Kind kind READ kindValue)
     Q_PROPERTY(QString message READ message)
     Q_PROPERTY(QString code READ codeOrEmpty)
     Q_PROPERTY(int status READ statusOrMinusOne)
@@ -52,6 +54,9 @@ public:
     QString toString() const;
     const char *what() const noexcept override;
 
+    /// The kind as views compare it (`ErrorKind.Network`...).
+    ErrorKind::Kind kindValue() const { return ErrorKind::of(m_kind); }
+    /// The kind's name ("network", "rateLimited"...), for logs and the service's spelling.
     QString kindName() const { return apiErrorKindName(m_kind); }
     QString codeOrEmpty() const { return m_code.value_or(QString()); }
     int statusOrMinusOne() const { return m_status.value_or(-1); }

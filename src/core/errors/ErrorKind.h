@@ -1,6 +1,6 @@
 // The kind of a failure as views read it: `ErrorKind.Network` and the others, in the
-// order of ApiErrorKind, so that QML compares a failure's kind by name
-// (`ErrorKind.kindOf(error.kind) === ErrorKind.Network`), never by its text.
+// order of ApiErrorKind. An ApiError's `kind` is one of these, so that QML compares a
+// failure's kind by name (`error.kind === ErrorKind.Network`), never by its text.
 #pragma once
 
 #include <QObject>
@@ -23,7 +23,8 @@ public:
 
     static Kind of(ApiErrorKind kind);
     /// The kind of a failure's `kind` value: a Kind as it is, or a kind's name as the
-    /// service's errors spell it ("network", "rateLimited"...); Unknown for anything else.
+    /// service's errors spell it ("network", "rateLimited"...), which the manager dashboard
+    /// still hands to its error state; Unknown for anything else.
     Q_INVOKABLE sovra::ErrorKind::Kind kindOf(const QVariant &kind) const;
 };
 

@@ -111,7 +111,7 @@ Item {
                 scheme: bar.scheme
                 iconName: "dark_mode_outlined"
                 tooltip: I18n.l.loginAppearance
-                onClicked: theme.mode = AppColors.isDark ? "light" : "dark"
+                onClicked: theme.choice = AppColors.isDark ? ThemeSettings.Light : ThemeSettings.Dark
             }
         }
     }

@@ -208,7 +208,7 @@ Rectangle {
                 width: parent.width
                 height: visible ? 60 : 0
                 inputEnabled: screen.inputEnabled
-                hasError: screen.error !== null && ErrorKind.kindOf(screen.error.kind) !== ErrorKind.Network
+                hasError: screen.error !== null && screen.error.kind !== ErrorKind.Network
                 onCompleted: screen.submit()
                 onSubmitted: screen.submit()
             }

@@ -135,8 +135,17 @@ FocusScope {
     function openCompanyPage() {
         companyNav.open(CompanyNavigation.Company)
     }
-    // The person sheet of a tapped sender or recipient. Its host is named by its address
-    // and made at the first tap, so that reading the shell does not read the people views.
+    // The components of the panes of other modules (InboxPanes), made when the first of
+    // them shows, so that reading the shell does not read those modules' views. A JS object:
+    // filling it while a pane's binding asks for it is no change that binding follows.
+    readonly property var _panes: ({})
+    function panes() {
+        if (!shell._panes.made)
+            shell._panes.made = Qt.createQmlObject("import Sovra.Inbox\nInboxPanes {}", shell)
+        return shell._panes.made
+    }
+
+    // The person sheet of a tapped sender or recipient; its host is made at the first tap.
     function showPersonSheet(address) {
         personSheets.active = true
         if (personSheets.item)
@@ -145,7 +154,7 @@ FocusScope {
     Loader {
         id: personSheets
         active: false
-        source: "qrc:/Sovra/Contacts/PersonSheetHost.qml"
+        sourceComponent: active ? shell.panes().personSheets : null
         onLoaded: item.stack = stack
     }
     function currentList() {
@@ -190,14 +199,13 @@ FocusScope {
                 onAttachmentOpenRequested: (folderId, uid, attachment) => shell.openAttachment(folderId, uid, attachment)
             }
         }
-        // The scheduled list is named by its address, so that reading the shell does not
-        // read its views (they are not in the first frame).
+        // The scheduled list, made when its folder is chosen (not in the first frame).
         Loader {
             id: scheduledList
             width: mailPane.width
             height: mailPane.height
             active: vm.scheduled
-            source: "qrc:/Sovra/Scheduled/ScheduledListScreen.qml"
+            sourceComponent: active ? shell.panes().scheduledList : null
             Connections {
                 target: scheduledList.item
                 function onComposeRequested(mode, message, recipient, ownAddress, options) {
@@ -216,7 +224,7 @@ FocusScope {
             id: chatList
             anchors.fill: parent
             active: nav.visited & InboxNavigation.Chat
-            source: "qrc:/Sovra/Chat/ChatListScreen.qml"
+            sourceComponent: active ? shell.panes().chatList : null
             Connections {
                 target: chatList.item
                 function onThreadRequested(peer) { shell.openChat(peer) }

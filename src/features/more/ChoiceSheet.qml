@@ -2,22 +2,26 @@ import QtQuick
 import Sovra
 import Sovra.More
 
-// A bottom sheet of choices: a caption, then one row per choice ({ key, title }) with a
-// check mark on the current one (the others keep the same room empty). A tap closes the
-// sheet with that choice (`chosen(key)`); closed otherwise, nothing follows. The sheet opens
-// with the keyboard on the current choice; the arrow keys, Home and End move among them.
+// A bottom sheet of choices: a caption, then one row per choice ({ key, title }, the keys
+// of one kind: ThemeSettings.Mode values, language codes...) with a check mark on the
+// current one (the others keep the same room empty). A tap closes the sheet with that choice
+// (`chosen(key)`); closed otherwise, nothing follows. The sheet opens with the keyboard on
+// the current choice; the arrow keys, Home and End move among them.
 SovraBottomSheet {
     id: sheet
     property string caption: ""
     // JS objects ({ key, title }) given by the page.
     property var choices: []
-    property string current: ""
-    signal chosen(string key)
+    // The key of the current choice: the choices' keys are of the page's kind (a theme
+    // mode, a language code), so no one type holds them.
+    property var current
+    signal chosen(var key)
 
-    property string _picked: ""
+    // The key of the choice tapped (of the choices' kind).
+    property var _picked
     property bool _hasPick: false
     focus: true
-    onAboutToShow: { _hasPick = false; _picked = "" }
+    onAboutToShow: { _hasPick = false; _picked = undefined }
     onOpened: {
         const at = sheet.choices.findIndex(function (c) { return c.key === sheet.current })
         sheet.focusChoice(Math.max(0, at))

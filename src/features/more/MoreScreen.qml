@@ -22,8 +22,7 @@ Item {
     // A table by language code (a JS object): no QML type holds one.
     readonly property var languageNames: ({ az: "Azərbaycanca", tr: "Türkçe", ru: "Русский", en: "English" })
 
-    function themeName(mode) {
-        const choice = theme.modeOf(mode)
+    function themeName(choice) {
         return choice === ThemeSettings.Dark ? I18n.l.settingsThemeDark
              : choice === ThemeSettings.Light ? I18n.l.settingsThemeLight : I18n.l.settingsThemeSystem
     }
@@ -117,7 +116,7 @@ Item {
                     objectName: "themeRow"
                     icon: "nights_stay"
                     title: I18n.l.settingsAppearance
-                    value: screen.themeName(theme.mode)
+                    value: screen.themeName(theme.choice)
                     onTap: themeSheet.open()
                 }
                 SettingsRow {
@@ -229,13 +228,13 @@ Item {
             ChoiceSheet {
                 objectName: "themeSheet"
                 caption: I18n.l.settingsAppearance
-                current: theme.mode
+                current: theme.choice
                 choices: [
-                    { key: theme.nameOf(ThemeSettings.System), title: I18n.l.settingsMatchSystem },
-                    { key: theme.nameOf(ThemeSettings.Light), title: I18n.l.settingsThemeLight },
-                    { key: theme.nameOf(ThemeSettings.Dark), title: I18n.l.settingsThemeDark }
+                    { key: ThemeSettings.System, title: I18n.l.settingsMatchSystem },
+                    { key: ThemeSettings.Light, title: I18n.l.settingsThemeLight },
+                    { key: ThemeSettings.Dark, title: I18n.l.settingsThemeDark }
                 ]
-                onChosen: (key) => theme.choice = theme.modeOf(key)
+                onChosen: (key) => theme.choice = key
                 onClosed: screen.dropSheet(themeSheet)
             }
         }

@@ -7,7 +7,7 @@ import Sovra.Company
 // The invoices page and the invoice sheet against the stand-in: the filter strip and the
 // empty form, a row that opens its sheet, the buttons of an unpaid sheet and of one whose
 // full invoice turns out paid, the cancel question dismissed beside it, Pay answered with
-// Cancel in the payment dialog, and Open PDF handed to the browser.
+// Cancel in the payment dialog, Open PDF handed to the browser, and the sheet by keys.
 Item {
     id: page
     width: 420
@@ -183,6 +183,33 @@ Item {
         }
 
         // Open PDF hands the address to the browser and the sheet stays.
+        // A row opens its sheet by keys as by a tap, and Escape closes it.
+        function test_sheetByKeys_data() {
+            return [
+                { tag: "Return", key: Qt.Key_Return },
+                { tag: "Enter", key: Qt.Key_Enter },
+                { tag: "Space", key: Qt.Key_Space }
+            ]
+        }
+        function test_sheetByKeys(data) {
+            var screen = make(InvoiceFilter.All)
+            var row = rowOf(screen, 9005)
+            waitForRendering(screen)
+            row.forceActiveFocus(Qt.TabFocusReason)
+            tryVerify(function () { return row.activeFocus })
+            keyClick(data.key)
+            var host = null
+            tryVerify(function () {
+                host = findChild(page.Window.window.contentItem, "invoiceSheetHost")
+                return host && host.shown
+            }, 3000, "the sheet opened")
+            compare(host.invoice.id, 9005)
+            tryVerify(function () { return host.model.hasDetail }, 5000)
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return !findChild(page.Window.window.contentItem, "invoiceSheetHost") }, 3000,
+                      "Escape closed the sheet")
+        }
+
         function test_openPdf() {
             var screen = make(InvoiceFilter.All)
             var host = openSheet(screen, 9001)

@@ -505,7 +505,7 @@ Item {
             find("codeInput").text = "123456"
             waitIdle()
             tryVerify(function () { return session.hasError })
-            compare(session.error.kind, "network")
+            compare(session.error.kind, ErrorKind.Network)
             verify(find("tfaError").visible)
             compare(find("codeField").hasError, false)
         }

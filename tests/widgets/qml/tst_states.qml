@@ -57,6 +57,9 @@ Item {
         }
 
         function test_errorStateFromApiError() {
+            // An ApiError's kind is the enum views compare by name.
+            compare(networkFailure.kind, ErrorKind.Network)
+            compare(timeoutFailure.kind, ErrorKind.Timeout)
             var offline = createTemporaryObject(errorComp, root, { error: networkFailure })
             compare(offline.title, I18n.l.stateNoConnection)
             compare(findNamed(offline, "message").text, "No route <b>to host</b>")
