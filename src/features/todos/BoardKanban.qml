@@ -50,7 +50,6 @@ Item {
         board: kanbanModel.board
         dark: AppColors.isDark
         texts: I18n.l
-        textScale: ThemeEnv.textScale
         zone: TaskTexts.zone
         draggable: kanban.wide
         draggedId: kanban.draggedId
@@ -218,7 +217,7 @@ Item {
                     elevation: 8
                     color: AppColors.withOpacity(AppColors.shadow, 40)
                 }
-                KanbanCard {
+                KanbanTaskCard {
                     id: copyCard
                     objectName: "kanbanDragCard"
                     width: parent.width
@@ -228,7 +227,6 @@ Item {
                     board: kanban.board
                     dark: AppColors.isDark
                     texts: I18n.l
-                    textScale: ThemeEnv.textScale
                 }
             }
         }
