@@ -146,7 +146,7 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/"_s);
         QQmlComponent component(&engine);
-        component.setData("import Sovra.Todos\nKanbanTaskCard { width: 200 }\n", QUrl(u"qrc:/tests/CardLayout.qml"_s));
+        component.setData("import Sovra.Todos\nKanbanTaskCard { width: 200; styles: KanbanCardStyles {} }\n", QUrl(u"qrc:/tests/CardLayout.qml"_s));
         std::unique_ptr<KanbanCard> made(qobject_cast<KanbanCard *>(component.create()));
         QVERIFY2(made, qPrintable(component.errorString()));
         KanbanCard &card = *made;

@@ -40,11 +40,14 @@ Item {
     readonly property PhoneCardSheet cardSheet: sheetLoader.item
     /// What every card reads alike, and where the cards report their taps and drags.
     readonly property alias cardScope: cardScope
+    /// The cards' text styles, one for every card of the kanban.
+    readonly property alias cardStyles: cardStyles
 
     TaskKanbanModel {
         id: kanbanModel
         boardId: kanban.boardId
     }
+    KanbanCardStyles { id: cardStyles }
     KanbanCardScope {
         id: cardScope
         board: kanbanModel.board
@@ -220,6 +223,7 @@ Item {
                 KanbanTaskCard {
                     id: copyCard
                     objectName: "kanbanDragCard"
+                    styles: cardStyles
                     width: parent.width
                     height: implicitHeight
                     enabled: false

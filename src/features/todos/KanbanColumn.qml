@@ -66,6 +66,7 @@ Rectangle {
             width: list.width
             task: record
             scope: column.host.cardScope
+            styles: column.host.cardStyles
             Accessible.role: Accessible.Button
             Accessible.name: title
             Accessible.onPressAction: column.host.cardTapped(card, card.task)

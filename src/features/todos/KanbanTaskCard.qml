@@ -6,11 +6,10 @@ import Sovra.Todos
 // shows, paints its frame, the group's dot, the avatars and the marks' icons, takes the
 // taps and drags, and writes and places the texts declared here without bindings: the
 // group's name, the title (at most three lines, the last cut with an ellipsis) and the
-// marks' counts and due date.
+// marks' counts and due date. Its styles are the kanban's one KanbanCardStyles.
 KanbanCard {
     id: card
 
-    styles: KanbanCardStyles
     titleLabel: titleLabel
     groupLabel: groupLabel
     notesLabel: notesLabel

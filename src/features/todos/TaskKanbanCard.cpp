@@ -339,9 +339,17 @@ void KanbanCard::relayout()
         m.x = right - m.width;
         m.centerY = lineTop + kLineHeight / 2;
         if (m.label != LabelCount)
-            if (QQuickItem *text = m_labels[m.label])
-                // On a whole pixel, where the glyphs would land when drawn at the mark's place.
-                text->setPosition(QPointF(std::round(m.x + m.iconSize + kIconGap), m.centerY - 10));
+            if (QQuickItem *text = m_labels[m.label]) {
+                // The font's height centred on the mark's line, its baseline on a whole pixel.
+                const QFontMetricsF metrics(m.font);
+                const double baseline =
+                    std::round(m.centerY - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent());
+                // On a whole pixel, the fraction as padding: the glyphs land where a painter
+                // draws them.
+                const double x = m.x + m.iconSize + kIconGap;
+                text->setProperty("leftPadding", x - std::floor(x));
+                text->setPosition(QPointF(std::floor(x), baseline - text->baselineOffset()));
+            }
         right = m.x - kMarkGap;
         lineHasMarks = true;
     }
