@@ -268,9 +268,12 @@ void KanbanCard::refresh()
 
     // The declared texts: the title and the group's name written here, placed by relayout();
     // a mark's text shown only while the card has that mark.
-    if (QQuickItem *title = m_labels[Title])
+    if (QQuickItem *title = m_labels[Title]) {
+        // At the card's width before its text comes, so that it wraps once.
+        title->setWidth(std::max(0.0, width() - 2 * kPad));
         applyText(title, st.titleFont, m_item && m_item->doneAt() ? st.doneTitleColor : st.titleColor, int(m_titleLine),
                   m_item ? m_item->title() : QString());
+    }
     if (QQuickItem *group = m_labels[Group]) {
         group->setVisible(m_group.has_value());
         applyText(group, st.subtitleFont, st.subtitleColor, 0, m_group ? m_group->name() : QString());
