@@ -3,10 +3,10 @@ import Sovra
 import Sovra.Todos
 
 // The kanban cards' text styles, made once for every card of a kanban (BoardKanban) rather
-// than once per card, as typed values the cards (KanbanCard) read: the title 14 px medium at 1.3 lines (secondary
-// once done), the group's name 11.5 px demibold, the marks' texts 12.5 px demibold (bold in
-// the danger colour for an overdue date), the muted ones in the muted colour; each unshaped
-// where the script needs no shaping, as the other list rows.
+// than once per card, as typed values the cards (KanbanCard) read: the title 14 px medium at
+// 1.3 lines (secondary once done), the group's name 11.5 px demibold, the marks' texts
+// 12.5 px demibold (bold in the danger colour for an overdue date), the muted ones in the
+// muted colour; each unshaped where the script needs no shaping, as the other list rows.
 KanbanCardTextStyles {
     readonly property real scale: ThemeEnv.textScale
 

@@ -3,11 +3,12 @@ import Sovra
 import Sovra.Todos
 
 // The wide board table rows' text styles, made once for every row of a table (BoardTable)
-// rather than once per row, as typed values the rows (TaskTableRow) read: the title 15.5 px medium at 1.3 lines
-// (secondary once done), the marks' counts 12.5 px demibold, the status's name 12.5 px
-// demibold, the due date 13.5 px medium (bold in the danger colour when overdue), the
-// priority's label 13 px (demibold for a high or urgent one and for the dash of none) and
-// the avatars' "+N"; each at the whole pixel size below its size, the others at 1.2 lines.
+// rather than once per row, as typed values the rows (TaskTableRow) read: the title 15.5 px
+// medium at 1.3 lines (secondary once done), the marks' counts 12.5 px demibold, the
+// status's name 12.5 px demibold, the due date 13.5 px medium (bold in the danger colour
+// when overdue), the priority's label 13 px (demibold for a high or urgent one and for the
+// dash of none) and the avatars' "+N"; each at the whole pixel size below its size, the
+// others at 1.2 lines.
 TaskTableRowTextStyles {
     readonly property real scale: ThemeEnv.textScale
 
