@@ -14,6 +14,7 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -185,6 +186,22 @@ private slots:
         QCOMPARE(card.titleLines(), 1);
         QVERIFY(!title->property("truncated").toBool());
         QVERIFY(card.implicitHeight() < threeLines);
+
+        // A mark's count shows as a text of the card only while the task has that mark, at
+        // the right of its icon on the bottom line.
+        const auto shown = [&card, title](const QString &text) {
+            const QList<QQuickItem *> items = card.childItems();
+            return std::any_of(items.cbegin(), items.cend(), [&](QQuickItem *item) {
+                return item->isVisible() && item->property("text").toString() == text &&
+                       item->x() > card.width() / 2 && item->y() > title->y();
+            });
+        };
+        f.updatesCount = 7;
+        card.setTask(TodoItem(f));
+        QVERIFY(shown(u"7"_s));
+        f.updatesCount = 0;
+        card.setTask(TodoItem(f));
+        QVERIFY(!shown(u"7"_s));
     }
 
     // The avatars name every assignee and the flag its priority, as the table's cells do;

@@ -5,9 +5,9 @@ import Sovra.Todos
 // A task row of the wide board table. TaskTableRow works out what the row shows, paints the
 // card's piece, the strip, the avatars, the status pill and the icons, takes the taps and
 // writes and places the texts declared here without bindings (styled by the table's one
-// TaskTableRowStyles, set as `styles`): the
-// title and the marks' counts, the status's name in its pill, the due date and the
-// priority's label. A tap on a cell reports `cellTapped`; the accessible press stands for a
+// TaskTableRowStyles, set as `styles`): the title, the status's name in its pill, the due
+// date and the priority's label; the marks' counts (TaskMarkText) only for the rows that
+// show them. A tap on a cell reports `cellTapped`; the accessible press stands for a
 // tap on the title.
 TaskTableRow {
     id: row
@@ -17,9 +17,6 @@ TaskTableRow {
     texts: I18n.l
     zone: TaskTexts.zone
     titleLabel: titleLabel
-    notesLabel: notesLabel
-    checklistLabel: checklistLabel
-    filesLabel: filesLabel
     statusLabel: statusLabel
     dueLabel: dueLabel
     priorityLabel: priorityLabel
@@ -33,21 +30,6 @@ TaskTableRow {
         textFormat: Text.PlainText
         lineHeightMode: Text.FixedHeight
         elide: Text.ElideRight
-    }
-    Text {
-        id: notesLabel
-        textFormat: Text.PlainText
-        lineHeightMode: Text.FixedHeight
-    }
-    Text {
-        id: checklistLabel
-        textFormat: Text.PlainText
-        lineHeightMode: Text.FixedHeight
-    }
-    Text {
-        id: filesLabel
-        textFormat: Text.PlainText
-        lineHeightMode: Text.FixedHeight
     }
     Text {
         id: statusLabel

@@ -5,16 +5,13 @@ import Sovra.Todos
 // A task card of the kanban. KanbanCard (on the core row frame) works out what the card
 // shows, paints its frame, the group's dot, the avatars and the marks' icons, takes the
 // taps and drags, and writes and places the texts declared here without bindings: the
-// group's name, the title (at most three lines, the last cut with an ellipsis) and the
-// marks' counts and due date. Its styles are the kanban's one KanbanCardStyles.
+// group's name, the title (at most three lines, the last cut with an ellipsis) and the due
+// date; the marks' counts (TaskMarkText) only for the cards that show them. Its styles are the kanban's one KanbanCardStyles.
 KanbanCard {
     id: card
 
     titleLabel: titleLabel
     groupLabel: groupLabel
-    notesLabel: notesLabel
-    checklistLabel: checklistLabel
-    filesLabel: filesLabel
     dueLabel: dueLabel
 
     Text {
@@ -33,24 +30,6 @@ KanbanCard {
         wrapMode: Text.Wrap
         maximumLineCount: 3
         elide: Text.ElideRight
-    }
-    Text {
-        id: notesLabel
-        textFormat: Text.PlainText
-        lineHeightMode: Text.FixedHeight
-        lineHeight: 20
-    }
-    Text {
-        id: checklistLabel
-        textFormat: Text.PlainText
-        lineHeightMode: Text.FixedHeight
-        lineHeight: 20
-    }
-    Text {
-        id: filesLabel
-        textFormat: Text.PlainText
-        lineHeightMode: Text.FixedHeight
-        lineHeight: 20
     }
     Text {
         id: dueLabel

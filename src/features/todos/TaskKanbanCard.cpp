@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQmlContext>
+#include <QQmlEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,8 @@ QFont iconFont(const QString &name, double size)
 constexpr double kMarkGap = 8;
 constexpr double kIconGap = 2;
 constexpr double kLineHeight = 24;
+/// The line a mark's text is centred on.
+constexpr double kMarkLine = 20;
 
 /// The card's painted part: the frame, the group's dot, the avatars and the marks' icons,
 /// under the declared texts and the frame's focus ring.
@@ -128,6 +132,16 @@ void KanbanCard::setLabel(Label which, QQuickItem *item)
     emit labelsChanged();
     if (isComponentComplete())
         refresh();
+}
+
+QQuickItem *KanbanCard::markText(Label which)
+{
+    // A mark's count is made the first time the card shows that mark.
+    if (!m_labels[which])
+        if (QQmlEngine *engine = qmlEngine(this))
+            m_labels[which] = makeViewPart(sharedViewPart(engine, QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskMarkText.qml"))),
+                                           this, this, {}, qmlContext(this));
+    return m_labels[which];
 }
 
 void KanbanCard::applyStyles()
@@ -283,8 +297,8 @@ void KanbanCard::refresh()
             text->setVisible(false);
     for (const Mark &m : std::as_const(m_marks))
         if (m.label != LabelCount)
-            if (QQuickItem *text = m_labels[m.label]) {
-                applyText(text, m.font, m.textColor, 0, m.text);
+            if (QQuickItem *text = m.label == Due ? m_labels[Due].data() : markText(m.label)) {
+                applyText(text, m.font, m.textColor, int(kMarkLine), m.text);
                 text->setVisible(true);
             }
     m_people.set(people);
@@ -346,7 +360,8 @@ void KanbanCard::relayout()
                 // The font's height centred on the mark's line, its baseline on a whole pixel.
                 const QFontMetricsF metrics(m.font);
                 const double baseline =
-                    std::round(m.centerY - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent());
+                    std::round(m.centerY - kMarkLine / 2 + (kMarkLine - (metrics.ascent() + metrics.descent())) / 2 +
+                               metrics.ascent());
                 // On a whole pixel, the fraction as padding: the glyphs land where a painter
                 // draws them.
                 const double x = m.x + m.iconSize + kIconGap;

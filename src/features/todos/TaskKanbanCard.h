@@ -60,8 +60,8 @@ public:
 /// right end and wrapping when short of room, the notes, checklist and file counts, the due
 /// date (bold in the danger colour when overdue) and the priority flag. The texts are the
 /// Text items handed over as `titleLabel` (wrapping, at most three lines, elided),
-/// `groupLabel` and the marks' `notesLabel`, `checklistLabel`, `filesLabel` and `dueLabel`;
-/// their fonts, colours and the title's line height come from `styles` (a
+/// `groupLabel` and `dueLabel`, and the marks' counts (TaskMarkText.qml) made for the cards
+/// that show them; their fonts, colours and the title's line height come from `styles` (a
 /// KanbanCardTextStyles).
 ///
 /// Pointer: a left press released on the card reports `tapped`, unless it moved further than
@@ -88,9 +88,6 @@ class KanbanCard : public RowFrame {
     /// The declared Text items the card writes and places.
     Q_PROPERTY(QQuickItem *titleLabel READ titleLabel WRITE setTitleLabel NOTIFY labelsChanged)
     Q_PROPERTY(QQuickItem *groupLabel READ groupLabel WRITE setGroupLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *notesLabel READ notesLabel WRITE setNotesLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *checklistLabel READ checklistLabel WRITE setChecklistLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *filesLabel READ filesLabel WRITE setFilesLabel NOTIFY labelsChanged)
     Q_PROPERTY(QQuickItem *dueLabel READ dueLabel WRITE setDueLabel NOTIFY labelsChanged)
     /// A press that moves starts a drag (the wide layout).
     Q_PROPERTY(bool draggable READ draggable WRITE setDraggable NOTIFY draggableChanged)
@@ -133,12 +130,6 @@ public:
     void setTitleLabel(QQuickItem *item) { setLabel(Title, item); }
     QQuickItem *groupLabel() const { return m_labels[Group]; }
     void setGroupLabel(QQuickItem *item) { setLabel(Group, item); }
-    QQuickItem *notesLabel() const { return m_labels[Notes]; }
-    void setNotesLabel(QQuickItem *item) { setLabel(Notes, item); }
-    QQuickItem *checklistLabel() const { return m_labels[Checklist]; }
-    void setChecklistLabel(QQuickItem *item) { setLabel(Checklist, item); }
-    QQuickItem *filesLabel() const { return m_labels[Files]; }
-    void setFilesLabel(QQuickItem *item) { setLabel(Files, item); }
     QQuickItem *dueLabel() const { return m_labels[Due]; }
     void setDueLabel(QQuickItem *item) { setLabel(Due, item); }
     bool draggable() const { return m_draggable; }
@@ -217,6 +208,9 @@ private:
 
     const AppColors &colors() const { return AppColors::of(m_dark); }
     void setLabel(Label which, QQuickItem *item);
+    /// The text of a mark's count (TaskMarkText.qml), made on first need; null without an
+    /// engine.
+    QQuickItem *markText(Label which);
     /// What the card shows, from the task, the board, the texts and the palette.
     void refresh();
     /// The title's lines and the marks' places for the width, then the height.

@@ -15,7 +15,6 @@
 #include "core/widgets/ViewParts.h"
 #include "features/people/PeoplePhotos.h"
 
-#include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
@@ -164,6 +163,16 @@ const TaskTableRowTextStyles &TaskTableRow::textStyles() const
     return typed ? *typed : none;
 }
 
+QQuickItem *TaskTableRow::markText(Label which)
+{
+    // A mark's count is made the first time the row shows that mark.
+    if (!m_labels[which])
+        if (QQmlEngine *engine = qmlEngine(this))
+            m_labels[which] = makeViewPart(sharedViewPart(engine, QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskMarkText.qml"))),
+                                           this, this, {}, qmlContext(this));
+    return m_labels[which];
+}
+
 void TaskTableRow::place(Label which, const QFont &font, double x, double top, double line, double width)
 {
     if (QQuickItem *text = m_labels[which]) {
@@ -277,8 +286,10 @@ void TaskTableRow::refresh()
     write(TitleText, st.titleFont, m_status == TasksModel::Done ? st.doneTitleColor : st.titleColor, st.titleLine, m_title);
     for (const Label label : {NotesText, ChecklistText, FilesText})
         write(label, st.subtitleFont, st.subtitleColor, st.subtitleLine, QString());
-    for (const Mark &m : std::as_const(m_marks))
+    for (const Mark &m : std::as_const(m_marks)) {
+        markText(m.label);
         write(m.label, st.subtitleFont, st.subtitleColor, st.subtitleLine, m.text);
+    }
     write(StatusText, st.pillFont, TaskTexts::statusTextColor(TasksModel::Status(m_status), c.isDark), st.pillLine,
           m_item ? m_statusText : QString());
     write(DueText, m_overdue ? st.overdueFont : st.dateFont, m_overdue ? st.overdueColor : st.dateColor, st.dateLine,
@@ -528,71 +539,6 @@ void TaskTableRow::paintFace(QPainter *p) const
     if (visualFocus())
         paintFocusRing(p, m_keyCell == TaskTableCell::Status ? col.pill() : col.cells[size_t(m_keyCell)],
                        m_keyCell == TaskTableCell::Status ? kPillRadius : 0);
-}
-
-// --- Input ----------------------------------------------------------------------------
-
-QQuickItem *TaskTableRow::anchorFor(TaskTableCell cell)
-{
-    if (cell == TaskTableCell::None)
-        return nullptr;
-    QQuickItem *&a = m_anchors[size_t(cell)];
-    if (!a) {
-        static const char *const names[] = {"titleCell", "ownerCell", "statusPill", "dueCell", "priorityCell"};
-        a = new QQuickItem(this);
-        a->setObjectName(QString::fromLatin1(names[size_t(cell)]));
-        const QRectF box = cell == TaskTableCell::Status ? m_columns.pill() : m_columns.cells[size_t(cell)];
-        a->setPosition(box.topLeft());
-        a->setSize(box.size());
-    }
-    return a;
-}
-
-void TaskTableRow::setHovered(TaskTableCell cell, bool onPeople)
-{
-    if (cell != m_hovered) {
-        const bool repaint = cell == TaskTableCell::Status || m_hovered == TaskTableCell::Status;
-        m_hovered = cell;
-        setCursor(cell == TaskTableCell::None ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        if (repaint)
-            m_face->update();
-        emit hoverChanged();
-    }
-    if (onPeople != m_onPeople) {
-        m_onPeople = onPeople;
-        syncTip();
-    }
-}
-
-void TaskTableRow::setPressed(TaskTableCell cell)
-{
-    if (cell == m_pressed)
-        return;
-    const bool repaint = cell == TaskTableCell::Status || m_pressed == TaskTableCell::Status;
-    m_pressed = cell;
-    if (repaint)
-        m_face->update();
-}
-
-void TaskTableRow::syncTip()
-{
-    // A tooltip is a popup of its own: made on the hover that shows it, dropped after it.
-    const bool show = m_onPeople && !m_peopleText.isEmpty();
-    if (show == bool(m_tip))
-        return;
-    if (m_tip) {
-        dropViewPart(m_tip);
-        return;
-    }
-    QQmlComponent *component =
-        sharedViewPart(qmlEngine(this), QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskTableTip.qml")));
-    QQuickItem *tip = makeViewPart(component, this, this, {{QStringLiteral("text"), m_peopleText}}, qmlContext(this));
-    if (tip) {
-        const QRectF r = peopleRect();
-        tip->setPosition(r.topLeft());
-        tip->setSize(r.size());
-    }
-    m_tip = tip;
 }
 
 } // namespace sovra

@@ -121,9 +121,9 @@ TaskTableCell taskTableCellAt(const TaskTableColumns &columns, const QPointF &po
 /// Return or Enter press (the title's, which opens the task, at first); `press()` taps the
 /// title. The row's painted part is its ink: it shows the status pill's ink and the focus
 /// ring round the cell the keys press, so the frame draws neither. The texts are the Text
-/// items handed over as `titleLabel`, `notesLabel`, `checklistLabel`, `filesLabel`,
-/// `statusLabel`, `dueLabel` and `priorityLabel`, styled from `styles` (a
-/// TaskTableRowTextStyles).
+/// items handed over as `titleLabel`, `statusLabel`, `dueLabel` and `priorityLabel`, and
+/// the marks' counts (TaskMarkText.qml) made for the rows that show them; all styled from
+/// `styles` (a TaskTableRowTextStyles).
 class TaskTableRow : public RowFrame {
     Q_OBJECT
     QML_ELEMENT
@@ -132,9 +132,6 @@ class TaskTableRow : public RowFrame {
     Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
     /// The declared Text items the row writes and places.
     Q_PROPERTY(QQuickItem *titleLabel READ titleLabel WRITE setTitleLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *notesLabel READ notesLabel WRITE setNotesLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *checklistLabel READ checklistLabel WRITE setChecklistLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *filesLabel READ filesLabel WRITE setFilesLabel NOTIFY labelsChanged)
     Q_PROPERTY(QQuickItem *statusLabel READ statusLabel WRITE setStatusLabel NOTIFY labelsChanged)
     Q_PROPERTY(QQuickItem *dueLabel READ dueLabel WRITE setDueLabel NOTIFY labelsChanged)
     Q_PROPERTY(QQuickItem *priorityLabel READ priorityLabel WRITE setPriorityLabel NOTIFY labelsChanged)
@@ -167,12 +164,6 @@ public:
     void setTexts(LObject *texts);
     QQuickItem *titleLabel() const { return m_labels[TitleText]; }
     void setTitleLabel(QQuickItem *item) { setLabel(TitleText, item); }
-    QQuickItem *notesLabel() const { return m_labels[NotesText]; }
-    void setNotesLabel(QQuickItem *item) { setLabel(NotesText, item); }
-    QQuickItem *checklistLabel() const { return m_labels[ChecklistText]; }
-    void setChecklistLabel(QQuickItem *item) { setLabel(ChecklistText, item); }
-    QQuickItem *filesLabel() const { return m_labels[FilesText]; }
-    void setFilesLabel(QQuickItem *item) { setLabel(FilesText, item); }
     QQuickItem *statusLabel() const { return m_labels[StatusText]; }
     void setStatusLabel(QQuickItem *item) { setLabel(StatusText, item); }
     QQuickItem *dueLabel() const { return m_labels[DueText]; }
@@ -242,6 +233,9 @@ private:
     };
 
     void setLabel(Label which, QQuickItem *item);
+    /// The text of a mark's count (TaskMarkText.qml), made on first need; null without an
+    /// engine.
+    QQuickItem *markText(Label which);
     /// The styles set, else empty ones.
     const TaskTableRowTextStyles &textStyles() const;
     /// Places a declared text (when there is one) in `font` `width` wide where one line of it
