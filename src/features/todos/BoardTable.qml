@@ -142,6 +142,8 @@ Item {
         cardWidth: table.cardWidth
         taskColumn: table.taskColumn
     }
+    // The wide rows' text styles, one for every row of the table.
+    TaskTableRowStyles { id: rowStyles }
     // The column labels' style, worked out once for all of them.
     // A plain object of AppTypography, which has no type.
     readonly property var labelStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textSecondary })
@@ -165,6 +167,7 @@ Item {
         BoardTableWideRow {
             id: row
             metrics: tableMetrics
+            styles: rowStyles
             entry: parent ? parent.record : undefined
             onAccessiblePress: table.tapCell(TaskTableRow.TitleCell, row, row.task)
             onCellTapped: (cell, anchor) => table.tapCell(cell, anchor, row.task)

@@ -182,9 +182,11 @@ public:
 private:
     /// Publishes a new state.
     void _publish(TasksState next) { setState(std::move(next)); }
-    /// The single-property setters' common path: the live copy, the optimistic copy, and
-    /// the PATCH of `changes`.
-    QCoro::Task<void> _patchField(TodoItem task, TodoItem next, TodoChanges changes,
+    /// The single-property setters' common path: the live copy of `task` with `local` put on
+    /// it shown at once, and the PATCH of `changes`; nothing when `unchangedIn` (if given)
+    /// finds the live copy has the value already.
+    QCoro::Task<void> _patchField(TodoItem task, TodoItem::Changes local, TodoChanges changes,
+                                  std::function<bool(const TodoItem &)> unchangedIn,
                                   std::function<void(const TodoItem &)> after, bool counts);
     /// The one coroutine of `_patch` and `_patchField`: the PATCH of `changes` when given,
     /// else `call`.

@@ -73,10 +73,15 @@ QCoro::Task<void> TasksController::_patch(TodoItem old, TodoItem next, std::func
     return _patchWith(std::move(old), std::move(next), std::nullopt, std::move(call), std::move(after), counts);
 }
 
-QCoro::Task<void> TasksController::_patchField(TodoItem task, TodoItem next, TodoChanges changes,
+QCoro::Task<void> TasksController::_patchField(TodoItem task, TodoItem::Changes local, TodoChanges changes,
+                                               std::function<bool(const TodoItem &)> unchangedIn,
                                                std::function<void(const TodoItem &)> after, bool counts)
 {
-    return _patchWith(std::move(task), std::move(next), std::move(changes), {}, std::move(after), counts);
+    const TodoItem live = _liveCopy(task);
+    if (unchangedIn && unchangedIn(live))
+        return unchanged();
+    TodoItem next = live.copyWith(local);
+    return _patchWith(live, std::move(next), std::move(changes), {}, std::move(after), counts);
 }
 
 QCoro::Task<std::optional<TodoItem>> TasksController::_answerOrUndo(qint64 taskId,
@@ -128,9 +133,6 @@ QCoro::Task<void> TasksController::_patchWith(TodoItem old, TodoItem next, std::
 
 QCoro::Task<void> TasksController::setStatus(TodoItem task, TaskStatus status)
 {
-    const TodoItem live = _liveCopy(task);
-    if (status == taskStatusOf(live))
-        return unchanged();
     TodoItem::Changes c;
     c.status = status;
     if (status == TaskStatus::done) {
@@ -141,7 +143,8 @@ QCoro::Task<void> TasksController::setStatus(TodoItem task, TaskStatus status)
     }
     TodoChanges changes;
     changes.status = status;
-    return _patchField(live, live.copyWith(c), std::move(changes), {}, true);
+    return _patchField(std::move(task), c, std::move(changes),
+                       [status](const TodoItem &live) { return status == taskStatusOf(live); }, {}, true);
 }
 
 QCoro::Task<void> TasksController::toggle(TodoItem task)
@@ -153,57 +156,50 @@ QCoro::Task<void> TasksController::toggle(TodoItem task)
 
 QCoro::Task<void> TasksController::setPriority(TodoItem task, std::optional<TaskPriority> priority)
 {
-    const TodoItem live = _liveCopy(task);
-    if (priority == live.priority())
-        return unchanged();
     TodoItem::Changes c;
     TodoChanges changes;
     setOrClear(priority, c.priority, c.clearPriority);
     setOrClear(priority, changes.priority, changes.clearPriority);
-    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
+    return _patchField(std::move(task), c, std::move(changes),
+                       [priority](const TodoItem &live) { return priority == live.priority(); }, {}, false);
 }
 
 QCoro::Task<void> TasksController::setDue(TodoItem task, std::optional<QDateTime> due)
 {
-    const TodoItem live = _liveCopy(task);
     TodoItem::Changes c;
     TodoChanges changes;
     setOrClear(due, c.dueAt, c.clearDue);
     setOrClear(due, changes.dueAt, changes.clearDue);
-    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
+    return _patchField(std::move(task), c, std::move(changes), {}, {}, false);
 }
 
 QCoro::Task<void> TasksController::setStart(TodoItem task, std::optional<QDateTime> start)
 {
-    const TodoItem live = _liveCopy(task);
     TodoItem::Changes c;
     TodoChanges changes;
     setOrClear(start, c.startAt, c.clearStart);
     setOrClear(start, changes.startAt, changes.clearStart);
-    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
+    return _patchField(std::move(task), c, std::move(changes), {}, {}, false);
 }
 
 QCoro::Task<void> TasksController::moveToGroup(TodoItem task, qint64 groupId)
 {
-    const TodoItem live = _liveCopy(task);
-    if (live.groupId() == groupId)
-        return unchanged();
     TodoItem::Changes c;
     c.groupId = groupId;
     TodoChanges changes;
     changes.groupId = groupId;
-    return _patchField(live, live.copyWith(c), std::move(changes), {}, false);
+    return _patchField(std::move(task), c, std::move(changes),
+                       [groupId](const TodoItem &live) { return live.groupId() == groupId; }, {}, false);
 }
 
 QCoro::Task<void> TasksController::setAssignees(TodoItem task, QList<TaskAssignee> assignees)
 {
-    const TodoItem live = _liveCopy(task);
     TodoItem::Changes c;
     c.assignees = assignees;
     TodoChanges changes;
     changes.assigneeEmails = emailsOf(assignees);
-    return _patchField(live, live.copyWith(c), std::move(changes), [this](const TodoItem &answer) { _syncMine(answer); },
-                       false);
+    return _patchField(std::move(task), c, std::move(changes), {},
+                       [this](const TodoItem &answer) { _syncMine(answer); }, false);
 }
 
 QCoro::Task<void> TasksController::removeAssignee(TodoItem task, QString email)
