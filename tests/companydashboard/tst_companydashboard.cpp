@@ -232,14 +232,14 @@ private slots:
         h->release();
         QVERIFY(QTest::qWaitFor([&] { return m.view() == ManagerDashboardModel::Error; }, 5000));
         QCOMPARE(m.error(), l().errUnexpected());
-        QCOMPARE(m.errorKind(), QStringLiteral("unknown"));
+        QCOMPARE(m.errorKind(), ErrorKind::Unknown);
 
         h->answer(DashboardHarness::ApiFailure);
         ActionResult failed = testing::qmlTaskResult(m.refresh());
         QVERIFY(!failed.ok);
         QCOMPARE(m.view(), ManagerDashboardModel::Error);
         QCOMPARE(m.error(), QStringLiteral("No connection to the service."));
-        QCOMPARE(m.errorKind(), QStringLiteral("network"));
+        QCOMPARE(m.errorKind(), ErrorKind::Network);
 
         h->answer(DashboardHarness::Full, true);
         QCoro::QmlTask retry = m.refresh();

@@ -15,18 +15,4 @@ static_assert(int(ApiErrorKind::network) == ErrorKind::Network && int(ApiErrorKi
 
 ErrorKind::Kind ErrorKind::of(ApiErrorKind kind) { return Kind(int(kind)); }
 
-ErrorKind::Kind ErrorKind::kindOf(const QVariant &kind) const
-{
-    if (kind.userType() == QMetaType::QString) {
-        for (int k = Network; k <= Unknown; ++k) {
-            if (apiErrorKindName(ApiErrorKind(k)) == kind.toString())
-                return Kind(k);
-        }
-        return Unknown;
-    }
-    bool ok = false;
-    const int k = kind.toInt(&ok);
-    return ok && k >= Network && k <= Unknown ? Kind(k) : Unknown;
-}
-
 } // namespace sovra

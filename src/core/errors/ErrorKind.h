@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QObject>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace sovra {
@@ -22,10 +21,6 @@ public:
     explicit ErrorKind(QObject *parent = nullptr) : QObject(parent) {}
 
     static Kind of(ApiErrorKind kind);
-    /// The kind of a failure's `kind` value: a Kind as it is, or a kind's name as the
-    /// service's errors spell it ("network", "rateLimited"...), which the manager dashboard
-    /// still hands to its error state; Unknown for anything else.
-    Q_INVOKABLE sovra::ErrorKind::Kind kindOf(const QVariant &kind) const;
 };
 
 } // namespace sovra

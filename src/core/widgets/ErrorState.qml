@@ -1,8 +1,8 @@
 import QtQuick
 import Sovra
 
-// An EmptyState built from a failure (an ApiError, or anything with `kind`, an ErrorKind
-// or its name, and `message`): ErrorKind.Network gives L.stateNoConnection with a
+// An EmptyState built from a failure (an ApiError, or anything with `kind`, an ErrorKind,
+// and `message`): ErrorKind.Network gives L.stateNoConnection with a
 // crossed-out cloud, any other kind L.stateFailed with an error outline; the message is
 // the error's; the action an outlined button (at least 140 by 42) labelled
 // L.commonTryAgain emitting retry().
@@ -12,7 +12,7 @@ EmptyState {
     property var error
     signal retry()
 
-    readonly property int kind: error && error.kind !== undefined ? ErrorKind.kindOf(error.kind) : ErrorKind.Unknown
+    readonly property int kind: error && error.kind !== undefined ? error.kind : ErrorKind.Unknown
     readonly property bool offline: kind === ErrorKind.Network
 
     title: offline ? I18n.l.stateNoConnection : I18n.l.stateFailed

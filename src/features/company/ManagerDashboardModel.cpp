@@ -208,7 +208,7 @@ void ManagerDashboardModel::sync()
 
     View view;
     QString error;
-    QString errorKind;
+    ErrorKind::Kind errorKind = ErrorKind::Unknown;
     bool reloading = false;
     if (value.hasValue()) {
         // Data stays on screen while a reload runs and after a reload failed.
@@ -218,7 +218,7 @@ void ManagerDashboardModel::sync()
         view = Error;
         const ApiError failure = toApiError(value.error, l);
         error = failure.message();
-        errorKind = failure.kindName();
+        errorKind = failure.kindValue();
     } else {
         view = Loading;
     }

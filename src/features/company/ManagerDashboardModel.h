@@ -9,6 +9,7 @@
 
 #include "DashboardData.h"
 
+#include "core/errors/ErrorKind.h"
 #include "core/state/ActionResult.h"
 #include "core/state/KeyedListModel.h"
 #include "core/state/ViewModel.h"
@@ -104,7 +105,7 @@ class ManagerDashboardModel : public sovra::state::ViewModel {
     Q_PROPERTY(View view READ view NOTIFY loadChanged)
     /// The failure of the first load ("" unless the view is Error).
     Q_PROPERTY(QString error READ error NOTIFY loadChanged)
-    Q_PROPERTY(QString errorKind READ errorKind NOTIFY loadChanged)
+    Q_PROPERTY(sovra::ErrorKind::Kind errorKind READ errorKind NOTIFY loadChanged)
     /// A reload runs while data is shown: the thin bar at the top.
     Q_PROPERTY(bool reloading READ reloading NOTIFY loadChanged)
 
@@ -157,7 +158,7 @@ public:
 
     View view() const { return m_view; }
     QString error() const { return m_error; }
-    QString errorKind() const { return m_errorKind; }
+    ErrorKind::Kind errorKind() const { return m_errorKind; }
     bool reloading() const { return m_reloading; }
 
     bool hasCompany() const { return m_hasCompany; }
@@ -231,7 +232,7 @@ private:
     KeyedListModel<CorvanaInvoice> *m_invoices;
     View m_view = Loading;
     QString m_error;
-    QString m_errorKind;
+    ErrorKind::Kind m_errorKind = ErrorKind::Unknown;
     bool m_reloading = false;
     bool m_hasCompany = false;
     bool m_coManager = false;

@@ -8,20 +8,18 @@ import Sovra.Mail
 // the rows' styles object (MailRowStyleSet, which MailRowFrame reads), so that a row's
 // texts need no style object of their own; the rarer parts read the typed values below.
 MailRowStyleSet {
-    // AppTypography's styles are JavaScript objects (font, colour, size, line height, read
-    // by StyledText and by the typed members below): there is no type to name them by.
-    readonly property var senderRead: AppTypography.listSender(false)
-    readonly property var senderUnread: AppTypography.listSender(true)
-    readonly property var subjectRead: AppTypography.listSubject(false)
-    readonly property var subjectUnread: AppTypography.listSubject(true)
-    readonly property var draftMark: AppTypography.adjust(AppTypography.listSubject(false), { weight: 600, color: AppColors.danger })
-    readonly property var snippet: AppTypography.listSnippet
-    readonly property var time: AppTypography.listTime
-    readonly property var moreFiles: AppTypography.adjust(AppTypography.listTime, { weight: 600 })
-    readonly property var chipName: AppTypography.adjust(AppTypography.rowSubtitle, { size: 12.5, lineHeight: 1.25, color: AppColors.text })
-    readonly property var chipBadge: AppTypography.make(10.5, 700, 0.3, 0, "#FFFFFF")
-    readonly property var dayHeader: AppTypography.dayHeader
-    readonly property var swipeLabel: AppTypography.make(15, 600, null, 0, "#FFFFFF")
+    readonly property textStyle senderRead: AppTypography.listSender(false)
+    readonly property textStyle senderUnread: AppTypography.listSender(true)
+    readonly property textStyle subjectRead: AppTypography.listSubject(false)
+    readonly property textStyle subjectUnread: AppTypography.listSubject(true)
+    readonly property textStyle draftMark: AppTypography.adjust(AppTypography.listSubject(false), { weight: 600, color: AppColors.danger })
+    readonly property textStyle snippet: AppTypography.listSnippet
+    readonly property textStyle time: AppTypography.listTime
+    readonly property textStyle moreFiles: AppTypography.adjust(AppTypography.listTime, { weight: 600 })
+    readonly property textStyle chipName: AppTypography.adjust(AppTypography.rowSubtitle, { size: 12.5, lineHeight: 1.25, color: AppColors.text })
+    readonly property textStyle chipBadge: AppTypography.make(10.5, 700, 0.3, 0, "#FFFFFF")
+    readonly property textStyle dayHeader: AppTypography.dayHeader
+    readonly property textStyle swipeLabel: AppTypography.make(15, 600, null, 0, "#FFFFFF")
 
     // The sender (read and unread), the subject, the snippet and the date.
     titleFont: unshaped(senderRead)

@@ -145,8 +145,7 @@ Item {
     // The wide rows' text styles, one for every row of the table.
     TaskTableRowStyles { id: rowStyles }
     // The column labels' style, worked out once for all of them.
-    // A plain object of AppTypography, which has no type.
-    readonly property var labelStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textSecondary })
+    readonly property textStyle labelStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textSecondary })
 
     Component {
         id: header

@@ -10,9 +10,8 @@ Item {
     // into this item, which follows later changes and reads nothing once the item is gone,
     // while the flows started from here keep the value.
     required property var entry
-    /// The labels' style, given by the table, which works it out once for all of them (a
-    /// plain object of AppTypography, which has no type).
-    required property var labelStyle
+    /// The labels' style, given by the table, which works it out once for all of them.
+    required property textStyle labelStyle
     readonly property color tint: metrics.groupColor(entry.group, entry.implicitGroup)
     height: 34
 

@@ -77,7 +77,7 @@ void drawIcon(QPainter *p, const QString &name, double size, const QColor &color
 }
 
 /// The row's painted part: the card, the strip, the avatars, the pill with its ink, the
-/// icons and the focus ring, under the declared texts.
+/// icons, under the declared texts.
 class TaskTableRowFace : public QQuickPaintedItem {
 public:
     explicit TaskTableRowFace(TaskTableRow *row) : QQuickPaintedItem(row), m_row(row) { setAntialiasing(true); }
@@ -96,7 +96,10 @@ constexpr double kPillRadius = 6;
 
 TaskTableRow::TaskTableRow(QQuickItem *parent) : RowFrame(parent), m_face(new TaskTableRowFace(this))
 {
-    setInkItem(m_face);
+    connect(this, &TaskTableRow::keyCellChanged, this, [this] {
+        setFocusRadius(m_keyCell == TaskTableCell::Status ? kPillRadius : 0);
+        placeFocusRing();
+    });
     connect(this, &RowFrame::tapped, this, [this] {
         if (m_tapCell != TaskTableCell::None)
             emit cellTapped(int(m_tapCell), anchorFor(m_tapCell));
@@ -381,6 +384,7 @@ void TaskTableRow::relayout()
             a->setSize(box.size());
         }
     }
+    placeFocusRing();
     m_face->update();
 }
 
@@ -535,10 +539,11 @@ void TaskTableRow::paintFace(QPainter *p) const
         drawIcon(p, QStringLiteral("flag"), 15, TaskTexts::priorityColor(TasksModel::Priority(m_priority), c.isDark),
                  m_flagAt);
 
-    // The keyboard's focus: the ring round the cell that Return, Enter or the space bar press.
-    if (visualFocus())
-        paintFocusRing(p, m_keyCell == TaskTableCell::Status ? col.pill() : col.cells[size_t(m_keyCell)],
-                       m_keyCell == TaskTableCell::Status ? kPillRadius : 0);
+}
+
+QRectF TaskTableRow::focusRect() const
+{
+    return m_keyCell == TaskTableCell::Status ? m_columns.pill() : m_columns.cells[size_t(m_keyCell)];
 }
 
 } // namespace sovra

@@ -119,8 +119,8 @@ TaskTableCell taskTableCellAt(const TaskTableColumns &columns, const QPointF &po
 /// cell and an item over the cell (over the pill for the status) that a picker can open
 /// under. The row takes the focus by Tab; Left and Right choose the cell that the space bar,
 /// Return or Enter press (the title's, which opens the task, at first); `press()` taps the
-/// title. The row's painted part is its ink: it shows the status pill's ink and the focus
-/// ring round the cell the keys press, so the frame draws neither. The texts are the Text
+/// title. The row's painted part shows the status pill's ink, so the frame draws none; the
+/// frame's focus ring goes round the cell the keys press (`focusRect`). The texts are the Text
 /// items handed over as `titleLabel`, `statusLabel`, `dueLabel` and `priorityLabel`, and
 /// the marks' counts (TaskMarkText.qml) made for the rows that show them; all styled from
 /// `styles` (a TaskTableRowTextStyles).
@@ -207,6 +207,10 @@ protected:
     /// The texts' fonts and colours from the styles (a TaskTableRowTextStyles).
     void applyStyles() override;
     void inputChanged() override;
+    /// The row's ink is its face's (the pill's): the frame draws none.
+    QColor inkColor() const override { return Qt::transparent; }
+    /// The ring goes round the cell the keys press (the pill for the status).
+    QRectF focusRect() const override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -33,11 +33,10 @@ Item {
 
         function test_errorStateByKind_data() {
             return [
-                { tag: "network", kind: "network", offline: true },
-                { tag: "timeout", kind: "timeout", offline: false },
-                { tag: "server", kind: "server", offline: false },
-                { tag: "typed network", kind: ErrorKind.Network, offline: true },
-                { tag: "typed validation", kind: ErrorKind.Validation, offline: false }
+                { tag: "network", kind: ErrorKind.Network, offline: true },
+                { tag: "timeout", kind: ErrorKind.Timeout, offline: false },
+                { tag: "server", kind: ErrorKind.Server, offline: false },
+                { tag: "validation", kind: ErrorKind.Validation, offline: false }
             ]
         }
         function test_errorStateByKind(data) {
