@@ -2,6 +2,7 @@
 
 #include "TaskBoardDates.h"
 #include "TaskKanban.h"
+#include "TaskMarkText.h"
 #include "TaskVocabulary.h"
 #include "TasksState.h"
 
@@ -138,9 +139,7 @@ QQuickItem *KanbanCard::markText(Label which)
 {
     // A mark's count is made the first time the card shows that mark.
     if (!m_labels[which])
-        if (QQmlEngine *engine = qmlEngine(this))
-            m_labels[which] = makeViewPart(sharedViewPart(engine, QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskMarkText.qml"))),
-                                           this, this, {}, qmlContext(this));
+        m_labels[which] = makeTaskMarkText(this);
     return m_labels[which];
 }
 

@@ -4,6 +4,7 @@
 
 #include "BoardTable.h"
 #include "TaskBoardDates.h"
+#include "TaskMarkText.h"
 #include "TaskVocabulary.h"
 #include "TasksModel.h"
 #include "TasksState.h"
@@ -170,9 +171,7 @@ QQuickItem *TaskTableRow::markText(Label which)
 {
     // A mark's count is made the first time the row shows that mark.
     if (!m_labels[which])
-        if (QQmlEngine *engine = qmlEngine(this))
-            m_labels[which] = makeViewPart(sharedViewPart(engine, QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskMarkText.qml"))),
-                                           this, this, {}, qmlContext(this));
+        m_labels[which] = makeTaskMarkText(this);
     return m_labels[which];
 }
 

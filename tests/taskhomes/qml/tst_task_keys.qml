@@ -184,10 +184,16 @@ Item {
             const row = firstRow(view, "boardTableList", "")
             tabTo(row)
             compare(row.keyCell, TaskTableRow.TitleCell)
+            // The ring goes round the chosen cell, not the whole row.
+            const ring = findChild(row, "focusRing")
+            verify(ring && ring.visible, "the ring shows for the keyboard's focus")
+            verify(ring.width > 0 && ring.width < row.width, "the ring is the title cell's: " + ring.width)
+            const titleX = ring.x
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Right)
             compare(row.keyCell, TaskTableRow.StatusCell)
             verify(row.visualFocus)
+            verify(ring.visible && ring.x > titleX, "the ring moved to the status pill: " + ring.x)
             const mark = Tasks.mark()
             keyClick(Qt.Key_Return)
             tryVerify(() => focusedName().startsWith("choice-"), 5000, "the status chooser has the focus")
