@@ -40,19 +40,17 @@ Item {
     readonly property PhoneCardSheet cardSheet: sheetLoader.item
     /// What every card reads alike, and where the cards report their taps and drags.
     readonly property alias cardScope: cardScope
-    /// The cards' text styles, one for every card of the kanban.
-    readonly property alias cardStyles: cardStyles
 
     TaskKanbanModel {
         id: kanbanModel
         boardId: kanban.boardId
     }
-    KanbanCardStyles { id: cardStyles }
     KanbanCardScope {
         id: cardScope
         board: kanbanModel.board
         dark: AppColors.isDark
         texts: I18n.l
+        textScale: ThemeEnv.textScale
         zone: TaskTexts.zone
         draggable: kanban.wide
         draggedId: kanban.draggedId
@@ -220,10 +218,9 @@ Item {
                     elevation: 8
                     color: AppColors.withOpacity(AppColors.shadow, 40)
                 }
-                KanbanTaskCard {
+                KanbanCard {
                     id: copyCard
                     objectName: "kanbanDragCard"
-                    styles: cardStyles
                     width: parent.width
                     height: implicitHeight
                     enabled: false
@@ -231,6 +228,7 @@ Item {
                     board: kanban.board
                     dark: AppColors.isDark
                     texts: I18n.l
+                    textScale: ThemeEnv.textScale
                 }
             }
         }

@@ -142,8 +142,6 @@ Item {
         cardWidth: table.cardWidth
         taskColumn: table.taskColumn
     }
-    // The wide rows' text styles, one for every row of the table.
-    TaskTableRowStyles { id: rowStyles }
     // The column labels' style, worked out once for all of them.
     readonly property textStyle labelStyle: AppTypography.adjust(AppTypography.meta, { color: AppColors.textSecondary })
 
@@ -166,7 +164,6 @@ Item {
         BoardTableWideRow {
             id: row
             metrics: tableMetrics
-            styles: rowStyles
             entry: parent ? parent.record : undefined
             onAccessiblePress: table.tapCell(TaskTableRow.TitleCell, row, row.task)
             onCellTapped: (cell, anchor) => table.tapCell(cell, anchor, row.task)

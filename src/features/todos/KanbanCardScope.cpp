@@ -38,6 +38,15 @@ void KanbanCardScope::setTexts(LObject *texts)
     emit looksChanged();
 }
 
+void KanbanCardScope::setTextScale(double scale)
+{
+    if (scale == m_textScale)
+        return;
+    m_textScale = scale;
+    emit textScaleChanged();
+    emit looksChanged();
+}
+
 void KanbanCardScope::setZone(const QString &zone)
 {
     if (!assignIfChanged(m_zone, zone))

@@ -1,4 +1,4 @@
-// What every card of one kanban shares: the board, the palette, the texts, the
+// What every card of one kanban shares: the board, the palette, the texts and the scale, the
 // drag, and the cards' taps and drags reported once for all of them.
 #pragma once
 
@@ -20,7 +20,8 @@ namespace sovra {
 
 class KanbanCard;
 
-/// What every card of one kanban reads alike: the board, the palette, the texts, whether a card can be dragged and which task is being dragged. A card given a
+/// What every card of one kanban reads alike: the board, the palette, the texts, the text
+/// scale, whether a card can be dragged and which task is being dragged. A card given a
 /// scope follows it instead of its own properties of the same names, fades while its task is
 /// dragged, names itself after its task ("kanbanEntry-<id>"), takes the height it needs, and
 /// reports its taps and drags through the scope as well, so that the columns' delegates
@@ -32,6 +33,7 @@ class KanbanCardScope : public QObject {
     Q_PROPERTY(sovra::TaskBoard board READ board WRITE setBoard RESET resetBoard NOTIFY boardChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     Q_PROPERTY(bool draggable READ draggable WRITE setDraggable NOTIFY draggableChanged)
     /// The id of the task being dragged, or -1.
     Q_PROPERTY(double draggedId READ draggedId WRITE setDraggedId NOTIFY draggedIdChanged)
@@ -49,6 +51,8 @@ public:
     void setDark(bool dark);
     LObject *texts() const { return m_texts; }
     void setTexts(LObject *texts);
+    double textScale() const { return m_textScale; }
+    void setTextScale(double scale);
     bool draggable() const { return m_draggable; }
     void setDraggable(bool draggable);
     double draggedId() const { return m_draggedId; }
@@ -60,8 +64,9 @@ signals:
     void boardChanged();
     void darkChanged();
     void textsChanged();
+    void textScaleChanged();
     void zoneChanged();
-    /// After any of the four above: what the cards take over from the scope, or redraw by.
+    /// After any of the five above: what the cards take over from the scope, or redraw by.
     void looksChanged();
     void draggableChanged();
     void draggedIdChanged();
@@ -80,6 +85,7 @@ private:
     std::optional<TaskBoard> m_board;
     bool m_dark = false;
     QPointer<LObject> m_texts;
+    double m_textScale = 1;
     bool m_draggable = false;
     double m_draggedId = -1;
     QString m_zone;

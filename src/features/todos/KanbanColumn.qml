@@ -57,7 +57,7 @@ Rectangle {
         model: column.host.columnModel(column.status)
         // The card takes its own taps and drags and follows what the kanban's cards share
         // (see KanbanCard and KanbanCardScope).
-        delegate: KanbanTaskCard {
+        delegate: KanbanCard {
             id: card
             required property int index
             // Untyped, a copy: a property of the record's type hands out a reference into the row,
@@ -66,7 +66,6 @@ Rectangle {
             width: list.width
             task: record
             scope: column.host.cardScope
-            styles: column.host.cardStyles
             Accessible.role: Accessible.Button
             Accessible.name: title
             Accessible.onPressAction: column.host.cardTapped(card, card.task)

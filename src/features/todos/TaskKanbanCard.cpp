@@ -2,7 +2,6 @@
 
 #include "TaskBoardDates.h"
 #include "TaskKanban.h"
-#include "TaskMarkText.h"
 #include "TaskVocabulary.h"
 #include "TasksState.h"
 
@@ -17,8 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QQmlContext>
-#include <QQmlEngine>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +35,8 @@ QFont iconFont(const QString &name, double size)
 constexpr double kMarkGap = 8;
 constexpr double kIconGap = 2;
 constexpr double kLineHeight = 24;
-/// The line a mark's text is centred on.
-constexpr double kMarkLine = 20;
 
-/// The card's painted part: the frame, the group's dot, the avatars and the marks' icons,
-/// under the declared texts and the frame's focus ring.
+/// The card's painted part: all it shows, under the frame's focus ring.
 class KanbanCardFace : public QQuickPaintedItem {
 public:
     explicit KanbanCardFace(KanbanCard *card) : QQuickPaintedItem(card), m_card(card) { setAntialiasing(true); }
@@ -125,26 +120,12 @@ void KanbanCard::setTexts(LObject *texts)
         refresh();
 }
 
-void KanbanCard::setLabel(Label which, QQuickItem *item)
+void KanbanCard::setTextScale(double scale)
 {
-    if (item == m_labels[which])
+    if (scale == m_textScale)
         return;
-    m_labels[which] = item;
-    emit labelsChanged();
-    if (isComponentComplete())
-        refresh();
-}
-
-QQuickItem *KanbanCard::markText(Label which)
-{
-    // A mark's count is made the first time the card shows that mark.
-    if (!m_labels[which])
-        m_labels[which] = makeTaskMarkText(this);
-    return m_labels[which];
-}
-
-void KanbanCard::applyStyles()
-{
+    m_textScale = scale;
+    emit textScaleChanged();
     if (isComponentComplete())
         refresh();
 }
@@ -186,6 +167,7 @@ void KanbanCard::adoptScope()
     m_board = m_scope->boardIfAny();
     m_dark = m_scope->dark();
     m_texts = m_scope->texts();
+    m_textScale = m_scope->textScale();
 }
 
 void KanbanCard::followDrag()
@@ -197,8 +179,8 @@ void KanbanCard::followDrag()
 void KanbanCard::componentComplete()
 {
     m_face->setSize(size());
-    // The frame applies the styles, which shows the task.
     RowFrame::componentComplete();
+    refresh();
 }
 
 void KanbanCard::layoutParts()
@@ -231,10 +213,12 @@ void KanbanCard::refresh()
     m_group = m_item ? kanbanGroupOf(*m_item, board) : std::nullopt;
     m_groupColor = taskGroupColor(m_group, c);
 
-    static const KanbanCardTextStyles none;
-    const auto *typed = qobject_cast<const KanbanCardTextStyles *>(styles());
-    const KanbanCardTextStyles &st = typed ? *typed : none;
-    m_titleLine = st.titleLine > 0 ? st.titleLine : 18;
+    const double s = m_textScale;
+    m_titleFont = kanbanFontOf(14 * s, QFont::Medium);
+    m_titleLine = std::ceil(14 * s * 1.3);
+    m_groupFont = kanbanFontOf(11.5 * s, QFont::DemiBold);
+    m_metaFont = kanbanFontOf(12.5 * s, QFont::DemiBold);
+    m_metaBold = kanbanFontOf(12.5 * s, QFont::Bold);
 
     m_marks.clear();
     m_dateText.clear();
@@ -245,28 +229,27 @@ void KanbanCard::refresh()
     QList<TaskAssignee> people;
     if (m_item) {
         const TodoItem &t = *m_item;
-        auto counted = [&](const QString &icon, const QString &text, Label label) {
-            m_marks.append(Mark{icon, 13, c.textMuted, text, label, st.metaFont, st.metaColor});
+        auto counted = [&](const QString &icon, const QString &text) {
+            m_marks.append(Mark{icon, 13, c.textMuted, text, m_metaFont, c.textMuted});
         };
         if (t.updatesCount() > 0)
-            counted(QStringLiteral("chat_bubble_outline"), QString::number(t.updatesCount()), Notes);
+            counted(QStringLiteral("chat_bubble_outline"), QString::number(t.updatesCount()));
         if (!t.checklist().isEmpty())
             counted(QStringLiteral("check_circle_outline"),
-                    QStringLiteral("%1/%2").arg(t.checklistDone()).arg(t.checklist().size()), Checklist);
+                    QStringLiteral("%1/%2").arg(t.checklistDone()).arg(t.checklist().size()));
         if (!t.attachments().isEmpty())
-            counted(QStringLiteral("attach_file"), QString::number(t.attachments().size()), Files);
+            counted(QStringLiteral("attach_file"), QString::number(t.attachments().size()));
         if (t.dueAt()) {
             const TasksClock clock = state::Container::app() ? state::Container::app()->read(tasksClockProvider)
                                                              : TasksClock::system();
             m_overdue = isTaskOverdue(t, clock);
             m_dateText = m_texts ? taskBoardDate(*t.dueAt(), m_texts->l(), clock) : QString();
             const QColor tint = m_overdue ? c.danger : c.textMuted;
-            m_marks.append(Mark{QStringLiteral("calendar_today"), 13, tint, m_dateText, Due,
-                                m_overdue ? st.overdueFont : st.metaFont, m_overdue ? st.overdueColor : st.metaColor});
+            m_marks.append(Mark{QStringLiteral("calendar_today"), 13, tint, m_dateText, m_overdue ? m_metaBold : m_metaFont,
+                                tint});
         }
         if (t.priority())
-            m_marks.append(Mark{QStringLiteral("flag"), 15, taskPriorityColor(c, t.priority()), QString(), LabelCount,
-                                st.metaFont, {}});
+            m_marks.append(Mark{QStringLiteral("flag"), 15, taskPriorityColor(c, t.priority()), QString(), m_metaFont, {}});
         const int shown = std::min<int>(int(t.assignees().size()), 3);
         people = t.assignees().mid(0, shown);
         m_extra = int(t.assignees().size()) - shown;
@@ -278,28 +261,6 @@ void KanbanCard::refresh()
         const double textWidth = m.text.isEmpty() ? 0 : QFontMetricsF(m.font).horizontalAdvance(m.text);
         m.width = m.iconSize + (m.text.isEmpty() ? 0 : kIconGap + textWidth);
     }
-
-    // The declared texts: the title and the group's name written here, placed by relayout();
-    // a mark's text shown only while the card has that mark.
-    if (QQuickItem *title = m_labels[Title]) {
-        // At the card's width before its text comes, so that it wraps once.
-        title->setWidth(std::max(0.0, width() - 2 * kPad));
-        applyText(title, st.titleFont, m_item && m_item->doneAt() ? st.doneTitleColor : st.titleColor, int(m_titleLine),
-                  m_item ? m_item->title() : QString());
-    }
-    if (QQuickItem *group = m_labels[Group]) {
-        group->setVisible(m_group.has_value());
-        applyText(group, st.subtitleFont, st.subtitleColor, 0, m_group ? m_group->name() : QString());
-    }
-    for (const Label label : {Notes, Checklist, Files, Due})
-        if (QQuickItem *text = m_labels[label])
-            text->setVisible(false);
-    for (const Mark &m : std::as_const(m_marks))
-        if (m.label != LabelCount)
-            if (QQuickItem *text = m.label == Due ? m_labels[Due].data() : markText(m.label)) {
-                applyText(text, m.font, m.textColor, int(kMarkLine), m.text);
-                text->setVisible(true);
-            }
     m_people.set(people);
     if (m_scope && m_item)
         setObjectName(QStringLiteral("kanbanEntry-") + QString::number(m_item->id()));
@@ -315,23 +276,34 @@ void KanbanCard::relayout()
     double y = kPad;
     if (m_group)
         y += 16 + 6;
+    m_titleTop = y;
 
-    // The group's name beside its dot, centred on a 16 px line.
-    if (QQuickItem *group = m_labels[Group]) {
-        group->setPosition(QPointF(kPad + 14, kPad));
-        group->setSize(QSizeF(std::max(0.0, w - 2 * kPad - 14), 16));
+    // The title: at most three lines, the last cut with an ellipsis when more is left.
+    m_titleLines.clear();
+    const QString title = m_item ? m_item->title() : QString();
+    if (!title.isEmpty() && inner > 0) {
+        QTextLayout layout(title, m_titleFont);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(false);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(inner);
+            if (m_titleLines.size() == kMaxTitleLines - 1) {
+                const QString rest = title.mid(line.textStart());
+                const QString shown = QFontMetricsF(m_titleFont).elidedText(rest.simplified(), Qt::ElideRight, inner);
+                m_titleLines.append(shown);
+                break;
+            }
+            m_titleLines.append(title.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
     }
-    // The title: its Text wraps to at most three lines and cuts the last with an ellipsis.
-    m_titleLines = 0;
-    const bool hasTitle = m_item && !m_item->title().isEmpty();
-    if (QQuickItem *title = m_labels[Title]) {
-        title->setVisible(hasTitle && inner > 0);
-        title->setPosition(QPointF(kPad, y));
-        title->setWidth(inner);
-        if (title->isVisible())
-            m_titleLines = std::min(kMaxTitleLines, title->property("lineCount").toInt());
-    }
-    y += std::max(1, m_titleLines) * m_titleLine;
+    y += std::max<qsizetype>(1, m_titleLines.size()) * m_titleLine;
     const bool hasBottom = !m_marks.isEmpty() || !m_people.isEmpty();
     if (hasBottom)
         y += 10;
@@ -354,19 +326,6 @@ void KanbanCard::relayout()
         }
         m.x = right - m.width;
         m.centerY = lineTop + kLineHeight / 2;
-        if (m.label != LabelCount)
-            if (QQuickItem *text = m_labels[m.label]) {
-                // The font's height centred on the mark's line, its baseline on a whole pixel.
-                const QFontMetricsF metrics(m.font);
-                const double baseline =
-                    std::round(m.centerY - kMarkLine / 2 + (kMarkLine - (metrics.ascent() + metrics.descent())) / 2 +
-                               metrics.ascent());
-                // On a whole pixel, the fraction as padding: the glyphs land where a painter
-                // draws them.
-                const double x = m.x + m.iconSize + kIconGap;
-                text->setProperty("leftPadding", x - std::floor(x));
-                text->setPosition(QPointF(std::floor(x), baseline - text->baselineOffset()));
-            }
         right = m.x - kMarkGap;
         lineHasMarks = true;
     }
@@ -393,12 +352,24 @@ void KanbanCard::paintFace(QPainter *p) const
     if (!m_item)
         return;
 
-    // The group's dot (its name is a declared text).
+    // The group line.
     if (m_group) {
         p->setPen(Qt::NoPen);
         p->setBrush(m_groupColor);
         p->drawEllipse(QRectF(kPad, kPad + 4, 8, 8));
+        p->setFont(m_groupFont);
+        p->setPen(c.textMuted);
+        const QRectF box(kPad + 14, kPad, std::max(0.0, w - 2 * kPad - 14), 16);
+        p->drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetricsF(m_groupFont).elidedText(m_group->name(), Qt::ElideRight, box.width()));
     }
+
+    // The title.
+    p->setFont(m_titleFont);
+    p->setPen(m_item->doneAt() ? c.textSecondary : c.text);
+    for (int i = 0; i < m_titleLines.size(); ++i)
+        p->drawText(QRectF(kPad, m_titleTop + i * m_titleLine, w - 2 * kPad, m_titleLine), Qt::AlignLeft | Qt::AlignVCenter,
+                    m_titleLines[i]);
 
     // The avatars: each ringed in the surface colour, 0.7 × 24 px right of the previous.
     if (!m_people.isEmpty()) {
@@ -439,12 +410,18 @@ void KanbanCard::paintFace(QPainter *p) const
         }
     }
 
-    // The marks' icons (their texts are declared texts).
+    // The marks.
     for (const Mark &m : m_marks) {
         const QRectF iconBox(m.x, m.centerY - m.iconSize / 2, m.iconSize, m.iconSize);
         p->setFont(iconFont(m.icon, m.iconSize));
         p->setPen(m.iconColor);
         p->drawText(iconBox, Qt::AlignCenter, IconCatalog::glyph(m.icon));
+        if (!m.text.isEmpty()) {
+            p->setFont(m.font);
+            p->setPen(m.textColor);
+            p->drawText(QRectF(m.x + m.iconSize + kIconGap, m.centerY - 10, m.width - m.iconSize - kIconGap + 2, 20),
+                        Qt::AlignLeft | Qt::AlignVCenter, m.text);
+        }
     }
 }
 

@@ -1,11 +1,10 @@
 // A task card of the kanban on the core row frame (RowFrame: the input, the focus ring and
 // the accessible press): its frame, the group line, the title, the assignees' avatars and
 // the run of marks at the bottom (notes, checklist, files, the due date, the priority flag),
-// worked out and laid out in C++, and the start of a drag taken here too. A board's columns
-// make a few dozen cards whenever they open, and a card made of QML items and bindings cost
-// several times a plain text row: the card's texts are the plain Text items its .qml file
-// declares (KanbanTaskCard.qml), written and placed from here without bindings; only the
-// frame, the dot, the avatars and the marks' icons are painted.
+// worked out and laid out in C++ and painted in one painted part, and the start of a drag
+// taken here too. A board's columns make a few dozen cards whenever they open, and a card
+// made of QML items and bindings cost several times a plain text row: the card keeps its
+// texts painted (the title wraps to three lines and the marks wrap under the avatars).
 #pragma once
 
 #include "AssigneePhotos.h"
@@ -26,43 +25,16 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include <array>
 #include <optional>
 
 namespace sovra {
-
-/// The kanban cards' text styles, declared once by KanbanCardStyles.qml: the title (the
-/// done colour once the task is done), the group's name as the subtitle, and the marks'
-/// texts (the bold font and the danger colour for an overdue date).
-class KanbanCardTextStyles : public RowStyles {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QColor doneTitleColor MEMBER doneTitleColor WRITE setDoneTitleColor NOTIFY changed)
-    Q_PROPERTY(QFont metaFont MEMBER metaFont WRITE setMetaFont NOTIFY changed)
-    Q_PROPERTY(QFont overdueFont MEMBER overdueFont WRITE setOverdueFont NOTIFY changed)
-    Q_PROPERTY(QColor metaColor MEMBER metaColor WRITE setMetaColor NOTIFY changed)
-    Q_PROPERTY(QColor overdueColor MEMBER overdueColor WRITE setOverdueColor NOTIFY changed)
-public:
-    using RowStyles::RowStyles;
-    QColor doneTitleColor, metaColor, overdueColor;
-    QFont metaFont, overdueFont;
-    void setDoneTitleColor(const QColor &v) { set(doneTitleColor, v); }
-    void setMetaFont(const QFont &v) { set(metaFont, v); }
-    void setOverdueFont(const QFont &v) { set(overdueFont, v); }
-    void setMetaColor(const QColor &v) { set(metaColor, v); }
-    void setOverdueColor(const QColor &v) { set(overdueColor, v); }
-};
 
 /// The card of a task. Its height follows from its width: 12 px padding, the group line
 /// (an 8 px dot in the group's colour and the group's name) when the board knows the task's
 /// group, the title (at most three lines, cut with an ellipsis; secondary text once done),
 /// and a bottom line with up to three avatars of 24 px at the left and, aligned to the
 /// right end and wrapping when short of room, the notes, checklist and file counts, the due
-/// date (bold in the danger colour when overdue) and the priority flag. The texts are the
-/// Text items handed over as `titleLabel` (wrapping, at most three lines, elided),
-/// `groupLabel` and `dueLabel`, and the marks' counts (TaskMarkText.qml) made for the cards
-/// that show them; their fonts, colours and the title's line height come from `styles` (a
-/// KanbanCardTextStyles).
+/// date (bold in the danger colour when overdue) and the priority flag.
 ///
 /// Pointer: a left press released on the card reports `tapped`, unless it moved further than
 /// the platform's drag distance first. While `draggable`, such a move starts a drag instead
@@ -85,10 +57,8 @@ class KanbanCard : public RowFrame {
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     /// The texts the date follows (I18n.l); set again when the language changes.
     Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
-    /// The declared Text items the card writes and places.
-    Q_PROPERTY(QQuickItem *titleLabel READ titleLabel WRITE setTitleLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *groupLabel READ groupLabel WRITE setGroupLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *dueLabel READ dueLabel WRITE setDueLabel NOTIFY labelsChanged)
+    /// The text scale in effect (ThemeEnv.textScale).
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     /// A press that moves starts a drag (the wide layout).
     Q_PROPERTY(bool draggable READ draggable WRITE setDraggable NOTIFY draggableChanged)
     /// The card is being dragged.
@@ -126,12 +96,8 @@ public:
     void setDark(bool dark);
     LObject *texts() const { return m_texts; }
     void setTexts(LObject *texts);
-    QQuickItem *titleLabel() const { return m_labels[Title]; }
-    void setTitleLabel(QQuickItem *item) { setLabel(Title, item); }
-    QQuickItem *groupLabel() const { return m_labels[Group]; }
-    void setGroupLabel(QQuickItem *item) { setLabel(Group, item); }
-    QQuickItem *dueLabel() const { return m_labels[Due]; }
-    void setDueLabel(QQuickItem *item) { setLabel(Due, item); }
+    double textScale() const { return m_textScale; }
+    void setTextScale(double scale);
     bool draggable() const { return m_draggable; }
     void setDraggable(bool draggable);
     bool dragging() const { return m_dragging; }
@@ -143,7 +109,7 @@ public:
     QString groupName() const { return m_group ? m_group->name() : QString(); }
     QString dateText() const { return m_dateText; }
     bool overdue() const { return m_overdue; }
-    int titleLines() const { return m_titleLines; }
+    int titleLines() const { return int(m_titleLines.size()); }
     int avatars() const { return m_people.size(); }
     QString tipText() const { return m_tipText; }
 
@@ -155,7 +121,7 @@ signals:
     void boardChanged();
     void darkChanged();
     void textsChanged();
-    void labelsChanged();
+    void textScaleChanged();
     void contentChanged();
     void draggableChanged();
     void draggingChanged();
@@ -174,8 +140,6 @@ signals:
 protected:
     void componentComplete() override;
     void layoutParts() override;
-    /// The texts' fonts and colours from the styles (a KanbanCardTextStyles).
-    void applyStyles() override;
     /// The card shows no ink: only the keyboard's focus ring.
     QColor inkColor() const override { return Qt::transparent; }
     void mousePressEvent(QMouseEvent *event) override;
@@ -187,17 +151,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    /// The declared texts.
-    enum Label { Title, Group, Notes, Checklist, Files, Due, LabelCount };
-
-    /// One mark of the bottom run: an icon and its text (either may be empty), shown by
-    /// the label `label` (LabelCount for none).
+    /// One mark of the bottom run: an icon and its text (either may be empty).
     struct Mark {
         QString icon;
         double iconSize = 13;
         QColor iconColor;
         QString text;
-        Label label = LabelCount;
         QFont font;
         QColor textColor;
         double width = 0;
@@ -207,17 +166,13 @@ private:
     };
 
     const AppColors &colors() const { return AppColors::of(m_dark); }
-    void setLabel(Label which, QQuickItem *item);
-    /// The text of a mark's count (TaskMarkText.qml), made on first need; null without an
-    /// engine.
-    QQuickItem *markText(Label which);
     /// What the card shows, from the task, the board, the texts and the palette.
     void refresh();
     /// The title's lines and the marks' places for the width, then the height.
     void relayout();
     /// The press is over; a drag under way ends (`dropped` or not).
     void endPress(bool dropped);
-    /// The scope's board, palette and texts taken over (no refresh).
+    /// The scope's board, palette, texts and scale taken over (no refresh).
     void adoptScope();
     /// Faded while the scope's dragged task is this card's.
     void followDrag();
@@ -229,16 +184,21 @@ private:
     std::optional<TaskBoard> m_board;
     bool m_dark = false;
     QPointer<LObject> m_texts;
-    std::array<QPointer<QQuickItem>, LabelCount> m_labels;
+    double m_textScale = 1;
 
     std::optional<TodoItem> m_item;
     std::optional<TaskGroup> m_group;
     QColor m_groupColor;
     QString m_dateText;
     bool m_overdue = false;
+    QFont m_titleFont;
+    QFont m_groupFont;
+    QFont m_metaFont;
+    QFont m_metaBold;
     double m_titleLine = 18;
-    int m_titleLines = 0;
+    QStringList m_titleLines;
     QList<Mark> m_marks;
+    double m_titleTop = 0;
     double m_bottomTop = 0;
     AssigneePhotos m_people{[this] { m_face->update(); }};
     int m_extra = 0;

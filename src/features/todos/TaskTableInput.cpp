@@ -1,16 +1,9 @@
-// Where a tap lands on a table row, how the row takes the pointer and the keys, the anchors
-// a picker opens under and the avatars' tooltip.
+// Where a tap lands on a table row, and how the row takes the pointer and the keys.
 #include "TaskTableRow.h"
 
-#include "core/widgets/ViewParts.h"
-
-#include <QCursor>
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -145,71 +138,6 @@ void TaskTableRow::hoverLeaveEvent(QHoverEvent *event)
 {
     RowFrame::hoverLeaveEvent(event);
     setHovered(TaskTableCell::None, false);
-}
-
-// --- Input ----------------------------------------------------------------------------
-
-QQuickItem *TaskTableRow::anchorFor(TaskTableCell cell)
-{
-    if (cell == TaskTableCell::None)
-        return nullptr;
-    QQuickItem *&a = m_anchors[size_t(cell)];
-    if (!a) {
-        static const char *const names[] = {"titleCell", "ownerCell", "statusPill", "dueCell", "priorityCell"};
-        a = new QQuickItem(this);
-        a->setObjectName(QString::fromLatin1(names[size_t(cell)]));
-        const QRectF box = cell == TaskTableCell::Status ? m_columns.pill() : m_columns.cells[size_t(cell)];
-        a->setPosition(box.topLeft());
-        a->setSize(box.size());
-    }
-    return a;
-}
-
-void TaskTableRow::setHovered(TaskTableCell cell, bool onPeople)
-{
-    if (cell != m_hovered) {
-        const bool repaint = cell == TaskTableCell::Status || m_hovered == TaskTableCell::Status;
-        m_hovered = cell;
-        setCursor(cell == TaskTableCell::None ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        if (repaint)
-            m_face->update();
-        emit hoverChanged();
-    }
-    if (onPeople != m_onPeople) {
-        m_onPeople = onPeople;
-        syncTip();
-    }
-}
-
-void TaskTableRow::setPressed(TaskTableCell cell)
-{
-    if (cell == m_pressed)
-        return;
-    const bool repaint = cell == TaskTableCell::Status || m_pressed == TaskTableCell::Status;
-    m_pressed = cell;
-    if (repaint)
-        m_face->update();
-}
-
-void TaskTableRow::syncTip()
-{
-    // A tooltip is a popup of its own: made on the hover that shows it, dropped after it.
-    const bool show = m_onPeople && !m_peopleText.isEmpty();
-    if (show == bool(m_tip))
-        return;
-    if (m_tip) {
-        dropViewPart(m_tip);
-        return;
-    }
-    QQmlComponent *component =
-        sharedViewPart(qmlEngine(this), QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskTableTip.qml")));
-    QQuickItem *tip = makeViewPart(component, this, this, {{QStringLiteral("text"), m_peopleText}}, qmlContext(this));
-    if (tip) {
-        const QRectF r = peopleRect();
-        tip->setPosition(r.topLeft());
-        tip->setSize(r.size());
-    }
-    m_tip = tip;
 }
 
 } // namespace sovra

@@ -4,7 +4,6 @@
 
 #include "BoardTable.h"
 #include "TaskBoardDates.h"
-#include "TaskMarkText.h"
 #include "TaskVocabulary.h"
 #include "TasksModel.h"
 #include "TasksState.h"
@@ -16,6 +15,7 @@
 #include "core/widgets/ViewParts.h"
 #include "features/people/PeoplePhotos.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
@@ -35,6 +35,25 @@
 namespace sovra {
 
 namespace {
+
+/// A font as the theme's text styles make it: `px` pixels (scaled), the weight, and the
+/// letter spacing when there is one.
+QFont styleFont(double px, int weight, std::optional<double> letterSpacing = std::nullopt)
+{
+    QFont f(interfaceFontFamily());
+    // A text item draws a fractional size at the whole pixel size below it.
+    f.setPixelSize(std::max(1, int(std::floor(px))));
+    f.setWeight(QFont::Weight(weight));
+    if (letterSpacing)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);
+    return f;
+}
+
+/// A text's line height as the text styles give it: the factor times the size, rounded.
+double lineOf(double px, double factor)
+{
+    return std::round(factor * px);
+}
 
 /// A one-line text's width as a text item measures it: its advance, rounded up.
 double textWidth(const QFont &font, const QString &text)
@@ -77,8 +96,7 @@ void drawIcon(QPainter *p, const QString &name, double size, const QColor &color
     p->drawText(QPointF(x, top + m.ascent()), glyph);
 }
 
-/// The row's painted part: the card, the strip, the avatars, the pill with its ink, the
-/// icons, under the declared texts.
+/// The row's painted part: all it shows and the status pill's ink (the ring is the frame's).
 class TaskTableRowFace : public QQuickPaintedItem {
 public:
     explicit TaskTableRowFace(TaskTableRow *row) : QQuickPaintedItem(row), m_row(row) { setAntialiasing(true); }
@@ -88,6 +106,8 @@ private:
     TaskTableRow *m_row;
 };
 
+constexpr double kTitleSize = 15.5;
+constexpr double kMetaSize = 12.5;
 constexpr double kMetaIcon = 13;
 constexpr double kPillRadius = 6;
 
@@ -144,46 +164,14 @@ void TaskTableRow::setTexts(LObject *texts)
         refresh();
 }
 
-void TaskTableRow::setLabel(Label which, QQuickItem *item)
+void TaskTableRow::setTextScale(double scale)
 {
-    if (item == m_labels[which])
+    if (scale == m_textScale)
         return;
-    m_labels[which] = item;
-    emit labelsChanged();
+    m_textScale = scale;
+    emit textScaleChanged();
     if (isComponentComplete())
         refresh();
-}
-
-void TaskTableRow::applyStyles()
-{
-    if (isComponentComplete())
-        refresh();
-}
-
-const TaskTableRowTextStyles &TaskTableRow::textStyles() const
-{
-    static const TaskTableRowTextStyles none;
-    const auto *typed = qobject_cast<const TaskTableRowTextStyles *>(styles());
-    return typed ? *typed : none;
-}
-
-QQuickItem *TaskTableRow::markText(Label which)
-{
-    // A mark's count is made the first time the row shows that mark.
-    if (!m_labels[which])
-        m_labels[which] = makeTaskMarkText(this);
-    return m_labels[which];
-}
-
-void TaskTableRow::place(Label which, const QFont &font, double x, double top, double line, double width)
-{
-    if (QQuickItem *text = m_labels[which]) {
-        // The font's height centred in the line, its baseline on a whole pixel.
-        const QFontMetricsF m(font);
-        const double baseline = top + std::round((line - (m.ascent() + m.descent())) / 2 + m.ascent());
-        text->setWidth(width);
-        text->setPosition(QPointF(x, baseline - text->baselineOffset()));
-    }
 }
 
 void TaskTableRow::setZone(const QString &zone)
@@ -200,8 +188,8 @@ QVariant TaskTableRow::task() const { return m_item ? QVariant::fromValue(*m_ite
 void TaskTableRow::componentComplete()
 {
     m_face->setSize(size());
-    // The frame applies the styles, which shows the entry.
     RowFrame::componentComplete();
+    refresh();
 }
 
 void TaskTableRow::layoutParts()
@@ -237,7 +225,15 @@ void TaskTableRow::refresh()
     if (m_item && m_item->id() != oldId)
         setObjectName(QStringLiteral("taskRow-%1").arg(m_item->id()));
 
-    const TaskTableRowTextStyles &st = textStyles();
+    const double s = m_textScale;
+    m_titleFont = styleFont(kTitleSize * s, 500, -0.1);
+    m_metaFont = styleFont(kMetaSize * s, 600);
+    m_pillFont = styleFont(12.5 * s, 600);
+    m_dateFont = styleFont(13.5 * s, m_overdue ? 700 : 500);
+    const bool strong = m_priority == TasksModel::High || m_priority == TasksModel::Urgent;
+    m_priorityFont = styleFont(13 * s, strong ? 600 : 500);
+    m_dashFont = styleFont(13 * s, 600);
+    m_bubbleFont = styleFont(0.36 * kAvatar * s, 600);
 
     m_marks.clear();
     m_title.clear();
@@ -250,14 +246,14 @@ void TaskTableRow::refresh()
         const TodoItem &t = *m_item;
         m_title = t.title();
         if (t.updatesCount() > 0)
-            m_marks.append({QStringLiteral("chat_bubble_outline"), QString::number(t.updatesCount()), NotesText});
+            m_marks.append({QStringLiteral("chat_bubble_outline"), QString::number(t.updatesCount())});
         if (!t.checklist().isEmpty())
             m_marks.append({QStringLiteral("check_circle_outline"),
-                            QStringLiteral("%1/%2").arg(t.checklistDone()).arg(t.checklist().size()), ChecklistText});
+                            QStringLiteral("%1/%2").arg(t.checklistDone()).arg(t.checklist().size())});
         if (!t.attachments().isEmpty())
-            m_marks.append({QStringLiteral("attach_file"), QString::number(t.attachments().size()), FilesText});
+            m_marks.append({QStringLiteral("attach_file"), QString::number(t.attachments().size())});
         for (Mark &m : m_marks)
-            m.textWidth = textWidth(st.subtitleFont, m.text);
+            m.textWidth = textWidth(m_metaFont, m.text);
         if (m_texts) {
             const L &l = m_texts->l();
             m_statusText = taskStatusLabel(l, TasksModel::toStatus(TasksModel::Status(m_status)));
@@ -274,35 +270,6 @@ void TaskTableRow::refresh()
         m_peopleText = assigneesText(t.assignees());
     }
     m_people.set(people);
-
-    // The declared texts, each shown only while it has something to show (the priority's
-    // dash stands for none).
-    const bool strong = m_priority == TasksModel::High || m_priority == TasksModel::Urgent;
-    const auto write = [this](Label which, const QFont &font, const QColor &color, int line, const QString &value) {
-        if (QQuickItem *text = m_labels[which]) {
-            text->setVisible(!value.isEmpty());
-            if (!value.isEmpty())
-                applyText(text, font, color, line, value);
-        }
-    };
-    write(TitleText, st.titleFont, m_status == TasksModel::Done ? st.doneTitleColor : st.titleColor, st.titleLine, m_title);
-    for (const Label label : {NotesText, ChecklistText, FilesText})
-        write(label, st.subtitleFont, st.subtitleColor, st.subtitleLine, QString());
-    for (const Mark &m : std::as_const(m_marks)) {
-        markText(m.label);
-        write(m.label, st.subtitleFont, st.subtitleColor, st.subtitleLine, m.text);
-    }
-    write(StatusText, st.pillFont, TaskTexts::statusTextColor(TasksModel::Status(m_status), c.isDark), st.pillLine,
-          m_item ? m_statusText : QString());
-    write(DueText, m_overdue ? st.overdueFont : st.dateFont, m_overdue ? st.overdueColor : st.dateColor, st.dateLine,
-          m_dateText);
-    if (m_priority == TasksModel::NoPriority)
-        write(PriorityText, st.strongPriorityFont, st.subtitleColor, st.priorityLine,
-              m_item ? QStringLiteral("\u2014") : QString());
-    else
-        write(PriorityText, strong ? st.strongPriorityFont : st.priorityFont,
-              strong ? TaskTexts::priorityColor(TasksModel::Priority(m_priority), c.isDark) : st.priorityColor,
-              st.priorityLine, m_priorityText);
     relayout();
     emit contentChanged();
 }
@@ -311,69 +278,32 @@ void TaskTableRow::relayout()
 {
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     m_columns = taskTableColumns(width(), height(), std::max(0.5, 1 / (dpr > 0 ? dpr : 1)));
-    const TaskTableRowTextStyles &st = textStyles();
-    const double h = height();
+    const QFontMetricsF titleMetrics(m_titleFont);
 
-    // The title, cut to leave room for the marks after it, and the marks, centred on the row
-    // as one line.
-    {
-        const QRectF &cell = m_columns.cells[size_t(TaskTableCell::Title)];
-        double marks = 0;
-        for (const Mark &m : std::as_const(m_marks))
-            marks += 8 + kMetaIcon + 2 + m.textWidth;
-        const double room = std::max(0.0, cell.width() - 20 - marks);
-        const double titleWidth = std::min(textWidth(st.titleFont, m_title), room);
-        const double titleLine = st.titleLine;
-        const double metaLine = st.subtitleLine;
-        const double rowHeight = std::max(titleLine, m_marks.isEmpty() ? 0 : metaLine);
-        const double lineTop = centredIn(h, rowHeight);
-        const double x0 = cell.x() + 12;
-        place(TitleText, st.titleFont, x0, lineTop + centredIn(rowHeight, titleLine), titleLine, titleWidth);
-        double x = x0 + titleWidth;
-        m_marksTop = lineTop + centredIn(rowHeight, metaLine);
-        for (Mark &m : m_marks) {
-            x += 8;
-            m.iconX = x;
-            x += kMetaIcon + 2;
-            place(m.label, st.subtitleFont, x, m_marksTop, metaLine, m.textWidth);
-            x += m.textWidth;
-        }
-    }
+    // The title, cut to leave room for the marks after it.
+    const QRectF &title = m_columns.cells[size_t(TaskTableCell::Title)];
+    double marks = 0;
+    for (const Mark &m : std::as_const(m_marks))
+        marks += 8 + kMetaIcon + 2 + m.textWidth;
+    const double room = std::max(0.0, title.width() - 20 - marks);
+    const double natural = textWidth(m_titleFont, m_title);
+    m_titleWidth = std::min(natural, room);
+    m_shownTitle = natural <= room ? m_title : titleMetrics.elidedText(m_title, Qt::ElideRight, room);
 
-    // The status's name in its pill, cut to leave 8 px at each side.
     const QRectF pill = m_columns.pill();
-    {
-        const double w = std::min(textWidth(st.pillFont, m_statusText), pill.width() - 16);
-        place(StatusText, st.pillFont, pill.x() + centredIn(pill.width(), w), pill.y() + centredIn(pill.height(), st.pillLine),
-              st.pillLine, w);
-    }
+    const double pillText = textWidth(m_pillFont, m_statusText);
+    m_shownStatus = pillText <= pill.width() - 16
+                        ? m_statusText
+                        : QFontMetricsF(m_pillFont).elidedText(m_statusText, Qt::ElideRight, pill.width() - 16);
 
-    // The due date, cut to its column.
-    {
-        const QRectF &cell = m_columns.cells[size_t(TaskTableCell::Due)];
-        const QFont &font = m_overdue ? st.overdueFont : st.dateFont;
-        const double w = std::min(textWidth(font, m_dateText), cell.width() - 8);
-        place(DueText, font, cell.x() + centredIn(cell.width(), w), centredIn(h, st.dateLine), st.dateLine, w);
-    }
+    const double dueRoom = m_columns.cells[size_t(TaskTableCell::Due)].width() - 8;
+    const double dateWidth = textWidth(m_dateFont, m_dateText);
+    m_dateWidth = std::min(dateWidth, dueRoom);
+    m_shownDate =
+        dateWidth <= dueRoom ? m_dateText : QFontMetricsF(m_dateFont).elidedText(m_dateText, Qt::ElideRight, dueRoom);
 
-    // The priority: the flag and its label, or the dash, centred in the column.
-    {
-        const QRectF &cell = m_columns.cells[size_t(TaskTableCell::Priority)];
-        const double line = st.priorityLine;
-        if (m_priority == TasksModel::NoPriority) {
-            const double w = textWidth(st.strongPriorityFont, QStringLiteral("\u2014"));
-            place(PriorityText, st.strongPriorityFont, cell.x() + centredIn(cell.width(), w), centredIn(h, line), line, w);
-        } else {
-            const bool strong = m_priority == TasksModel::High || m_priority == TasksModel::Urgent;
-            const QFont &font = strong ? st.strongPriorityFont : st.priorityFont;
-            const double w = textWidth(font, m_priorityText);
-            const double labelHeight = std::max(15.0, line);
-            const double x = cell.x() + centredIn(cell.width(), 15 + 4 + w);
-            const double top = centredIn(h, labelHeight);
-            m_flagAt = QPointF(x, top + centredIn(labelHeight, 15));
-            place(PriorityText, font, x + 19, top + centredIn(labelHeight, line), line, w);
-        }
-    }
+    m_shownPriority = m_priorityText;
+    m_priorityWidth = textWidth(m_priorityFont, m_priorityText);
 
     // The anchors made so far follow their cells.
     for (size_t i = 0; i < m_anchors.size(); ++i) {
@@ -440,11 +370,26 @@ void TaskTableRow::paintFace(QPainter *p) const
         return;
     p->setRenderHint(QPainter::Antialiasing, true);
 
-    // The marks' icons after the title (the title and the counts are declared texts).
+    const double titleLine = lineOf(kTitleSize * m_textScale, 1.3);
+    const double metaLine = lineOf(kMetaSize * m_textScale, 1.2);
+
+    // The title and the marks after it, centred on the row as one line.
     {
-        const double metaLine = textStyles().subtitleLine;
-        for (const Mark &m : std::as_const(m_marks))
-            drawIcon(p, m.icon, kMetaIcon, c.textMuted, QPointF(m.iconX, m_marksTop + centredIn(metaLine, kMetaIcon)));
+        const QRectF &cell = col.cells[size_t(TaskTableCell::Title)];
+        const double lineTop = centredIn(h, std::max(titleLine, m_marks.isEmpty() ? 0 : metaLine));
+        const double rowHeight = std::max(titleLine, m_marks.isEmpty() ? 0 : metaLine);
+        const double x0 = cell.x() + 12;
+        drawLine(p, m_titleFont, m_status == TasksModel::Done ? c.textSecondary : c.text, x0,
+                 lineTop + centredIn(rowHeight, titleLine), titleLine, m_shownTitle);
+        double x = x0 + m_titleWidth;
+        const double marksTop = lineTop + centredIn(rowHeight, metaLine);
+        for (const Mark &m : std::as_const(m_marks)) {
+            x += 8;
+            drawIcon(p, m.icon, kMetaIcon, c.textMuted, QPointF(x, marksTop + centredIn(metaLine, kMetaIcon)));
+            x += kMetaIcon + 2;
+            drawLine(p, m_metaFont, c.textMuted, x, marksTop, metaLine, m.text);
+            x += m.textWidth;
+        }
     }
 
     // The owner: the avatars, or the add-person icon for none.
@@ -498,16 +443,15 @@ void TaskTableRow::paintFace(QPainter *p) const
                 p->setBrush(c.surfaceSunken);
                 p->drawEllipse(bubble);
                 const QString more = QStringLiteral("+%1").arg(g.extra);
-                const TaskTableRowTextStyles &st = textStyles();
-                const double line = st.bubbleLine;
-                const double w = textWidth(st.bubbleFont, more);
-                drawLine(p, st.bubbleFont, c.textMuted, bubble.x() + centredIn(bubble.width(), w),
+                const double line = lineOf(0.36 * kAvatar * m_textScale, 1.2);
+                const double w = textWidth(m_bubbleFont, more);
+                drawLine(p, m_bubbleFont, c.textMuted, bubble.x() + centredIn(bubble.width(), w),
                          bubble.y() + centredIn(bubble.height(), line), line, more);
             }
         }
     }
 
-    // The status pill, with its ink while hovered or pressed (its text is a declared text).
+    // The status pill, with its ink while hovered or pressed.
     {
         const QRectF pill = col.pill();
         const QColor tint = TaskTexts::statusColor(TasksModel::Status(m_status), c.isDark);
@@ -521,28 +465,118 @@ void TaskTableRow::paintFace(QPainter *p) const
             p->setBrush(ink);
             p->drawRoundedRect(pill, kPillRadius, kPillRadius);
         }
+        const double line = lineOf(12.5 * m_textScale, 1.2);
+        const double w = std::min(textWidth(m_pillFont, m_statusText), pill.width() - 16);
+        drawLine(p, m_pillFont, TaskTexts::statusTextColor(TasksModel::Status(m_status), c.isDark),
+                 pill.x() + centredIn(pill.width(), w), pill.y() + centredIn(pill.height(), line), line, m_shownStatus);
     }
 
-    // A faint calendar for no due date (a date is a declared text).
-    if (m_dateText.isEmpty()) {
+    // The due date, or a faint calendar for none.
+    {
         const QRectF &cell = col.cells[size_t(TaskTableCell::Due)];
-        p->save();
-        p->setOpacity(0.6);
-        drawIcon(p, QStringLiteral("calendar_today"), 18, c.textMuted,
-                 QPointF(cell.x() + centredIn(cell.width(), 18), centredIn(h, 18)));
-        p->restore();
+        if (m_shownDate.isEmpty()) {
+            p->save();
+            p->setOpacity(0.6);
+            drawIcon(p, QStringLiteral("calendar_today"), 18, c.textMuted,
+                     QPointF(cell.x() + centredIn(cell.width(), 18), centredIn(h, 18)));
+            p->restore();
+        } else {
+            const double line = lineOf(13.5 * m_textScale, 1.2);
+            drawLine(p, m_dateFont, m_overdue ? c.danger : c.textSecondary, cell.x() + centredIn(cell.width(), m_dateWidth),
+                     centredIn(h, line), line, m_shownDate);
+        }
     }
 
-    // The priority's flag (its label, or the dash for none, is a declared text).
-    if (m_priority != TasksModel::NoPriority)
-        drawIcon(p, QStringLiteral("flag"), 15, TaskTexts::priorityColor(TasksModel::Priority(m_priority), c.isDark),
-                 m_flagAt);
-
+    // The priority: the flag and its label, or a dash for none.
+    {
+        const QRectF &cell = col.cells[size_t(TaskTableCell::Priority)];
+        const double line = lineOf(13 * m_textScale, 1.2);
+        if (m_priority == TasksModel::NoPriority) {
+            const QString dash = QStringLiteral("\u2014");
+            const double w = textWidth(m_dashFont, dash);
+            drawLine(p, m_dashFont, c.textMuted, cell.x() + centredIn(cell.width(), w), centredIn(h, line), line, dash);
+        } else {
+            const QColor tint = TaskTexts::priorityColor(TasksModel::Priority(m_priority), c.isDark);
+            const bool strong = m_priority == TasksModel::High || m_priority == TasksModel::Urgent;
+            const double labelWidth = 15 + 4 + m_priorityWidth;
+            const double labelHeight = std::max(15.0, line);
+            const double x = cell.x() + centredIn(cell.width(), labelWidth);
+            const double top = centredIn(h, labelHeight);
+            drawIcon(p, QStringLiteral("flag"), 15, tint, QPointF(x, top + centredIn(labelHeight, 15)));
+            drawLine(p, m_priorityFont, strong ? tint : c.textSecondary, x + 19, top + centredIn(labelHeight, line), line,
+                     m_shownPriority);
+        }
+    }
 }
 
 QRectF TaskTableRow::focusRect() const
 {
     return m_keyCell == TaskTableCell::Status ? m_columns.pill() : m_columns.cells[size_t(m_keyCell)];
+}
+
+// --- Input ----------------------------------------------------------------------------
+
+QQuickItem *TaskTableRow::anchorFor(TaskTableCell cell)
+{
+    if (cell == TaskTableCell::None)
+        return nullptr;
+    QQuickItem *&a = m_anchors[size_t(cell)];
+    if (!a) {
+        static const char *const names[] = {"titleCell", "ownerCell", "statusPill", "dueCell", "priorityCell"};
+        a = new QQuickItem(this);
+        a->setObjectName(QString::fromLatin1(names[size_t(cell)]));
+        const QRectF box = cell == TaskTableCell::Status ? m_columns.pill() : m_columns.cells[size_t(cell)];
+        a->setPosition(box.topLeft());
+        a->setSize(box.size());
+    }
+    return a;
+}
+
+void TaskTableRow::setHovered(TaskTableCell cell, bool onPeople)
+{
+    if (cell != m_hovered) {
+        const bool repaint = cell == TaskTableCell::Status || m_hovered == TaskTableCell::Status;
+        m_hovered = cell;
+        setCursor(cell == TaskTableCell::None ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        if (repaint)
+            m_face->update();
+        emit hoverChanged();
+    }
+    if (onPeople != m_onPeople) {
+        m_onPeople = onPeople;
+        syncTip();
+    }
+}
+
+void TaskTableRow::setPressed(TaskTableCell cell)
+{
+    if (cell == m_pressed)
+        return;
+    const bool repaint = cell == TaskTableCell::Status || m_pressed == TaskTableCell::Status;
+    m_pressed = cell;
+    if (repaint)
+        m_face->update();
+}
+
+void TaskTableRow::syncTip()
+{
+    // A tooltip is a popup of its own: made on the hover that shows it, dropped after it.
+    const bool show = m_onPeople && !m_peopleText.isEmpty();
+    if (show == bool(m_tip))
+        return;
+    if (m_tip) {
+        dropViewPart(m_tip);
+        return;
+    }
+    QQmlComponent *component =
+        sharedViewPart(qmlEngine(this), QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskTableTip.qml")));
+    QQuickItem *tip = makeViewPart(component, this, this, {{QStringLiteral("text"), m_peopleText}}, qmlContext(this));
+    if (tip) {
+        const QRectF r = peopleRect();
+        tip->setPosition(r.topLeft());
+        tip->setSize(r.size());
+    }
+    m_tip = tip;
 }
 
 } // namespace sovra

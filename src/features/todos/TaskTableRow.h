@@ -1,13 +1,11 @@
-// A task's row of the wide board table: the card's surface and its hairlines, the group's
-// strip, the title with the counts of its notes, checklist and files, the assignees' avatars,
-// the status pill, the due date and the priority, each in its column. A screen of the table
-// makes a row for every task that scrolls in, and a row of a dozen QML cells (pill, label,
-// avatar stack, meta icons, mouse areas) cost many times a plain text row; this item works
-// out and lays out what it shows once, writes and places the plain Text items its .qml file
-// declares (BoardTableWideRow.qml), paints the rest (the card, the strip, the avatars, the
-// pill and the icons) and takes the taps itself. Only what is seldom needed is made on
-// demand: the anchor item a picker opens under (on a tap) and the avatars' tooltip (while
-// the pointer is on them).
+// A task's row of the wide board table as one painted item: the card's surface and its
+// hairlines, the group's strip, the title with the counts of its notes, checklist and files,
+// the assignees' avatars, the status pill, the due date and the priority, each in its column.
+// A screen of the table makes a row for every task that scrolls in, and a row of a dozen QML
+// cells (pill, label, avatar stack, meta icons, mouse areas) cost many times a plain text
+// row; this item works out and lays out what it shows once, paints it, and takes the taps
+// itself. Only what is seldom needed is made on demand: the anchor item a picker opens
+// under (on a tap) and the avatars' tooltip (while the pointer is on them).
 #pragma once
 
 #include "AssigneePhotos.h"
@@ -35,48 +33,6 @@ class QMouseEvent;
 
 namespace sovra {
 
-
-/// The wide table rows' text styles, declared once by TaskTableRowStyles.qml: the title (the
-/// done colour once the task is done), the marks' counts as the subtitle, the status pill's
-/// text, the due date (bold in the overdue colour when overdue), the priority's label (the
-/// strong font for a high or urgent one and the dash of none) and the avatars' "+N".
-class TaskTableRowTextStyles : public RowStyles {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QColor doneTitleColor MEMBER doneTitleColor WRITE setDoneTitleColor NOTIFY changed)
-    Q_PROPERTY(QFont pillFont MEMBER pillFont WRITE setPillFont NOTIFY changed)
-    Q_PROPERTY(int pillLine MEMBER pillLine WRITE setPillLine NOTIFY changed)
-    Q_PROPERTY(QFont dateFont MEMBER dateFont WRITE setDateFont NOTIFY changed)
-    Q_PROPERTY(QFont overdueFont MEMBER overdueFont WRITE setOverdueFont NOTIFY changed)
-    Q_PROPERTY(int dateLine MEMBER dateLine WRITE setDateLine NOTIFY changed)
-    Q_PROPERTY(QColor dateColor MEMBER dateColor WRITE setDateColor NOTIFY changed)
-    Q_PROPERTY(QColor overdueColor MEMBER overdueColor WRITE setOverdueColor NOTIFY changed)
-    Q_PROPERTY(QFont priorityFont MEMBER priorityFont WRITE setPriorityFont NOTIFY changed)
-    Q_PROPERTY(QFont strongPriorityFont MEMBER strongPriorityFont WRITE setStrongPriorityFont NOTIFY changed)
-    Q_PROPERTY(int priorityLine MEMBER priorityLine WRITE setPriorityLine NOTIFY changed)
-    Q_PROPERTY(QColor priorityColor MEMBER priorityColor WRITE setPriorityColor NOTIFY changed)
-    Q_PROPERTY(QFont bubbleFont MEMBER bubbleFont WRITE setBubbleFont NOTIFY changed)
-    Q_PROPERTY(int bubbleLine MEMBER bubbleLine WRITE setBubbleLine NOTIFY changed)
-public:
-    using RowStyles::RowStyles;
-    QFont pillFont, dateFont, overdueFont, priorityFont, strongPriorityFont, bubbleFont;
-    QColor doneTitleColor, dateColor, overdueColor, priorityColor;
-    int pillLine = 0, dateLine = 0, priorityLine = 0, bubbleLine = 0;
-    void setDoneTitleColor(const QColor &v) { set(doneTitleColor, v); }
-    void setPillFont(const QFont &v) { set(pillFont, v); }
-    void setPillLine(int v) { set(pillLine, v); }
-    void setDateFont(const QFont &v) { set(dateFont, v); }
-    void setOverdueFont(const QFont &v) { set(overdueFont, v); }
-    void setDateLine(int v) { set(dateLine, v); }
-    void setDateColor(const QColor &v) { set(dateColor, v); }
-    void setOverdueColor(const QColor &v) { set(overdueColor, v); }
-    void setPriorityFont(const QFont &v) { set(priorityFont, v); }
-    void setStrongPriorityFont(const QFont &v) { set(strongPriorityFont, v); }
-    void setPriorityLine(int v) { set(priorityLine, v); }
-    void setPriorityColor(const QColor &v) { set(priorityColor, v); }
-    void setBubbleFont(const QFont &v) { set(bubbleFont, v); }
-    void setBubbleLine(int v) { set(bubbleLine, v); }
-};
 
 /// The parts of a wide table row a tap can reach.
 enum class TaskTableCell { None = -1, Title, Owner, Status, Due, Priority };
@@ -120,21 +76,15 @@ TaskTableCell taskTableCellAt(const TaskTableColumns &columns, const QPointF &po
 /// under. The row takes the focus by Tab; Left and Right choose the cell that the space bar,
 /// Return or Enter press (the title's, which opens the task, at first); `press()` taps the
 /// title. The row's painted part shows the status pill's ink, so the frame draws none; the
-/// frame's focus ring goes round the cell the keys press (`focusRect`). The texts are the Text
-/// items handed over as `titleLabel`, `statusLabel`, `dueLabel` and `priorityLabel`, and
-/// the marks' counts (TaskMarkText.qml) made for the rows that show them; all styled from
-/// `styles` (a TaskTableRowTextStyles).
+/// frame's focus ring goes round the cell the keys press (`focusRect`).
 class TaskTableRow : public RowFrame {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant entry READ entry WRITE setEntry NOTIFY entryChanged)
     /// The texts the labels and the date follow (I18n.l).
     Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
-    /// The declared Text items the row writes and places.
-    Q_PROPERTY(QQuickItem *titleLabel READ titleLabel WRITE setTitleLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *statusLabel READ statusLabel WRITE setStatusLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *dueLabel READ dueLabel WRITE setDueLabel NOTIFY labelsChanged)
-    Q_PROPERTY(QQuickItem *priorityLabel READ priorityLabel WRITE setPriorityLabel NOTIFY labelsChanged)
+    /// The text scale in effect (ThemeEnv.textScale).
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     /// The zone the date is shown in (TaskTexts.zone): the date is made again when it changes.
     Q_PROPERTY(QString zone READ zone WRITE setZone NOTIFY zoneChanged)
 
@@ -162,14 +112,8 @@ public:
     void setEntry(const QVariant &entry);
     LObject *texts() const { return m_texts; }
     void setTexts(LObject *texts);
-    QQuickItem *titleLabel() const { return m_labels[TitleText]; }
-    void setTitleLabel(QQuickItem *item) { setLabel(TitleText, item); }
-    QQuickItem *statusLabel() const { return m_labels[StatusText]; }
-    void setStatusLabel(QQuickItem *item) { setLabel(StatusText, item); }
-    QQuickItem *dueLabel() const { return m_labels[DueText]; }
-    void setDueLabel(QQuickItem *item) { setLabel(DueText, item); }
-    QQuickItem *priorityLabel() const { return m_labels[PriorityText]; }
-    void setPriorityLabel(QQuickItem *item) { setLabel(PriorityText, item); }
+    double textScale() const { return m_textScale; }
+    void setTextScale(double scale);
     QString zone() const { return m_zone; }
     void setZone(const QString &zone);
 
@@ -193,7 +137,7 @@ public:
 signals:
     void entryChanged();
     void textsChanged();
-    void labelsChanged();
+    void textScaleChanged();
     void zoneChanged();
     void contentChanged();
     void hoverChanged();
@@ -204,8 +148,6 @@ signals:
 protected:
     void componentComplete() override;
     void layoutParts() override;
-    /// The texts' fonts and colours from the styles (a TaskTableRowTextStyles).
-    void applyStyles() override;
     void inputChanged() override;
     /// The row's ink is its face's (the pill's): the frame draws none.
     QColor inkColor() const override { return Qt::transparent; }
@@ -223,28 +165,12 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    /// The declared texts.
-    enum Label { TitleText, NotesText, ChecklistText, FilesText, StatusText, DueText, PriorityText, LabelCount };
-
-    /// One counted mark after the title: an icon and its count, shown by `label`.
+    /// One counted mark after the title: an icon and its count.
     struct Mark {
         QString icon;
         QString text;
-        Label label = LabelCount;
         double textWidth = 0;
-        /// Where its icon stands (laid out for the size).
-        double iconX = 0;
     };
-
-    void setLabel(Label which, QQuickItem *item);
-    /// The text of a mark's count (TaskMarkText.qml), made on first need; null without an
-    /// engine.
-    QQuickItem *markText(Label which);
-    /// The styles set, else empty ones.
-    const TaskTableRowTextStyles &textStyles() const;
-    /// Places a declared text (when there is one) in `font` `width` wide where one line of it
-    /// `line` high at (x, top) stands: its baseline where a painter would draw it.
-    void place(Label which, const QFont &font, double x, double top, double line, double width);
 
     /// What the row shows, from the entry, the texts and the palette.
     void refresh();
@@ -261,8 +187,8 @@ private:
     QVariant m_entry;
     QPointer<LObject> m_texts;
     QMetaObject::Connection m_textsConnection;
+    double m_textScale = 1;
     QString m_zone;
-    std::array<QPointer<QQuickItem>, LabelCount> m_labels;
 
     std::optional<TodoItem> m_item;
     int m_status = 0;
@@ -278,10 +204,24 @@ private:
     QString m_peopleText;
     QList<Mark> m_marks;
 
+    QFont m_titleFont;
+    QFont m_metaFont;
+    QFont m_pillFont;
+    QFont m_dateFont;
+    QFont m_priorityFont;
+    QFont m_dashFont;
+    QFont m_bubbleFont;
+    QFont m_initialsFont;
+
     // Laid out for the size.
     TaskTableColumns m_columns;
-    double m_marksTop = 0;
-    QPointF m_flagAt;
+    QString m_shownTitle;
+    double m_titleWidth = 0;
+    QString m_shownStatus;
+    QString m_shownDate;
+    double m_dateWidth = 0;
+    QString m_shownPriority;
+    double m_priorityWidth = 0;
 
     int m_extra = 0;
     AssigneePhotos m_people{[this] { m_face->update(); }};

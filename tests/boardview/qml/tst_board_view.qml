@@ -53,7 +53,6 @@ Item {
         }
     }
     SignalSpy { id: cellSpy; signalName: "cellTapped" }
-    Component { id: editsComp; TasksModel {} }
 
     Component {
         id: fieldComp
@@ -264,40 +263,6 @@ Item {
             compare(cellSpy.signalArguments[0][0], TaskTableRow.TitleCell)
             compare(cellSpy.signalArguments[0][1].objectName, "titleCell")
             cellSpy.target = null
-        }
-
-        // The row's declared texts follow an edit of its task, each cell its own.
-        function test_e3_wide_row_texts_follow_edits() {
-            Tasks.loadBoards()
-            const win = makeWindow(viewComp, { boardId: 1 })
-            tryVerify(() => findChild(win.view, "boardTable") !== null)
-            const table = findChild(win.view, "boardTable")
-            tryVerify(() => table.model.entries.count > 2)
-            const id = table.model.entries.get(2).task.id
-            const rowNow = () => findChild(table.list, "taskRow-" + id)
-            tryVerify(() => rowNow() !== null)
-            const label = (name) => findChild(rowNow(), name)
-            const edits = createTemporaryObject(editsComp, root)
-            compare(label("rowTitle").text, rowNow().title)
-
-            const cases = [
-                { name: "urgent", edit: (t) => edits.setPriority(t, TasksModel.Urgent), label: "rowPriority", text: "Urgent" },
-                { name: "no priority", edit: (t) => edits.setPriority(t, TasksModel.NoPriority), label: "rowPriority",
-                  text: "\u2014" },
-                { name: "done", edit: (t) => edits.setStatus(t, TasksModel.Done), label: "rowStatus", text: "Done" },
-                { name: "stuck", edit: (t) => edits.setStatus(t, TasksModel.Stuck), label: "rowStatus", text: "Stuck" },
-                { name: "no due date", edit: (t) => edits.setDue(t, undefined), label: "rowDue", text: "" }
-            ]
-            for (const c of cases) {
-                c.edit(rowNow().task)
-                if (c.text === "") {
-                    tryCompare(label(c.label), "visible", false, 5000, c.name)
-                } else {
-                    tryCompare(label(c.label), "text", c.text, 5000, c.name)
-                    verify(label(c.label).visible, c.name)
-                    verify(label(c.label).width > 0, c.name)
-                }
-            }
         }
 
         function test_f_add_field() {
