@@ -41,15 +41,15 @@ QVariant colourOf(const QVariant &v)
 
 } // namespace
 
-TextStyle TextStyle::made(const Spec &spec, double textScale, double pointsPerPixel)
+TextStyle TextStyle::made(const Values &values, double textScale, double pointsPerPixel)
 {
     TextStyle s;
-    s.size = spec.size * textScale;
-    s.weight = spec.weight;
-    s.letterSpacing = spacingOf(spec.letterSpacing);
-    s.lineHeight = spec.lineHeight;
-    s.color = colourOf(spec.color);
-    s.family = spec.family;
+    s.size = values.size * textScale;
+    s.weight = values.weight;
+    s.letterSpacing = spacingOf(values.letterSpacing);
+    s.lineHeight = values.lineHeight;
+    s.color = colourOf(values.color);
+    s.family = values.family;
     // Whole points, cut toward zero, and the spacing in absolute pixels: the fonts the
     // views have always been given.
     const double points = s.size * pointsPerPixel;
@@ -70,14 +70,14 @@ TextStyle TextStyle::adjusted(const TextStyle &style, const QVariantMap &changes
     const QVariant spacing = changes.value(QStringLiteral("letterSpacing"));
     const QVariant lineHeight = changes.value(QStringLiteral("lineHeight"));
     const QVariant color = changes.value(QStringLiteral("color"));
-    Spec spec;
-    spec.size = size.isValid() ? size.toDouble() : style.size / textScale;
-    spec.weight = weight.isValid() ? weight.toInt() : style.weight;
-    spec.letterSpacing = spacing.isValid() ? spacing : style.letterSpacing;
-    spec.lineHeight = lineHeight.isValid() ? lineHeight.toDouble() : style.lineHeight;
-    spec.color = color.isValid() ? color : style.color;
-    spec.family = style.family;
-    return made(spec, textScale, pointsPerPixel);
+    Values values;
+    values.size = size.isValid() ? size.toDouble() : style.size / textScale;
+    values.weight = weight.isValid() ? weight.toInt() : style.weight;
+    values.letterSpacing = spacing.isValid() ? spacing : style.letterSpacing;
+    values.lineHeight = lineHeight.isValid() ? lineHeight.toDouble() : style.lineHeight;
+    values.color = color.isValid() ? color : style.color;
+    values.family = style.family;
+    return made(values, textScale, pointsPerPixel);
 }
 
 TextStyle TextStyleFactory::make(double size, int weight, const QVariant &letterSpacing, double lineHeight,

@@ -37,7 +37,7 @@ public:
     QFont font;
 
     /// What a style is made of, before the text scale.
-    struct Spec {
+    struct Values {
         double size = 0;
         int weight = QFont::Normal;
         QVariant letterSpacing;
@@ -45,8 +45,8 @@ public:
         QVariant color;
         QString family;
     };
-    /// The style of `spec` at `textScale`, its font sized in points of `pointsPerPixel`.
-    static TextStyle made(const Spec &spec, double textScale, double pointsPerPixel);
+    /// The style of `values` at `textScale`, its font sized in points of `pointsPerPixel`.
+    static TextStyle made(const Values &values, double textScale, double pointsPerPixel);
     /// A copy of `style` with some of size (unscaled px), weight, letterSpacing, lineHeight
     /// and color replaced by the entries of `changes`; absent or undefined entries keep
     /// the style's own.
