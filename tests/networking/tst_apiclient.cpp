@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJSEngine>
 #include <QJsonDocument>
@@ -30,6 +31,17 @@ using standin::ScriptedReply;
 using standin::StandinServer;
 
 namespace {
+
+/// Whether this process holds the file at `path` open.
+bool openHere(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds.filePath(fd)) == target)
+            return true;
+    return false;
+}
 
 /// A TLS server with a certificate nobody trusts.
 class TlsServer : public QTcpServer {
@@ -692,6 +704,64 @@ private slots:
         QCOMPARE(e.kind(), ApiErrorKind::unknown);
         QCOMPARE(e.message(), lookupL(QStringLiteral("en"))->errFileNotSaved());
         QCOMPARE(f.server.requests().size(), 0);
+    }
+
+    // An uploaded file is closed by the time the call's result reaches the caller, however
+    // the call ends, although the caller still holds the form and the network objects go
+    // later: its removal right after the await leaves no open file behind.
+    void uploadedFileIsLetGoWhenTheCallEnds_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("answered") << "200" << 1;
+        QTest::newRow("refused") << "422" << 1;
+        QTest::newRow("connection dropped") << "drop" << 1;
+        QTest::newRow("no token: never sent") << "no token" << 0;
+    }
+    void uploadedFileIsLetGoWhenTheCallEnds()
+    {
+        QFETCH(QString, ending);
+        QFETCH(int, requests);
+        Fixture f;
+        ScriptedReply r;
+        r.status = ending == QLatin1String("422") ? 422 : 200;
+        r.body = r.status == 200 ? QByteArray(R"({"data":{}})") : QByteArray(R"({"message":"No."})");
+        r.drop = ending == QLatin1String("drop");
+        f.server.enqueue(r);
+        if (ending == QLatin1String("no token"))
+            f.storedToken = QString();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(300 * 1024, 'j'));
+        }
+        MultipartForm form;
+        QVERIFY(form.addFileFromPath(QStringLiteral("file"), QStringLiteral("photo.jpg"), path));
+        QVERIFY(openHere(path));
+
+        struct Seen {
+            bool open = true;
+            bool removed = false;
+        };
+        // Looked at in the caller's own frame, right after its await, before any event loop
+        // could delete the network objects.
+        const Seen seen = await([](ApiClient &api, MultipartForm form, QString path) -> QCoro::Task<Seen> {
+            try {
+                co_await api.post(QStringLiteral("/upload"), {.body = form});
+            } catch (const ApiError &) {
+            }
+            Seen s;
+            s.open = openHere(path);
+            s.removed = QFile::remove(path);
+            co_return s;
+        }(*f.api, form, path));
+        QVERIFY(!seen.open);
+        QVERIFY(seen.removed);
+        QCOMPARE(int(f.server.requests().size()), requests);
+        if (requests)
+            QVERIFY(f.server.lastRequest().body.contains(QByteArray(300 * 1024, 'j')));
     }
 
     void refusedConnection()

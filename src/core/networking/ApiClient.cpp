@@ -118,6 +118,16 @@ QCoro::Task<RawReply> ApiClient::raw(QByteArray method, QString path, const Requ
     // The identity is named before the token is read, so that a token missing for it is
     // never blamed on an identity that became current while the store answered.
     // Only a stored token's absence is reported, so only then is the identity needed.
+    // The files of a form are closed when the call ends, however it ends: the network
+    // objects that read them go only later, after the caller may have removed them.
+    const struct FormFilesClosed {
+        const MultipartForm *form;
+        ~FormFilesClosed()
+        {
+            if (form)
+                form->closeFiles();
+        }
+    } formFiles{std::get_if<MultipartForm>(&options.body)};
     const bool mayReportMissing = reportsEnd && !options.withToken && options.access == Access::session;
     const std::optional<qint64> identity =
         mayReportMissing && m_identitySource ? m_identitySource() : std::nullopt;

@@ -83,6 +83,13 @@ bool MultipartForm::addFileFromPath(const QString &name, const QString &fileName
     return true;
 }
 
+void MultipartForm::closeFiles() const
+{
+    for (const Part &p : m_parts)
+        if (p.file)
+            p.file->close();
+}
+
 QByteArray MultipartForm::contentType() const
 {
     return "multipart/form-data; boundary=" + m_boundary;

@@ -57,6 +57,10 @@ public:
                          const QString &contentType = QStringLiteral("application/octet-stream"));
 
     const QList<Part> &parts() const { return m_parts; }
+    /// Closes the files of the file parts, in every copy of the form (they share them): a
+    /// request that sent the form lets go of its files when it ends, so that the caller
+    /// may remove them at once (a file still open cannot be removed on every system).
+    void closeFiles() const;
     QByteArray boundary() const { return m_boundary; }
     QByteArray contentType() const;
     QByteArray encode() const;
