@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -335,6 +336,66 @@ private slots:
         r = qmlTaskResult(model.pick(TaskAttachmentsModel::Gallery, nullptr));
         QVERIFY(!r.ok);
         QCOMPARE(r.error->message(), QStringLiteral("Could not download the attachment."));
+    }
+
+    // The camera's photo: a dismissed one is removed unsent; a confirmed one goes up as a
+    // JPEG made beside it in the account's private folder (never the shared temporary
+    // folder), and both files go; a path outside the camera's folder is not sent.
+    void cameraPhotosStayInThePrivateFolder()
+    {
+        Files f;
+        standin::Todo *t = f.taskWithFile(QStringLiteral(".pdf"));
+        QVERIFY(t);
+        const int before = int(t->attachments.size());
+        const auto photo = [](const QString &path) {
+            QImage image(32, 24, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            return image.save(path, "JPEG");
+        };
+        const QStringList tempBefore = QDir(QDir::tempPath()).entryList({QStringLiteral("sovra-picture-*")});
+        QString folder;
+        {
+            TaskAttachmentsModel model(&f.c());
+            model.setTask(f.live(t->id));
+
+            QString target = model.photoTarget();
+            folder = QFileInfo(target).absolutePath();
+            QVERIFY(folder.startsWith(accountAttachmentFolder(f.root, kNurlan)));
+            QVERIFY(photo(target));
+            model.dropPhoto(); // taken, then dismissed
+            QVERIFY(!QFileInfo::exists(target));
+
+            target = model.photoTarget();
+            QVERIFY(photo(target));
+            QCoro::QmlTask upload = model.uploadPhoto(QUrl::fromLocalFile(target).toString());
+            // The JPEG is made before the upload's first wait.
+            const QStringList made = QDir(folder).entryList({QStringLiteral("sovra-picture-*")});
+            QCOMPARE(made.size(), 1);
+            QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("sovra-picture-*")}), tempBefore);
+            const ActionResult r = qmlTaskResult(std::move(upload));
+            QVERIFY(r.ok);
+            QCOMPARE(r.value, QVariant(true));
+            QCOMPARE(t->attachments.size(), before + 1);
+            QVERIFY(t->attachments.last().data.startsWith("\xFF\xD8"));
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+            // Not the camera's photo: nothing is sent and nothing of the caller's removed.
+            target = model.photoTarget();
+            QVERIFY(photo(target));
+            const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere.jpg"));
+            QVERIFY(photo(elsewhere));
+            const ActionResult refused = qmlTaskResult(model.uploadPhoto(elsewhere));
+            QVERIFY(refused.ok);
+            QCOMPARE(refused.value, QVariant(false));
+            QVERIFY(QFileInfo::exists(elsewhere));
+            QVERIFY(!QFileInfo::exists(target));
+            QCOMPARE(t->attachments.size(), before + 1);
+
+            // The section goes while the camera is open: its photo goes with it.
+            target = model.photoTarget();
+            QVERIFY(photo(target));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void notesMayBeDeletedByTheirWriterOrABoardManager_data()

@@ -152,9 +152,12 @@ Item {
         target: cameraLoader.item
         ignoreUnknownSignals: true
         function onFinished(path) {
-            if (path !== "")
+            if (path !== "") {
                 files.uploadPhoto(path).then(section._report)
-            else if (cameraLoader.item.failed)
+                return
+            }
+            files.dropPhoto()
+            if (cameraLoader.item.failed)
                 section._show(I18n.l.taskDetailAttachmentFailed)
         }
     }

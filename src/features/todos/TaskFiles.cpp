@@ -30,6 +30,7 @@
 
 
 #include <stdexcept>
+#include <utility>
 
 namespace sovra {
 
@@ -251,12 +252,14 @@ QCoro::Task<void> uploadFile(QPointer<state::Container> container, qint64 taskId
     co_await tasks->uploadAttachment(taskId, path, name);
 }
 
-QCoro::Task<void> uploadPicture(QPointer<state::Container> container, qint64 taskId, QString path, bool removeSource)
+/// Uploads the picture at `path` as a JPEG written into `folder` for the upload alone.
+QCoro::Task<void> uploadPicture(QPointer<state::Container> container, qint64 taskId, QString path, QString folder,
+                                bool removeSource)
 {
     std::optional<ReencodedPicture> picture;
     std::exception_ptr failure;
     try {
-        picture = reencodeAsJpeg(path, kJpegQuality, QDir::tempPath());
+        picture = reencodeAsJpeg(path, kJpegQuality, folder);
         co_await uploadFile(container, taskId, picture->path, picture->name);
     } catch (...) {
         failure = std::current_exception();
@@ -278,6 +281,11 @@ TaskAttachmentsModel::TaskAttachmentsModel(state::Container *container, QObject 
     : state::ViewModel(container, parent), m_container(container),
       m_rows(new KeyedListModel<TaskFileRow>([](const TaskFileRow &r) { return QString::number(r.id()); }, this))
 {
+}
+
+TaskAttachmentsModel::~TaskAttachmentsModel()
+{
+    dropPhoto();
 }
 
 void TaskAttachmentsModel::setTask(const TodoItem &task)
@@ -410,7 +418,7 @@ QCoro::QmlTask TaskAttachmentsModel::pick(Source source, QObject *context)
             if (!path || path->isEmpty() || !container)
                 co_return false;
             UploadMark mark(bump);
-            co_await uploadPicture(container, taskId, localPathOf(*path), false);
+            co_await uploadPicture(container, taskId, localPathOf(*path), QDir::tempPath(), false);
             co_return true;
         }
         // One file of any type.
@@ -431,8 +439,17 @@ QCoro::QmlTask TaskAttachmentsModel::uploadPhoto(const QString &path)
     QPointer<state::Container> container = m_container;
     const qint64 taskId = m_task.id();
     const QString local = localPathOf(path);
-    return act([self, container, taskId, local]() -> QCoro::Task<QVariant> {
-        if (!container || local.isEmpty())
+    const QString target = std::exchange(m_photoTarget, QString());
+    // Only a photo in the folder the camera was given, the account's private one; the
+    // JPEG made of it is written there too, never into the shared temporary folder.
+    const QFileInfo taken(local);
+    const QString folder = target.isEmpty() ? QString() : QFileInfo(target).absolutePath();
+    const bool ours = !local.isEmpty() && !folder.isEmpty() && taken.absolutePath() == folder && taken.isFile()
+                      && !taken.isSymLink();
+    if (!target.isEmpty() && (!ours || taken.absoluteFilePath() != QFileInfo(target).absoluteFilePath()))
+        QFile::remove(target); // unsent, or saved under a name of the camera's own
+    return act([self, container, taskId, local, folder, ours]() -> QCoro::Task<QVariant> {
+        if (!container || !ours)
             co_return false;
         UploadMark mark([self](int delta) {
             if (!self)
@@ -442,13 +459,21 @@ QCoro::QmlTask TaskAttachmentsModel::uploadPhoto(const QString &path)
             if (before != self->uploading())
                 emit self->busyChanged();
         });
-        co_await uploadPicture(container, taskId, local, true);
+        co_await uploadPicture(container, taskId, local, folder, true);
         co_return true;
     });
 }
 
-QString TaskAttachmentsModel::photoTarget() const
+void TaskAttachmentsModel::dropPhoto()
 {
+    const QString target = std::exchange(m_photoTarget, QString());
+    if (!target.isEmpty())
+        QFile::remove(target);
+}
+
+QString TaskAttachmentsModel::photoTarget()
+{
+    dropPhoto(); // an earlier opening's photo, if its end was never reported
     // In the account's private folder, which only its owner may enter: the photo is seen by
     // nobody else before it is uploaded and removed.
     if (!m_container)
@@ -463,7 +488,9 @@ QString TaskAttachmentsModel::photoTarget() const
     } catch (...) {
         return QString();
     }
-    return folder + QStringLiteral("/photo-%1.jpg").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    m_photoTarget =
+        folder + QStringLiteral("/photo-%1.jpg").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    return m_photoTarget;
 }
 
 } // namespace sovra

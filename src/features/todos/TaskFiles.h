@@ -134,6 +134,8 @@ public:
 
     explicit TaskAttachmentsModel(QObject *parent = nullptr);
     TaskAttachmentsModel(state::Container *container, QObject *parent = nullptr);
+    /// A photo the camera saved and nobody confirmed goes with the section.
+    ~TaskAttachmentsModel() override;
 
     TodoItem task() const { return m_task; }
     void setTask(const TodoItem &task);
@@ -153,12 +155,17 @@ public:
     /// file; every file chosen is uploaded in turn) and uploads. Value: true when something
     /// was uploaded, false when nothing was picked.
     Q_INVOKABLE QCoro::QmlTask pick(sovra::TaskAttachmentsModel::Source source, QObject *context);
-    /// Uploads a photo the camera saved at `path` (a local path or file: address),
-    /// re-encoded as JPEG 85; the camera's file is removed afterwards.
+    /// Uploads the photo the user took and confirmed, saved by the camera at `path` (a local
+    /// path or file: address) in the folder of the last `photoTarget`, re-encoded as JPEG 85
+    /// beside it; the camera's file and the JPEG are removed afterwards. A path elsewhere is
+    /// not sent (value false) and the target's file is removed.
     Q_INVOKABLE QCoro::QmlTask uploadPhoto(const QString &path);
     /// Where the camera saves its next photo: a fresh path in the account's private folder
     /// (owner-only); empty when that folder cannot be prepared.
-    Q_INVOKABLE QString photoTarget() const;
+    Q_INVOKABLE QString photoTarget();
+    /// The camera closed without a confirmed photo: a photo it saved at the last target is
+    /// removed unsent.
+    Q_INVOKABLE void dropPhoto();
 
 signals:
     void taskChanged();
@@ -177,6 +184,8 @@ private:
     KeyedListModel<TaskFileRow> *m_rows = nullptr;
     QSet<qint64> m_opening;
     int m_uploads = 0;
+    /// The path the camera was last told to save at, until its photo is sent or dropped.
+    QString m_photoTarget;
 };
 
 /// One progress note as the updates section shows it.
