@@ -2,7 +2,8 @@
 // survive a real process start, the started process inherits no handle, the zone mark is
 // written only next to existing plain files, the publisher check refuses everything but a
 // valid signature of the named publisher under a trusted root, and notification balloons
-// tell the notification area what they should and report a click with the right payload.
+// tell the notification area what they should and report a click with the right payload,
+// and the text size setting is read and its changes heard.
 //
 //   win_platform_test --run <work folder> [<signed samples folder>]
 // The samples folder (made by scripts/test-windows with openssl and osslsigncode) holds
@@ -13,6 +14,7 @@
 #include "core/platform/windows/WinDownloadMark.h"
 #include "core/platform/windows/WinProcess.h"
 #include "core/platform/windows/WinSignatureCheck.h"
+#include "core/platform/windows/WinTextScale.h"
 #include "core/platform/windows/WinToast.h"
 #include "core/platform/windows/WinToastText.h"
 #include "core/platform/windows/WinZoneIdentifier.h"
@@ -300,38 +302,113 @@ void balloons()
         CHECK(balloon && (balloon->uFlags & NIF_INFO) && std::wstring(balloon->szInfoTitle) == L"Ann Lee");
         CHECK(balloon && std::wstring(balloon->szInfo) == std::wstring(254, L'x') + L"\u2026");
         CHECK(balloon && (balloon->dwInfoFlags & NIIF_NOSOUND));
-        const auto click = [&] {
-            SendMessageW(notifier.window(), BalloonNotifier::callbackMessage, 0,
-                         MAKELPARAM(NIN_BALLOONUSERCLICK, BalloonNotifier::iconId));
+        const auto click = [&](UINT icon) {
+            SendMessageW(notifier.window(), BalloonNotifier::callbackMessage, 0, MAKELPARAM(NIN_BALLOONUSERCLICK, icon));
         };
-        click();
+        click(BalloonNotifier::iconId);
         CHECK(taps == std::vector<std::wstring>{L"nurlan@nurlan-tikinti.az"});
+
+        // Two mailboxes in one check: the second balloon comes from an icon of its own, and
+        // a click on either balloon names its own mailbox, the older one's included.
+        const int addsBefore = count(NIM_ADD);
+        CHECK(notifier.show(L"2 new messages", L"Ann, Bob", false, L"aysel@nurlan-tikinti.az") == 0);
+        CHECK(count(NIM_ADD) == addsBefore + 1);
+        const NOTIFYICONDATAW *second = last(NIM_MODIFY);
+        CHECK(second && std::wstring(second->szInfoTitle) == L"2 new messages");
+        const UINT secondIcon = second ? second->uID : 0;
+        CHECK(secondIcon != BalloonNotifier::iconId && !(second->uFlags & NIF_GUID));
+        CHECK(last(NIM_ADD) && last(NIM_ADD)->uID == secondIcon && last(NIM_ADD)->uCallbackMessage == BalloonNotifier::callbackMessage);
+        click(BalloonNotifier::iconId);
+        click(secondIcon);
+        CHECK((taps == std::vector<std::wstring>{L"nurlan@nurlan-tikinti.az", L"nurlan@nurlan-tikinti.az",
+                                                 L"aysel@nurlan-tikinti.az"}));
+        // The next mail of the first mailbox comes from its icon again; no icon is added.
+        CHECK(notifier.show(L"Ann Lee", L"Again", false, L"nurlan@nurlan-tikinti.az") == 0);
+        CHECK(count(NIM_ADD) == addsBefore + 1);
+        CHECK(last(NIM_MODIFY) && last(NIM_MODIFY)->uID == BalloonNotifier::iconId);
+        // A balloon without a payload (the self-test) reports none.
+        CHECK(notifier.show(L"Sovra", L"Test", false, L"") == 0);
+        const UINT plainIcon = last(NIM_MODIFY) ? last(NIM_MODIFY)->uID : 0;
+        CHECK(plainIcon != BalloonNotifier::iconId && plainIcon != secondIcon);
+        click(plainIcon);
+        CHECK(taps.size() == 4 && taps.back().empty());
+        taps.clear();
 
         // The icon went missing: the next balloon puts it back and is shown; a click names it.
         loseIcon = true;
-        const int addsBefore = count(NIM_ADD);
-        CHECK(notifier.show(L"2 new messages", L"Ann, Bob", false, L"aysel@nurlan-tikinti.az") == 0);
-        CHECK(count(NIM_ADD) > addsBefore);
-        CHECK(last(NIM_MODIFY) && std::wstring(last(NIM_MODIFY)->szInfoTitle) == L"2 new messages");
-        click();
-        CHECK(taps.size() == 2 && taps.back() == L"aysel@nurlan-tikinti.az");
+        const int addsThen = count(NIM_ADD);
+        CHECK(notifier.show(L"3 new messages", L"Cem", false, L"aysel@nurlan-tikinti.az") == 0);
+        CHECK(count(NIM_ADD) == addsThen + 1 && last(NIM_ADD)->uID == secondIcon);
+        CHECK(last(NIM_MODIFY) && std::wstring(last(NIM_MODIFY)->szInfoTitle) == L"3 new messages");
+        click(secondIcon);
+        CHECK(taps == std::vector<std::wstring>{L"aysel@nurlan-tikinti.az"});
 
         // Other events of the icon are no clicks.
-        SendMessageW(notifier.window(), BalloonNotifier::callbackMessage, 0, MAKELPARAM(NIN_BALLOONTIMEOUT, BalloonNotifier::iconId));
-        CHECK(taps.size() == 2);
+        SendMessageW(notifier.window(), BalloonNotifier::callbackMessage, 0, MAKELPARAM(NIN_BALLOONTIMEOUT, secondIcon));
+        CHECK(taps.size() == 1);
 
-        // The notification area started again: the icon is put back.
-        const int addsThen = count(NIM_ADD);
+        // The notification area started again: every icon is put back.
+        const int addsAgain = count(NIM_ADD);
         SendMessageW(notifier.window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-        CHECK(count(NIM_ADD) > addsThen);
+        CHECK(count(NIM_ADD) == addsAgain + 3);
+        calls.clear();
     }
-    CHECK(!calls.empty() && calls.back().message == NIM_DELETE);
+    // Every icon is taken out.
+    CHECK(count(NIM_DELETE) == 3 && int(calls.size()) == 3);
 
     // The real notification area, where there is one.
     BalloonNotifier real([](const std::wstring &) {});
     CHECK(real.start(L"Sovra", L"az.sovra.desktop", L"") == 0);
     const unsigned long shown = real.show(L"Sovra", L"Bildiri\u015Fl\u0259r i\u015Fl\u0259yir", true, L"");
     std::printf("balloons: %s (%lu)\n", shown == 0 ? "shown in the notification area" : "no notification area here", shown);
+}
+
+// The text size, read from a key of the test's own in place of the user's accessibility
+// key: the percentage as a scale (1 where missing, of another type or out of range), and a
+// change of it signalled while the key is watched.
+void textScale()
+{
+    const std::wstring key = L"Software\\SovraTest\\Accessibility";
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\SovraTest");
+    TextScaleSetting setting(key);
+    CHECK(setting.read() == 1.0);
+    CHECK(!setting.watch()); // the setting was never made
+
+    HKEY handle = nullptr;
+    CHECK(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr)
+          == ERROR_SUCCESS);
+    const auto setPercent = [&](DWORD percent) {
+        return RegSetValueExW(handle, TextScaleSetting::valueName, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&percent),
+                              sizeof percent) == ERROR_SUCCESS;
+    };
+    const struct {
+        DWORD percent;
+        double scale;
+    } values[] = {{100, 1.0}, {125, 1.25}, {225, 2.25}, {99, 1.0}, {226, 1.0}, {0, 1.0}};
+    for (const auto &v : values) {
+        CHECK(setPercent(v.percent));
+        CHECK_D(setting.read() == v.scale, std::to_wstring(v.percent));
+    }
+    const wchar_t text[] = L"150";
+    RegSetValueExW(handle, TextScaleSetting::valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(text), sizeof text);
+    CHECK(setting.read() == 1.0);
+
+    // Watched: nothing is signalled until the value changes, then once per watch.
+    CHECK(setPercent(100));
+    CHECK(setting.watch());
+    CHECK(setting.changed() != nullptr);
+    CHECK(WaitForSingleObject(setting.changed(), 0) == WAIT_TIMEOUT);
+    CHECK(setPercent(150));
+    CHECK(WaitForSingleObject(setting.changed(), 5000) == WAIT_OBJECT_0);
+    CHECK(setting.read() == 1.5);
+    CHECK(setting.watch());
+    CHECK(WaitForSingleObject(setting.changed(), 0) == WAIT_TIMEOUT);
+    CHECK(setPercent(200));
+    CHECK(WaitForSingleObject(setting.changed(), 5000) == WAIT_OBJECT_0);
+    CHECK(setting.read() == 2.0);
+
+    RegCloseKey(handle);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\SovraTest");
 }
 
 } // namespace
@@ -354,6 +431,7 @@ int wmain(int argc, wchar_t **argv)
     processStart(work);
     zoneMark(work);
     balloons();
+    textScale();
     failures += clipboardCases();
     if (argc >= 4)
         signatures(argv[3], work);

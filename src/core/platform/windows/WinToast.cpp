@@ -56,8 +56,10 @@ BalloonNotifier::BalloonNotifier(TapHandler onTap, NotifyIconCall shell)
 
 BalloonNotifier::~BalloonNotifier()
 {
-    if (m_iconShown) {
-        NOTIFYICONDATAW data = iconData(0);
+    for (const Icon &icon : m_icons) {
+        if (!icon.shown)
+            continue;
+        NOTIFYICONDATAW data = iconData(icon, 0);
         m_shell(NIM_DELETE, &data);
     }
     if (m_window)
@@ -86,7 +88,7 @@ unsigned long BalloonNotifier::start(const std::wstring &appName, const std::wst
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return lastErrorOr(ERROR_GEN_FAILURE);
     // A top-level window that is never shown hears "TaskbarCreated" when the notification
-    // area starts again and puts the icon back. Where no such window can be made (a
+    // area starts again and puts the icons back. Where no such window can be made (a
     // session without a desktop), a message-only window still takes the clicks.
     m_window = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, appName.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                instance, this);
@@ -95,34 +97,36 @@ unsigned long BalloonNotifier::start(const std::wstring &appName, const std::wst
     if (!m_window)
         return lastErrorOr(ERROR_GEN_FAILURE);
     m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-    addIcon(); // without a notification area yet, show tries again
+    m_icons.assign(1, Icon{});
+    addIcon(m_icons.front()); // without a notification area yet, show tries again
     return 0;
 }
 
-NOTIFYICONDATAW BalloonNotifier::iconData(UINT flags) const
+NOTIFYICONDATAW BalloonNotifier::iconData(const Icon &icon, UINT flags) const
 {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
     data.hWnd = m_window;
-    data.uID = iconId;
+    data.uID = icon.id;
     data.uFlags = flags;
-    if (m_useGuid) {
+    // Only the application's icon is named by the GUID: a GUID names one icon.
+    if (m_useGuid && icon.id == iconId) {
         data.uFlags |= NIF_GUID;
         data.guidItem = m_guid;
     }
     return data;
 }
 
-unsigned long BalloonNotifier::addIcon()
+unsigned long BalloonNotifier::addIcon(Icon &icon)
 {
-    NOTIFYICONDATAW data = iconData(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP);
+    NOTIFYICONDATAW data = iconData(icon, NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP);
     data.uCallbackMessage = callbackMessage;
     data.hIcon = applicationIcon();
     copyField(data.szTip, m_tip);
     // An icon left behind by an earlier run of the program would refuse the new one.
     m_shell(NIM_DELETE, &data);
     BOOL added = m_shell(NIM_ADD, &data);
-    if (!added && m_useGuid) {
+    if (!added && (data.uFlags & NIF_GUID)) {
         // Windows ties an icon's GUID to the program's path: after the program moved, the
         // icon is added under the window and id alone.
         m_useGuid = false;
@@ -134,8 +138,27 @@ unsigned long BalloonNotifier::addIcon()
         return lastErrorOr(ERROR_GEN_FAILURE);
     data.uVersion = NOTIFYICON_VERSION_4;
     m_shell(NIM_SETVERSION, &data);
-    m_iconShown = true;
+    icon.shown = true;
     return 0;
+}
+
+BalloonNotifier::Icon &BalloonNotifier::iconFor(std::wstring payload)
+{
+    for (Icon &icon : m_icons)
+        if (icon.claimed && icon.payload == payload)
+            return icon;
+    Icon &first = m_icons.front();
+    if (!first.claimed) {
+        first.payload = std::move(payload);
+        first.claimed = true;
+        return first;
+    }
+    Icon added;
+    added.id = m_icons.back().id + 1;
+    added.payload = std::move(payload);
+    added.claimed = true;
+    m_icons.push_back(std::move(added));
+    return m_icons.back();
 }
 
 unsigned long BalloonNotifier::show(const std::wstring &title, const std::wstring &body, bool mailSound,
@@ -143,11 +166,12 @@ unsigned long BalloonNotifier::show(const std::wstring &title, const std::wstrin
 {
     if (!m_window)
         return ERROR_INVALID_HANDLE;
-    if (!m_iconShown)
-        if (const unsigned long error = addIcon())
+    Icon &icon = iconFor(std::move(payload));
+    if (!icon.shown)
+        if (const unsigned long error = addIcon(icon))
             return error;
     const auto balloon = [&] {
-        NOTIFYICONDATAW data = iconData(NIF_INFO);
+        NOTIFYICONDATAW data = iconData(icon, NIF_INFO);
         copyField(data.szInfoTitle, title);
         copyField(data.szInfo, body);
         // The balloon's own sound is the plain notification sound: the mail sound is
@@ -158,14 +182,13 @@ unsigned long BalloonNotifier::show(const std::wstring &title, const std::wstrin
     NOTIFYICONDATAW data = balloon();
     if (!m_shell(NIM_MODIFY, &data)) {
         // The notification area lost the icon (it started again unnoticed): add it anew.
-        m_iconShown = false;
-        if (const unsigned long error = addIcon())
+        icon.shown = false;
+        if (const unsigned long error = addIcon(icon))
             return error;
         data = balloon();
         if (!m_shell(NIM_MODIFY, &data))
             return lastErrorOr(ERROR_GEN_FAILURE);
     }
-    m_lastPayload = std::move(payload);
     // Without a "Notification.Mail" sound in the user's scheme the system's default plays.
     if (mailSound)
         PlaySoundW(L"Notification.Mail", nullptr, SND_ALIAS | SND_ASYNC | SND_SYSTEM);
@@ -188,15 +211,23 @@ LRESULT BalloonNotifier::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == callbackMessage) {
         // With version 4 the event is the low word; the high word is the icon's id.
-        if (LOWORD(lParam) == NIN_BALLOONUSERCLICK && m_onTap) {
-            const std::wstring payload = m_lastPayload; // the handler may show the next one
-            m_onTap(payload);
+        // An id of no added icon is the application's (named by its GUID, the id may not
+        // be given).
+        if (LOWORD(lParam) == NIN_BALLOONUSERCLICK && m_onTap && !m_icons.empty()) {
+            const Icon *clicked = &m_icons.front();
+            for (const Icon &icon : m_icons)
+                if (icon.id == HIWORD(lParam))
+                    clicked = &icon;
+            const std::wstring payload = clicked->claimed ? clicked->payload : std::wstring();
+            m_onTap(payload); // a copy: the handler may show the next balloon
         }
         return 0;
     }
     if (m_taskbarCreated != 0 && message == m_taskbarCreated) {
-        m_iconShown = false;
-        addIcon();
+        for (Icon &icon : m_icons) {
+            icon.shown = false;
+            addIcon(icon);
+        }
         return 0;
     }
     return DefWindowProcW(m_window, message, wParam, lParam);

@@ -8,23 +8,24 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sovra::win {
 
 class BalloonNotifier {
 public:
-    /// The payload of the balloon that was clicked: the last one shown (a newer balloon
-    /// replaces the older one on screen), empty when it had none.
+    /// The payload of the balloon that was clicked, empty when it had none.
     using TapHandler = std::function<void(const std::wstring &payload)>;
     /// How the notification area is told (Shell_NotifyIconW; tests watch the calls).
     using NotifyIconCall = std::function<BOOL(DWORD message, NOTIFYICONDATAW *data)>;
 
     /// The message the notification area sends to the window.
     static constexpr UINT callbackMessage = WM_APP + 0x51;
+    /// The application's icon; further icons take the ids after it.
     static constexpr UINT iconId = 1;
 
     explicit BalloonNotifier(TapHandler onTap, NotifyIconCall shell = {});
-    /// Takes the icon out of the notification area and destroys the window.
+    /// Takes the icons out of the notification area and destroys the window.
     ~BalloonNotifier();
     BalloonNotifier(const BalloonNotifier &) = delete;
     BalloonNotifier &operator=(const BalloonNotifier &) = delete;
@@ -37,18 +38,29 @@ public:
     unsigned long start(const std::wstring &appName, const std::wstring &appId, const std::wstring &activator);
 
     /// Shows a balloon: title and body are cut to the fields' room; the mail sound is the
-    /// system's "Notification.Mail" event, else the balloon is silent. 0 or the Windows
-    /// error code.
+    /// system's "Notification.Mail" event, else the balloon is silent. A click reports only
+    /// which icon's balloon it was, so every payload has an icon of its own: the first
+    /// payload shown takes the application's icon, each other one an icon added for it
+    /// (kept until the notifier goes). 0 or the Windows error code.
     unsigned long show(const std::wstring &title, const std::wstring &body, bool mailSound, std::wstring payload);
 
     HWND window() const { return m_window; }
-    bool iconShown() const { return m_iconShown; }
+    bool iconShown() const { return !m_icons.empty() && m_icons.front().shown; }
 
 private:
+    /// One icon in the notification area and the payload its balloons carry.
+    struct Icon {
+        UINT id = iconId;
+        std::wstring payload;
+        bool claimed = false; // a payload is bound to it
+        bool shown = false;
+    };
+
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    NOTIFYICONDATAW iconData(UINT flags) const;
-    unsigned long addIcon();
+    NOTIFYICONDATAW iconData(const Icon &icon, UINT flags) const;
+    unsigned long addIcon(Icon &icon);
+    Icon &iconFor(std::wstring payload);
 
     TapHandler m_onTap;
     NotifyIconCall m_shell;
@@ -56,9 +68,8 @@ private:
     std::wstring m_tip;
     GUID m_guid{};
     bool m_useGuid = false;
-    bool m_iconShown = false;
     UINT m_taskbarCreated = 0;
-    std::wstring m_lastPayload;
+    std::vector<Icon> m_icons; // the application's first
 };
 
 } // namespace sovra::win
