@@ -11,8 +11,9 @@ Window {
     /// The window draws the application's snack bar itself (pages need not).
     readonly property bool drawsSnackBar: true
 
-    /// The platform's text scale; the interface uses it clamped to 0.9–1.6.
-    property real systemTextScale: 1.0
+    /// The platform's text scale, followed while the client runs; the interface uses it
+    /// clamped to 0.9–1.6.
+    property real systemTextScale: ThemeEnv.systemTextScale
     /// Theme changes cross-fade over 200 ms once the stored mode has settled at start.
     property bool animateTheme: false
 

@@ -10,6 +10,8 @@
 #include "core/platform/Startup.h"
 #include "core/startup/StartupSettled.h"
 #include "core/theme/Fonts.h"
+#include "core/theme/SystemTextScale.h"
+#include "core/theme/ThemeEnvironment.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -218,6 +220,8 @@ void StartupSequence::loadDriver()
 void StartupSequence::makeEngine()
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The system's text size is asked for now; its answer comes while the views load.
+    ThemeEnvironment::instance()->followSystemTextScale(makePlatformTextScale());
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_slices = std::make_unique<SlicedIncubation>();

@@ -4,6 +4,8 @@
 #include "FrameFixture.h"
 
 #include "core/theme/Fonts.h"
+#include "core/theme/SystemTextScale.h"
+#include "core/theme/ThemeEnvironment.h"
 #include "core/update/DesktopUpdate.h"
 #include "features/settings/ProfileProviders.h"
 
@@ -59,6 +61,12 @@ QByteArray pngOf(const QColor &color)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+/// The system's text scale as the test sets it.
+class StoodInTextScale : public SystemTextScale {
+public:
+    using SystemTextScale::setScale;
+};
 
 } // namespace
 
@@ -122,6 +130,16 @@ public:
         m_app->c.invalidate(myAvatarProvider);
     }
     Q_INVOKABLE qint64 fileSize(const QString &path) const { return QFileInfo(path).size(); }
+    /// The system's text size changes to `scale` (the theme follows a stood-in source).
+    Q_INVOKABLE void setSystemTextScale(double scale)
+    {
+        if (!m_textScale) {
+            auto source = std::make_unique<StoodInTextScale>();
+            m_textScale = source.get();
+            ThemeEnvironment::instance()->followSystemTextScale(std::move(source));
+        }
+        m_textScale->setScale(scale);
+    }
     Q_INVOKABLE void resetCounts()
     {
         auth()->signOuts = 0;
@@ -144,6 +162,7 @@ private:
 
     frame::App *m_app;
     qint64 m_key = 100;
+    StoodInTextScale *m_textScale = nullptr; // the theme's
 };
 
 class Setup : public QObject {

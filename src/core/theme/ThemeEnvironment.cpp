@@ -1,6 +1,7 @@
 #include "ThemeEnvironment.h"
 
 #include "Fonts.h"
+#include "SystemTextScale.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -104,6 +105,21 @@ void ThemeEnvironment::setTextScale(double scale)
         return;
     m_textScale = scale;
     emit textScaleChanged();
+}
+
+double ThemeEnvironment::systemTextScale() const
+{
+    return m_systemTextScale ? m_systemTextScale->scale() : 1.0;
+}
+
+void ThemeEnvironment::followSystemTextScale(std::unique_ptr<SystemTextScale> source)
+{
+    const double before = systemTextScale();
+    m_systemTextScale = std::move(source);
+    if (m_systemTextScale)
+        connect(m_systemTextScale.get(), &SystemTextScale::changed, this, &ThemeEnvironment::systemTextScaleChanged);
+    if (!qFuzzyCompare(before, systemTextScale()))
+        emit systemTextScaleChanged();
 }
 
 double ThemeEnvironment::pointsPerPixel() const

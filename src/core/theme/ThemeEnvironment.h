@@ -1,14 +1,18 @@
 // What the platform tells the theme: whether its colour scheme is dark, whether it
-// asks for animations to be off, and the font families in use.
+// asks for animations to be off, its text scale, and the font families in use.
 #pragma once
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QQmlEngine;
 class QJSEngine;
 
 namespace sovra {
+
+class SystemTextScale;
 
 class ThemeEnvironment : public QObject {
     Q_OBJECT
@@ -19,6 +23,9 @@ class ThemeEnvironment : public QObject {
     /// False when the platform asks for animations to be disabled; tests and the
     /// gallery may set it.
     Q_PROPERTY(bool animationsEnabled READ animationsEnabled WRITE setAnimationsEnabled NOTIFY animationsEnabledChanged)
+    /// The system's text scale as the followed source gives it (1 until one is followed):
+    /// the application window hands it on as `textScale`.
+    Q_PROPERTY(double systemTextScale READ systemTextScale NOTIFY systemTextScaleChanged)
     /// The text scale in effect, clamped between 0.9 and 1.6 (the application root sets
     /// it from the platform's text scale).
     Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
@@ -37,6 +44,10 @@ public:
     void overrideSystemDark(bool dark);
     bool animationsEnabled() const { return m_animations; }
     void setAnimationsEnabled(bool on);
+    double systemTextScale() const;
+    /// Follows the system's text scale from `source` from now on (start-up gives the
+    /// platform's, tests one of their own).
+    void followSystemTextScale(std::unique_ptr<SystemTextScale> source);
     double textScale() const { return m_textScale; }
     void setTextScale(double scale);
     static double clampTextScale(double scale);
@@ -52,6 +63,7 @@ signals:
     void systemDarkChanged();
     void animationsEnabledChanged();
     void textScaleChanged();
+    void systemTextScaleChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -63,6 +75,7 @@ private:
     bool m_overrideDark = true;
     bool m_animations = true;
     double m_textScale = 1.0;
+    std::unique_ptr<SystemTextScale> m_systemTextScale;
 };
 
 } // namespace sovra

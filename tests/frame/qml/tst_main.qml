@@ -44,6 +44,18 @@ Item {
             fuzzyCompare(ThemeEnv.textScale, 1.0, 0.0001)
         }
 
+        // The system's text size is followed while the window is open, clamped as well.
+        function test_textScaleFollowsTheSystem() {
+            var window = createTemporaryObject(mainComp, page)
+            Frame.setSystemTextScale(1.25)
+            fuzzyCompare(window.systemTextScale, 1.25, 0.0001)
+            fuzzyCompare(ThemeEnv.textScale, 1.25, 0.0001)
+            Frame.setSystemTextScale(2.25)
+            fuzzyCompare(ThemeEnv.textScale, 1.6, 0.0001)
+            Frame.setSystemTextScale(1.0)
+            fuzzyCompare(ThemeEnv.textScale, 1.0, 0.0001)
+        }
+
         function test_shownOnceTheStageViewIsMade() {
             Frame.setStage("loggedOut", "")
             var window = createTemporaryObject(hiddenMainComp, page)
