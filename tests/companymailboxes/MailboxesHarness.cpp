@@ -11,9 +11,10 @@ using namespace sovra;
 MailboxesHarness::MailboxesHarness()
 {
     m_server.listenLoopback(0);
-    m_app = std::make_unique<authtest::App>(m_server, m_keychain, [](state::Container &c) {
+    m_app = std::make_unique<authtest::App>(m_server, m_keychain, [this](state::Container &c) {
         c.overrideWithValue(preferencesStoreProvider,
                             std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>()));
+        c.overrideWithValue<std::shared_ptr<UrlOpener>>(urlOpenerProvider, m_opener);
     });
     m_server.setReplyHook([this](const standin::ReceivedRequest &r, standin::ScriptedReply &reply) {
         if (m_status == 0 || m_suffix.isEmpty() || !r.path.endsWith(m_suffix))
@@ -41,6 +42,7 @@ bool MailboxesHarness::start()
         return false;
     m_app->c.flush();
     m_server.clearRequests();
+    m_opener->opened.clear();
     return m_app->s().company.has_value();
 }
 

@@ -6,12 +6,26 @@
 
 #include "../auth/AuthFixture.h"
 
+#include "core/platform/UrlOpener.h"
+
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
 
 namespace mailboxestest {
+
+/// Takes down the addresses handed to the system's browser (a payment page), opening none.
+class RecordingOpener : public sovra::UrlOpener {
+public:
+    bool open(const QUrl &url) override
+    {
+        opened << url.toString();
+        return true;
+    }
+    QStringList opened;
+};
 
 class MailboxesHarness : public QObject {
     Q_OBJECT
@@ -34,10 +48,13 @@ public:
     Q_INVOKABLE void answer(const QString &suffix, int status, const QString &body = {});
     /// How many requests whose path ends with `suffix` were made since the start.
     Q_INVOKABLE int requests(const QString &suffix) const;
+    /// The addresses handed to the browser since the start.
+    Q_INVOKABLE QStringList openedUrls() const { return m_opener->opened; }
 
 private:
     sovra::standin::StandinServer m_server;
     std::shared_ptr<sovra::MemoryProtectedStore> m_keychain = std::make_shared<sovra::MemoryProtectedStore>();
+    std::shared_ptr<RecordingOpener> m_opener = std::make_shared<RecordingOpener>();
     std::unique_ptr<authtest::App> m_app;
     QString m_suffix;
     int m_status = 0;

@@ -12,6 +12,7 @@
 #include <QtQuickTest>
 
 #include "../common/QuickTestApp.h"
+#include "../common/TabWalk.h"
 
 #include <memory>
 
@@ -32,6 +33,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
+        sovratest::TabWalk::registerType();
         qmlRegisterType<InsetRingRow>("SovraTest.Widgets", 1, 0, "InsetRingRow");
         // An offer whose installer address the run refuses at once (not https), so the
         // credit note's update button can be pressed without any download.

@@ -34,6 +34,7 @@ T.Button {
                 radius: parent.radius
                 hovered: control.hovered
                 focused: control.visualFocus
+                ringGap: 2
                 pressed: control.down
             }
         }

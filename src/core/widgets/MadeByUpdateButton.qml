@@ -1,10 +1,13 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 
 // The update button of the credit note: accentSoft, radius 8, a row (12 left and right,
 // 8 above and below) of an icon at 18 in accent, 8 of space and the label (meta, 700,
-// accent, two lines); while downloading a 3 px progress bar under the row.
-Rectangle {
+// accent, two lines); while downloading a 3 px progress bar under the row. A Tab stop
+// like any button (Space, Return or Enter, and the screen reader's press); while the
+// installer runs it keeps the focus and names the progress, and a press does nothing.
+T.AbstractButton {
     id: button
     // The offered DesktopUpdate or null (a value type cannot be null), or a plain object with `version`.
     property var update
@@ -32,17 +35,21 @@ Rectangle {
 
     implicitWidth: 232
     implicitHeight: row.implicitHeight + 16 + (downloading ? 3 : 0)
-    radius: 8
-    color: AppColors.accentSoft
     clip: true
+    hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label
+    onClicked: if (button.tappable) button.run()
 
-    Ink {
-        radius: parent.radius
-        enabled: button.tappable
-        hovered: mouse.containsMouse
-        pressed: mouse.pressed
+    background: Rectangle {
+        radius: 8
+        color: AppColors.accentSoft
+        Ink {
+            radius: parent.radius
+            hovered: button.tappable && button.hovered
+            pressed: button.tappable && button.down
+            focused: button.visualFocus
+        }
     }
     Row {
         id: row
@@ -76,12 +83,5 @@ Rectangle {
         value: Math.max(0, button.progress)
         color: AppColors.accent
         trackColor: AppColors.accentSoft
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        enabled: button.tappable
-        hoverEnabled: true
-        onClicked: button.run()
     }
 }

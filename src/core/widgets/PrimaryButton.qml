@@ -80,6 +80,7 @@ T.Button {
             hovered: control.hovered
             focused: control.visualFocus
             pressed: control.down
+            ringGap: 2
         }
     }
     // Swallow taps while the button does not react.

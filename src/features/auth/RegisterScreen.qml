@@ -226,6 +226,8 @@ Rectangle {
                     textStyle: AppTypography.adjust(AppTypography.rowTitle, { weight: 400, size: 14.5 })
                     text: I18n.l.registerTerms
                     MouseArea {
+                        // The pointer's shortcut: the terms box beside it is the Tab stop.
+                        objectName: "termsTextArea"
                         anchors.fill: parent
                         onClicked: terms.toggle()
                     }

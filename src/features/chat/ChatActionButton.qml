@@ -119,6 +119,7 @@ Item {
             pressed: gesture.active && !button.recordingNow
             // The button takes the focus only from the keyboard: a press goes to the gesture.
             focused: button.activeFocus
+            ringGap: button.filled ? 2 : 0
         }
         AppIcon {
             objectName: "actionIcon"

@@ -15,6 +15,8 @@ T.ItemDelegate {
 
     implicitWidth: 360
     implicitHeight: Math.max(68, texts.implicitHeight + 24)
+    // A Tab stop (a delegate takes no focus unless told): the list's arrows move among them.
+    focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     Accessible.name: row.title
     background: Ink {

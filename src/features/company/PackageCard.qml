@@ -39,6 +39,8 @@ Rectangle {
     }
     MouseArea {
         id: mouse
+        // The pointer's shortcut: the card's Order button does the same by keys.
+        objectName: "packageCardArea"
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: card.locked ? Qt.ArrowCursor : Qt.PointingHandCursor

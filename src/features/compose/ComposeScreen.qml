@@ -170,8 +170,9 @@ Rectangle {
         enabled: screen.keysHere && !screen.closed
         onActivated: if (header.sendButton.visible && header.sendButton.enabled) screen.send()
     }
-    // The page takes the keys when it comes on top (a field may take them from it).
-    T.StackView.onActivated: if (!activeFocus && !form.fieldFocused()) forceActiveFocus()
+    // The page takes the keys when it comes on top, unless they are in it already: the
+    // push may end after the keyboard has gone on from the first field to a button.
+    T.StackView.onActivated: if (!screen.keysHere) forceActiveFocus()
 
     ComposeHeader {
         id: header

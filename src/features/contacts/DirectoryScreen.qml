@@ -169,6 +169,8 @@ Item {
         implicitWidth: 360
         height: visible ? implicitHeight : 0
         implicitHeight: Math.max(56, texts.implicitHeight + 24)
+        // A Tab stop: a delegate takes no focus unless told.
+        focusPolicy: Qt.StrongFocus
         hoverEnabled: true
         Accessible.name: title
         background: Ink {

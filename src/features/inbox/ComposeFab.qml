@@ -35,6 +35,7 @@ T.Button {
                 radius: parent.radius
                 hovered: control.hovered
                 focused: control.visualFocus
+                ringGap: 2
                 pressed: control.down
             }
         }

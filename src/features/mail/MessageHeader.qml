@@ -114,6 +114,8 @@ Item {
                 name: reader.hasSender ? reader.senderName : "?"
                 email: reader.hasSender ? reader.senderEmail : "?"
                 MouseArea {
+                    // The pointer's shortcut: the sender's name beside it is the Tab stop.
+                    objectName: "senderAvatarArea"
                     anchors.fill: parent
                     enabled: reader.hasSender
                     cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor

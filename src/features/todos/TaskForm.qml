@@ -283,6 +283,7 @@ SovraBottomSheet {
         // The field's box: the label's band on top, the scrolling text under it.
         Rectangle {
             id: box
+            objectName: "noteFieldBand"
             width: parent.width
             height: scroller.y + scroller.height
             radius: Theme.fieldRadius
@@ -290,7 +291,7 @@ SovraBottomSheet {
             border.width: area.activeFocus ? Theme.fieldFocusBorderWidth : Theme.fieldBorderWidth
             border.color: note.errorText !== "" ? Theme.fieldErrorBorder
                         : area.activeFocus ? Theme.fieldFocusBorder : Theme.fieldBorder
-            // A press on the label's band goes to the text too.
+            // A press on the label's band goes to the text too (which Tab reaches).
             TapHandler { onTapped: area.forceActiveFocus() }
         }
         StyledText {

@@ -87,6 +87,7 @@ Item {
                 hovered: pill.hovered
                 pressed: pill.down
                 focused: pill.visualFocus
+                ringGap: 2
             }
         }
         StyledText {

@@ -6,7 +6,8 @@ import Sovra.Company
 
 // The catalogue page and the activation screen against the stand-in: the two groups' cards,
 // a card's order sheet that keeps a bad domain and its text, the other cards ignoring taps
-// while the sheet is open, and a declined payment's outcome that closes with nothing.
+// while the sheet is open, a package ordered by keys alone up to the payment, and a declined
+// payment's outcome that closes with nothing.
 Item {
     id: root
     width: 1280
@@ -67,6 +68,75 @@ Item {
                 return sheet !== null && sheet.opened
             }, 5000, "the order sheet")
             return sheet
+        }
+
+        function focusItem() { return root.Window.window.activeFocusItem }
+        // The keyboard's focus is on `item` or inside it.
+        function holds(item) {
+            for (var f = focusItem(); f; f = f.parent) {
+                if (f === item)
+                    return true
+            }
+            return false
+        }
+        function tabTo(item) {
+            for (var i = 0; i < 80 && !holds(item); ++i)
+                keyClick(Qt.Key_Tab)
+            verify(holds(item), "Tab never reached " + item.objectName)
+        }
+        function type(text) {
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        // A package ordered by keys alone up to the payment: Tab to a card's Order, Space
+        // opens the sheet in its domain field, Tab to Order and Return sends the order; the
+        // checkout is asked for and its page handed to the browser, and Escape on the payment
+        // dialog ends the flow.
+        function test_aPackageOrderedByKeys() {
+            var page = openPage()
+            var model = page.section.model
+            var button = find(cardOf(page, "Biznes"), "orderButtonHost").item
+            page.forceActiveFocus()
+            tabTo(button)
+            keyClick(Qt.Key_Space)
+            var sheet = orderSheet(page)
+            tryVerify(function () { return holds(sheet.domainField) }, 3000, "the sheet starts in its field")
+            type("yeni-obyekt.az")
+            tabTo(find(sheet, "orderSubmit"))
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return !sheet.visible }, 5000, "the sheet closed")
+            // A billing address first when the account has none, by keys as well.
+            tryVerify(function () {
+                var address = findChild(page.section, "addressSheet")
+                return Mailboxes.requests("/epoint/checkout") === 1 || (address !== null && address.opened)
+            }, 8000, "the checkout or the address")
+            var asked = Mailboxes.requests("/epoint/checkout") === 0
+            if (asked) {
+                var address = findChild(page.section, "addressSheet")
+                tryVerify(function () { return holds(find(address, "addressFirst")) }, 3000, "the address starts in its first field")
+                keyClick(Qt.Key_A, Qt.ControlModifier)
+                type("Nurlan")
+                keyClick(Qt.Key_Tab)
+                keyClick(Qt.Key_A, Qt.ControlModifier)
+                type("Aliyev")
+                tabTo(find(address, "addressLine"))
+                type("Nizami 10, Baku")
+                tabTo(find(address, "addressSave"))
+                keyClick(Qt.Key_Return)
+            }
+            tryVerify(function () { return Mailboxes.requests("/epoint/checkout") === 1 }, 8000, "the checkout")
+            compare(Mailboxes.requests("/api/mobile/orders"), asked ? 2 : 1)
+            tryVerify(function () { return Mailboxes.openedUrls().length === 1 }, 5000, "the payment page handed to the browser")
+            verify(Mailboxes.openedUrls()[0].indexOf("/epoint/pay/") >= 0, Mailboxes.openedUrls()[0])
+            var dialog = null
+            tryVerify(function () {
+                // Made over the window's content.
+                dialog = findChild(root.Window.window.contentItem, "paymentDialog")
+                return dialog !== null && dialog.opened
+            }, 5000, "the payment dialog")
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return !model.ordering }, 5000, "the flow ended")
         }
 
         function test_cardsInTheirGroups() {

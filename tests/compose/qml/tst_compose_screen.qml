@@ -36,6 +36,15 @@ Item {
         // The page opens over the shell's first page, as in the application.
         StackView { anchors.fill: parent; initialItem: Item {} }
     }
+    Component {
+        id: slowStackComp
+        // A push that ends well after the first keys, as on a loaded machine.
+        StackView {
+            anchors.fill: parent
+            initialItem: Item {}
+            pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 600 } }
+        }
+    }
 
     TestCase {
         id: testCase
@@ -491,6 +500,24 @@ Item {
             outbox.commit()
             tryVerify(function () { return Compose.inFolder("sent", subject) === 1 }, 8000)
             verify(Compose.bodyOf("sent", subject).indexOf("See you there.\nRashad") >= 0, Compose.bodyOf("sent", subject))
+        }
+
+        // The page takes the keys when its push ends only if they are not in it already:
+        // a button reached by Tab meanwhile keeps them.
+        function test_theKeysStayWhenThePushEnds() {
+            var stack = createTemporaryObject(slowStackComp, page)
+            var screen = ComposeNavigator.openCompose("fresh", undefined, "", "", { stack: stack })
+            tryVerify(function () { return screen.fieldsFilled && find(screen, "toField").input.activeFocus }, 5000)
+            verify(stack.busy, "the push still runs")
+            keyClick(Qt.Key_Tab)
+            var toggle = find(screen, "ccToggle")
+            verify(toggle.activeFocus, "the Cc button")
+            tryVerify(function () { return !stack.busy }, 5000, "the push ended")
+            verify(toggle.activeFocus, "the Cc button keeps the keys")
+            keyClick(Qt.Key_Space)
+            tryVerify(function () { return find(screen, "ccField").visible })
+            keyClick(Qt.Key_Tab)
+            verify(find(screen, "ccField").input.activeFocus, "Cc")
         }
 
         function test_closingTheApplicationAsksFirst_data() {

@@ -6,7 +6,8 @@ import SovraTest
 
 // The tasks screens by keyboard alone against the stand-in: a task opened from My work, the
 // table and the kanban, its status, priority and due date changed, a card moved by its status
-// sheet and a task added on a board, with keys only; and Tab over each screen.
+// sheet, a task added on a board and an assignee picked, with keys only; and Tab over each
+// screen.
 Item {
     id: page
     width: 1300
@@ -176,6 +177,39 @@ Item {
             keyClick(Qt.Key_Escape)
             tryVerify(() => detailWithFocus() === null, 5000, "the panel is closed")
             tryVerify(() => row.activeFocus || focusedName() === "rowMain", 5000, "the focus is back on the list")
+        }
+
+        // An assignee picked by keys alone: from a board task's detail, Tab to "Add person",
+        // Enter opens the people's panel with the keys in it, Tab to someone not on the task, Space
+        // marks them and Enter on Save sends the people; the stand-in gets them.
+        function test_pickAnAssigneeByKeys() {
+            const view = workspaceOn("table")
+            const row = firstRow(view, "boardTableList", "")
+            tabTo(row)
+            keyClick(Qt.Key_Return)
+            let detail = null
+            tryVerify(() => { detail = detailWithFocus(); return detail !== null }, 5000, "the detail has the focus")
+            tabTo(find(detail, "addPersonButton"))
+            keyClick(Qt.Key_Return)
+            let picker = null
+            tryVerify(() => {
+                const panel = focusedPopup()
+                picker = panel ? findChild(panel, "assigneePicker") : null
+                return picker !== null
+            }, 5000, "the people's panel has the focus")
+            let free = null
+            tryVerify(() => { free = findChild(picker, "freeMark"); return free !== null }, 5000, "someone not on the task")
+            const candidate = free.parent
+            const email = candidate.email
+            tabTo(candidate)
+            keyClick(Qt.Key_Space)
+            tryVerify(() => candidate.chosen, 3000, "marked")
+            tabTo(find(picker, "assigneesSave"))
+            const mark = Tasks.mark()
+            keyClick(Qt.Key_Return)
+            const write = lastWrite(mark)
+            verify(JSON.stringify(write.body).indexOf(email) >= 0, write.method + " " + write.path + " " + JSON.stringify(write.body))
+            tryVerify(() => findChild(detail, "assignee-" + email) !== null, 5000, "the person's chip")
         }
 
         // A table row's cells by keys: Right goes to the status pill, whose chooser sets the status.

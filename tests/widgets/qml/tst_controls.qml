@@ -85,6 +85,17 @@ Item {
     }
 
     Component {
+        id: ringPageComp
+        // A primary button on the page, with room round it for its ring.
+        Rectangle {
+            property alias button: ringButton
+            width: 300
+            height: 96
+            color: AppColors.background
+            PrimaryButton { id: ringButton; x: 20; y: 20; width: 260; label: "Send"; onClicked: {} }
+        }
+    }
+    Component {
         id: secondaryComp
         SecondaryButton { label: "Cancel"; onClicked: {} }
     }
@@ -210,6 +221,47 @@ Item {
             compare(ink.color, AppColors.pressed)
             b.focus = false
             compare(ink.color, Qt.rgba(0, 0, 0, 0))
+        }
+        function luminance(c) {
+            function lin(v) { return v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
+            return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+        }
+        function contrast(a, b) {
+            var la = luminance(a), lb = luminance(b)
+            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+        }
+        // The keyboard's ring on the gradient button stands out from what lies on either side
+        // of it, across the button's left edge at half its height.
+        function test_theRingIsSeenOnTheGradient_data() {
+            return [{ tag: "dark", mode: "dark" }, { tag: "light", mode: "light" }]
+        }
+        function test_theRingIsSeenOnTheGradient(data) {
+            scope.mode = data.mode
+            try {
+                var page = createTemporaryObject(ringPageComp, root)
+                page.button.forceActiveFocus(Qt.TabFocusReason)
+                verify(page.button.visualFocus)
+                waitForRendering(page)
+                var image = grabImage(page)
+                var y = Math.round(page.button.y + page.button.height / 2)
+                var ring = Theme.focusRing
+                // The first run of the ring's colour from the left.
+                var first = -1, last = -1
+                for (var x = 0; x < page.width / 2 && (last < 0 || last === x - 1); ++x) {
+                    if (contrast(image.pixel(x, y), ring) < 1.05) {
+                        if (first < 0)
+                            first = x
+                        last = x
+                    }
+                }
+                verify(first > 0, "the ring is drawn")
+                verify(last - first + 1 >= Theme.focusRingWidth, "the ring is whole")
+                var outside = image.pixel(first - 1, y), inside = image.pixel(last + 1, y)
+                verify(contrast(ring, outside) >= 3, "against the page: " + contrast(ring, outside).toFixed(2))
+                verify(contrast(ring, inside) >= 3, "inside the ring: " + contrast(ring, inside).toFixed(2))
+            } finally {
+                scope.mode = "dark"
+            }
         }
         function test_primaryWithoutActionIgnoresTaps() {
             var b = createTemporaryObject(idleButtonComp, root)

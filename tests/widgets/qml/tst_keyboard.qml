@@ -3,6 +3,7 @@ import QtTest
 import Sovra
 import Sovra.Compose as Compose
 import Sovra.More as More
+import SovraTest
 
 // Keyboard use of the shared views built on plain mouse areas: Tab reaches them, Space,
 // Enter and Return act like a tap, and keyboard focus shows the pressed ink.
@@ -25,6 +26,28 @@ Item {
         Item { id: before; objectName: "before"; width: 10; height: 10; activeFocusOnTab: true }
         Item { id: slot; width: childrenRect.width; height: childrenRect.height }
         Item { id: after; objectName: "after"; width: 10; height: 10; activeFocusOnTab: true }
+    }
+
+    // What the pointer can press: a button, a mouse area and a tap handler of no Tab stop, a
+    // mouse area inside a Tab stop, a listed convenience, and what takes no press.
+    Component {
+        id: pressablesComp
+        Column {
+            SovraTextButton { objectName: "button"; text: "Button"; onClicked: {} }
+            Rectangle { width: 40; height: 20; MouseArea { objectName: "bareArea"; anchors.fill: parent; onClicked: {} } }
+            Rectangle { objectName: "tapped"; width: 40; height: 20; TapHandler { onTapped: {} } }
+            Rectangle { objectName: "hovered"; width: 40; height: 20; HoverHandler {} }
+            Item {
+                width: 40; height: 20; activeFocusOnTab: true
+                Accessible.name: "Stop"
+                MouseArea { anchors.fill: parent; onClicked: {} }
+            }
+            Rectangle { width: 40; height: 20; MouseArea { objectName: "packageCardArea"; anchors.fill: parent } }
+            Rectangle { width: 40; height: 20; MouseArea { anchors.fill: parent; enabled: false } }
+            Rectangle { width: 40; height: 20; MouseArea { anchors.fill: parent; acceptedButtons: Qt.NoButton; hoverEnabled: true } }
+            Text { text: "plain" }
+            Text { objectName: "link"; textFormat: Text.StyledText; text: "<a href=\"https://example.az\">site</a>" }
+        }
     }
 
     Component {
@@ -150,6 +173,17 @@ Item {
             bench.before.forceActiveFocus()
             awaitKeys(bench.before)
             return bench
+        }
+
+        // The walk fails on what only the pointer can press.
+        function test_theWalkFindsPointerOnlyControls() {
+            var column = createTemporaryObject(pressablesComp, root)
+            waitForRendering(column)
+            var names = TabWalk.pointerOnly(column).map(function (item) { return TabWalk.nameOf(item) })
+            compare(names, ["bareArea", "tapped", "link"])
+            var walk = TabWalk.walk(column)
+            compare(walk.pointerOnly.length, 3)
+            compare(walk.missing.length, 3, JSON.stringify(walk.missing))
         }
 
         function test_tapViews_data() {

@@ -16,6 +16,17 @@ Item {
     Component { id: bannerComp; ErrorBanner { width: 400 } }
     Component { id: noteComp; MadeByNote { width: 264 } }
     Component { id: updateComp; MadeByUpdateButton { width: 232; update: ({ version: "2.1.0" }) } }
+    Component {
+        id: keyedUpdateComp
+        // A field before the button, to come to it by Tab.
+        Column {
+            property alias field: field
+            property alias button: button
+            property int runs: 0
+            TextInput { id: field; width: 232; height: 30; activeFocusOnTab: true }
+            MadeByUpdateButton { id: button; width: 232; update: ({ version: "2.1.0" }); onRun: parent.runs++ }
+        }
+    }
 
     TestCase {
         name: "States"
@@ -139,6 +150,30 @@ Item {
             // The run refuses the plain-http address for good: no retry is offered.
             tryCompare(n.install, "stage", UpdateStatus.Refused)
             verify(label.text !== I18n.l.updateRetry, "a refusal for good offers no retry")
+        }
+
+        // A Tab stop pressed by the keys of any button; while the installer runs the button
+        // keeps the focus and ignores them.
+        function test_updateButtonByKeys_data() {
+            return [{ tag: "space", key: Qt.Key_Space }, { tag: "return", key: Qt.Key_Return },
+                    { tag: "enter", key: Qt.Key_Enter }]
+        }
+        function test_updateButtonByKeys(data) {
+            var c = createTemporaryObject(keyedUpdateComp, root)
+            c.field.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(c.button.activeFocus, "Tab reaches the button")
+            verify(c.button.visualFocus)
+            compare(c.button.Accessible.role, Accessible.Button)
+            keyClick(data.key)
+            compare(c.runs, 1)
+            c.button.stage = UpdateStatus.Downloading
+            keyClick(data.key)
+            compare(c.runs, 1)
+            verify(c.button.activeFocus)
+            c.button.stage = UpdateStatus.Failed
+            keyClick(data.key)
+            compare(c.runs, 2)
         }
 
         function test_updateButtonLabels() {
