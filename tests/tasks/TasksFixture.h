@@ -24,6 +24,7 @@ using authtest::kNurlan;
 using authtest::kRashad;
 using sovra::testing::await;
 using standin::ReceivedRequest;
+using standin::ScriptedReply;
 using standin::StandinServer;
 
 struct Fixture {
