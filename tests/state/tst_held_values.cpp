@@ -14,6 +14,8 @@
 #include "features/company/ManagerDashboardModel.h"
 #include "features/contacts/ContactsProviders.h"
 #include "features/contacts/DirectoryProviders.h"
+#include "features/scheduled/ScheduledController.h"
+#include "features/scheduled/UndoSend.h"
 #include "features/inbox/InboxShellModel.h"
 #include "features/mail/MailProviders.h"
 #include "features/mail/RemoteImages.h"
@@ -22,11 +24,13 @@
 #include "features/settings/SecurityProviders.h"
 #include "features/settings/SignatureEditorModel.h"
 #include "features/todos/TaskHolders.h"
+#include "features/todos/TaskUpdates.h"
 
 #include "core/state/Container.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 
 using namespace authtest;
 using sovra::standin::ReceivedRequest;
@@ -56,9 +60,12 @@ struct Holder {
     std::function<Seen(state::Container &)> seen;
 };
 
-template<class T>
-Holder holder(const state::FutureProvider<T> &provider, bool answersWithoutService = false)
+/// A future holder, or a controller holder whose state is an `AsyncValue`.
+template<class P>
+Holder holder(const P &provider, bool answersWithoutService = false)
 {
+    using Value = std::decay_t<decltype(state::currentValue(std::declval<state::Container &>(), provider))>;
+    using T = std::decay_t<decltype(*Value{}.value)>;
     auto first = std::make_shared<std::optional<T>>();
     Holder h;
     h.provider = &provider;
@@ -66,7 +73,7 @@ Holder holder(const state::FutureProvider<T> &provider, bool answersWithoutServi
     h.listen = [&provider](state::Container &c) { return c.listen(provider, [] {}); };
     h.recordFirst = [&provider, first](state::Container &c) { *first = state::currentValue(c, provider).value; };
     h.seen = [&provider, first](state::Container &c) {
-        const state::AsyncValue<T> offered = state::currentValue(c, provider);
+        const Value offered = state::currentValue(c, provider);
         Seen s;
         s.loading = offered.isLoading;
         s.hasValue = offered.hasValue();
@@ -80,6 +87,9 @@ Holder holder(const state::FutureProvider<T> &provider, bool answersWithoutServi
     };
     return h;
 }
+
+/// A task of the demo company's first board, whose updates the first account may read.
+constexpr qint64 kTaskWithUpdates = 3;
 
 /// Every holder that follows the session key. A new one is added here: `everyHolderIsListed`
 /// fails while one is missing.
@@ -104,6 +114,9 @@ std::vector<Holder> sessionHolders()
         holder(accountUnreadProvider, true),
         holder(accountAvatarsProvider, true),
         holder(taskStaffProvider),
+        holder(undoSendSecondsProvider),
+        holder(scheduledProvider),
+        holder(taskUpdatesProvider(kTaskWithUpdates)),
     };
 }
 
@@ -152,7 +165,8 @@ private slots:
     {
         const std::vector<Holder> listed = sessionHolders();
         for (const state::ProviderBase *p : state::asyncProviders()) {
-            if (!p->name().endsWith(QLatin1String("Provider")))
+            static const QRegularExpression programs(QStringLiteral("Provider(\\(.*\\))?$"));
+            if (!programs.match(p->name()).hasMatch())
                 continue; // a test's own
             const bool inTable = std::any_of(listed.begin(), listed.end(), [p](const Holder &h) { return h.provider == p; });
             state::ElementBase &e = c().element(*p);

@@ -3,6 +3,7 @@
 #include "core/state/Container.h"
 
 #include <QCoroTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +99,28 @@ const FutureProvider<int> ownedLength(QStringLiteral("ownedLength"), [](Ref ref)
         std::rethrow_exception(text.error);
     co_return int(text.value->size());
 });
+
+// A controller whose state is the load of the identity's data.
+class OwnedLoad : public Notifier<AsyncValue<QString>> {
+public:
+    explicit OwnedLoad(Ref ref) : Notifier(ref, AsyncValue<QString>::loading()) { load(ref.watch(who)); }
+
+private:
+    QCoro::Task<void> load(qint64 key)
+    {
+        QPointer<OwnedLoad> self(this);
+        try {
+            QString text = co_await answerLater(key, QStringLiteral("data of %1"));
+            if (self)
+                setState(AsyncValue<QString>::data(std::move(text)));
+        } catch (...) {
+            if (self)
+                setState(AsyncValue<QString>::failure(std::current_exception()));
+        }
+    }
+};
+const NotifierProvider<OwnedLoad> ownedLoad(QStringLiteral("ownedLoad"),
+                                            [](Ref ref) { return std::make_shared<OwnedLoad>(ref); });
 
 bool waitFor(const std::function<bool()> &cond, int ms = 2000)
 {
@@ -267,6 +290,27 @@ private slots:
         QVERIFY(failed());
         QVERIFY(!currentValue(c, owned).hasValue());
         QVERIFY(!c.read(owned).hasValue());
+    }
+
+    // A controller whose state is a load is an asynchronous holder: listed with them, and
+    // offered to readers only for the identity its build followed.
+    void controllerOfALoadFollowsItsIdentity()
+    {
+        const std::vector<const ProviderBase *> listed = asyncProviders();
+        QVERIFY(std::find(listed.begin(), listed.end(), &ownedLoad) != listed.end());
+        QVERIFY(std::find(listed.begin(), listed.end(), &countProvider) == listed.end());
+        g_who = 1;
+        Container c;
+        auto sub = c.listen(ownedLoad, [] {});
+        QVERIFY(waitFor([&] { return currentValue(c, ownedLoad).value == QStringLiteral("data of 1"); }));
+
+        g_who = 2;
+        c.invalidate(who);
+        QVERIFY(!currentValue(c, ownedLoad, Reading::heldOnly).hasValue());
+        QVERIFY(!currentValue(c, ownedLoad).hasValue());
+        c.flush();
+        QVERIFY(currentValue(c, ownedLoad).isLoading);
+        QVERIFY(waitFor([&] { return currentValue(c, ownedLoad).value == QStringLiteral("data of 2"); }));
     }
 
     // A reader that takes only what is held builds nothing, and a passive listener keeps

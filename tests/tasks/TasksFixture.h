@@ -24,6 +24,7 @@ using authtest::kNurlan;
 using authtest::kRashad;
 using sovra::testing::await;
 using standin::ReceivedRequest;
+using standin::ScriptedReply;
 using standin::StandinServer;
 
 struct Fixture {
@@ -130,6 +131,24 @@ struct Fixture {
         return QTest::qWaitFor([&] { return asked(method, part, true).size() >= count; }, 5000);
     }
 };
+
+inline QDateTime utc(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+
+/// Every loaded copy of the task and its loose copy equal `expected`; the lists that hold it.
+inline int copiesAlike(const TasksState &state, const TodoItem &expected)
+{
+    int holding = 0;
+    for (const TaskList &entry : state.lists)
+        for (const TodoItem &t : entry.second)
+            if (t.id() == expected.id()) {
+                if (!(t == expected))
+                    return -1;
+                ++holding;
+            }
+    if (const auto it = state.loose.constFind(expected.id()); it != state.loose.cend() && !(*it == expected))
+        return -1;
+    return holding;
+}
 
 inline QList<qint64> idsOf(const QList<TodoItem> &tasks)
 {

@@ -44,24 +44,6 @@ TodoItem made(qint64 id, std::optional<qint64> boardId, bool mine, const QString
     return TodoItem(f);
 }
 
-QDateTime utc(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
-
-/// Every loaded copy of the task and its loose copy equal `expected`; the lists that hold it.
-int copiesAlike(const TasksState &state, const TodoItem &expected)
-{
-    int holding = 0;
-    for (const TaskList &entry : state.lists)
-        for (const TodoItem &t : entry.second)
-            if (t.id() == expected.id()) {
-                if (!(t == expected))
-                    return -1;
-                ++holding;
-            }
-    if (const auto it = state.loose.constFind(expected.id()); it != state.loose.cend() && !(*it == expected))
-        return -1;
-    return holding;
-}
-
 /// An open task of the board that My work lists too.
 TodoItem sharedOpenTask(Fixture &f, qint64 boardId)
 {

@@ -278,10 +278,22 @@ struct AsyncValue {
 
 namespace detail {
 void registerAsync(const ProviderBase *provider, bool add);
+
+template<class S>
+struct IsAsyncValue : std::false_type {};
+template<class T>
+struct IsAsyncValue<AsyncValue<T>> : std::true_type {};
 } // namespace detail
 
-/// Every asynchronous holder of the program, in the order they were made: for a test that
-/// must cover each one.
+/// A state that is an `AsyncValue`: a controller holder with such a state is an asynchronous
+/// holder like a `FutureProvider`, stamped with the identity of its build and read through
+/// `currentValue`.
+template<class S>
+concept AsyncState = detail::IsAsyncValue<S>::value;
+
+/// Every asynchronous holder of the program (the future holders and the controller holders
+/// whose state is an `AsyncValue`), in the order they were made: for a test that must cover
+/// each one.
 std::vector<const ProviderBase *> asyncProviders();
 
 /// An asynchronous value: `QCoro::Task<T> build(Ref)`. A completion that arrives after
@@ -367,7 +379,16 @@ public:
     using Value = State;
     using Build = std::function<std::shared_ptr<C>(Ref)>;
     NotifierProvider(QString name, Build build, ProviderOptions options = {})
-        : ProviderBase(std::move(name), options), m_build(std::move(build)) {}
+        : ProviderBase(std::move(name), options), m_build(std::move(build))
+    {
+        if constexpr (AsyncState<State>)
+            detail::registerAsync(this, true);
+    }
+    ~NotifierProvider() override
+    {
+        if constexpr (AsyncState<State>)
+            detail::registerAsync(this, false);
+    }
 
     class Element : public ValueElement<State> {
     public:

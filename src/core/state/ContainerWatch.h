@@ -145,6 +145,22 @@ enum class Reading {
     heldOnly,
 };
 
+namespace detail {
+template<class P>
+auto currentOf(Container &container, const P &provider, Reading how)
+{
+    using V = std::decay_t<decltype(container.read(provider))>;
+    if (how == Reading::heldOnly) {
+        if (!container.exists(provider))
+            return V::loading();
+        auto &e = static_cast<typename P::Element &>(container.element(provider));
+        if (!e.isBuilt() || !e.held())
+            return V::loading();
+    }
+    return currentFor(container, container.read(provider));
+}
+} // namespace detail
+
 /// What a reader may take of an asynchronous holder now: its value and failure only when
 /// they are held for the identity that is current; while the held value belongs to
 /// another identity (its rebuild not yet run), or nothing is held, loading without data.
@@ -152,14 +168,14 @@ enum class Reading {
 template<class T>
 AsyncValue<T> currentValue(Container &container, const FutureProvider<T> &provider, Reading how = Reading::build)
 {
-    if (how == Reading::heldOnly) {
-        if (!container.exists(provider))
-            return AsyncValue<T>::loading();
-        auto &e = static_cast<typename FutureProvider<T>::Element &>(container.element(provider));
-        if (!e.isBuilt() || !e.held())
-            return AsyncValue<T>::loading();
-    }
-    return detail::currentFor(container, container.read(provider));
+    return detail::currentOf(container, provider, how);
+}
+/// The same for a controller holder whose state is an `AsyncValue`.
+template<class C>
+    requires AsyncState<typename C::State>
+typename C::State currentValue(Container &container, const NotifierProvider<C> &provider, Reading how = Reading::build)
+{
+    return detail::currentOf(container, provider, how);
 }
 
 template<class C>
@@ -169,9 +185,17 @@ void NotifierProvider<C>::Element::build(const Ref &ref)
     auto controller = (ov ? *ov : m_p.buildFunction())(ref);
     m_controller = controller;
     C *raw = controller.get();
-    controller->setOnChange([this, raw](const State &s) {
+    // An asynchronous state carries the identity of the build it belongs to.
+    const auto stamped = [token = ref.token()](State s) {
+        if constexpr (AsyncState<State>) {
+            if (const auto scope = token.lock())
+                s.heldFor = scope->identity;
+        }
+        return s;
+    };
+    controller->setOnChange([this, raw, stamped](const State &s) {
         if (m_controller.get() == raw)
-            this->setValue(s);
+            this->setValue(stamped(s));
     });
     // The controller lives exactly as long as this build.
     ref.onDispose([this, raw]() {
@@ -179,7 +203,7 @@ void NotifierProvider<C>::Element::build(const Ref &ref)
         if (m_controller.get() == raw)
             m_controller.reset();
     });
-    this->setValue(controller->state());
+    this->setValue(stamped(controller->state()));
 }
 
 } // namespace sovra::state

@@ -56,8 +56,8 @@ protected:
     }
     /// An asynchronous holder's value as far as it is held for the current identity
     /// (`currentValue`).
-    template<class T>
-    AsyncValue<T> current(const FutureProvider<T> &provider, Reading how = Reading::build) const
+    template<class P>
+    auto current(const P &provider, Reading how = Reading::build) const
     {
         return currentValue(*m_container, provider, how);
     }

@@ -158,7 +158,7 @@ UndoSendRowModel::UndoSendRowModel(state::Container *container, QObject *parent)
 
 void UndoSendRowModel::sync()
 {
-    const state::AsyncValue<int> value = m_container->read(undoSendSecondsProvider);
+    const state::AsyncValue<int> value = current(undoSendSecondsProvider);
     std::optional<int> next;
     if (!value.isLoading && !value.error && value.value)
         next = *value.value;

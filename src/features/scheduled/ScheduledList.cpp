@@ -185,7 +185,7 @@ void ScheduledListViewModel::sync()
 {
     if (!m_container)
         return;
-    const ScheduledState &list = m_container->read(scheduledProvider);
+    const ScheduledState list = current(scheduledProvider);
     QList<ScheduledMessage> open;
     if (list.value) {
         for (const ScheduledMessage &entry : *list.value)

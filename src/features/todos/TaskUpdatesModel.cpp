@@ -103,7 +103,7 @@ void TaskUpdatesModel::onState()
     QList<TaskUpdateRow> rows;
     const bool moderate = computeCanModerate();
     if (m_container && m_taskId > 0) {
-        const TaskUpdatesState &notes = m_container->read(taskUpdatesProvider(m_taskId));
+        const TaskUpdatesState notes = current(taskUpdatesProvider(m_taskId));
         if (notes.hasValue()) {
             for (const TaskUpdate &n : *notes.value)
                 rows.append(TaskUpdateRow(n, moderate));

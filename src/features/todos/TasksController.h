@@ -14,6 +14,7 @@
 #pragma once
 
 #include "TasksState.h"
+#include "WaitingEdits.h"
 
 #include "core/api/SovraApi.h"
 #include "core/errors/ApiError.h"
@@ -190,15 +191,18 @@ private:
                                   std::function<void(const TodoItem &)> after, bool counts);
     /// The one coroutine of `_patch` and `_patchField`: the PATCH of `changes` when given,
     /// else `call`.
-    QCoro::Task<void> _patchWith(TodoItem old, TodoItem next, std::optional<TodoChanges> changes,
-                                 std::function<QCoro::Task<TodoItem>()> call,
+    QCoro::Task<void> _patchWith(TodoItem old, TodoItem next, WaitingEdits::Fields fields,
+                                 std::optional<TodoChanges> changes, std::function<QCoro::Task<TodoItem>()> call,
                                  std::function<void(const TodoItem &)> after, bool counts);
     /// Waits for the service's answer to a change of the task that is shown already (or to
-    /// no change, without `undo`). The answer replaces the task; a failure of any kind ends
-    /// as an ApiError, after `undo` was put on the task as it is then. Neither happens once
-    /// the controller or its generation is gone. Gives the answer put, none when dropped.
+    /// no change, without `undo`), the edit `ticket` of `m_waiting` (one is taken when none
+    /// is given). The answer replaces the task as far as `m_waiting` lets it; a failure of
+    /// any kind ends as an ApiError, after the edit's fields went back as far as `m_waiting`
+    /// lets them and `undo` was put on the task as it is then. Neither happens once the
+    /// controller or its generation is gone. Gives the answer, none when dropped.
     QCoro::Task<std::optional<TodoItem>> _answerOrUndo(qint64 taskId, std::function<QCoro::Task<TodoItem>()> call,
-                                                       std::function<TodoItem(const TodoItem &)> undo);
+                                                       std::function<TodoItem(const TodoItem &)> undo,
+                                                       std::optional<quint64> ticket = std::nullopt);
     /// The live copy of the task (`itemById`), else the copy given.
     TodoItem _liveCopy(const TodoItem &given) const;
     /// Reads the boards and counts, and reads them again while a board or group change was
@@ -222,6 +226,8 @@ private:
     quint64 m_boardsShownRead = 0;
     // Boards this controller deleted: a list load that ends later brings none of them back.
     QSet<qint64> m_deletedBoards;
+    // The task edits that wait for their answers.
+    WaitingEdits m_waiting;
 };
 
 template<class T>

@@ -30,28 +30,6 @@ QStringList emailsOf(const QList<TaskAssignee> &assignees)
     return out;
 }
 
-/// The fields in which `to` differs from `from`, as the change that makes `from` into `to`
-/// (the fields a single-property edit sets; not the checklist or the count of updates).
-TodoItem::Changes changesToward(const TodoItem &from, const TodoItem &to)
-{
-    TodoItem::Changes c;
-    if (from.assignees() != to.assignees())
-        c.assignees = to.assignees();
-    if (from.doneAt() != to.doneAt())
-        setOrClear(to.doneAt(), c.doneAt, c.clearDone);
-    if (from.dueAt() != to.dueAt())
-        setOrClear(to.dueAt(), c.dueAt, c.clearDue);
-    if (from.startAt() != to.startAt())
-        setOrClear(to.startAt(), c.startAt, c.clearStart);
-    if (from.priority() != to.priority())
-        setOrClear(to.priority(), c.priority, c.clearPriority);
-    if (from.groupId() != to.groupId() && to.groupId())
-        c.groupId = to.groupId();
-    if (from.status() != to.status())
-        c.status = to.status();
-    return c;
-}
-
 } // namespace
 
 // ---- the optimistic edit -------------------------------------------------------------------
@@ -70,7 +48,8 @@ QCoro::Task<void> unchanged()
 QCoro::Task<void> TasksController::_patch(TodoItem old, TodoItem next, std::function<QCoro::Task<TodoItem>()> call,
                                           std::function<void(const TodoItem &)> after, bool counts)
 {
-    return _patchWith(std::move(old), std::move(next), std::nullopt, std::move(call), std::move(after), counts);
+    const WaitingEdits::Fields fields = WaitingEdits::differing(old, next);
+    return _patchWith(std::move(old), std::move(next), fields, std::nullopt, std::move(call), std::move(after), counts);
 }
 
 QCoro::Task<void> TasksController::_patchField(TodoItem task, TodoItem::Changes local, TodoChanges changes,
@@ -81,16 +60,19 @@ QCoro::Task<void> TasksController::_patchField(TodoItem task, TodoItem::Changes 
     if (unchangedIn && unchangedIn(live))
         return unchanged();
     TodoItem next = live.copyWith(local);
-    return _patchWith(live, std::move(next), std::move(changes), {}, std::move(after), counts);
+    return _patchWith(live, std::move(next), WaitingEdits::fieldsOf(local), std::move(changes), {}, std::move(after),
+                      counts);
 }
 
 QCoro::Task<std::optional<TodoItem>> TasksController::_answerOrUndo(qint64 taskId,
                                                                     std::function<QCoro::Task<TodoItem>()> call,
-                                                                    std::function<TodoItem(const TodoItem &)> undo)
+                                                                    std::function<TodoItem(const TodoItem &)> undo,
+                                                                    std::optional<quint64> ticket)
 {
     QPointer<TasksController> self(this);
     const qint64 g = m_generation;
     const std::shared_ptr<const L> texts = _texts();
+    const quint64 edit = ticket ? *ticket : m_waiting.begin(taskId, 0);
     std::optional<TodoItem> answer;
     std::optional<ApiError> failure;
     try {
@@ -99,30 +81,36 @@ QCoro::Task<std::optional<TodoItem>> TasksController::_answerOrUndo(qint64 taskI
         failure = toApiError(std::current_exception(), *texts);
     }
     if (failure) {
-        if (undo && self && _live(g))
-            _mutate(taskId, undo);
+        if (self && _live(g)) {
+            const std::optional<TodoItem> now = itemById(taskId);
+            TodoItem back = m_waiting.refused(edit, now.value_or(TodoItem()));
+            if (now && undo)
+                back = undo(back);
+            if (now && !(back == *now))
+                _put(back);
+        }
         throw *failure;
     }
     if (!self || !_live(g))
         co_return std::nullopt;
-    _put(*answer);
+    const std::optional<TodoItem> now = itemById(answer->id());
+    _put(m_waiting.answered(edit, now.value_or(*answer), *answer));
     co_return answer;
 }
 
-QCoro::Task<void> TasksController::_patchWith(TodoItem old, TodoItem next, std::optional<TodoChanges> changes,
+QCoro::Task<void> TasksController::_patchWith(TodoItem old, TodoItem next, WaitingEdits::Fields fields,
+                                              std::optional<TodoChanges> changes,
                                               std::function<QCoro::Task<TodoItem>()> call,
                                               std::function<void(const TodoItem &)> after, bool counts)
 {
     QPointer<TasksController> self(this);
     if (_live(m_generation))
         _put(next);
+    const quint64 ticket = m_waiting.begin(old.id(), fields, old);
     if (changes)
         call = [api = m_api, id = old.id(), body = std::move(*changes)] { return api->updateTodo(id, body); };
-    // Only this edit's own fields go back, on the task as it is now: an edit of other fields
-    // accepted meanwhile stays.
-    const std::optional<TodoItem> answer =
-        co_await _answerOrUndo(old.id(), std::move(call),
-                               [undo = changesToward(next, old)](const TodoItem &now) { return now.copyWith(undo); });
+    // Only this edit's own fields go back, and only as far as no later edit of them is shown.
+    const std::optional<TodoItem> answer = co_await _answerOrUndo(old.id(), std::move(call), {}, ticket);
     if (!self || !answer)
         co_return;
     if (after)
@@ -285,7 +273,8 @@ QCoro::Task<void> TasksController::edit(TodoItem task, TaskEdit values)
     const TodoItem answer = co_await _asApiError(api->updateTodo(task.id(), changes), texts);
     if (!self || !_live(g))
         co_return;
-    _put(answer);
+    // The newest answer of the task; a field that a single-field edit waits on stays as shown.
+    _put(m_waiting.answered(m_waiting.begin(answer.id(), 0), _liveCopy(answer), answer));
     if (assigneesSent)
         _syncMine(answer);
     _refreshCounts();
