@@ -17,7 +17,7 @@
 
 #include "L.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -26,6 +26,9 @@
 namespace sovra {
 
 namespace {
+// The settings page's log: debug lines, off unless the logging rules switch them on
+// ("sovra.settings.debug=true").
+Q_LOGGING_CATEGORY(lcSettings, "sovra.settings", QtInfoMsg)
 
 /// Removes a temporary file when it goes out of scope.
 struct RemoveOnExit {
@@ -33,7 +36,7 @@ struct RemoveOnExit {
     ~RemoveOnExit()
     {
         if (!path.isEmpty() && !QFile::remove(path) && QFile::exists(path))
-            qDebug().noquote() << "[sovra-settings] a temporary picture could not be removed";
+            qCDebug(lcSettings).noquote() << "[sovra-settings] a temporary picture could not be removed";
     }
 };
 
