@@ -411,13 +411,26 @@ void ProfileTabModel::sync()
 {
     const AuthState s = m_container->read(authControllerProvider);
     const std::shared_ptr<const L> l = m_container->read(lProvider);
-    m_mailbox = s.hasActiveMailbox();
-    m_company = s.company.has_value();
-    m_coManager = s.company && s.company->coManager();
-    m_managerView = s.isManagerView();
+    const bool mailbox = s.hasActiveMailbox();
+    const bool company = s.company.has_value();
+    const bool coManager = s.company && s.company->coManager();
+    const bool managerView = s.isManagerView();
+    const QString subtitle =
+        s.company ? s.company->label() + QStringLiteral(" · ") + l->profileManagerRole() : QString();
+    const QString twoStep = twoStepValue(state::currentValue(*m_container, twoFactorProvider), *l);
+    // Told only when something the tab shows changed: the views that a change makes (the
+    // account switcher and storage with a mailbox) read the session again while they are
+    // made, and a change told then would re-enter the binding that made them.
+    if (mailbox == m_mailbox && company == m_company && coManager == m_coManager && managerView == m_managerView
+        && s.busy == m_busy && subtitle == m_managerSubtitle && twoStep == m_twoStep)
+        return;
+    m_mailbox = mailbox;
+    m_company = company;
+    m_coManager = coManager;
+    m_managerView = managerView;
     m_busy = s.busy;
-    m_managerSubtitle = s.company ? s.company->label() + QStringLiteral(" · ") + l->profileManagerRole() : QString();
-    m_twoStep = twoStepValue(state::currentValue(*m_container, twoFactorProvider), *l);
+    m_managerSubtitle = subtitle;
+    m_twoStep = twoStep;
     emit changed();
 }
 
