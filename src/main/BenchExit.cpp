@@ -23,9 +23,25 @@ qint64 residentKib()
     return -1;
 }
 
+/// With SOVRA_BENCH_SMAPS set to a file, the process's memory map with each mapping's
+/// resident size (/proc/self/smaps) is copied there: what the resident memory is made of.
+void keepMemoryMap()
+{
+    const QString target = qEnvironmentVariable("SOVRA_BENCH_SMAPS");
+    if (target.isEmpty())
+        return;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    QFile out(target);
+    if (smaps.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(smaps.readAll());
+}
+
 [[noreturn]] void finish()
 {
-    std::printf("sovra-bench rss-kib=%lld\n", static_cast<long long>(residentKib()));
+    // Read before the map is copied, which allocates.
+    const qint64 rss = residentKib();
+    keepMemoryMap();
+    std::printf("sovra-bench rss-kib=%lld\n", static_cast<long long>(rss));
     std::fflush(stdout);
     // The measurement ends here; nothing of the shutdown belongs to it.
     std::_Exit(0);

@@ -2,7 +2,8 @@
 // option SOVRA_BENCH_HOOKS, and bench/startup's own client): with SOVRA_BENCH_EXIT set to
 // "rows" the program ends right where the first frame with mail rows is swapped; with
 // "message" it opens the first row there and ends at the first frame that shows the message.
-// Before it ends it prints its resident memory ("sovra-bench rss-kib=N").
+// Before it ends it prints its resident memory ("sovra-bench rss-kib=N"); with
+// SOVRA_BENCH_SMAPS naming a file it also copies its memory map there.
 #pragma once
 
 class QQuickWindow;

@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -99,6 +102,10 @@ class TestMailStore : public QObject {
     }
 
 private slots:
+    // The log lines the tests expect are debug lines of a category that is off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("sovra.cache.debug=true")); }
+    void cleanupTestCase() { QLoggingCategory::setFilterRules(QString()); }
+
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
@@ -783,6 +790,33 @@ private slots:
         QVERIFY(run(off.messages(kAcc, QStringLiteral("inbox"), 10)).isEmpty());
         QVERIFY(!run(off.body(kAcc, QStringLiteral("inbox"), 1)));
         QVERIFY(run(off.uids(kAcc, QStringLiteral("inbox"))).isEmpty());
+    }
+
+    // Off by default: a cache that cannot be made says nothing until the rules ask for it.
+    void theLogIsOffByDefault()
+    {
+        static QMutex lock;
+        static QStringList seen;
+        seen.clear();
+        QLoggingCategory::setFilterRules(QString());
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+                QMutexLocker locked(&lock);
+                seen << text;
+            });
+        const auto restore = qScopeGuard([previous] {
+            qInstallMessageHandler(previous);
+            QLoggingCategory::setFilterRules(QStringLiteral("sovra.cache.debug=true"));
+        });
+        QFile blocker(dir->filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        {
+            MailStore off(dir->filePath(QStringLiteral("blocker/sub/sovra_mail_cache.db")));
+            QVERIFY(!run(off.ready()));
+        }
+        QMutexLocker locked(&lock);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u'\n')));
     }
 
     void sharedStore()

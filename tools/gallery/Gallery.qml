@@ -276,12 +276,12 @@ Window {
                     ErrorState {
                         width: parent.width
                         height: implicitHeight
-                        error: ({ kind: "network", message: "Check your internet connection." })
+                        error: ({ kind: ErrorKind.Network, message: "Check your internet connection." })
                     }
                     ErrorState {
                         width: parent.width
                         height: implicitHeight
-                        error: ({ kind: "timeout", message: "The server did not respond. Please try again shortly." })
+                        error: ({ kind: ErrorKind.Timeout, message: "The server did not respond. Please try again shortly." })
                     }
                 }
             }

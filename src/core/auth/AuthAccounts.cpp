@@ -12,6 +12,7 @@
 #include "core/platform/AccountForgetters.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/storage/SecureStore.h"
+#include "core/errors/Log.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -357,7 +358,7 @@ QCoro::Task<void> AuthController::deleteAccount(bool manager, QString address)
         } catch (...) {
             if (!self)
                 co_return;
-            qDebug().noquote() << "[sovra-auth] a deleted account is removed from this device at the next start";
+            qCDebug(lcAuth).noquote() << "[sovra-auth] a deleted account is removed from this device at the next start";
             _dropInMemory(manager, address, text);
         }
         if (!self)

@@ -15,6 +15,7 @@
 #include "core/platform/AccountForgetters.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/storage/SecureStore.h"
+#include "core/errors/Log.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -76,13 +77,13 @@ ApiError AuthController::_restoreFailure(std::exception_ptr failure) const
     try {
         std::rethrow_exception(failure);
     } catch (const StoreError &e) {
-        qDebug().noquote() << "[sovra-auth] protected storage could not be read:" << e.what();
+        qCDebug(lcAuth).noquote() << "[sovra-auth] protected storage could not be read:" << e.what();
         return ApiError(e.kind() == StoreError::Kind::timeout ? ApiErrorKind::timeout : ApiErrorKind::unknown, text,
                         QStringLiteral("secure_store_") + QLatin1String(storeFailureName(e.kind())));
     } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-auth] protected storage could not be read:" << e.what();
+        qCDebug(lcAuth).noquote() << "[sovra-auth] protected storage could not be read:" << e.what();
     } catch (...) {
-        qDebug().noquote() << "[sovra-auth] protected storage could not be read";
+        qCDebug(lcAuth).noquote() << "[sovra-auth] protected storage could not be read";
     }
     return ApiError(ApiErrorKind::unknown, text, QStringLiteral("secure_store_other"));
 }
@@ -149,7 +150,7 @@ QCoro::Task<void> AuthController::_finishDeletions()
             if (!self)
                 co_return;
         } catch (...) {
-            qDebug().noquote() << "[sovra-auth] a deleted account's sign-in could not be removed yet";
+            qCDebug(lcAuth).noquote() << "[sovra-auth] a deleted account's sign-in could not be removed yet";
         }
         if (!self)
             co_return;

@@ -2,6 +2,8 @@
 // logged. Shared by AuthController.cpp and AuthAccounts.cpp.
 #pragma once
 
+#include "core/errors/Log.h"
+
 #include <QDebug>
 
 #include <QCoroTask>
@@ -18,9 +20,9 @@ inline void detach(QCoro::Task<void> task, const char *what)
         try {
             co_await std::move(t);
         } catch (const std::exception &e) {
-            qDebug().noquote() << "[sovra-auth]" << w << "failed:" << e.what();
+            qCDebug(lcAuth).noquote() << "[sovra-auth]" << w << "failed:" << e.what();
         } catch (...) {
-            qDebug().noquote() << "[sovra-auth]" << w << "failed";
+            qCDebug(lcAuth).noquote() << "[sovra-auth]" << w << "failed";
         }
     }(std::move(task), what);
 }

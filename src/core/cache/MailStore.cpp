@@ -4,6 +4,7 @@
 #include "core/api/models/FormatError.h"
 #include "core/api/models/JsonRead.h"
 #include "core/storage/AsyncGuards.h"
+#include "core/errors/Log.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,7 +29,7 @@ QList<QJsonObject> decodeAll(const Texts &texts, const char *what)
         for (qsizetype i = 0; i < texts.size(); ++i)
             out.append(decode(texts.at(i)));
     } catch (const DecodeError &) {
-        qDebug().noquote() << "[sovra-cache]" << what << "found a row that is not a JSON object";
+        qCDebug(lcCache).noquote() << "[sovra-cache]" << what << "found a row that is not a JSON object";
         out.clear();
     }
     return out;
@@ -253,7 +254,7 @@ QCoro::Task<bool> MailStore::reconcile(QString account, QString folder, QList<QJ
 {
     const QList<ServerEntry> entries = serverEntries(server);
     if (!server.isEmpty() && entries.isEmpty()) {
-        qDebug().noquote() << "[sovra-cache] reconciling a folder: no entry of the server's list has an integer uid";
+        qCDebug(lcCache).noquote() << "[sovra-cache] reconciling a folder: no entry of the server's list has an integer uid";
         co_return false;
     }
     server.clear();
@@ -329,7 +330,7 @@ QCoro::Task<QList<Folder>> MailStore::folderRecords(QString account)
         for (const QJsonObject &row : rows)
             out.append(Folder::parse(row));
     } catch (const FormatError &e) {
-        qDebug().noquote() << "[sovra-cache] a cached folder does not parse:" << e.what();
+        qCDebug(lcCache).noquote() << "[sovra-cache] a cached folder does not parse:" << e.what();
         out.clear();
     }
     co_return out;
@@ -344,7 +345,7 @@ QCoro::Task<QList<MessageSummary>> MailStore::messageRecords(QString account, QS
         for (const QJsonObject &row : rows)
             out.append(MessageSummary::parse(row));
     } catch (const FormatError &e) {
-        qDebug().noquote() << "[sovra-cache] a cached message does not parse:" << e.what();
+        qCDebug(lcCache).noquote() << "[sovra-cache] a cached message does not parse:" << e.what();
         out.clear();
     }
     co_return out;
@@ -358,7 +359,7 @@ QCoro::Task<std::optional<MessageDetail>> MailStore::bodyRecord(QString account,
     try {
         co_return MessageDetail::parse(*row);
     } catch (const FormatError &e) {
-        qDebug().noquote() << "[sovra-cache] a cached body does not parse:" << e.what();
+        qCDebug(lcCache).noquote() << "[sovra-cache] a cached body does not parse:" << e.what();
         co_return std::nullopt;
     }
 }

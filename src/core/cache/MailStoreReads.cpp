@@ -3,6 +3,7 @@
 #include "MailStoreWorker.h"
 
 #include "core/api/models/JsonRead.h"
+#include "core/errors/Log.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -161,7 +162,7 @@ bool MailStoreWorker::run(QSqlQuery &q, const char *what)
 
 void MailStoreWorker::fail(const QSqlError &error, const char *what)
 {
-    qDebug().noquote() << "[sovra-cache]" << what << "failed:" << error.text();
+    qCDebug(lcCache).noquote() << "[sovra-cache]" << what << "failed:" << error.text();
     recoverIfDamaged(error);
 }
 
@@ -176,7 +177,7 @@ sqlite3_stmt *MailStoreWorker::directChunk(const char *table, int n, const char 
         finalizeDirectChunks();
     sqlite3_stmt *s = nullptr;
     if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
-        qDebug().noquote() << "[sovra-cache]" << what << "failed:" << sqlite3_errmsg(m_db);
+        qCDebug(lcCache).noquote() << "[sovra-cache]" << what << "failed:" << sqlite3_errmsg(m_db);
         sqlite3_finalize(s);
         return nullptr;
     }
@@ -201,7 +202,7 @@ bool MailStoreWorker::endDirect(sqlite3_stmt *s, int rc, const char *what)
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     if (!ok) {
-        qDebug().noquote() << "[sovra-cache]" << what << "failed:" << message;
+        qCDebug(lcCache).noquote() << "[sovra-cache]" << what << "failed:" << message;
         if (isCorruption(code))
             recover(message);
     }

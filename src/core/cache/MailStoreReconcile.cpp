@@ -1,5 +1,6 @@
 // Patching cached rows, reconciling a folder with the server's list, and removing rows.
 #include "MailStoreWorker.h"
+#include "core/errors/Log.h"
 
 namespace sovra {
 
@@ -23,7 +24,7 @@ bool MailStoreWorker::patchMessage(const QString &account, const QString &folder
     try {
         merged = decode(found.at(0));
     } catch (const DecodeError &) {
-        qDebug().noquote() << "[sovra-cache] patching a message found a row that is not a JSON object";
+        qCDebug(lcCache).noquote() << "[sovra-cache] patching a message found a row that is not a JSON object";
         return false;
     }
     for (auto it = patch.begin(); it != patch.end(); ++it)
@@ -150,7 +151,7 @@ bool MailStoreWorker::decodeRow(const QByteArray &json, QJsonObject &out, const 
         out = decode(json);
         return true;
     } catch (const DecodeError &) {
-        qDebug().noquote() << "[sovra-cache]" << what << "skipped a row that is not a JSON object";
+        qCDebug(lcCache).noquote() << "[sovra-cache]" << what << "skipped a row that is not a JSON object";
         return false;
     }
 }

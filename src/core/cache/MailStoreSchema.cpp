@@ -1,6 +1,7 @@
 // Opening the cache file: its schema created or checked, the statements prepared, and a
 // file that is damaged or of another version moved aside and replaced by an empty one.
 #include "MailStoreWorker.h"
+#include "core/errors/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +103,7 @@ void MailStoreWorker::open()
 {
     m_usable = openOnce(true);
     if (!m_usable)
-        qDebug().noquote() << "[sovra-cache] the cache is unavailable this run; mail is read from the service";
+        qCDebug(lcCache).noquote() << "[sovra-cache] the cache is unavailable this run; mail is read from the service";
 }
 
 void MailStoreWorker::close()
@@ -131,7 +132,7 @@ bool MailStoreWorker::openOnce(bool mayRecover)
         db.setDatabaseName(m_path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
-            qDebug().noquote() << "[sovra-cache] cannot open the cache file:" << db.lastError().text();
+            qCDebug(lcCache).noquote() << "[sovra-cache] cannot open the cache file:" << db.lastError().text();
             close();
             return false;
         }
@@ -141,13 +142,13 @@ bool MailStoreWorker::openOnce(bool mayRecover)
     case Check::good:
         break;
     case Check::unusable:
-        qDebug().noquote() << "[sovra-cache] cannot use the cache file:" << problem;
+        qCDebug(lcCache).noquote() << "[sovra-cache] cannot use the cache file:" << problem;
         close();
         return false;
     case Check::bad:
         close();
         if (!mayRecover) {
-            qDebug().noquote() << "[sovra-cache] the new cache file is unusable:" << problem;
+            qCDebug(lcCache).noquote() << "[sovra-cache] the new cache file is unusable:" << problem;
             return false;
         }
         if (!moveAside(problem))
@@ -173,7 +174,7 @@ void MailStoreWorker::openDirect()
     QSqlQuery q(db);
     if (!connection || !q.exec(QStringLiteral("SELECT sqlite_source_id()")) || !q.next()
         || q.value(0).toString() != QLatin1String(sqlite3_sourceid())) {
-        qDebug().noquote() << "[sovra-cache] the database driver runs another SQLite library; reading through the driver";
+        qCDebug(lcCache).noquote() << "[sovra-cache] the database driver runs another SQLite library; reading through the driver";
         return;
     }
     q.finish();
@@ -181,7 +182,7 @@ void MailStoreWorker::openDirect()
         if (sqlite3_prepare_v3(connection, directSqlOf(DirectStatement(s)), -1, SQLITE_PREPARE_PERSISTENT, &m_direct[s],
                                nullptr)
             != SQLITE_OK) {
-            qDebug().noquote() << "[sovra-cache] preparing a read failed:" << sqlite3_errmsg(connection);
+            qCDebug(lcCache).noquote() << "[sovra-cache] preparing a read failed:" << sqlite3_errmsg(connection);
             closeDirect();
             return;
         }
@@ -204,14 +205,14 @@ bool MailStoreWorker::prepareFile()
 {
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath())) {
-        qDebug().noquote() << "[sovra-cache] cannot create the directory of the cache file";
+        qCDebug(lcCache).noquote() << "[sovra-cache] cannot create the directory of the cache file";
         return false;
     }
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!info.exists()) {
         QFile file(m_path);
         if (!file.open(QIODevice::WriteOnly, owner)) {
-            qDebug().noquote() << "[sovra-cache] cannot create the cache file:" << file.errorString();
+            qCDebug(lcCache).noquote() << "[sovra-cache] cannot create the cache file:" << file.errorString();
             return false;
         }
         file.close();
@@ -313,10 +314,10 @@ bool MailStoreWorker::moveAside(const QString &problem)
             moved = false;
     }
     if (!moved) {
-        qDebug().noquote() << "[sovra-cache] the cache file is unusable (" + problem + ") and cannot be moved aside";
+        qCDebug(lcCache).noquote() << "[sovra-cache] the cache file is unusable (" + problem + ") and cannot be moved aside";
         return false;
     }
-    qDebug().noquote() << "[sovra-cache] the cache file was unusable (" + problem
+    qCDebug(lcCache).noquote() << "[sovra-cache] the cache file was unusable (" + problem
             + "); moved aside to" << QFileInfo(aside).fileName() << "and starting with an empty cache";
     return true;
 }

@@ -1,6 +1,7 @@
 // The worker's writes: folders, message pages with their pruning, bodies, and clearing
 // an account.
 #include "MailStoreWorker.h"
+#include "core/errors/Log.h"
 
 
 #include <QSqlError>
@@ -56,7 +57,7 @@ bool MailStoreWorker::putPage(const QString &account, const QString &folder, con
     }
     if (!rowsWritten)
         return false;
-    qDebug().noquote() << "[sovra-cache] pruning failed; writing the page without it";
+    qCDebug(lcCache).noquote() << "[sovra-cache] pruning failed; writing the page without it";
     return putMessages(account, folder, rows);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MailStore.h"
+#include "core/errors/Log.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -335,9 +336,9 @@ struct MailStore::Job {
                 try {
                     result = work(*worker);
                 } catch (const std::exception &e) {
-                    qDebug().noquote() << "[sovra-cache] unexpected failure:" << e.what();
+                    qCDebug(lcCache).noquote() << "[sovra-cache] unexpected failure:" << e.what();
                 } catch (...) {
-                    qDebug().noquote() << "[sovra-cache] unexpected failure";
+                    qCDebug(lcCache).noquote() << "[sovra-cache] unexpected failure";
                 }
                 QMetaObject::invokeMethod(context, [h]() { h.resume(); }, Qt::QueuedConnection);
             },

@@ -2,6 +2,7 @@
 
 #include "core/notify/Notifications.h"
 #include "core/storage/PreferencesStore.h"
+#include "core/errors/Log.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -26,7 +27,7 @@ QCoro::Task<void> NotifyPrefs::_load()
         notify = co_await preferences->readBool(notifyKey);
         sounds = co_await preferences->readBool(soundsKey);
     } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-prefs] reading the notification switches failed:" << e.what();
+        qCDebug(lcPrefs).noquote() << "[sovra-prefs] reading the notification switches failed:" << e.what();
     }
     if (!self)
         co_return;
@@ -54,7 +55,7 @@ QCoro::Task<void> NotifyPrefs::_store(QString key, bool value)
     try {
         co_await preferences->writeBool(key, value);
     } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-prefs] storing" << key << "failed:" << e.what();
+        qCDebug(lcPrefs).noquote() << "[sovra-prefs] storing" << key << "failed:" << e.what();
     }
 }
 

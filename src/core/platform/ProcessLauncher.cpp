@@ -1,4 +1,5 @@
 #include "ProcessLauncher.h"
+#include "core/errors/Log.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -27,7 +28,7 @@ class UnavailableSignatureVerifier final : public CodeSignatureVerifier {
 public:
     QCoro::Task<bool> verify(const QString &, const QString &) override
     {
-        qDebug() << "[sovra-update] no code-signature check on this platform; the installer is not started";
+        qCDebug(lcPlatform) << "[sovra-update] no code-signature check on this platform; the installer is not started";
         co_return false;
     }
 };

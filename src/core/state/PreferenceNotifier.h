@@ -5,6 +5,7 @@
 
 #include "core/state/Container.h"
 #include "core/storage/PreferencesStore.h"
+#include "core/errors/Log.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -47,7 +48,7 @@ protected:
         try {
             co_await preferences->writeString(key, text);
         } catch (const std::exception &e) {
-            qDebug().noquote() << "[sovra-prefs] storing" << what << "failed:" << e.what();
+            qCDebug(lcPrefs).noquote() << "[sovra-prefs] storing" << what << "failed:" << e.what();
         }
     }
 
@@ -60,7 +61,7 @@ private:
         try {
             stored = co_await m_preferences->readString(m_key);
         } catch (const std::exception &e) {
-            qDebug().noquote() << "[sovra-prefs] reading" << what << "failed:" << e.what();
+            qCDebug(lcPrefs).noquote() << "[sovra-prefs] reading" << what << "failed:" << e.what();
         }
         if (!self)
             co_return;

@@ -4,6 +4,7 @@
 #include "core/storage/KeychainStore.h"
 #include "core/storage/MailboxAddress.h"
 #include "core/storage/SplitValueStore.h"
+#include "core/errors/Log.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -23,7 +24,7 @@ QCoro::Task<std::optional<QString>> SecureStore::_read(QString key, bool *timedO
 {
     std::optional<std::optional<QString>> answer = co_await withTimeout(m_store->read(key), m_timeLimit);
     if (!answer) {
-        qDebug().noquote() << "[sovra-store] reading" << key << "timed out";
+        qCDebug(lcStore).noquote() << "[sovra-store] reading" << key << "timed out";
         if (timedOut)
             *timedOut = true;
         co_return std::nullopt;
@@ -42,7 +43,7 @@ QCoro::Task<void> SecureStore::_delete(QString key)
 {
     const bool done = co_await withTimeout(m_store->remove(key), m_timeLimit);
     if (!done)
-        qDebug().noquote() << "[sovra-store] deleting" << key << "timed out";
+        qCDebug(lcStore).noquote() << "[sovra-store] deleting" << key << "timed out";
 }
 
 // --- The account list ------------------------------------------------------------------
@@ -56,7 +57,7 @@ QCoro::Task<SecureStore::ListRead> SecureStore::_readList()
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-        qDebug().noquote() << "[sovra-store] the stored account list is unreadable";
+        qCDebug(lcStore).noquote() << "[sovra-store] the stored account list is unreadable";
         co_return result;
     }
     try {
@@ -67,7 +68,7 @@ QCoro::Task<SecureStore::ListRead> SecureStore::_readList()
         }
         result.accounts = std::move(accounts);
     } catch (const FormatError &) {
-        qDebug().noquote() << "[sovra-store] the stored account list holds a value of the wrong type";
+        qCDebug(lcStore).noquote() << "[sovra-store] the stored account list holds a value of the wrong type";
     }
     co_return result;
 }
@@ -132,13 +133,13 @@ QCoro::Task<std::optional<CompanySession>> SecureStore::_readCompany(bool *timed
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qDebug().noquote() << "[sovra-store] the stored company session is unreadable";
+        qCDebug(lcStore).noquote() << "[sovra-store] the stored company session is unreadable";
         co_return std::nullopt;
     }
     try {
         co_return CompanySession::parse(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
     } catch (const FormatError &) {
-        qDebug().noquote() << "[sovra-store] the stored company session holds a value of the wrong type";
+        qCDebug(lcStore).noquote() << "[sovra-store] the stored company session holds a value of the wrong type";
         co_return std::nullopt;
     }
 }
@@ -312,7 +313,7 @@ QCoro::Task<QString> SecureStore::installTag()
     try {
         co_await _write(installKey, tag);
     } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-store] storing the install tag failed:" << e.what();
+        qCDebug(lcStore).noquote() << "[sovra-store] storing the install tag failed:" << e.what();
     }
     co_return tag;
 }

@@ -1,4 +1,5 @@
 #include "SplitValueStore.h"
+#include "core/errors/Log.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -73,20 +74,20 @@ QCoro::Task<std::optional<QString>> SplitValueStore::read(QString key)
         co_return stored;
     const std::optional<Header> header = parseHeader(*stored);
     if (!header) {
-        qDebug().noquote() << "[sovra-store] unreadable header under" << key;
+        qCDebug(lcStore).noquote() << "[sovra-store] unreadable header under" << key;
         co_return std::nullopt;
     }
     QString value;
     for (int i = 0; i < header->parts; ++i) {
         const std::optional<QString> part = co_await inner->read(partKey(key, header->generation, i));
         if (!part) {
-            qDebug().noquote() << "[sovra-store] part" << i << "of" << key << "is missing";
+            qCDebug(lcStore).noquote() << "[sovra-store] part" << i << "of" << key << "is missing";
             co_return std::nullopt;
         }
         value += *part;
     }
     if (checksumOf(value) != header->checksum) {
-        qDebug().noquote() << "[sovra-store] parts of" << key << "do not match their header";
+        qCDebug(lcStore).noquote() << "[sovra-store] parts of" << key << "do not match their header";
         co_return std::nullopt;
     }
     co_return value;
@@ -131,7 +132,7 @@ QCoro::Task<void> SplitValueStore::removeParts(std::shared_ptr<ProtectedStore> i
         try {
             co_await inner->remove(partKey(key, header.generation, i));
         } catch (const StoreError &e) {
-            qDebug().noquote() << "[sovra-store] could not remove an old part of" << key << ":" << e.what();
+            qCDebug(lcStore).noquote() << "[sovra-store] could not remove an old part of" << key << ":" << e.what();
         }
     }
 }

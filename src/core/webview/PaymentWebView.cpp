@@ -9,6 +9,7 @@
 #include "core/platform/Clipboard.h"
 #include "core/platform/UrlOpener.h"
 #include "core/state/Container.h"
+#include "core/errors/Log.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -147,9 +148,9 @@ void PaymentDialogSession::openAgain()
     try {
         m_openAgain();
     } catch (const std::exception &e) {
-        qDebug() << "[sovra-payment] the browser could not be opened again:" << e.what();
+        qCDebug(lcPayment) << "[sovra-payment] the browser could not be opened again:" << e.what();
     } catch (...) {
-        qDebug() << "[sovra-payment] the browser could not be opened again";
+        qCDebug(lcPayment) << "[sovra-payment] the browser could not be opened again";
     }
 }
 

@@ -7,7 +7,7 @@
 #include "core/storage/SecureStore.h"
 #include "core/widgets/PropertySetters.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +19,12 @@
 #include <cmath>
 
 namespace sovra {
+
+namespace {
+// The sign-in's log: debug lines, off unless the logging rules switch them on
+// ("sovra.signin.debug=true").
+Q_LOGGING_CATEGORY(lcSignIn, "sovra.signin", QtInfoMsg)
+} // namespace
 
 // --- palette ---------------------------------------------------------------------------
 
@@ -118,9 +124,9 @@ bool SignInSupport::open(const QString &url)
         const std::shared_ptr<UrlOpener> opener = c->read(urlOpenerProvider);
         return opener && opener->open(QUrl(url));
     } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-signin] the address could not be opened:" << e.what();
+        qCDebug(lcSignIn).noquote() << "[sovra-signin] the address could not be opened:" << e.what();
     } catch (...) {
-        qDebug().noquote() << "[sovra-signin] the address could not be opened";
+        qCDebug(lcSignIn).noquote() << "[sovra-signin] the address could not be opened";
     }
     return false;
 }
@@ -214,7 +220,7 @@ void RoundedPictureItem::setSource(const QString &s)
     QImageReader reader(path);
     m_loaded = reader.canRead();
     if (!m_loaded)
-        qDebug().noquote() << "[sovra-signin] picture cannot be read:" << s << reader.errorString();
+        qCDebug(lcSignIn).noquote() << "[sovra-signin] picture cannot be read:" << s << reader.errorString();
     emit changed();
     update();
 }

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <stdexcept>
 
-Q_LOGGING_CATEGORY(lcCapture, "sovra.chat.capture")
+Q_LOGGING_CATEGORY(lcCapture, "sovra.chat.capture", QtInfoMsg)
 
 namespace sovra {
 

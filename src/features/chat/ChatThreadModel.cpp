@@ -11,12 +11,15 @@
 #include "core/storage/MailboxAddress.h"
 #include "core/widgets/SnackHost.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QFile>
 
 namespace sovra {
 
 namespace {
+// The chat threads' log: debug lines, off unless the logging rules switch them on
+// ("sovra.chat.debug=true").
+Q_LOGGING_CATEGORY(lcChat, "sovra.chat", QtInfoMsg)
 
 /// Runs a task without waiting for it; a failure is only logged.
 void detach(QCoro::Task<void> task)
@@ -25,9 +28,9 @@ void detach(QCoro::Task<void> task)
         try {
             co_await std::move(t);
         } catch (const std::exception &e) {
-            qDebug().noquote() << "[sovra-chat]" << e.what();
+            qCDebug(lcChat).noquote() << "[sovra-chat]" << e.what();
         } catch (...) {
-            qDebug().noquote() << "[sovra-chat] a thread's task failed";
+            qCDebug(lcChat).noquote() << "[sovra-chat] a thread's task failed";
         }
     }(std::move(task));
 }
@@ -381,7 +384,7 @@ QCoro::Task<void> ChatThreadModel::startRecordingNow()
     try {
         folder = privateAccountFolder(read(attachmentRootProvider), m_identity.address, {QStringLiteral("voice")});
     } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-chat] no folder for the recording:" << e.what();
+        qCDebug(lcChat).noquote() << "[sovra-chat] no folder for the recording:" << e.what();
         co_return;
     }
     bool started = true;

@@ -12,7 +12,7 @@
 #include <exception>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcRecorder, "sovra.chat.recorder")
+Q_LOGGING_CATEGORY(lcRecorder, "sovra.chat.recorder", QtInfoMsg)
 
 namespace sovra {
 

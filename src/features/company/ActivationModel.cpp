@@ -9,11 +9,14 @@
 #include "L.h"
 
 #include <QCoroTimer>
-#include <QDebug>
+#include <QLoggingCategory>
 
 namespace sovra {
 
 namespace {
+// The activation's log: debug lines, off unless the logging rules switch them on
+// ("sovra.company.debug=true").
+Q_LOGGING_CATEGORY(lcCompany, "sovra.company", QtInfoMsg)
 
 class TimerWait final : public ActivationWait {
 public:
@@ -181,7 +184,7 @@ QCoro::Task<void> ActivationModel::run(QString orderId, QString domain, CompanyS
     } catch (...) {
         // Any other failure ends the run; the screen still lets its user go.
         if (live()) {
-            qDebug() << "[sovra-company] the activation stopped:" << toApiError(std::current_exception(),
+            qCDebug(lcCompany) << "[sovra-company] the activation stopped:" << toApiError(std::current_exception(),
                                                                                   *orDefaultL(container->read(lProvider))).message();
             self->m_running = false;
             self->setSlow();

@@ -1,10 +1,12 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Templates as T
-import Sovra.Company
 
 // What a company page does with its own place: it opens pages through its navigation and
-// closes itself on the stack it stands on.
+// closes itself on the stack it stands on. It imports nothing of its own module: a singleton
+// that imports the module it belongs to waits for that module's other singletons, and one of
+// them that imports the module too (DomainCardStyles) then waits for it, a cycle the engine
+// reports at every load.
 QtObject {
     /// Opens a page of `kind` with `props` through `from`'s navigation (a company page or a
     /// view of the shell); returns the page, or null.
@@ -20,11 +22,5 @@ QtObject {
         const below = stack.get(page.T.StackView.index - 1)
         if (below)
             stack.pop(below)
-    }
-
-    /// Shows `invoice` (a CorvanaInvoice) in a sheet over the window that holds `from`;
-    /// returns the sheet's host, or null when `from` is in no window.
-    function invoiceSheet(from, invoice) {
-        return InvoiceSheets.showInvoiceSheet(from, invoice)
     }
 }

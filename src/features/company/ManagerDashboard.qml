@@ -41,8 +41,8 @@ Rectangle {
         open(CompanyNavigation.TaskViews)
     }
     function openInvoice(invoice) {
-        if (invoice !== undefined && CompanyNav.invoiceSheet)
-            CompanyNav.invoiceSheet(dashboard, invoice)
+        if (invoice !== undefined)
+            InvoiceSheets.showInvoiceSheet(dashboard, invoice)
     }
 
     // The page's bar and its divider; the embedded dashboard has neither, and makes neither.

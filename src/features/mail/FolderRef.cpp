@@ -16,7 +16,7 @@
 #include "core/storage/PreferencesStore.h"
 #include "features/scheduled/ScheduledList.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -25,6 +25,9 @@
 namespace sovra {
 
 namespace {
+// The folders' log: debug lines, off unless the logging rules switch them on
+// ("sovra.folders.debug=true").
+Q_LOGGING_CATEGORY(lcFolders, "sovra.folders", QtInfoMsg)
 
 QString slugOf(const Folder &f) { return f.slug().value_or(QString()); }
 
@@ -314,7 +317,7 @@ QCoro::Task<ActionResult> emptyMailFolder(state::Container &container, Folder fo
                     co_await store->reconcile(*account, cacheKey, {});
             }
         } catch (...) {
-            qDebug().noquote() << "[sovra-folders] the emptied folder's cache rows could not be cleared";
+            qCDebug(lcFolders).noquote() << "[sovra-folders] the emptied folder's cache rows could not be cleared";
         }
     }
     if (!guard || guard->read(sessionKeyProvider) != key)

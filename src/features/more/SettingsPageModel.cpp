@@ -17,7 +17,7 @@
 
 #include "L.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -26,6 +26,9 @@
 namespace sovra {
 
 namespace {
+// The settings page's log: debug lines, off unless the logging rules switch them on
+// ("sovra.settings.debug=true").
+Q_LOGGING_CATEGORY(lcSettings, "sovra.settings", QtInfoMsg)
 
 /// Removes a temporary file when it goes out of scope.
 struct RemoveOnExit {
@@ -33,7 +36,7 @@ struct RemoveOnExit {
     ~RemoveOnExit()
     {
         if (!path.isEmpty() && !QFile::remove(path) && QFile::exists(path))
-            qDebug().noquote() << "[sovra-settings] a temporary picture could not be removed";
+            qCDebug(lcSettings).noquote() << "[sovra-settings] a temporary picture could not be removed";
     }
 };
 
@@ -408,13 +411,26 @@ void ProfileTabModel::sync()
 {
     const AuthState s = m_container->read(authControllerProvider);
     const std::shared_ptr<const L> l = m_container->read(lProvider);
-    m_mailbox = s.hasActiveMailbox();
-    m_company = s.company.has_value();
-    m_coManager = s.company && s.company->coManager();
-    m_managerView = s.isManagerView();
+    const bool mailbox = s.hasActiveMailbox();
+    const bool company = s.company.has_value();
+    const bool coManager = s.company && s.company->coManager();
+    const bool managerView = s.isManagerView();
+    const QString subtitle =
+        s.company ? s.company->label() + QStringLiteral(" · ") + l->profileManagerRole() : QString();
+    const QString twoStep = twoStepValue(state::currentValue(*m_container, twoFactorProvider), *l);
+    // Told only when something the tab shows changed: the views that a change makes (the
+    // account switcher and storage with a mailbox) read the session again while they are
+    // made, and a change told then would re-enter the binding that made them.
+    if (mailbox == m_mailbox && company == m_company && coManager == m_coManager && managerView == m_managerView
+        && s.busy == m_busy && subtitle == m_managerSubtitle && twoStep == m_twoStep)
+        return;
+    m_mailbox = mailbox;
+    m_company = company;
+    m_coManager = coManager;
+    m_managerView = managerView;
     m_busy = s.busy;
-    m_managerSubtitle = s.company ? s.company->label() + QStringLiteral(" · ") + l->profileManagerRole() : QString();
-    m_twoStep = twoStepValue(state::currentValue(*m_container, twoFactorProvider), *l);
+    m_managerSubtitle = subtitle;
+    m_twoStep = twoStep;
     emit changed();
 }
 

@@ -7,7 +7,7 @@
 #include "features/settings/ProfileProviders.h"
 
 #include <QCoreApplication>
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QEvent>
 #include <QPointer>
 
@@ -16,6 +16,9 @@
 namespace sovra {
 
 namespace {
+// The people's photos' log: debug lines, off unless the logging rules switch them on
+// ("sovra.people.debug=true").
+Q_LOGGING_CATEGORY(lcPeople, "sovra.people", QtInfoMsg)
 
 /// Posted at high priority: the flush runs right after the current step of the event
 /// loop, ahead of the events already waiting.
@@ -122,7 +125,7 @@ QCoro::Task<void> PeoplePhotos::_ask(QStringList batch, std::shared_ptr<SovraApi
     try {
         versions = co_await api->peopleAvatars(batch);
     } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-people] photo list failed:" << e.what();
+        qCDebug(lcPeople).noquote() << "[sovra-people] photo list failed:" << e.what();
         failed = true;
     } catch (...) {
         failed = true;

@@ -4,7 +4,7 @@
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 #include <QCoroSignal>
 
@@ -13,6 +13,9 @@
 namespace sovra {
 
 namespace {
+// The profile's log: debug lines, off unless the logging rules switch them on
+// ("sovra.profile.debug=true").
+Q_LOGGING_CATEGORY(lcProfile, "sovra.profile", QtInfoMsg)
 
 /// Fires when the build that created it is disposed.
 class BuildEnd : public QObject {
@@ -65,9 +68,9 @@ QCoro::Task<std::optional<QByteArray>> profilePicture(state::Ref ref, bool logo)
             co_return std::nullopt;
         co_return bytes;
     } catch (const std::exception &e) {
-        qDebug().noquote() << "[sovra-profile]" << what << "not fetched:" << e.what();
+        qCDebug(lcProfile).noquote() << "[sovra-profile]" << what << "not fetched:" << e.what();
     } catch (...) {
-        qDebug().noquote() << "[sovra-profile]" << what << "not fetched";
+        qCDebug(lcProfile).noquote() << "[sovra-profile]" << what << "not fetched";
     }
     co_return std::nullopt;
 }

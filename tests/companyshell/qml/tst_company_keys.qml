@@ -306,8 +306,8 @@ Item {
                 verify(holds(find(scope, "orderDomain")), "the sheet starts in its field")
                 scope = scope.contentItem
             } else {
-                var host = CompanyNav.invoiceSheet(shell.tabView(0),
-                                                   Company.invoice('{"id":41,"number":"2026-0012","status":"unpaid","total":4.9}'))
+                var host = InvoiceSheets.showInvoiceSheet(shell.tabView(0),
+                                                          Company.invoice('{"id":41,"number":"2026-0012","status":"unpaid","total":4.9}'))
                 tryVerify(function () {
                     scope = host.panel.contentItem
                     return scope !== null && scope.visible

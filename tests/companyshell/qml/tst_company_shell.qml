@@ -390,7 +390,7 @@ Item {
         function test_invoiceSheet() {
             var shell = makeShell(1200)
             var invoice = Company.invoice('{"id":41,"number":"2026-0012","status":"unpaid","total":4.9}')
-            var host = CompanyNav.invoiceSheet(shell.tabView(0), invoice)
+            var host = InvoiceSheets.showInvoiceSheet(shell.tabView(0), invoice)
             verify(host)
             tryCompare(host.panel, "shownAs", PanelForm.Dialog)
             var sheet = host.panel.contentItem
@@ -402,7 +402,7 @@ Item {
             tryCompare(host.panel, "isOpen", false)
 
             // Without a number the label takes the id.
-            host = CompanyNav.invoiceSheet(shell.tabView(0), Company.invoice('{"id":41,"status":"refunded","total":0.7}'))
+            host = InvoiceSheets.showInvoiceSheet(shell.tabView(0), Company.invoice('{"id":41,"status":"refunded","total":0.7}'))
             tryVerify(function () { return host.panel.contentItem !== null })
             compare(find(host.panel.contentItem, "invoiceLabel").text, "Invoice #41")
             compare(find(host.panel.contentItem, "invoiceAmount").text, "0.70 ₼")

@@ -62,8 +62,8 @@ Item {
             case "directory page": return page(shell, CompanyNavigation.Directory)
             case "task views page": return page(shell, CompanyNavigation.TaskViews)
             case "invoice sheet": {
-                const host = CompanyNav.invoiceSheet(shell.tabView(0),
-                                                     Inbox.invoice('{"id":41,"number":"2026-0012","status":"unpaid","total":4.9}'))
+                const host = InvoiceSheets.showInvoiceSheet(shell.tabView(0),
+                                                            Inbox.invoice('{"id":41,"number":"2026-0012","status":"unpaid","total":4.9}'))
                 verify(host)
                 tryCompare(host.panel, "isOpen", true)
                 return { shown: () => host && host.objectName !== undefined && host.panel.isOpen,

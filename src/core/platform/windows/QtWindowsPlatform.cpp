@@ -7,6 +7,7 @@
 
 #include "core/platform/DownloadMark.h"
 #include "core/platform/ProcessLauncher.h"
+#include "core/errors/Log.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -35,7 +36,7 @@ public:
             args.push_back(a.toStdWString());
         const unsigned long error = win::startDetachedProcess(nativePath(program), args);
         if (error != 0)
-            qDebug() << "[sovra-platform] could not start" << program << "- Windows error" << error;
+            qCDebug(lcPlatform) << "[sovra-platform] could not start" << program << "- Windows error" << error;
         return error == 0;
     }
     void exitApplication(int code) override { QCoreApplication::exit(code); }
@@ -60,7 +61,7 @@ public:
         }
         const win::SignatureVerdict verdict = check.get();
         if (!verdict.accepted)
-            qDebug().nospace() << "[sovra-update] signature refused: status " << Qt::hex << verdict.trustStatus
+            qCDebug(lcPlatform).nospace() << "[sovra-update] signature refused: status " << Qt::hex << verdict.trustStatus
                                << ", chain faults " << verdict.chainFaults
                                << ", signer " << QString::fromStdWString(verdict.signer);
         co_return verdict.accepted;
