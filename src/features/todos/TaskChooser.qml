@@ -228,6 +228,9 @@ Item {
                 ListView {
                     id: list
                     width: parent.width
+                    // The sheet's keys go to the rows: the current choice has them first.
+                    focus: true
+                    currentIndex: chooser.rows.findIndex((row) => row.value === chooser.current)
                     // The window's height bounds it, never the sheet's own (which follows it).
                     height: Math.min(contentHeight, (sheet.parent ? sheet.parent.height : 600) - sheet.topPadding - sheet.bottomPadding - 48)
                     interactive: contentHeight > height
