@@ -174,8 +174,11 @@ Item {
             }
             return null
         }
+        // The list takes the change at once, as a window that draws does at its next frame
+        // (the test's window may draw none before the check).
         function removeRow(list, name) {
             list.model.remove(names(list).indexOf(name))
+            list.forceLayout()
         }
 
         function test_focusGoesToTheNextRow_data() {
