@@ -229,6 +229,11 @@ void RowFocusAttached::settle()
     QQuickItem *listItem = list();
     if (!m_window || !listItem || (!m_focused && !m_entry))
         return;
+    // A list that is hidden (its page or section went away) keeps nothing.
+    if (!listItem->isVisible() || listItem->window() != m_window) {
+        forget();
+        return;
+    }
     QQuickItem *now = m_window->activeFocusItem();
     QQuickItem *nowEntry = now ? entryOf(now) : nullptr;
     if (nowEntry && (nowEntry != now || now->activeFocusOnTab()))

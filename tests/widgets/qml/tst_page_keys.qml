@@ -221,13 +221,12 @@ Item {
         // Focus that the user put elsewhere is not taken back.
         function test_focusMovedElsewhereStays() {
             const list = makeList(["a", "b"])
+            const outside = createTemporaryQmlObject("import QtQuick; Item { activeFocusOnTab: true }", root)
             secondOf(list, "a").forceActiveFocus()
-            const outside = Qt.createQmlObject("import QtQuick; Item { activeFocusOnTab: true }", root)
             outside.forceActiveFocus()
             removeRow(list, "a")
             wait(50)
             compare(focused(), outside)
-            outside.destroy()
         }
 
         // Rows that are no ListView's: the arrows, Home and End among them; a row that leaves
