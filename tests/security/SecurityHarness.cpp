@@ -6,6 +6,7 @@
 
 #include "core/storage/PreferencesStore.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace securitytest {
@@ -56,6 +57,15 @@ bool SecurityHarness::start(const QString &email)
             box->recoveryCodes.clear();
         }
         m_app->signIn(email);
+        // Sessions a test closed come back: at least three of earlier devices.
+        static const char *const kDevices[] = {"iPhone 14", "iPad", "Windows · K7Q2M9"};
+        const int others = int(m_server.state().sessionsOf(email).size()) - 1;
+        for (int i = std::max(others, 0); i < 3; ++i) {
+            standin::Session &session = m_server.state().openSession(standin::Session::Kind::Mailbox, email,
+                                                                     QString::fromUtf8(kDevices[i]));
+            session.lastUsedAt = QDateTime::currentDateTimeUtc().addSecs(-3600 * (i + 1));
+            session.createdAt = session.lastUsedAt.addDays(-30);
+        }
     } catch (...) {
         return false;
     }

@@ -21,7 +21,8 @@ public:
     sovra::state::Container &container() { return m_app->c; }
     sovra::standin::StandinServer &server() { return m_server; }
 
-    /// A fresh stand-in state for `email` (two-step off, its demo sessions), signed in alone.
+    /// A fresh stand-in state for `email` (two-step off, at least three sessions of earlier
+    /// devices beside this one), signed in alone.
     /// Scripts and recorded requests are cleared.
     Q_INVOKABLE bool start(const QString &email = authtest::kNurlan);
     /// The current six-digit code of a base32 key.

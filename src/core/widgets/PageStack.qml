@@ -8,9 +8,26 @@ import Sovra
 // Qt 6.4's StackView destroys a removed page only when its exit transition finishes, and a
 // stack without transitions never finishes one, so every page of this one has transitions
 // of no length. A stack that animates its pages (the sign-in stack) sets its own.
+//
+// Escape goes back on every stack: what is open on the page closes first (a menu, a chooser,
+// a sheet: the popup's own close policy), then a search field drops what the user typed
+// (SearchField takes that Escape), then the page leaves. A page that leaves its own way
+// (a question first, its navigation) takes the key itself; any other Escape from inside the
+// page reaches the stack and pops the page. The back key does the same.
 T.StackView {
     id: stack
     FocusReturn.enabled: true
+
+    Keys.onEscapePressed: (event) => {
+        event.accepted = depth > 1
+        if (event.accepted)
+            pop()
+    }
+    Keys.onBackPressed: (event) => {
+        event.accepted = depth > 1
+        if (event.accepted)
+            pop()
+    }
 
     pushEnter: Transition { PauseAnimation { duration: 0 } }
     pushExit: Transition { PauseAnimation { duration: 0 } }

@@ -6,10 +6,17 @@ import Sovra
 // 11 above and below, a 1 px border outline (radius 8) when not focused, the focused
 // outline and the fill of the text-field theme. Signals: changed(text) on every edit,
 // submitted(text) on the action key, clear() from the clear button (the owner clears).
+// Escape in the field drops text the user typed (`dropTyped`); any other Escape goes on (to
+// the page, which leaves).
 Item {
     id: control
     property alias text: input.text
     property string hint: ""
+    /// The text the field was opened with (a person's "from:" query): not the user's typing,
+    /// so Escape leaves it alone.
+    property string openedWith: ""
+    /// The field holds text the user typed.
+    readonly property bool typed: input.text.length > 0 && input.text !== openedWith
     property alias input: input
     signal changed(string text)
     signal submitted(string text)
@@ -19,6 +26,22 @@ Item {
     // Dense: the line and 11 above and below it (the regular fields' 48 minimum does not apply).
     implicitHeight: Math.ceil(input.contentHeight) + input.topPadding + input.bottomPadding
     function forceActiveFocus() { input.forceActiveFocus() }
+
+    /// Drops what the user typed: the field goes back to the text it was opened with
+    /// (changed()), or, without one, the owner clears it (clear()). False when nothing was typed.
+    function dropTyped() {
+        if (!control.typed)
+            return false
+        if (control.openedWith === "") {
+            control.clear()
+        } else {
+            input.text = control.openedWith
+            control.changed(control.openedWith)
+        }
+        return true
+    }
+
+    Keys.onEscapePressed: (event) => { event.accepted = control.dropTyped() }
 
     SovraTextField {
         id: input

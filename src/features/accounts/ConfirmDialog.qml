@@ -19,6 +19,9 @@ SovraDialog {
         dialog.confirmText = confirmText
         dialog._answer = answer
         dialog._yes = false
+        // The safe answer has the focus each time, whatever had it when the question was
+        // last answered.
+        cancelButton.focus = true
         open()
     }
 
@@ -39,6 +42,7 @@ SovraDialog {
             y: 0
             spacing: 4
             SovraTextButton {
+                id: cancelButton
                 objectName: "confirmCancel"
                 Accessible.name: text
                 // The safe answer has the focus when the question opens.

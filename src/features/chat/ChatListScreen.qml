@@ -24,6 +24,8 @@ Item {
 
     ListView {
         id: list
+        // A row that leaves hands the keyboard on to the next (RowFocus).
+        RowFocus.kept: true
         objectName: "chatPeers"
         anchors.fill: parent
         clip: true

@@ -40,7 +40,7 @@ Rectangle {
     }
 
     // Pages come and go at once, and a closed page ends (PageStack). A page on top takes the
-    // keyboard focus, so that Escape reaches it first and, unhandled, pops it here.
+    // keyboard focus, so that Escape reaches it first and, unhandled, pops it (PageStack).
     PageStack {
         id: stack
         objectName: "companyStack"
@@ -49,16 +49,6 @@ Rectangle {
         onCurrentItemChanged: {
             if (currentItem && depth > 1)
                 currentItem.forceActiveFocus()
-        }
-        Keys.onEscapePressed: (event) => {
-            event.accepted = depth > 1
-            if (event.accepted)
-                pop()
-        }
-        Keys.onBackPressed: (event) => {
-            event.accepted = depth > 1
-            if (event.accepted)
-                pop()
         }
     }
 
@@ -201,16 +191,6 @@ Rectangle {
             id: chatStack
             objectName: "chatStack"
             clip: true
-            Keys.onEscapePressed: (event) => {
-                event.accepted = depth > 1
-                if (event.accepted)
-                    pop()
-            }
-            Keys.onBackPressed: (event) => {
-                event.accepted = depth > 1
-                if (event.accepted)
-                    pop()
-            }
             initialItem: Loader {
                 sourceComponent: ChatListScreen {
                     onThreadRequested: (peer) => {

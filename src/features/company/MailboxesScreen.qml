@@ -260,6 +260,8 @@ Item {
 
         ListView {
             id: list
+            // A row that leaves hands the keyboard on to the next (RowFocus).
+            RowFocus.kept: true
             // Every row is kept once made, in the order of the rows: Tab goes through them
             // (and their controls) in that order, and a row scrolled away keeps its place (rows
             // of a page of these run to hundreds, not thousands).

@@ -131,6 +131,8 @@ FocusScope {
 
                 ListView {
                     id: list
+                    // A row that leaves hands the keyboard on to the next (RowFocus).
+                    RowFocus.kept: true
                     objectName: "contactsList"
                     visible: contacts.view === ContactsModel.List
                     anchors.fill: parent

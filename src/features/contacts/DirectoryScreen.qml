@@ -39,6 +39,8 @@ Item {
 
     ListView {
         id: list
+        // A row that leaves hands the keyboard on to the next (RowFocus).
+        RowFocus.kept: true
         objectName: "directoryList"
         anchors.fill: parent
         clip: true

@@ -8,7 +8,8 @@ import Sovra.Contacts
 // A person's mails (or only those with attachments) as a page: a title bar with a way
 // back, and the search screen on a search of the page's own, started with the person's
 // query and scope, so that the application's search keeps what it holds. The page gives the
-// keyboard to the search; Escape that the search leaves goes back.
+// keyboard to the search; Escape clears what the user typed into it, and otherwise (the
+// person's own query) goes back.
 FocusScope {
     id: page
     objectName: "personMailsPage"

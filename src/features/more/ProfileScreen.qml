@@ -43,6 +43,14 @@ Item {
                     })
     }
 
+    function confirmCompanySignOut() {
+        confirm.ask(I18n.l.profileSignOutCorvanaTitle, I18n.l.profileSignOutCorvanaBody, I18n.l.settingsSignOutConfirm,
+                    function (yes) {
+                        if (yes)
+                            vm.signOutCompany()
+                    })
+    }
+
     // A row that takes no room while hidden.
     component TabRow: SettingsRow {
         height: visible ? implicitHeight : 0
@@ -161,7 +169,7 @@ Item {
                     icon: "logout_rounded"
                     title: I18n.l.profileSignOutCorvana
                     destructive: true
-                    onTap: vm.signOutCompany()
+                    onTap: screen.confirmCompanySignOut()
                     trailing: Component { Item {} }
                 }
             }

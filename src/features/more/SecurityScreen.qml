@@ -1,12 +1,15 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
+import Sovra.Accounts
 import Sovra.More
 
 // The security page: the two-step status (its row opens the setup page, or offers a
 // refresh when the status could not be read), the password change, and the signed-in
 // sessions with a close button on every row but this client's and, above one session,
-// "Sign out of all other devices".
+// "Sign out of all other devices". A session closes only once the question that names its
+// device has been answered yes, so a second press meant for the same row never reaches the
+// next one; the keyboard then goes on to the next row's button (RowFocus).
 Rectangle {
     id: screen
     objectName: "securityScreen"
@@ -27,6 +30,23 @@ Rectangle {
     }
 
     SecurityModel { id: security }
+
+    /// Asks before closing the session `id` of `device`; made on first use.
+    function askClose(id, device) {
+        if (!confirm.active)
+            confirm.active = true
+        confirm.item.ask(I18n.l.secCloseSessionTitle, I18n.l.secCloseSessionBody(device), I18n.l.secCloseSession,
+                         function (yes) {
+                             // After the dialog has given the keyboard back to the row's button.
+                             if (yes)
+                                 Qt.callLater(function () { security.revoke(id) })
+                         })
+    }
+    Loader {
+        id: confirm
+        active: false
+        sourceComponent: ConfirmDialog { objectName: "closeSessionQuestion" }
+    }
 
     Component {
         id: twoFactorPage
@@ -166,8 +186,9 @@ Rectangle {
                 subtitleColor: AppTypography.rowSubtitle.color
                 subtitleLine: Math.round(AppTypography.rowSubtitle.lineHeight * AppTypography.rowSubtitle.size)
                 rowHeight: Math.max(56, titleLine + subtitleLine + 20)
+                RowFocus.kept: true
                 delegate: SessionRow {
-                    onCloseRequested: security.revoke(record.id)
+                    onCloseRequested: screen.askClose(record.id, title)
                 }
             }
             Item {

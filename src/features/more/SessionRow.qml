@@ -9,7 +9,7 @@ import Sovra.More
 // core RowFrame) styles and places everything and the button makes its tooltip on the first
 // hover only; the texts, the glyph and the button are declared here without bindings of
 // their own. The close buttons make a list for the keyboard: the arrow keys, Home and End
-// move among them.
+// move among them (ListKeys).
 SessionRowFrame {
     id: row
 
@@ -20,24 +20,6 @@ SessionRowFrame {
 
     Accessible.role: Accessible.ListItem
     Accessible.name: row.title + (row.subtitle !== "" ? ", " + row.subtitle : "")
-
-    /// Puts the keyboard on the close button `step` rows away among the rows that have one
-    /// (±Infinity: the first or the last), staying at the ends.
-    function focusButton(step) {
-        const rows = []
-        const all = row.parent ? row.parent.children : []
-        for (let i = 0; i < all.length; ++i) {
-            const b = all[i].closeButton
-            if (b && b.visible && b.enabled)
-                rows.push(all[i])
-        }
-        rows.sort(function (a, b) { return a.y - b.y })
-        const at = rows.indexOf(row)
-        const to = Math.max(0, Math.min(rows.length - 1, step === Infinity ? rows.length - 1
-                                                         : step === -Infinity ? 0 : at + step))
-        if (rows.length > 0)
-            rows[to].closeButton.forceActiveFocus(Qt.TabFocusReason)
-    }
 
     Text {
         id: glyph
@@ -70,14 +52,7 @@ SessionRowFrame {
         Accessible.role: Accessible.Button
         Accessible.name: I18n.l.secCloseSession
         Accessible.onPressAction: closeButton.press()
-        Keys.onUpPressed: row.focusButton(-1)
-        Keys.onDownPressed: row.focusButton(1)
-        Keys.onPressed: (event) => {
-            if (event.key === Qt.Key_Home || event.key === Qt.Key_End) {
-                row.focusButton(event.key === Qt.Key_Home ? -Infinity : Infinity)
-                event.accepted = true
-            }
-        }
+        Keys.onPressed: (event) => { event.accepted = ListKeys.stepAmong(row.parent, event) }
 
         Text {
             id: closeIcon

@@ -96,6 +96,7 @@ Item {
             ListView {
                 id: rows
                 objectName: "scheduledRows"
+                RowFocus.kept: true
                 anchors.fill: parent
                 // Short lists scroll too, so that they can always be pulled.
                 boundsBehavior: Flickable.DragOverBounds
@@ -110,6 +111,8 @@ Item {
                     width: ListView.view.width
                     message: record
                     onTapped: screen.openScheduledActions(record)
+                    // Up, Down, Home and End move from row to row.
+                    Keys.onPressed: (event) => { event.accepted = ListKeys.step(rows, index, event) }
                     // A row reached by the keyboard scrolls into sight.
                     onActiveFocusChanged: if (activeFocus) rows.positionViewAtIndex(index, ListView.Contain)
                 }

@@ -23,9 +23,7 @@ Item {
     Keys.onReturnPressed: if (row.tappable) row.tapped()
     Keys.onEnterPressed: if (row.tappable) row.tapped()
     Keys.onSpacePressed: if (row.tappable) row.tapped()
-    // Up and Down move between the rows, as Shift+Tab and Tab do.
-    Keys.onUpPressed: { const prev = nextItemInFocusChain(false); if (prev && prev.objectName.startsWith("scheduled-")) prev.forceActiveFocus(Qt.BacktabFocusReason) }
-    Keys.onDownPressed: { const next = nextItemInFocusChain(true); if (next && next.objectName.startsWith("scheduled-")) next.forceActiveFocus(Qt.TabFocusReason) }
+    // The list moves between the rows (ListKeys).
 
     Rectangle {
         anchors.fill: parent

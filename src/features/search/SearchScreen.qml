@@ -8,7 +8,8 @@ import Sovra.Search
 // that counts them. Further pages load while the list is within 500 px of its end.
 //
 // Keyboard: Down in the field goes to the results; Up and Down move through them, Enter
-// opens one, Up on the first goes back to the field; Escape clears the search.
+// opens one, Up on the first goes back to the field. Escape clears a search the user typed
+// (not the query the screen was opened with) and otherwise goes on to the page, which leaves.
 FocusScope {
     id: screen
     objectName: "searchScreen"
@@ -70,7 +71,17 @@ FocusScope {
             search.loadMore()
     }
 
-    Keys.onEscapePressed: screen.clear()
+    // From the results too; the field takes it itself when it has the focus. A host that
+    // shows its own field (the wide layout, on no page) clears on every Escape.
+    Keys.onEscapePressed: (event) => {
+        if (screen.hideField) {
+            screen.clear()
+            return
+        }
+        event.accepted = field.dropTyped()
+        if (event.accepted)
+            field.forceActiveFocus()
+    }
 
     MailSearch {
         id: search
@@ -111,6 +122,7 @@ FocusScope {
                 y: 10
                 width: parent.width - 32
                 hint: I18n.l.inboxSearchHint
+                openedWith: screen.initialQuery
                 onChanged: (text) => search.setQuery(text)
                 onSubmitted: search.run()
                 onClear: screen.clear()

@@ -84,6 +84,8 @@ Item {
 
     ListView {
         id: list
+        // A row that leaves hands the keyboard on to the next (RowFocus).
+        RowFocus.kept: true
         objectName: "boardTableList"
         anchors.fill: parent
         model: tableModel.entries

@@ -47,6 +47,8 @@ Rectangle {
 
     ListView {
         id: list
+        // A row that leaves hands the keyboard on to the next (RowFocus).
+        RowFocus.kept: true
         objectName: "kanbanList-" + column.status
         y: header.height
         x: 8

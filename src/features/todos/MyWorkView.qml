@@ -35,6 +35,8 @@ Item {
 
     ListView {
         id: list
+        // A row that leaves hands the keyboard on to the next (RowFocus).
+        RowFocus.kept: true
         objectName: "myWorkList"
         anchors.fill: parent
         clip: true

@@ -42,6 +42,8 @@ Item {
 
     ListView {
         id: list
+        // A row that leaves hands the keyboard on to the next (RowFocus).
+        RowFocus.kept: true
         objectName: "personalList"
         anchors.fill: parent
         visible: entries.shown === PersonalTasksModel.Empty || entries.shown === PersonalTasksModel.List

@@ -47,6 +47,8 @@ Column {
     }
     ListView {
         id: list
+        // A row that leaves hands the keyboard on to the next (RowFocus).
+        RowFocus.kept: true
         objectName: "assigneeList"
         visible: picker.view === TaskAssigneePicker.List
         width: content.width

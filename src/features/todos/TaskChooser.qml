@@ -112,10 +112,9 @@ Item {
         readonly property bool isCurrent: modelData.value === chooser.current
         objectName: "choice-" + modelData.value
         hoverEnabled: true
-        // Tab and the arrow keys go from row to row.
+        // Tab, the arrow keys, Home and End go from row to row.
         focusPolicy: Qt.StrongFocus
-        Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-        Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        Keys.onPressed: (event) => { event.accepted = ListKeys.stepAmong(rowControl.parent, event) }
         leftPadding: 12
         rightPadding: 12
         implicitHeight: 40
@@ -229,6 +228,9 @@ Item {
                 ListView {
                     id: list
                     width: parent.width
+                    // The sheet's keys go to the rows: the current choice has them first.
+                    focus: true
+                    currentIndex: chooser.rows.findIndex((row) => row.value === chooser.current)
                     // The window's height bounds it, never the sheet's own (which follows it).
                     height: Math.min(contentHeight, (sheet.parent ? sheet.parent.height : 600) - sheet.topPadding - sheet.bottomPadding - 48)
                     interactive: contentHeight > height

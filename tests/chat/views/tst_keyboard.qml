@@ -216,7 +216,7 @@ Item {
         }
 
         // Tab reaches the person sheet's rows, Enter opens the person's mails, and the page
-        // gives the keyboard to its search field.
+        // gives the keyboard to its search field; Escape leaves it.
         function test_personSheet() {
             const win = createTemporaryObject(hostComp, page)
             win.host.showPersonSheet(Chat.address(page.leyla, "Leyla"))
@@ -238,6 +238,18 @@ Item {
                         return true
                 return false
             })
+            // The person's query is not the user's typing: what is typed onto it goes with
+            // the first Escape, and Escape then leaves the page.
+            const query = field.text
+            verify(query !== "")
+            keyClick(Qt.Key_End)
+            keyClick("x")
+            compare(field.text, query + "x")
+            keyClick(Qt.Key_Escape)
+            compare(field.text, query)
+            compare(win.stack.depth, 2)
+            keyClick(Qt.Key_Escape)
+            tryCompare(win.stack, "depth", 1)
         }
 
         // The arrow keys move between the members' rows, over the domains' headings.

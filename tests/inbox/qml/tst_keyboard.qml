@@ -202,6 +202,28 @@ Item {
             tryCompare(shell.model, "folder", "sent")
         }
 
+        // --- Escape on the narrow search page -------------------------------------------------
+
+        // The search the user typed goes with the first Escape, and the page with the next.
+        function test_narrowSearchPageByKeys() {
+            var shell = settledShell(700)
+            var button = find(shell, "searchButton")
+            tabTo(button)
+            keyClick(Qt.Key_Return)
+            tryCompare(shell.stack.currentItem, "objectName", "searchPage")
+            var field = find(shell.stack.currentItem, "searchField")
+            tabTo(field.input)
+            keyClick("a")
+            keyClick("b")
+            compare(field.text, "ab")
+            keyClick(Qt.Key_Escape)
+            compare(field.text, "")
+            compare(shell.stack.depth, 2)
+            keyClick(Qt.Key_Escape)
+            tryCompare(shell.stack, "depth", 1)
+            tryVerify(function () { return !shell.nav.searchPageOpen })
+        }
+
         // --- Tab order ----------------------------------------------------------------------
 
         function test_tabOrder_data() {

@@ -79,6 +79,37 @@ Item {
             compare(findChild(missing, "nameLine").text, "No recipient")
         }
 
+        // The arrows, Home and End move among the rows that can be tapped, past those that
+        // cannot (a send under way).
+        function test_rowsByKeys() {
+            var screen = make()
+            var rows = findChild(screen, "scheduledRows")
+            var tappable = []
+            for (var i = 0; i < rows.count; ++i) {
+                rows.positionViewAtIndex(i, ListView.Contain)
+                var item = rows.itemAtIndex(i)
+                if (item && item.tappable)
+                    tappable.push(item.objectName)
+            }
+            verify(tappable.length >= 3)
+            var focusedName = function () {
+                var item = page.Window.activeFocusItem
+                return item ? item.objectName : ""
+            }
+            rows.positionViewAtIndex(0, ListView.Beginning)
+            for (var t = 0; t < 20 && focusedName() !== tappable[0]; ++t)
+                keyClick(Qt.Key_Tab)
+            compare(focusedName(), tappable[0])
+            keyClick(Qt.Key_End)
+            compare(focusedName(), tappable[tappable.length - 1])
+            keyClick(Qt.Key_Home)
+            compare(focusedName(), tappable[0])
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), tappable[1])
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), tappable[0])
+        }
+
         function test_brokenEntryOffersOnlyCancel_andCancelShowsTheSnack() {
             var screen = make()
             var count = findChild(screen, "scheduledRows").count

@@ -10,7 +10,9 @@ import SovraTest
 // the setup from "Start setup" to the recovery codes with a code typed as a user would (letters
 // dropped, the button waiting for six digits, Enter twice confirming once), then "Saved, finish";
 // a setup left after "Start setup" ends, and the security page reads it as unfinished; the
-// setup and the off dialog by keys alone, and Tab's walk over the pages.
+// setup and the off dialog by keys alone, and Tab's walk over the pages. A session closes
+// only after its question is answered; by keys, the keyboard then goes on to the next row's
+// button, and to the list once no row has one.
 Item {
     id: page
     width: 420
@@ -21,6 +23,7 @@ Item {
         anchors.fill: parent
     }
     Component { id: holderComp; QtObject { property var page: null } }
+    Item { id: home }
     Component {
         id: securityComp
         SecurityScreen {}
@@ -44,6 +47,7 @@ Item {
         }
         function open() {
             stack.clear()
+            stack.push(home)
             var screen = stack.push(securityComp, { stack: stack })
             verify(screen)
             tryVerify(function () { return screen.model.sessionsView === SecurityModel.List }, 8000, "sessions loaded")
@@ -76,6 +80,10 @@ Item {
             var button = find(other, "closeSession")
             verify(button.visible)
             mouseClick(button)
+            var question = find(screen, "closeSessionQuestion")
+            tryVerify(function () { return question.opened }, 3000, "the close asks first")
+            compare(Security.requests("DELETE", "/sessions/" + id), 0)
+            mouseClick(find(question.footer, "confirmYes"))
             tryVerify(function () { return sessionRows(screen).length === rows.length - 1 }, 5000, "the row went")
             compare(Security.requests("DELETE", "/sessions/" + id), 1)
 
@@ -115,11 +123,91 @@ Item {
                 verify(buttons[1].activeFocus, "Down: the next")
                 var id = others[1].record.id
                 keyClick(Qt.Key_Space)
+                var question = find(screen, "closeSessionQuestion")
+                tryVerify(function () { return question.opened }, 3000)
+                keyClick(Qt.Key_Tab)
+                keyClick(Qt.Key_Space)
                 tryVerify(function () { return Security.requests("DELETE", "/sessions/" + id) === 1 }, 5000,
                           "Space closes the focused session")
             } finally {
                 page.height = 900
             }
+        }
+
+        function focused() {
+            return page.Window.activeFocusItem
+        }
+        // By keys alone: a press asks, and a second press meant for the same row answers the
+        // question (its Cancel has the focus) rather than closing another session; Escape
+        // closes the question and leaves the page where it is. Once a session is closed, the
+        // keyboard is on the next row's button (the last row's: the row above), and on the
+        // list once no row has one; the arrows and Escape work from there at once.
+        function test_closeByKeys() {
+            verify(Security.start())
+            var screen = open()
+            var list = find(screen, "sessionRows")
+            tryVerify(function () { return sessionRows(screen).every(function (r) { return r !== null }) }, 5000)
+            var buttonOf = function (r) { return find(r, "closeSession") }
+            var others = function () {
+                return sessionRows(screen).filter(function (r) { return !r.record.current })
+                                          .sort(function (a, b) { return a.y - b.y })
+            }
+            var start = others()
+            verify(start.length >= 3)
+            for (var i = 0; i < 20 && focused() !== buttonOf(start[0]); ++i)
+                keyClick(Qt.Key_Tab)
+            compare(focused(), buttonOf(start[0]))
+            var question = null
+
+            // Two presses: the question, then its Cancel.
+            keyClick(Qt.Key_Space)
+            question = find(screen, "closeSessionQuestion")
+            tryVerify(function () { return question.opened }, 3000)
+            keyClick(Qt.Key_Space)
+            tryVerify(function () { return !question.visible }, 3000)
+            tryCompare(page.Window, "activeFocusItem", buttonOf(start[0]))
+            // Escape closes the question, not the page.
+            keyClick(Qt.Key_Space)
+            tryVerify(function () { return question.opened }, 3000)
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return !question.visible }, 3000)
+            compare(stack.currentItem, screen)
+            tryCompare(page.Window, "activeFocusItem", buttonOf(start[0]))
+            wait(100)
+            verify(start.every(function (r) { return Security.requests("DELETE", "/sessions/" + r.record.id) === 0 }))
+
+            // Yes: the row goes and the keyboard is on the next row's button, ringed.
+            var closeFocused = function () {
+                var row = focused()
+                keyClick(Qt.Key_Space)
+                tryVerify(function () { return question.opened }, 3000)
+                keyClick(Qt.Key_Tab)
+                compare(TabWalk.nameOf(focused()), "confirmYes")
+                keyClick(Qt.Key_Space)
+                tryVerify(function () { return others().every(function (r) { return buttonOf(r) !== row }) }, 5000,
+                          "the row went")
+            }
+            closeFocused()
+            var left = others()
+            compare(left.length, start.length - 1)
+            tryCompare(page.Window, "activeFocusItem", buttonOf(left[0]))
+            verify(buttonOf(left[0]).visualFocus)
+            keyClick(Qt.Key_Down)
+            compare(focused(), buttonOf(left[1]))
+            // The last row's: the row above.
+            keyClick(Qt.Key_End)
+            closeFocused()
+            left = others()
+            tryCompare(page.Window, "activeFocusItem", buttonOf(left[left.length - 1]))
+            while (others().length > 1) {
+                closeFocused()
+                tryCompare(page.Window, "activeFocusItem", buttonOf(others()[others().length - 1]))
+            }
+            // None left: the list, from which Escape leaves the page.
+            closeFocused()
+            tryCompare(page.Window, "activeFocusItem", list)
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return stack.currentItem === home }, 3000, "Escape leaves the page")
         }
 
         function test_twoFactorSetup() {

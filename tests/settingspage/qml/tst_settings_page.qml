@@ -8,7 +8,8 @@ import SovraTest
 // The settings page and the profile tab against the stand-in: the rows of a mailbox, of the
 // company view and of the manager view; the storage bar's colour; the undo-send panel with
 // a delay the panel does not offer; the photo sheet without a photo or a camera, and a
-// cancelled pick; the camera's preview, closed, dismissed and confirmed; the profile tab's sign-out rows and its settings page;
+// cancelled pick; the camera's preview, closed, dismissed and confirmed; the profile tab's sign-out rows (the
+// company's asking first) and its settings page;
 // by keys alone, the undo-send delay changed and saved, and Tab's walk over the page and the tab.
 Item {
     id: root
@@ -100,6 +101,32 @@ Item {
             compare(panel.count, 1)
             find(tab, "settingsRow").tap()
             tryCompare(stack.currentItem, "objectName", "settingsPage")
+        }
+
+        // "Sign out of Corvana" asks first, as the mailbox's sign-out does: Escape keeps the
+        // session, yes ends it. Keys only.
+        function test_companySignOutAsks() {
+            verify(Settings.start([], true))
+            var tab = make(profileComp)
+            var row = find(tab, "companySignOut")
+            tryVerify(function () { return shown(tab, "companySignOut") })
+            for (var i = 0; i < 60 && !row.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(row.activeFocus, "Tab reaches the row")
+            keyClick(Qt.Key_Space)
+            var question = find(tab, "confirmDialog")
+            tryVerify(function () { return question.opened })
+            compare(question.title, I18n.l.profileSignOutCorvanaTitle)
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return !question.visible })
+            wait(100)
+            verify(tab.model.companyOwner, "Escape signs nothing out")
+            tryVerify(function () { return row.activeFocus }, 3000, "back on the row")
+            keyClick(Qt.Key_Space)
+            tryVerify(function () { return question.opened })
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Space)
+            tryVerify(function () { return !tab.model.companyOwner }, 5000, "signed out")
         }
 
         // Each page of the settings and of the profile tab opens by its kind through the

@@ -79,7 +79,8 @@ Item {
         }
 
         // By keys alone: a list's entry opens its page with Return, a row's status button
-        // toggles the task with the space bar, and Escape goes back with the focus on the entry.
+        // toggles the task with the space bar, Return on a row opens the task's page, and
+        // Escape goes back page by page, with the focus on the entry at the end.
         function test_pagesByKeys() {
             const win = makeWindow()
             win.requestActivate()
@@ -103,6 +104,15 @@ Item {
             verify(button.activeFocus, "Tab reaches the status button")
             keyClick(Qt.Key_Space)
             tryVerify(() => Tasks.taskTitled(task.title).status === (wasDone ? "todo" : "done"), 5000, "the toggle")
+            // The task's page has no Escape of its own: the stack takes Escape back to the list.
+            const opener = findChild(rowItem, "rowOpen")
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(opener.activeFocus, "Shift+Tab reaches the row")
+            keyClick(Qt.Key_Return)
+            tryCompare(win.stack, "depth", 3)
+            keyClick(Qt.Key_Escape)
+            tryCompare(win.stack, "depth", 2)
+            compare(win.stack.currentItem, page)
             keyClick(Qt.Key_Escape)
             tryCompare(win.stack, "depth", 1)
             tryVerify(() => personal.activeFocus, 5000, "the focus is back on the entry")

@@ -130,6 +130,35 @@ Item {
             compare(results[1], undefined)
         }
 
+        // By keys alone, in the menu and in the sheet: the current choice has the keyboard,
+        // End and Home reach the last and the first row, Down the next, and Return picks.
+        function test_chooser_by_keys_data() {
+            return [
+                { tag: "menu", width: 1200, form: PanelForm.Menu },
+                { tag: "sheet", width: 999, form: PanelForm.Sheet }
+            ]
+        }
+        function test_chooser_by_keys(data) {
+            const win = makeWindow(data.width)
+            win.requestActivate()
+            tryVerify(() => win.active)
+            win.pickers.pickTaskStatus(win.button, TasksModel.Doing, record)
+            tryCompare(win.pickers.chooser, "shownAs", data.form)
+            const rows = win.pickers.chooser.rows
+            const first = openedRow(win, rows[0].value)
+            const last = shownRow(win, rows[rows.length - 1].value)
+            tryVerify(() => shownRow(win, TasksModel.Doing).activeFocus, 3000, "the current choice")
+            keyClick(Qt.Key_End)
+            verify(last.activeFocus, "End: the last")
+            keyClick(Qt.Key_Home)
+            verify(first.activeFocus, "Home: the first")
+            keyClick(Qt.Key_Down)
+            verify(shownRow(win, rows[1].value).activeFocus, "Down: the next")
+            keyClick(Qt.Key_Return)
+            tryCompare(results, "length", 1)
+            compare(results[0], rows[1].value)
+        }
+
         function test_group_chooser() {
             const win = makeWindow(1200)
             const bare = Tasks.board(0)
