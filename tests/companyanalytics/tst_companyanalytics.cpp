@@ -10,6 +10,8 @@
 #include "features/company/MailBarChart.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -294,6 +296,73 @@ private slots:
         chart.setBars(data);
         QCOMPARE(chart.labelStep(), 3);
         QCOMPARE(chart.barRects(0).first().width(), 10.0);
+    }
+
+    // The note on mailboxes without numbers counts them in the language's plural forms.
+    void missingNoteCounts()
+    {
+        state::Container own;
+        own.notifier(localeProvider)->set(QStringLiteral("en"));
+        QCOMPARE(own.read(lProvider)->statsMissing(1).left(27), QStringLiteral("1 mailbox has no numbers: i"));
+        QCOMPARE(own.read(lProvider)->statsMissing(2).left(27), QStringLiteral("2 mailboxes have no numbers"));
+        own.notifier(localeProvider)->set(QStringLiteral("ru"));
+        const std::shared_ptr<const L> ru = own.read(lProvider);
+        QVERIFY(ru->statsMissing(1).startsWith(QStringLiteral("Нет данных по 1 ящику: он ")));
+        QVERIFY(ru->statsMissing(3).startsWith(QStringLiteral("Нет данных по 3 ящикам: они ")));
+        QVERIFY(ru->statsMissing(21).startsWith(QStringLiteral("Нет данных по 21 ящику: он ")));
+    }
+
+    // The hour chart of today's report: 24 slots, bars up to the hour of now and none after
+    // it (not even the sliver of a zero); a report made on an earlier day has every hour.
+    void hoursToCome_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<int>("madeDaysAgo");
+        QTest::addColumn<int>("filled");
+        QTest::newRow("morning") << QTime(9, 30) << 0 << 10;
+        QTest::newRow("just past midnight") << QTime(0, 5) << 0 << 1;
+        QTest::newRow("last hour") << QTime(23, 59) << 0 << 24;
+        QTest::newRow("made yesterday") << QTime(0, 5) << 1 << 24;
+    }
+    void hoursToCome()
+    {
+        QFETCH(QTime, now);
+        QFETCH(int, madeDaysAgo);
+        QFETCH(int, filled);
+        const QDateTime at(QDate(2026, 3, 10), now);
+        CompanyAnalytics::Fields f;
+        f.generatedAt = QDateTime(at.date().addDays(-madeDaysAgo), QTime(0, 1)).toUTC();
+        f.hours = hoursWith({{0, 2}, {9, 5}, {23, 1}});
+        const MailBarChartData data = hourChartOf(CompanyAnalytics(std::move(f)), at);
+        QCOMPARE(data.count(), 24);
+        QCOMPARE(data.filled(), filled);
+        QCOMPARE(data.series.first().first(), 2);
+
+        MailBarChart chart;
+        chart.setSize(QSizeF(240, 100));
+        chart.setColors({QColor(Qt::red)});
+        chart.setBaseLineColor(Qt::transparent);
+        chart.setBars(data);
+        const double slot = 240.0 / 24;
+        QCOMPARE(chart.barRects(filled - 1).size(), 1);
+        QCOMPARE(chart.indexAt((filled - 0.5) * slot), filled - 1);
+        QImage image(240, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        chart.paint(&painter);
+        painter.end();
+        const auto painted = [&](int slotIndex) {
+            for (int y = 0; y < 100; ++y)
+                if (qAlpha(image.pixel(int((slotIndex + 0.5) * slot), y)) > 0)
+                    return true;
+            return false;
+        };
+        QVERIFY(painted(filled - 1));
+        for (int h = filled; h < 24; ++h) {
+            QVERIFY2(chart.barRects(h).isEmpty(), qPrintable(QString::number(h)));
+            QCOMPARE(chart.indexAt((h + 0.5) * slot), -1);
+            QVERIFY2(!painted(h), qPrintable(QString::number(h)));
+        }
     }
 
     // ---- against the stand-in ----------------------------------------------------------------

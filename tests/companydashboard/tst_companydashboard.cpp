@@ -153,8 +153,8 @@ private slots:
         QCOMPARE(m->balance(), QStringLiteral("12.50 ₼"));
         QCOMPARE(m->unpaidCount(), 2);
         QCOMPARE(m->unpaidTitle(), QStringLiteral("2 unpaid invoices"));
-        // The first unpaid invoice's summary and the exact total of 4.90 and 0.70.
-        QCOMPARE(m->unpaidLine(), QStringLiteral("Biznes paketi — dekabr · 5.60 ₼"));
+        // Two invoices: the count and their exact total of 4.90 and 0.70, no one's title.
+        QCOMPARE(m->unpaidLine(), QStringLiteral("Total: 5.60 ₼"));
         QCOMPARE(m->firstUnpaid().value<CorvanaInvoice>().id(), 1);
         QCOMPARE(m->invoicesActionValue(), QStringLiteral("2"));
         QCOMPARE(m->tasksActionValue(), QStringLiteral("7"));

@@ -70,13 +70,28 @@ private slots:
     }
 
     // The page counts a domain's mailboxes as the dashboard does (the hosting's mailboxes,
-    // not the staff, some of whom have none), once the dashboard has them.
+    // not the staff, some of whom have none), once the dashboard has them: loaded before the
+    // page opened or after.
+    void mailboxesCountedAsTheDashboardCounts_data()
+    {
+        QTest::addColumn<bool>("pageFirst");
+        QTest::newRow("dashboard loaded first") << false;
+        QTest::newRow("dashboard loaded after the page opened") << true;
+    }
     void mailboxesCountedAsTheDashboardCounts()
     {
+        QFETCH(bool, pageFirst);
         // A harness of its own: the dashboard it loads must not stay behind for the tests
         // that count the page's own requests.
         CompanyShellHarness own;
         QVERIFY(own.start({}, true));
+        std::unique_ptr<CompanyScreenModel> model;
+        if (pageFirst) {
+            model = std::make_unique<CompanyScreenModel>(own.container());
+            // The page's own synchronisation is over before the dashboard loads.
+            QVERIFY(authtest::await(model->refreshNow()).ok);
+            QVERIFY(model->hasDomains());
+        }
         auto dashboard = own.container().listen(dashboardProvider, [] {});
         QVERIFY(QTest::qWaitFor([&] {
             const auto &v = own.container().read(dashboardProvider);
@@ -87,13 +102,12 @@ private slots:
             return i.mailboxCount() && *i.mailboxCount() != i.domain.staffCount() && i.domain.emailLimit();
         });
         QVERIFY2(first != data.insights.end(), "a domain with staff that have no mailbox");
-        CompanyScreenModel model(own.container());
-        const auto row = std::find_if(model.rows().begin(), model.rows().end(), [&](const CompanyDomainRow &r) {
-            return r.name == first->domain.domain();
-        });
-        QVERIFY(row != model.rows().end());
-        QVERIFY2(row->subtitle.contains(QStringLiteral("%1 / %2 mailboxes").arg(*first->mailboxCount()).arg(*first->domain.emailLimit())),
-                 qPrintable(row->subtitle));
+        if (!model)
+            model = std::make_unique<CompanyScreenModel>(own.container());
+        const QString wanted = QStringLiteral("%1 / %2 mailboxes").arg(*first->mailboxCount()).arg(*first->domain.emailLimit());
+        QTRY_VERIFY2(std::any_of(model->rows().begin(), model->rows().end(), [&](const CompanyDomainRow &r) {
+            return r.name == first->domain.domain() && r.subtitle.contains(wanted);
+        }), qPrintable(wanted));
     }
 
     // Pending orders are hidden; only a domain with a hosting service opens; the entitled

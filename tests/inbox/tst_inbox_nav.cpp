@@ -146,6 +146,13 @@ private slots:
             << QStringList{"type abc", "clearSearch"} << "Mail" << "Mail" << "" << none << false << "";
         QTest::newRow("typing leaves chat where it is")
             << QStringList{"go Chat", "type abc"} << "Chat" << "Mail" << "" << none << false << "abc";
+        // A folder's list shown again is not the search's: its text goes.
+        QTest::newRow("a pick empties the search")
+            << QStringList{"type abc", "picked"} << "Mail" << "Mail" << "" << none << false << "";
+        QTest::newRow("a pick empties a search too short to run")
+            << QStringList{"type a", "picked"} << "Mail" << "Mail" << "" << none << false << "";
+        QTest::newRow("a tap's inbox empties the search")
+            << QStringList{"type abc", "go Chat", "tap"} << "Mail" << "Mail" << "" << none << false << "";
 
         // A notification tap and a switch of identity.
         QTest::newRow("a tap shows mail in both layouts")

@@ -88,6 +88,14 @@ int countRequests(const standin::StandinServer &server, const QByteArray &method
     return n;
 }
 
+/// The texts of a language.
+std::shared_ptr<const L> textsIn(const QString &language)
+{
+    state::Container c;
+    c.notifier(localeProvider)->set(language);
+    return c.read(lProvider);
+}
+
 QStringList uploadLeftovers()
 {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("sovra-upload-*")}, QDir::Files);
@@ -100,6 +108,8 @@ class TestSettingsPage : public QObject {
 private slots:
     void bytesText_data();
     void bytesText();
+    void bytesTextFollowsLanguage_data();
+    void bytesTextFollowsLanguage();
     void storageFigures_data();
     void storageFigures();
     void delayTexts();
@@ -143,7 +153,28 @@ void TestSettingsPage::bytesText()
 {
     QFETCH(qint64, bytes);
     QFETCH(QString, text);
-    QCOMPARE(storageBytesText(bytes), text);
+    QCOMPARE(storageBytesText(bytes, *textsIn(QStringLiteral("en"))), text);
+}
+
+// The units are the language's, the default Azerbaijani among them.
+void TestSettingsPage::bytesTextFollowsLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("az") << "az" << "5 bayt · 586 KB · 12 MB · 5.0 GB";
+    QTest::newRow("tr") << "tr" << "5 bayt · 586 KB · 12 MB · 5.0 GB";
+    QTest::newRow("ru") << "ru" << "5 Б · 586 КБ · 12 МБ · 5.0 ГБ";
+    QTest::newRow("en") << "en" << "5 B · 586 KB · 12 MB · 5.0 GB";
+}
+
+void TestSettingsPage::bytesTextFollowsLanguage()
+{
+    QFETCH(QString, language);
+    const std::shared_ptr<const L> l = textsIn(language);
+    QStringList parts;
+    for (qint64 bytes : {qint64(5), qint64(600000), qint64(12) << 20, qint64(5) << 30})
+        parts << storageBytesText(bytes, *l);
+    QTEST(parts.join(QStringLiteral(" · ")), "text");
 }
 
 void TestSettingsPage::storageFigures_data()
@@ -176,7 +207,7 @@ void TestSettingsPage::storageFigures_data()
 void TestSettingsPage::storageFigures()
 {
     QFETCH(QJsonObject, stats);
-    const StorageFigures f = sovra::storageFigures(stats);
+    const StorageFigures f = sovra::storageFigures(stats, *textsIn(QStringLiteral("en")));
     QTEST(f.present, "present");
     QTEST(f.unlimited, "unlimited");
     QTEST(f.text, "text");

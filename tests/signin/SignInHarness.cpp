@@ -172,4 +172,6 @@ void SignInHarness::lockStore(bool locked)
 
 void SignInHarness::restartSession() { m_container->invalidate(authControllerProvider); }
 
+void SignInHarness::endSession() { m_container->notifier(authControllerProvider)->sessionExpired(); }
+
 } // namespace sovra::test

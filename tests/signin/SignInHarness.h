@@ -57,6 +57,9 @@ public:
     Q_INVOKABLE void restartSession();
     /// The protected store's value of a key ("" when absent).
     Q_INVOKABLE QString storedValue(const QString &key) const;
+    /// The signed-in session ends as a refused request ends it (the sign-in page then
+    /// names the address).
+    Q_INVOKABLE void endSession();
 
 private:
     standin::StandinServer m_server;

@@ -161,6 +161,16 @@ int main(int argc, char *argv[])
              s.waitFor([&] { return s.auth()->state().restoreError.has_value(); });
              QTest::qWait(100);
          }},
+        // A session that ended names its address over the form, in a window 800 high.
+        {"signin-session-ended", [&](Shots &s) {
+             language("az");
+             s.reset();
+             s.signIn(QStringLiteral("nurlan@nurlan-tikinti.az"), QStringLiteral("sovra-demo-1"));
+             s.waitFor([&] { return s.stage() == QLatin1String("loggedIn"); });
+             s.auth()->sessionExpired();
+             s.waitFor([&] { return s.stage() == QLatin1String("loggedOut") && s.auth()->state().notice.has_value(); });
+             s.win->setHeight(800);
+         }},
         {"signin-local-checks", [&](Shots &s) {
              language("tr");
              s.reset();

@@ -890,6 +890,19 @@ private slots:
         QVERIFY(report.data()["totals"].toObject()["period"].toObject()["received"].toInt() > 0);
         const QJsonObject coverage = report.data()["coverage"].toObject();
         QVERIFY(coverage["counted"].toInt() < coverage["total"].toInt()); // one mailbox is not counted
+        // The hourly series is today's mail alone: it adds up to today's totals and does not
+        // grow with the period.
+        const auto hourSum = [](const Reply &r, const char *key) {
+            int n = 0;
+            for (const QJsonValue &h : r.data()["hours"].toArray())
+                n += h.toObject()[QLatin1String(key)].toInt();
+            return n;
+        };
+        const QJsonObject today = report.data()["totals"].toObject()["today"].toObject();
+        QCOMPARE(hourSum(report, "received"), today["received"].toInt());
+        QCOMPARE(hourSum(report, "sent"), today["sent"].toInt());
+        const Reply week = call("GET", "/api/v1/company/analytics?domain=nurlan-tikinti.az&days=7&fresh=1", company);
+        QCOMPARE(week.data()["hours"], report.data()["hours"]);
     }
 
     // --- hosting -----------------------------------------------------------------------------

@@ -91,6 +91,11 @@ const FutureProvider<QString> owned(QStringLiteral("owned"), [](Ref ref) {
     ++g_ownedBuilds;
     return answerLater(ref.watch(who), QStringLiteral("data of %1"));
 });
+// A holder that goes when its last reader does.
+const FutureProvider<QString> passing(QStringLiteral("passing"), [](Ref ref) {
+    return answerLater(ref.watch(who), QStringLiteral("passing %1"));
+}, ProviderOptions{.autoDispose = true});
+
 const FutureProvider<int> ownedLength(QStringLiteral("ownedLength"), [](Ref ref) -> QCoro::Task<int> {
     const AsyncValue<QString> text = ref.watch(owned);
     // While the text loads, its answer rebuilds this holder and this build's answer is dropped.
@@ -340,6 +345,37 @@ private slots:
         auto sub = c.listen(owned, [] {});
         QVERIFY(waitFor([&] { return currentValue(c, owned, Reading::heldOnly).value == QStringLiteral("data of 2"); }));
         QVERIFY(heard >= 1);
+    }
+
+    // An observer that comes before the holder hears its first load; the holder disposed of
+    // while observed holds nothing until the next reader loads it again, and the observer
+    // hears that too. The last observer gone, the holder goes.
+    void observerBeforeTheHolderHearsItsLoads()
+    {
+        g_who = 1;
+        g_delayMs = 10;
+        Container c;
+        int heard = 0;
+        {
+            auto passive = c.observe(passing, [&] { ++heard; });
+            QVERIFY(currentValue(c, passing, Reading::heldOnly).isLoading);
+            {
+                auto reader = c.listen(passing, [] {});
+                QVERIFY(waitFor([&] { return currentValue(c, passing, Reading::heldOnly).value == QStringLiteral("passing 1"); }));
+                QVERIFY(heard >= 1);
+            }
+            c.flush(); // the reader gone, the holder is disposed of
+            QVERIFY(currentValue(c, passing, Reading::heldOnly).isLoading);
+            QVERIFY(!currentValue(c, passing, Reading::heldOnly).hasValue());
+            const int before = heard;
+            g_who = 2;
+            c.invalidate(who);
+            auto reader = c.listen(passing, [] {});
+            QVERIFY(waitFor([&] { return currentValue(c, passing, Reading::heldOnly).value == QStringLiteral("passing 2"); }));
+            QVERIFY(heard > before);
+        }
+        c.flush();
+        QVERIFY(!c.exists(passing));
     }
 
     void lateCompletionAfterRebuildIsDropped()

@@ -351,6 +351,30 @@ private slots:
         QCOMPARE(s, remade);
     }
 
+    // An emoji in interface text (a chat message) is drawn in colour, not as an empty box
+    // nor in another font's outline.
+    void emojiDrawnInColour()
+    {
+        QVERIFY2(QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")),
+                 "the colour emoji font (package fonts-noto-color-emoji) is installed");
+        QFont f(interfaceFontFamily());
+        f.setPixelSize(32);
+        QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(4, 38), QStringLiteral("\U0001F44D"));
+        p.end();
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured += c.saturation() > 120 && c.value() > 80 ? 1 : 0;
+            }
+        QVERIFY2(coloured > 100, qPrintable(QString::number(coloured)));
+    }
+
     void bundledFontsAndIcons()
     {
         QVERIFY(QFontDatabase::families().contains(monoFontFamily()));

@@ -502,8 +502,12 @@ void registerCompanyRoutes(Router &r, DemoState &st)
                 } else if (!lastOut.isValid() || m.date > lastOut) {
                     lastOut = m.date;
                 }
-                if (day == today)
+                if (day == today) {
                     (sent ? mTodayOut : mTodayIn) += 1;
+                    // The hourly series is today's alone, whatever the period.
+                    auto &hour = hours[local.time().hour()];
+                    (sent ? hour.second : hour.first) += 1;
+                }
                 if (day == today.addDays(-1))
                     (sent ? yOut : yIn) += 1;
                 if (day < first || day > today)
@@ -511,8 +515,6 @@ void registerCompanyRoutes(Router &r, DemoState &st)
                 (sent ? mOut : mIn) += 1;
                 auto &slot = series[first.daysTo(day)];
                 (sent ? slot.second : slot.first) += 1;
-                auto &hour = hours[local.time().hour()];
-                (sent ? hour.second : hour.first) += 1;
             }
             todayIn += mTodayIn;
             todayOut += mTodayOut;

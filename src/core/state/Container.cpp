@@ -99,6 +99,11 @@ bool ElementBase::hasListeners() const
     return !m_dependents.empty() || std::any_of(m_listeners.begin(), m_listeners.end(), [](const Listener &l) { return !l.passive; });
 }
 
+bool ElementBase::hasObservers() const
+{
+    return std::any_of(m_listeners.begin(), m_listeners.end(), [](const Listener &l) { return l.passive; });
+}
+
 const HeldIdentity &ElementBase::identity() const
 {
     static const HeldIdentity none;
@@ -342,6 +347,12 @@ void Container::flush()
         auto it = std::find_if(m_elements.begin(), m_elements.end(), [e](auto &pe) { return pe.second.get() == e; });
         if (it == m_elements.end())
             continue;
+        // Observers keep the holder's place: the next load is heard by them.
+        if (e->hasObservers()) {
+            e->dispose();
+            e->forgetValue();
+            continue;
+        }
         auto owned = std::move(it->second);
         m_elements.erase(it);
         owned->dispose();

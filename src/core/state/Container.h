@@ -140,6 +140,11 @@ public:
     void dispose();
     /// Something watches the holder or listens to it (passive listeners aside).
     bool hasListeners() const;
+    /// Passive listeners (`Container::observe`) are there.
+    bool hasObservers() const;
+    /// Drops whatever value is held, as a holder made afresh holds none (after `dispose`,
+    /// which keeps what some holders show across rebuilds).
+    virtual void forgetValue() {}
 
     /// Called by subclasses after their value changed.
     void notifyChanged();
@@ -210,6 +215,8 @@ public:
         if (had)
             notifyChanged();
     }
+
+    void forgetValue() override { m_value.reset(); }
 
 protected:
     void clearValue() override { m_value.reset(); }
@@ -490,13 +497,12 @@ public:
         e.ensureBuilt();
         return Subscription(this, &e, e.addListener(std::move(fn)));
     }
-    /// Calls `fn` after every change of a holder that exists, without building it, keeping
-    /// it built or keeping it from disposal: for a reader that shows what others loaded.
-    /// No subscription when the holder does not exist.
+    /// Calls `fn` after every change of a holder, without building it, keeping it built or
+    /// keeping it from disposal: for a reader that shows what others loaded. A holder not
+    /// made yet is made empty, so that its first load later on is heard too; disposed of
+    /// while observed, it loses its value and keeps its place (and its observers).
     Subscription observe(const ProviderBase &provider, std::function<void()> fn)
     {
-        if (!exists(provider))
-            return {};
         ElementBase &e = element(provider);
         return Subscription(this, &e, e.addListener(std::move(fn), true));
     }

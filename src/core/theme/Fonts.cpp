@@ -31,6 +31,22 @@ bool addFont(const QString &path)
     return true;
 }
 
+/// Emoji the interface family lacks are drawn from the colour emoji family of the system
+/// (installed with the program's packages, Windows' own there) ahead of any other font that
+/// happens to have them in outline or not at all.
+void useColourEmoji()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const char *candidate : {"Noto Color Emoji", "Segoe UI Emoji"}) {
+        const QString emoji = QString::fromLatin1(candidate);
+        if (!installed.contains(emoji))
+            continue;
+        if (!QFont::substitutes(interfaceFontFamily()).contains(emoji))
+            QFont::insertSubstitution(interfaceFontFamily(), emoji);
+        return;
+    }
+}
+
 } // namespace
 
 bool addBundledFonts()
@@ -50,6 +66,9 @@ bool addBundledFonts()
 bool registerBundledFonts()
 {
     const bool ok = addBundledFonts();
+    // On this thread, as the substitution table is the application's.
+    static const bool emoji = (useColourEmoji(), true);
+    Q_UNUSED(emoji);
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QFont f = QGuiApplication::font();
         if (f.families() != QStringList{interfaceFontFamily()}) {

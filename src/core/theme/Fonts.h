@@ -9,7 +9,7 @@ namespace sovra {
 
 /// Registers the fonts shipped among the application's assets (DM Mono and the icon
 /// fonts) with QFontDatabase and makes the system's interface family the application
-/// font. Nothing is ever fetched at run time. Safe to call more than once; returns
+/// font, with the system's colour emoji family for the emoji it lacks. Nothing is ever fetched at run time. Safe to call more than once; returns
 /// false when one of the bundled files could not be registered.
 bool registerBundledFonts();
 

@@ -202,7 +202,10 @@ Item {
                 Item {
                     id: layout
                     readonly property real padding: screen.compact ? 16 : 24
-                    readonly property real needed: topBar.height + content.height + foot.height + 2 * 24
+                    // The space above and below the content: 24, or down to 8 in a short
+                    // window before the page has to scroll (a notice over the form at 800).
+                    readonly property real gap: Math.max(8, Math.min(24, (scroller.height - topBar.height - content.height - foot.height) / 2))
+                    readonly property real needed: topBar.height + content.height + foot.height + 2 * gap
                     width: scroller.width
                     height: Math.max(scroller.height, needed)
 
@@ -225,7 +228,7 @@ Item {
                         width: Math.min(layout.width - 2 * layout.padding, maxWidth)
                         height: screen.wide ? Math.max(hero.height, cardColumn.height) : cardColumn.height
                         x: (layout.width - width) / 2
-                        y: topBar.height + 24 + Math.max(0, (layout.height - topBar.height - foot.height - 48 - height) / 2)
+                        y: topBar.height + layout.gap + Math.max(0, (layout.height - topBar.height - foot.height - 2 * layout.gap - height) / 2)
 
                         AuthHero {
                             id: hero

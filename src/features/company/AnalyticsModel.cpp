@@ -118,14 +118,20 @@ MailBarChartData dayChartOf(const CompanyAnalytics &r, const L &l)
     return d;
 }
 
-MailBarChartData hourChartOf(const CompanyAnalytics &r)
+MailBarChartData hourChartOf(const CompanyAnalytics &r, const QDateTime &now)
 {
+    const QDateTime local = now.toLocalTime();
+    // A report made on an earlier day covers a day that has ended: every hour is past.
+    const std::optional<QDateTime> &made = r.generatedAt();
+    const bool earlierDay = made && made->toLocalTime().date() < local.date();
+    const qsizetype shown = earlierDay ? r.hours().size() : std::min<qsizetype>(r.hours().size(), local.time().hour() + 1);
     QList<qint64> totals;
-    totals.reserve(r.hours().size());
-    for (const InOut &h : r.hours())
-        totals << h.received() + h.sent();
+    totals.reserve(shown);
+    for (qsizetype h = 0; h < shown; ++h)
+        totals << r.hours()[h].received() + r.hours()[h].sent();
     MailBarChartData d;
     d.series = {totals};
+    d.slotCount = int(r.hours().size());
     return d;
 }
 
@@ -325,7 +331,7 @@ void AnalyticsModel::show()
     m_missing = r.total() != 0 && r.counted() < r.total() ? l->statsMissing(r.total() - r.counted()) : QString();
     m_kpis = kpiFigures(r, *l);
     m_dayChart = dayChartOf(r, *l);
-    m_hourChart = hourChartOf(r);
+    m_hourChart = hourChartOf(r, QDateTime::currentDateTime());
     m_busiest = analytics::busiestNote(r.hours(), *l);
     m_periodNote = l->statsDays(r.days());
     QList<AnalyticsMemberRow> rows;

@@ -91,8 +91,9 @@ QList<KpiFigure> kpiFigures(const CompanyAnalytics &report, const L &l);
 AnalyticsMemberRow memberRowOf(const MemberStats &member, qint64 days, const L &l);
 /// The day chart's bars (received, then sent) and "MMMd" labels.
 MailBarChartData dayChartOf(const CompanyAnalytics &report, const L &l);
-/// The hour chart's bars: one total per hour.
-MailBarChartData hourChartOf(const CompanyAnalytics &report);
+/// The hour chart's bars: one total per hour of the 24, up to the hour of `now` (local
+/// time) for a report made today; the hours to come have no bar.
+MailBarChartData hourChartOf(const CompanyAnalytics &report, const QDateTime &now);
 
 class AnalyticsModel : public sovra::state::ViewModel {
     Q_OBJECT

@@ -192,7 +192,8 @@ int MailBarChart::indexAt(qreal x) const
     const int n = count();
     if (n == 0 || x < 0 || x >= width())
         return -1;
-    return std::clamp(int(x / (width() / n)), 0, n - 1);
+    const int index = std::clamp(int(x / (width() / n)), 0, n - 1);
+    return index < m_data.filled() ? index : -1;
 }
 
 qreal MailBarChart::slotCenter(int index) const
@@ -209,7 +210,9 @@ QList<QRectF> MailBarChart::barRects(int index) const
     const Layout g = layout();
     for (int s = 0; s < m_data.series.size(); ++s) {
         const QList<qint64> &values = m_data.series[s];
-        const qint64 v = index < values.size() ? values[index] : 0;
+        if (index >= values.size())
+            continue;
+        const qint64 v = values[index];
         const double h = analytics::barFraction(v, m_scale) * g.area;
         const double x = index * g.slot + g.offset + s * (g.bar + g.gap);
         out << QRectF(x, g.bottom - h, g.bar, h);
@@ -233,8 +236,9 @@ void MailBarChart::paint(QPainter *p)
         QPainterPath path;
         flat.clear();
         const double w = g.bar;
-        for (int i = 0; i < n; ++i) {
-            const qint64 v = i < values.size() ? values[i] : 0;
+        // A slot past the series' values has no bar at all, not even a sliver.
+        for (int i = 0; i < std::min<int>(n, int(values.size())); ++i) {
+            const qint64 v = values[i];
             const double h = analytics::barFraction(v, m_scale) * g.area;
             const double x = i * g.slot + g.offset + s * (g.bar + g.gap);
             const double top = g.bottom - h;

@@ -17,18 +17,27 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
+
 namespace sovra {
 
 /// What a chart shows: the series' values (each as long as the labels, or as the first
-/// series without labels) and one label per slot ("" for none).
+/// series without labels) and one label per slot ("" for none). With `slotCount` larger, the
+/// chart has that many slots and those past the values stay empty (hours yet to come).
 class MailBarChartData {
     Q_GADGET
     Q_PROPERTY(int count READ count CONSTANT)
 public:
     QList<QList<qint64>> series;
     QStringList labels;
+    int slotCount = 0;
 
-    int count() const { return series.isEmpty() ? int(labels.size()) : int(series.first().size()); }
+    int count() const
+    {
+        return std::max(slotCount, series.isEmpty() ? int(labels.size()) : int(series.first().size()));
+    }
+    /// The slots that have values, from the first.
+    int filled() const { return series.isEmpty() ? 0 : int(series.first().size()); }
     bool operator==(const MailBarChartData &) const = default;
 };
 
@@ -78,7 +87,7 @@ public:
     qreal labelHeight() const;
     int labelStep() const;
 
-    /// The slot under `x` (item coordinates), or -1 outside the bars.
+    /// The slot under `x` (item coordinates), or -1 outside the bars and over an empty slot.
     Q_INVOKABLE int indexAt(qreal x) const;
     /// The centre of slot `index`, for placing a tooltip.
     Q_INVOKABLE qreal slotCenter(int index) const;

@@ -178,10 +178,16 @@ ManagerDashboardModel::Figures ManagerDashboardModel::figuresOf(const DashboardD
     if (!unpaid.isEmpty()) {
         const CorvanaInvoice &first = unpaid.first();
         f.unpaidTitle = unpaid.size() == 1 ? l.dashUnpaidOne() : l.dashUnpaidMany(unpaid.size());
-        const QString what = first.summary().value_or(QString()).trimmed().isEmpty()
-            ? first.domain().value_or(QString())
-            : *first.summary();
-        f.unpaidLine = what + kDot + money(data.unpaidTotal()) + kManat;
+        // One invoice is named by its summary; several by their count (the title) and total.
+        const QString total = money(data.unpaidTotal()) + kManat;
+        if (unpaid.size() == 1) {
+            const QString what = first.summary().value_or(QString()).trimmed().isEmpty()
+                ? first.domain().value_or(QString())
+                : *first.summary();
+            f.unpaidLine = what + kDot + total;
+        } else {
+            f.unpaidLine = l.invTotal() + QStringLiteral(": ") + total;
+        }
         f.firstUnpaid = QVariant::fromValue(first);
         f.invoicesActionValue = QString::number(unpaid.size());
     }

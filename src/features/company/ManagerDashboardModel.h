@@ -122,7 +122,8 @@ class ManagerDashboardModel : public sovra::state::ViewModel {
     Q_PROPERTY(QString balance READ balance NOTIFY figuresChanged)
     Q_PROPERTY(int unpaidCount READ unpaidCount NOTIFY figuresChanged)
     Q_PROPERTY(QString unpaidTitle READ unpaidTitle NOTIFY figuresChanged)
-    /// The first unpaid invoice's summary or domain, " · " and the unpaid total.
+    /// One unpaid invoice: its summary or domain, " · " and its amount; several: "Total: "
+    /// and their total.
     Q_PROPERTY(QString unpaidLine READ unpaidLine NOTIFY figuresChanged)
     /// The first unpaid invoice (the Pay button's), or undefined.
     Q_PROPERTY(QVariant firstUnpaid READ firstUnpaid NOTIFY figuresChanged)

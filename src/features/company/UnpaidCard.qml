@@ -1,7 +1,7 @@
 import QtQuick
 import Sovra
 
-// The unpaid invoices: a box on the danger tint with the count, the first invoice's
+// The unpaid invoices: a box on the danger tint with the count, one invoice's summary or the
 // summary and the unpaid total, and a Pay button for the first of them.
 Rectangle {
     id: card

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Sovra
 import Sovra.Accounts
 import Sovra.Inbox
@@ -117,24 +118,67 @@ Item {
             error: vm.error
             onRetry: vm.reload()
         }
-        ListView {
-            id: list
-            objectName: "drawerRows"
+        // More rows than room (the rail in a window of ordinary height): a scroll bar tells
+        // so, and the window onto the list ends at the edges of the rows in sight, so that a
+        // row partly scrolled out is not drawn cut in half.
+        Item {
+            id: viewport
             visible: vm.view === FolderDrawerModel.List
-            anchors.fill: parent
-            topMargin: 8
-            bottomMargin: 8
-            boundsBehavior: Flickable.StopAtBounds
-            // Every row is made, so that Tab reaches the rows out of sight too.
-            cacheBuffer: 4000
-            model: vm.rows
-            delegate: Loader {
-                id: slot
-                required property drawerRow record
-                required property string key
-                required property int index
-                width: ListView.view.width
-                sourceComponent: record.kind === DrawerRowKind.Divider ? dividerRow : tapRow
+            clip: true
+            y: list.topCut
+            width: parent.width
+            height: list.bottomCut - list.topCut
+
+            ListView {
+                id: list
+                objectName: "drawerRows"
+                y: -viewport.y
+                width: parent.width
+                height: content.height
+                topMargin: 8
+                bottomMargin: 8
+                boundsBehavior: Flickable.StopAtBounds
+                // Every row is made, so that Tab reaches the rows out of sight too.
+                cacheBuffer: 4000
+                model: vm.rows
+                readonly property bool scrolls: contentHeight + topMargin + bottomMargin > height + 0.5
+                // Where the rows in sight begin and end, from the list's top: past a row cut by
+                // the top edge, before one cut by the bottom edge.
+                // (Worked out again when the rows change: the bindings read contentHeight.)
+                readonly property real topCut: {
+                    const row = contentHeight >= 0 ? itemAt(width / 2, contentY + 0.5) : null
+                    return row && row.y < contentY - 0.5 ? row.y + row.height - contentY : 0
+                }
+                readonly property real bottomCut: {
+                    const row = contentHeight >= 0 ? itemAt(width / 2, contentY + height - 0.5) : null
+                    return row && row.y + row.height > contentY + height + 0.5 ? row.y - contentY : height
+                }
+                delegate: Loader {
+                    id: slot
+                    required property drawerRow record
+                    required property string key
+                    required property int index
+                    width: ListView.view.width
+                    sourceComponent: record.kind === DrawerRowKind.Divider ? dividerRow : tapRow
+                }
+                T.ScrollBar.vertical: T.ScrollBar {
+                    id: bar
+                    objectName: "drawerScrollBar"
+                    // Along the whole list, not only the rows in sight.
+                    parent: content
+                    x: content.width - width
+                    height: content.height
+                    visible: list.visible && list.scrolls
+                    implicitWidth: 10
+                    padding: 2
+                    minimumSize: 0.1
+                    contentItem: Rectangle {
+                        implicitWidth: 6
+                        radius: 3
+                        color: AppColors.textMuted
+                        opacity: bar.pressed ? 0.8 : bar.hovered ? 0.6 : 0.4
+                    }
+                }
             }
         }
     }

@@ -236,7 +236,17 @@ void InboxNavigation::picked()
     m_wideSection = Mail;
     m_narrowSection = Mail;
     setMessage({});
+    dropSearchText();
     sectionsChanged(wide, narrow);
+}
+
+void InboxNavigation::dropSearchText()
+{
+    // The list shown is a folder's, not the search's: the search text goes with it.
+    if (!m_searchText.isEmpty()) {
+        m_searchText.clear();
+        emit searchChanged();
+    }
 }
 
 void InboxNavigation::searchEdited(const QString &text)
@@ -328,6 +338,7 @@ void InboxNavigation::tapOpened()
     const Section narrow = m_narrowSection;
     m_wideSection = Mail;
     m_narrowSection = Mail;
+    dropSearchText();
     sectionsChanged(wide, narrow);
 }
 

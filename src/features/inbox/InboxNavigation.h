@@ -177,7 +177,7 @@ public:
     /// Messages of these uids were moved out of the list `listKey` from the list itself:
     /// the reading pane closes when it shows one of them.
     Q_INVOKABLE void messagesLeft(const QString &listKey, const QVariantList &uids);
-    /// A folder or a filter was picked: mail in both layouts, no open message.
+    /// A folder or a filter was picked: mail in both layouts, no open message, no search text.
     Q_INVOKABLE void picked();
     /// The shell's search field was edited: from two characters the wide layout shows the
     /// results, below that the list.
@@ -224,6 +224,7 @@ signals:
     void pagesChanged();
 
 private:
+    void dropSearchText();
     void open(const MessageRef &ref);
     void setMessage(const MessageRef &ref);
     void sectionsChanged(Section wideBefore, Section narrowBefore);

@@ -148,6 +148,16 @@ Item {
                         wide.nav.searchEdited(text)
                     }
                     onSubmitted: wide.search.run()
+                    // A folder or filter picked empties the search text: the field follows.
+                    Connections {
+                        target: wide.nav
+                        function onSearchChanged() {
+                            if (wide.nav.searchText === "" && searchField.text !== "") {
+                                searchField.text = ""
+                                wide.search.clear()
+                            }
+                        }
+                    }
                     onClear: {
                         searchField.text = ""
                         wide.search.clear()

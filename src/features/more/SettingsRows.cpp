@@ -54,22 +54,22 @@ void showSnack(state::Container *container, const QString &text, const QString &
 
 } // namespace
 
-QString storageBytesText(qint64 n)
+QString storageBytesText(qint64 n, const L &l)
 {
     constexpr double kib = 1024.0;
     constexpr double mib = kib * 1024;
     constexpr double gib = mib * 1024;
     if (n < 1024)
-        return QStringLiteral("%1 B").arg(n);
+        return l.storageBytes(QString::number(n));
     if (n < qint64(mib))
-        return QStringLiteral("%1 KB").arg(std::llround(double(n) / kib));
+        return l.storageKb(QString::number(std::llround(double(n) / kib)));
     if (n < qint64(gib))
-        return QStringLiteral("%1 MB").arg(std::llround(double(n) / mib));
+        return l.storageMb(QString::number(std::llround(double(n) / mib)));
     // QString::number never uses a locale's separator.
-    return QString::number(double(n) / gib, 'f', 1) + QStringLiteral(" GB");
+    return l.storageGb(QString::number(double(n) / gib, 'f', 1));
 }
 
-StorageFigures storageFigures(const QJsonObject &stats)
+StorageFigures storageFigures(const QJsonObject &stats, const L &l)
 {
     StorageFigures f;
     const QJsonValue quota = stats.value(QStringLiteral("quota"));
@@ -85,8 +85,8 @@ StorageFigures storageFigures(const QJsonObject &stats)
     if (!f.unlimited && limit > 0 && std::isfinite(used) && std::isfinite(limit))
         f.ratio = std::clamp(used / limit, 0.0, 1.0);
     f.tone = f.ratio > 0.9 ? StorageTone::danger : f.ratio > 0.75 ? StorageTone::warning : StorageTone::accent;
-    f.text = f.unlimited ? storageBytesText(f.used)
-                         : storageBytesText(f.used) + QStringLiteral(" / ") + storageBytesText(f.limit);
+    f.text = f.unlimited ? storageBytesText(f.used, l)
+                         : storageBytesText(f.used, l) + QStringLiteral(" / ") + storageBytesText(f.limit, l);
     return f;
 }
 
@@ -138,7 +138,7 @@ void StorageRowModel::sync()
         const std::optional<ApiError> e = apiErrorOf(stats.error);
         m_failure = e ? e->message() : l->settingsStorageUnavailable();
     } else {
-        m_figures = storageFigures(stats.value.value_or(QJsonObject()));
+        m_figures = storageFigures(stats.value.value_or(QJsonObject()), *l);
         m_shown = m_figures.present ? Figures : Hidden;
     }
     emit changed();

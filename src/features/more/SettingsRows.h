@@ -19,9 +19,10 @@ namespace sovra {
 class L;
 struct AppColors;
 
-/// A size in bytes as the storage row shows it: below 1024 "n B"; then whole "KB" and "MB"
-/// (powers of 1024, rounded); from 1 GiB "GB" with one decimal, a point in every language.
-QString storageBytesText(qint64 bytes);
+/// A size in bytes as the storage row shows it, with the units of `l`'s language (English:
+/// below 1024 "n B"; then whole "KB" and "MB", powers of 1024, rounded; from 1 GiB "GB"
+/// with one decimal, a point in every language).
+QString storageBytesText(qint64 bytes, const L &l);
 
 /// How full the mailbox is, for the bar's colour: above 0.9 danger, above 0.75 warning,
 /// else accent (both comparisons strict).
@@ -42,7 +43,7 @@ struct StorageFigures {
     /// The right-hand figures: used alone when unlimited, else "used / limit".
     QString text;
 };
-StorageFigures storageFigures(const QJsonObject &stats);
+StorageFigures storageFigures(const QJsonObject &stats, const L &l);
 
 /// The bar's colour of a tone in `palette`.
 QColor storageToneColor(StorageTone tone, const AppColors &palette);

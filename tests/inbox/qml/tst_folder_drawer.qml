@@ -96,6 +96,44 @@ Item {
             session.destroy()
         }
 
+        // In a short rail the rows scroll: a scroll bar shows, and every row drawn is whole,
+        // wherever the list stands; the last rows (trash, archive) are reached.
+        function test_shortRailScrollsWithWholeRows() {
+            var drawer = make()
+            drawer.height = 420
+            var list = findChild(drawer, "drawerRows")
+            var bar = findChild(drawer, "drawerScrollBar")
+            tryVerify(function () { return bar.visible && bar.width > 0 && bar.size < 1 })
+            // What shows of the list is the clipping window onto it (in the list's
+            // coordinates: from top to bottom); a row in it shows whole or not at all.
+            function checkWhole(where) {
+                var view = list.parent
+                verify(view.clip)
+                var top = list.contentY + view.y, bottom = top + view.height
+                var drawn = 0
+                for (var i = 0; i < list.contentItem.children.length; ++i) {
+                    var slot = list.contentItem.children[i]
+                    if (!slot.visible || slot.height === 0)
+                        continue
+                    if (slot.y + slot.height <= top + 0.5 || slot.y >= bottom - 0.5)
+                        continue
+                    ++drawn
+                    verify(slot.y >= top - 0.5, where + ": a row cut at the top")
+                    verify(slot.y + slot.height <= bottom + 0.5, where + ": a row cut at the bottom")
+                }
+                verify(drawn > 3, where)
+                verify(view.height > list.height - 60, where + ": little room is lost")
+            }
+            checkWhole("at the top")
+            list.contentY = 61  // partway into a row
+            checkWhole("scrolled")
+            list.positionViewAtEnd()
+            checkWhole("at the end")
+            var archive = row(drawer, "archive:archive")
+            mouseClick(archive)
+            compare(page.picked, ["folder:archive"])
+        }
+
         function test_emptyingTheTrash() {
             verify(Inbox.seedCache("trash", 5))
             var drawer = make()

@@ -183,6 +183,14 @@ Item {
             compare(field.text, "")
             var results = find(shell, "searchResults").item
             compare(results.search.query, "")
+            // A folder chosen over the results shows its list, under an empty field.
+            keyClick(Qt.Key_C)
+            keyClick(Qt.Key_D)
+            compare(shell.nav.wideSection, InboxNavigation.Search)
+            shell.pickFolder("sent")
+            compare(shell.nav.wideSection, InboxNavigation.Mail)
+            compare(field.text, "")
+            compare(results.search.query, "")
         }
 
         function test_whatKeepsTheOpenMessage() {

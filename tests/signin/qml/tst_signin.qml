@@ -405,6 +405,34 @@ Item {
             root.width = 1280
         }
 
+        // The page that names an ended session fits a window 800 high, footer and all, in
+        // every language.
+        function test_sessionEndedFitsTheWindow_data() {
+            return [ { tag: "az", lang: "az" }, { tag: "ru", lang: "ru" }, { tag: "tr", lang: "tr" }, { tag: "en", lang: "en" } ]
+        }
+        function test_sessionEndedFitsTheWindow(data) {
+            root.width = 1200
+            root.height = 800
+            I18n.setLanguage(data.lang)
+            signInForm(nurlan, password)
+            tryVerify(function () { return root.stage === SessionModel.LoggedIn }, 10000)
+            harness.endSession()
+            var screen = screenOf("loginScreen")
+            tryVerify(function () { return find("noticeBanner").visible }, 5000, "the notice shows")
+            waitForRendering(screen)
+            var scroller = find("signInScroller")
+            var foot = find("footer")
+            var help = find("helpToggle", screen)
+            var footTop = foot.mapToItem(scroller, 0, 0).y
+            var footBottom = footTop + foot.height
+            var room = scroller.height
+            var helpBottom = help.mapToItem(scroller, 0, help.height).y
+            root.width = 1280
+            root.height = 880
+            verify(footBottom <= room + 0.5, "the footer ends at " + footBottom + " of " + room)
+            verify(helpBottom <= footTop, "the help row ends at " + helpBottom + ", above the footer at " + footTop)
+        }
+
         // --- two-step verification ----------------------------------------------------------
 
         function test_twoStepWrongThenRightCode() {
