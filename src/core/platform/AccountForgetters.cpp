@@ -170,7 +170,8 @@ QCoro::Task<bool> AccountForgetter::forget(QString email, Options options)
     }
 
     if (!container) {
-        // What the features keep of the mailbox is finished at the next start.
+        // The features' steps are not run; a forgetting marked pending finishes at the next
+        // start.
         co_return false;
     }
     forgetAccountData(*container, email);

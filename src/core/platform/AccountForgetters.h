@@ -75,7 +75,8 @@ QString seenMarkerPreference(const QString &account);
 /// one statement; its coroutines take what they need from it (the stores, the cache's
 /// forgetter) before their first wait and never touch it after one. The container may go
 /// while they wait (the client quits during a sign-out): they reach it after a wait only
-/// through a guard, and what they could not do then is left for the next start.
+/// through a guard; what is left to do then waits for the next start when the forgetting
+/// was marked pending.
 class AccountForgetter {
 public:
     explicit AccountForgetter(state::Container &container) : m_container(container) {}
