@@ -2,7 +2,8 @@
 // preferences in a settings file and downloaded files of two mailboxes, deleting one leaves
 // no byte of its address or of a subject only it received anywhere in the application's
 // folders: the cache file, its journal, the preferences and the downloads. The other
-// mailbox's data stays.
+// mailbox's data stays. A forgetting whose container goes while it waits touches nothing of
+// it and is finished at the next start.
 #include "../auth/AuthFixture.h"
 
 #include "core/cache/MailStore.h"
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <QCoroSignal>
 
 using namespace sovra;
 using authtest::kAysel;
@@ -147,6 +151,63 @@ private slots:
         QVERIFY(await(prefs->readString(mailFolderKeysPreference(kAysel))));
         QVERIFY(QDir(accountAttachmentFolder(attachments, kAysel)).exists());
         QVERIFY(!filesHolding(dir.path(), {kKeptSubject.toUtf8()}).isEmpty());
+    }
+
+    // The client quits (its container goes) while a sign-out's forgetting waits for the
+    // cache or for the preferences.
+    void aForgettingOutlivesItsContainer_data()
+    {
+        QTest::addColumn<bool>("cacheHeld");
+        QTest::addColumn<bool>("preferencesHeld");
+        QTest::newRow("during the cache's answer") << true << false;
+        QTest::newRow("during a preference's removal") << false << true;
+    }
+    void aForgettingOutlivesItsContainer()
+    {
+        QFETCH(bool, cacheHeld);
+        QFETCH(bool, preferencesHeld);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folderKeys = mailFolderKeysPreference(kRashad);
+        auto prefs = std::make_shared<MemoryPreferencesStore>();
+        prefs->values.insert(folderKeys, QStringLiteral("{\"inbox\":\"INBOX\"}"));
+        QTimer cacheAnswer;
+        cacheAnswer.setSingleShot(true);
+        const auto containerOver = [&] {
+            auto c = std::make_unique<state::Container>();
+            c->overrideWithValue(preferencesStoreProvider, std::shared_ptr<PreferencesStore>(prefs));
+            c->overrideWithValue(attachmentRootProvider, dir.path());
+            c->overrideWith(cacheForgetterProvider, [&cacheAnswer, &cacheHeld](state::Ref) {
+                return CacheForgetter([answer = &cacheAnswer, held = cacheHeld](QString) -> QCoro::Task<bool> {
+                    if (held)
+                        co_await qCoro(answer, &QTimer::timeout);
+                    co_return true;
+                });
+            });
+            return c;
+        };
+
+        auto c = containerOver();
+        await(AccountForgetter(*c).markPending(kRashad, {}));
+        prefs->holding = preferencesHeld;
+        std::optional<bool> forgotten;
+        [](state::Container &c, std::optional<bool> &out) -> QCoro::Task<void> {
+            out = co_await AccountForgetter(c).forget(kRashad);
+        }(*c, forgotten);
+        QVERIFY(!forgotten);
+        c.reset();
+
+        cacheAnswer.start(0);
+        prefs->release();
+        QTRY_VERIFY(forgotten.has_value());
+        // What it had taken went on; the rest is left for the next start.
+        QVERIFY(!*forgotten);
+        QVERIFY(!prefs->values.contains(folderKeys));
+        cacheHeld = false;
+        c = containerOver();
+        QCOMPARE(await(AccountForgetter(*c).pending()).size(), 1);
+        QCOMPARE(await(AccountForgetter(*c).finishPending()), QStringList{kRashad});
+        QVERIFY(await(AccountForgetter(*c).pending()).isEmpty());
     }
 };
 

@@ -395,6 +395,41 @@ private slots:
         QCOMPARE(c->state().subject, QStringLiteral("From Nurlan"));
     }
 
+    // The client quits (its container goes) while a continued draft's send waits for the
+    // service: the send ends and asks nothing more (the draft's deletion).
+    void aSendOutlivesItsContainer()
+    {
+        ComposeArgs args;
+        args.draftUid = storedDraft();
+        auto c = window(args);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->state().loadingDraft, 5000);
+        QVERIFY(!c->state().loadError);
+        const auto isSend = [](const ReceivedRequest &r) { return r.method == "POST" && r.path.endsWith("/messages"); };
+        f->server.setReplyHook([isSend](const ReceivedRequest &r, ScriptedReply &reply) {
+            if (isSend(r))
+                reply.delayMs = 300;
+        });
+        f->server.clearRequests();
+        std::optional<bool> sent;
+        [](std::shared_ptr<ComposeController> c, std::optional<bool> &out) -> QCoro::Task<void> {
+            out = co_await c->send();
+        }(c, sent);
+        const auto requests = [this, isSend](bool send) {
+            const QList<ReceivedRequest> all = f->server.requests();
+            return std::count_if(all.cbegin(), all.cend(), [&](const ReceivedRequest &r) {
+                return send ? isSend(r) : r.method == "DELETE";
+            });
+        };
+        QTRY_COMPARE(requests(true), 1);
+        QVERIFY(!sent);
+        open.clear();
+        f->watching.clear();
+        f->app.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(sent.has_value(), 5000);
+        QTest::qWait(50);
+        QCOMPARE(requests(false), 0);
+    }
+
     // The mailbox signs in again while another one is active: the window sends with the new
     // token, not the ended one it was opened with.
     void aWindowSendsWithTheTokenItsMailboxHoldsNow()

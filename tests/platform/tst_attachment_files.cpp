@@ -18,8 +18,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoroSignal>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 using namespace sovra;
 using sovra::testing::await;
@@ -294,6 +299,44 @@ private slots:
         // Without a mailbox there is no folder to save in.
         QCOMPARE(o.open(QString(), scope, QStringLiteral("photo.jpg"), "x", &message), QString());
         QCOMPARE(message, QStringLiteral("Could not download the attachment."));
+    }
+
+    // The client quits (its container goes) while a download is under way: the file is put
+    // in place and marked with what was taken before the wait, and nothing is opened.
+    void aDownloadOutlivesItsContainer()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("cache/attachments"));
+        auto opener = std::make_shared<FakeOpener>();
+        auto c = std::make_unique<state::Container>();
+        c->overrideWithValue(attachmentRootProvider, root);
+        c->overrideWith(urlOpenerProvider, [opener](state::Ref) -> std::shared_ptr<UrlOpener> { return opener; });
+        c->notifier(localeProvider)->set(QStringLiteral("en"));
+        QTimer answer;
+        answer.setSingleShot(true);
+        AttachmentFile file;
+        file.account = QStringLiteral("aysel@example.az");
+        file.scope = QStringList{QStringLiteral("mail"), QStringLiteral("INBOX"), QStringLiteral("7")};
+        file.name = QStringLiteral("plan.pdf");
+        file.download = [&answer](QString path) -> QCoro::Task<void> {
+            co_await qCoro(&answer, &QTimer::timeout);
+            co_await writeFile(path, "%PDF");
+        };
+        bool ended = false;
+        std::optional<QString> shown = QStringLiteral("not yet");
+        [](state::Container &c, AttachmentFile file, bool &ended, std::optional<QString> &shown) -> QCoro::Task<void> {
+            shown = co_await openAttachmentFile(c, std::move(file));
+            ended = true;
+        }(*c, file, ended, shown);
+        QVERIFY(!ended);
+        c.reset();
+        answer.start(0);
+        QTRY_VERIFY(ended);
+        QCOMPARE(shown, std::nullopt);
+        QVERIFY(opener->opened.isEmpty());
+        const QStringList saved = entriesUnder(accountAttachmentFolder(root, file.account));
+        QVERIFY2(std::any_of(saved.cbegin(), saved.cend(), [](const QString &p) { return contentsOf(p) == "%PDF"; }),
+                 qPrintable(saved.join(u' ')));
     }
 
     void removingAnAccountsFilesStaysInItsFolder()

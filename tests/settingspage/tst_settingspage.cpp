@@ -15,6 +15,7 @@
 #include "features/settings/SecurityProviders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -106,6 +107,7 @@ QStringList uploadLeftovers()
 class TestSettingsPage : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void bytesText_data();
     void bytesText();
     void bytesTextFollowsLanguage_data();
@@ -126,11 +128,21 @@ private slots:
     void notifyAsksPermission();
 
 private:
+    QTemporaryDir m_temp;
     std::shared_ptr<FakePicker> m_picker = std::make_shared<FakePicker>();
     std::unique_ptr<authtest::Fixture> m_fx;
     authtest::App &app() { return *m_fx->app; }
     void startFixture();
 };
+
+void TestSettingsPage::initTestCase()
+{
+    // A temporary folder of its own: the upload's leftovers are counted there, and programs
+    // run side by side write theirs to the system's.
+    QVERIFY(m_temp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    QCOMPARE(QDir::tempPath(), QDir::cleanPath(m_temp.path()));
+}
 
 void TestSettingsPage::bytesText_data()
 {

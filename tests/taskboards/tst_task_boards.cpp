@@ -466,6 +466,25 @@ private slots:
         QCOMPARE(f.tasks()->itemById(concrete)->updatesCount(), theirs);
     }
 
+    // The client quits (its container goes) while a note is on the way: its answer ends the
+    // add and touches nothing of the container.
+    void anUpdateOutlivesItsContainer()
+    {
+        Fixture f;
+        f.signIn();
+        const qint64 concrete = 111;
+        f.watching.push_back(f.c().listen(taskUpdatesProvider(concrete), [] {}));
+        QVERIFY(QTest::qWaitFor([&] { return f.c().read(taskUpdatesProvider(concrete)).hasValue(); }, 5000));
+        const auto updates = f.c().notifier(taskUpdatesProvider(concrete));
+        f.probe(QStringLiteral("hold"), {{"action", "update_add"}});
+        auto adding = start(updates->add(QStringLiteral("Çıxandan sonra.")));
+        QVERIFY(QTest::qWaitFor([&] { return f.count("POST", QStringLiteral("/updates")) == 1; }, 5000));
+        f.watching.clear();
+        f.app.reset();
+        f.probe(QStringLiteral("release"), {});
+        QVERIFY(QTest::qWaitFor([&] { return adding->done; }, 5000));
+    }
+
     // A holder whose load failed shows no list; a delete then (refused) leaves it failed,
     // never an empty list.
     void updatesRemoveWithoutAList()

@@ -342,10 +342,9 @@ QCoro::Task<void> AuthController::deleteAccount(bool manager, QString address)
 
     if (!failure) {
         // The service has deleted it: from here on the deletion is done, whatever fails here.
-        AccountForgetter forgetter(ref().container());
         const AccountForgetter::Options options{.signInAddress = !manager, .company = manager};
         try {
-            co_await forgetter.markPending(address, options);
+            co_await AccountForgetter(ref().container()).markPending(address, options);
         } catch (...) {
         }
         if (!self)
@@ -370,7 +369,7 @@ QCoro::Task<void> AuthController::deleteAccount(bool manager, QString address)
                 keep = keep || sameMailbox(a.email(), address);
         if (!keep && !address.isEmpty()) {
             try {
-                co_await forgetter.forget(address, options);
+                co_await AccountForgetter(ref().container()).forget(address, options);
             } catch (...) {
             }
         }

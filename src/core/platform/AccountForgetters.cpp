@@ -10,9 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 namespace sovra {
@@ -44,6 +46,23 @@ AccountForgetter::Pending pendingOf(const QJsonObject &o)
     return {o.value(QStringLiteral("email")).toString(),
             {.signInAddress = o.value(QStringLiteral("signIn")).toBool(),
              .company = o.value(QStringLiteral("company")).toBool()}};
+}
+
+QCoro::Task<void> unmarkIn(std::shared_ptr<PreferencesStore> prefs, QString email)
+{
+    if (!prefs)
+        co_return;
+    const std::optional<QString> text = co_await prefs->readString(kPendingKey);
+    if (!text)
+        co_return;
+    QJsonArray kept;
+    for (const QJsonValue &v : parsedPending(text))
+        if (!sameMailbox(v.toObject().value(QStringLiteral("email")).toString(), email))
+            kept.append(v);
+    if (kept.isEmpty())
+        co_await prefs->remove(kPendingKey);
+    else
+        co_await prefs->writeString(kPendingKey, QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
 }
 
 } // namespace
@@ -88,11 +107,22 @@ QCoro::Task<bool> AccountForgetter::forget(QString email, Options options)
 {
     if (email.isEmpty())
         co_return true;
-    state::Container &c = m_container;
+    // Everything the steps use is taken now: the container may be gone when a wait ends
+    // (the client quit during a sign-out). The features' steps read the container
+    // themselves; they run only while it is still there.
+    const QPointer<state::Container> container(&m_container);
+    const std::shared_ptr<PreferencesStore> prefs = m_container.read(preferencesStoreProvider);
+    const QString attachmentRoot = m_container.read(attachmentRootProvider);
+    std::shared_ptr<SecureStore> secure;
+    if (options.signInAddress) {
+        try {
+            secure = m_container.read(secureStoreProvider);
+        } catch (...) {
+        }
+    }
     bool done = true;
-
     try {
-        if (const CacheForgetter cache = c.read(cacheForgetterProvider))
+        if (const CacheForgetter cache = m_container.read(cacheForgetterProvider))
             done = co_await cache(email);
     } catch (...) {
         done = false;
@@ -100,7 +130,7 @@ QCoro::Task<bool> AccountForgetter::forget(QString email, Options options)
     if (!done)
         qWarning("the mail cache of a mailbox could not be cleared");
 
-    if (const std::shared_ptr<PreferencesStore> prefs = c.read(preferencesStoreProvider)) {
+    if (prefs) {
         QStringList keys{mailFolderKeysPreference(email), seenMarkerPreference(email)};
         // Entries written before the address was kept in one letter case.
         if (const QString asGiven = kFolderKeysPrefix + percentEncoded(email); !keys.contains(asGiven))
@@ -117,15 +147,16 @@ QCoro::Task<bool> AccountForgetter::forget(QString email, Options options)
 
     if (options.signInAddress) {
         try {
-            const std::shared_ptr<SecureStore> store = c.read(secureStoreProvider);
+            if (!secure)
+                throw std::runtime_error("no secure store");
             // With a mailbox still stored, the sign-in form never shows the remembered
             // address; it then names the active one, so that nothing of this one is left.
-            const std::optional<QString> active = co_await store->readActiveEmail();
-            const std::optional<QString> shown = co_await store->readEmail();
+            const std::optional<QString> active = co_await secure->readActiveEmail();
+            const std::optional<QString> shown = co_await secure->readEmail();
             if (active && !sameMailbox(*active, email))
-                co_await store->writeEmail(*active);
+                co_await secure->writeEmail(*active);
             else if (!shown || sameMailbox(*shown, email))
-                co_await store->writeEmail(QString());
+                co_await secure->writeEmail(QString());
         } catch (...) {
             qWarning("the remembered sign-in address was not removed");
             done = false;
@@ -133,16 +164,21 @@ QCoro::Task<bool> AccountForgetter::forget(QString email, Options options)
     }
 
     // A file held open (on Windows) keeps its folder until the next start.
-    if (!removeAccountAttachments(c.read(attachmentRootProvider), email)) {
+    if (!removeAccountAttachments(attachmentRoot, email)) {
         qWarning("the downloads of a mailbox were not all removed");
         done = false;
     }
 
-    forgetAccountData(c, email);
+    if (!container) {
+        // The features' steps are not run; a forgetting marked pending finishes at the next
+        // start.
+        co_return false;
+    }
+    forgetAccountData(*container, email);
 
     if (done) {
         try {
-            co_await AccountForgetter(c)._unmark(email);
+            co_await unmarkIn(prefs, email);
         } catch (...) {
         }
     }
@@ -164,24 +200,6 @@ QCoro::Task<void> AccountForgetter::markPending(QString email, Options options)
     co_await prefs->writeString(kPendingKey, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
 }
 
-QCoro::Task<void> AccountForgetter::_unmark(QString email)
-{
-    const std::shared_ptr<PreferencesStore> prefs = m_container.read(preferencesStoreProvider);
-    if (!prefs)
-        co_return;
-    const std::optional<QString> text = co_await prefs->readString(kPendingKey);
-    if (!text)
-        co_return;
-    QJsonArray kept;
-    for (const QJsonValue &v : parsedPending(text))
-        if (!sameMailbox(v.toObject().value(QStringLiteral("email")).toString(), email))
-            kept.append(v);
-    if (kept.isEmpty())
-        co_await prefs->remove(kPendingKey);
-    else
-        co_await prefs->writeString(kPendingKey, QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
-}
-
 QCoro::Task<QList<AccountForgetter::Pending>> AccountForgetter::pending()
 {
     QList<Pending> out;
@@ -200,8 +218,8 @@ QCoro::Task<QList<AccountForgetter::Pending>> AccountForgetter::pending()
 QCoro::Task<QStringList> AccountForgetter::finishPending()
 {
     QStringList finished;
-    state::Container &c = m_container;
-    const std::shared_ptr<PreferencesStore> prefs = c.read(preferencesStoreProvider);
+    const QPointer<state::Container> container(&m_container);
+    const std::shared_ptr<PreferencesStore> prefs = m_container.read(preferencesStoreProvider);
     if (!prefs)
         co_return finished;
     QJsonArray list;
@@ -211,13 +229,19 @@ QCoro::Task<QStringList> AccountForgetter::finishPending()
         co_return finished;
     }
     for (const QJsonValue &v : std::as_const(list)) {
+        // The rest waits for the next start once the container is gone.
+        if (!container)
+            break;
         const Pending p = pendingOf(v.toObject());
-        if (!p.email.isEmpty() && co_await AccountForgetter(c).forget(p.email, p.options))
+        if (!p.email.isEmpty() && co_await AccountForgetter(*container).forget(p.email, p.options))
             finished << p.email;
     }
     co_return finished;
 }
 
-QCoro::Task<void> AccountForgetter::unmark(QString email) { co_await _unmark(std::move(email)); }
+QCoro::Task<void> AccountForgetter::unmark(QString email)
+{
+    co_await unmarkIn(m_container.read(preferencesStoreProvider), std::move(email));
+}
 
 } // namespace sovra

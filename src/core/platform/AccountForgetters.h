@@ -72,8 +72,11 @@ QString mailFolderKeysPreference(const QString &account);
 QString seenMarkerPreference(const QString &account);
 
 /// Forgets one mailbox on this device. A plain value that its caller makes and awaits in
-/// one statement; its coroutines take what they need from it before their first wait and
-/// never touch it after one, so they hold no guard.
+/// one statement; its coroutines take what they need from it (the stores, the cache's
+/// forgetter) before their first wait and never touch it after one. The container may go
+/// while they wait (the client quits during a sign-out): they reach it after a wait only
+/// through a guard; what is left to do then waits for the next start when the forgetting
+/// was marked pending.
 class AccountForgetter {
 public:
     explicit AccountForgetter(state::Container &container) : m_container(container) {}
@@ -107,8 +110,6 @@ public:
     QCoro::Task<void> unmark(QString email);
 
 private:
-    QCoro::Task<void> _unmark(QString email);
-
     state::Container &m_container;
 };
 

@@ -315,6 +315,8 @@ QCoro::Task<QString> saveAttachmentFile(state::Container &container, AttachmentF
     const QString folder = preparedScopeFolder(root, file.account, file.scope);
     const QString target = folder + u'/' + cleanAttachmentName(file.name);
     const QString partial = freshPartialPath(accountAttachmentFolder(root, file.account));
+    // Taken now: the container may be gone once the download ends.
+    const std::shared_ptr<DownloadMark> mark = container.read(downloadMarkProvider);
     try {
         co_await file.download(partial);
         if (!isRegularFile(partial) || !makeOwnerOnly(partial) || !replaceWith(partial, target))
@@ -324,19 +326,23 @@ QCoro::Task<QString> saveAttachmentFile(state::Container &container, AttachmentF
             QFile::remove(partial);
         throw;
     }
-    container.read(downloadMarkProvider)->mark(target, file.source);
+    mark->mark(target, file.source);
     co_return target;
 }
 
 QCoro::Task<std::optional<QString>> openAttachmentFile(state::Container &container, AttachmentFile file)
 {
+    const QPointer<state::Container> guard(&container);
     const std::shared_ptr<const L> texts = container.read(lProvider);
     if (isRunnableAttachment(file.name))
         co_return texts->attachmentRefused();
     std::optional<QString> message;
     try {
         const QString target = co_await saveAttachmentFile(container, std::move(file));
-        if (!co_await openDownloadedFile(container, target))
+        // Saved, but the client is going: nothing more is opened.
+        if (!guard)
+            co_return std::nullopt;
+        if (!co_await openDownloadedFile(*guard, target))
             message = texts->attNoApp();
     } catch (const ApiError &error) {
         message = error.message();

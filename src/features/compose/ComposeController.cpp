@@ -90,6 +90,8 @@ ComposeController::ComposeController(state::Ref ref, ComposeKey key)
 
 std::optional<QString> ComposeController::ownToken() const
 {
+    if (!m_container)
+        return m_token.value_or(QString());
     if (sameMailbox(currentIdentity(*m_container), m_key.address))
         return std::nullopt;
     // The token the session holds for the address now: its mailbox may have signed in
@@ -103,6 +105,9 @@ std::optional<QString> ComposeController::ownToken() const
 
 std::shared_ptr<SovraApi> ComposeController::api() const
 {
+    // A send may outlive the container (the client quits meanwhile): it asks nothing more.
+    if (!m_container)
+        throw unexpectedError(*texts());
     const std::optional<QString> own = ownToken();
     if (!own)
         return m_container->read(apiProvider);
@@ -114,7 +119,7 @@ std::shared_ptr<SovraApi> ComposeController::api() const
 
 std::shared_ptr<const L> ComposeController::texts() const
 {
-    return m_container->read(lProvider);
+    return orDefaultL(m_container ? m_container->read(lProvider) : nullptr);
 }
 
 ApiError ComposeController::unreadable() const
@@ -124,7 +129,8 @@ ApiError ComposeController::unreadable() const
 
 void ComposeController::syncAfterChange() const
 {
-    syncScheduledAfterChange(*m_container);
+    if (m_container)
+        syncScheduledAfterChange(*m_container);
 }
 
 void ComposeController::_fail(ComposeState::Changes c, std::exception_ptr error)

@@ -103,7 +103,8 @@ private:
 
     ComposeKey m_key;
     std::optional<QString> m_token;
-    state::Container *m_container;
+    /// Guarded: the controller's own coroutines keep it alive past the container's end.
+    QPointer<state::Container> m_container;
 };
 
 size_t qHash(const ComposeKey &key, size_t seed = 0);

@@ -47,12 +47,11 @@ QCoro::Task<void> TaskUpdatesController::_load()
     }
 }
 
-void TaskUpdatesController::_bump(qint64 sessionKey, qint64 delta)
+void TaskUpdatesController::_bump(state::Container *container, qint64 sessionKey, qint64 delta)
 {
-    state::Container &container = ref().container();
-    if (container.read(sessionKeyProvider) != sessionKey)
+    if (!container || container->read(sessionKeyProvider) != sessionKey)
         return;
-    container.notifier(todosProvider)->bumpUpdates(m_taskId, delta);
+    container->notifier(todosProvider)->bumpUpdates(m_taskId, delta);
 }
 
 QCoro::Task<void> TaskUpdatesController::add(QString body)
@@ -60,6 +59,9 @@ QCoro::Task<void> TaskUpdatesController::add(QString body)
     auto self = shared_from_this();
     const qint64 key = m_sessionKey;
     const std::shared_ptr<SovraApi> api = m_api;
+    // The count is bumped after the answer even when this holder has gone; the container
+    // may have gone too.
+    const QPointer<state::Container> container(&ref().container());
     const TaskUpdate note = co_await api->addTaskUpdate(m_taskId, body);
     if (ref().mounted()) {
         TaskUpdateList next{note};
@@ -67,7 +69,7 @@ QCoro::Task<void> TaskUpdatesController::add(QString body)
             next.append(*state().value);
         setState(TaskUpdatesState::data(std::move(next)));
     }
-    _bump(key, +1);
+    _bump(container, key, +1);
 }
 
 QCoro::Task<void> TaskUpdatesController::remove(TaskUpdate note)
@@ -75,6 +77,9 @@ QCoro::Task<void> TaskUpdatesController::remove(TaskUpdate note)
     auto self = shared_from_this();
     const qint64 key = m_sessionKey;
     const std::shared_ptr<SovraApi> api = m_api;
+    // The count is bumped after the answer even when this holder has gone; the container
+    // may have gone too.
+    const QPointer<state::Container> container(&ref().container());
     // Where the note stood, to put it back there on a refusal.
     qsizetype at = -1;
     if (state().value) {
@@ -101,7 +106,7 @@ QCoro::Task<void> TaskUpdatesController::remove(TaskUpdate note)
         }
         throw;
     }
-    _bump(key, -1);
+    _bump(container, key, -1);
 }
 
 const state::Family<state::NotifierProvider<TaskUpdatesController>, qint64> taskUpdatesProvider(

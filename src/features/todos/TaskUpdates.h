@@ -42,8 +42,9 @@ public:
 
 private:
     QCoro::Task<void> _load();
-    /// The tasks controller's count of the task, if the identity is still `sessionKey`'s.
-    void _bump(qint64 sessionKey, qint64 delta);
+    /// The tasks controller's count of the task in `container` (while it is there), if the
+    /// identity is still `sessionKey`'s.
+    void _bump(state::Container *container, qint64 sessionKey, qint64 delta);
 
     qint64 m_taskId = 0;
     qint64 m_sessionKey = 0;
