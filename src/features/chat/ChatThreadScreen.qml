@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import QtQuick.Window
 import Sovra
 import Sovra.Chat
 import Sovra.Compose
@@ -31,6 +32,9 @@ FocusScope {
     ChatThreadModel {
         id: thread
         peer: screen.peer
+        // On screen: its tab shown, no page over it, its window neither minimised nor hidden.
+        shown: screen.visible && screen.Window.visibility !== Window.Minimized
+               && screen.Window.visibility !== Window.Hidden
         onClosed: screen.closed()
         onScrollToEndRequested: if (messages.item) messages.item.scrollToEnd()
     }
