@@ -278,7 +278,7 @@ void ChatThreadModel::applyAnswer(quint64 ticket, ChatThread answer, bool scroll
     read(chatThreadCacheProvider)->store(m_identity.address, m_peer.email(), *m_content.loaded());
     const bool changed = applied == ChatThreadContent::Applied::Changed;
     if (changed || scrollToEnd)
-        emit scrollToEndRequested();
+        emit scrollToEndRequested(scrollToEnd);
     if (changed)
         m_container->invalidate(chatPeersProvider);
 }
@@ -316,7 +316,7 @@ void ChatThreadModel::queue(const ChatMessage &message)
 {
     m_content.addPending(message);
     refreshView();
-    emit scrollToEndRequested();
+    emit scrollToEndRequested(true);
     detach(deliver(message));
 }
 

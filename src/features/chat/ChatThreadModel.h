@@ -130,8 +130,11 @@ signals:
     void dragChanged();
     void recordingChanged();
     void shownChanged();
-    /// The view jumps, without animation, to the end of the list after the next frame.
-    void scrollToEndRequested();
+    /// The view jumps, without animation, to the end of the list after the next frame:
+    /// wherever it is when `always` (the first load, a load asked to, the user's own
+    /// message), else only when the list's end was in view before the rows changed (new
+    /// messages from a poll).
+    void scrollToEndRequested(bool always);
     /// The identity the thread belongs to is gone: the page closes.
     void closed();
 

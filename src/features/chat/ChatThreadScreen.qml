@@ -36,7 +36,14 @@ FocusScope {
         shown: screen.visible && screen.Window.visibility !== Window.Minimized
                && screen.Window.visibility !== Window.Hidden
         onClosed: screen.closed()
-        onScrollToEndRequested: if (messages.item) messages.item.scrollToEnd()
+        onScrollToEndRequested: (always) => {
+            if (!messages.item)
+                return
+            if (always)
+                messages.item.scrollToEnd()
+            else
+                messages.item.rowsArrived()
+        }
     }
 
     function back() {
@@ -129,7 +136,7 @@ FocusScope {
                 onRetryRequested: (id) => thread.retry(id)
             }
             // A list that appears after its first load starts at its end.
-            onLoaded: item.positionViewAtEnd()
+            onLoaded: item.scrollToEnd()
         }
     }
 
