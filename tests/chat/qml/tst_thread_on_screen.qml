@@ -97,8 +97,14 @@ Item {
                 tryCompare(root.Window.window, "visibility", Window.Minimized)
             }
             tryCompare(t.page.thread, "shown", false)
-            wait(300) // a load under way comes back
-            const asked = reads(t.peer)
+            // A load asked before comes in; then the reads stop (a poll that went on would
+            // keep them moving).
+            let asked = -1
+            for (let i = 0; i < 12 && reads(t.peer) !== asked; ++i) {
+                asked = reads(t.peer)
+                wait(1000)
+            }
+            compare(reads(t.peer), asked, "the reads stopped")
             const text = "Yoxlama bitdi, " + data.tag
             const id = Inbox.chatFrom(t.peer, t.me, text)
             // Many poll periods: nothing is fetched, so the message stays unread.
@@ -135,6 +141,13 @@ Item {
                          + "sonra aktı imzalayaq və sənədləri ofisə aparaq. Nəqliyyatı mən təşkil edirəm. "
             for (let round = 0; round < 6; ++round) {
                 const count = t.page.thread.messages.count
+                if (round === 2) {
+                    // The user looks back a little and comes back to the end by the wheel.
+                    mouseWheel(l, l.width / 2, l.height / 2, 0, 120)
+                    tryVerify(function () { return !l.moving && !l.atYEnd }, 3000)
+                    mouseWheel(l, l.width / 2, l.height / 2, 0, -480)
+                    tryVerify(function () { return !l.moving && l.atYEnd }, 3000)
+                }
                 input.forceActiveFocus()
                 keyClick(Qt.Key_O)
                 keyClick(Qt.Key_K)
