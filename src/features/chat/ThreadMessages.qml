@@ -49,10 +49,11 @@ ListView {
 
     // What the user does. A move the list makes itself (its return within bounds when the
     // rows below shrink, a replaced row's turn) is not the user's and leaves the flag alone:
-    // it starts outside the bounds, and neither a drag nor a flick drives it.
+    // it starts outside the bounds, and neither a drag nor a flick drives it. A move judged
+    // the user's is judged again where it ends.
     onMovementStarted: {
         if (draggingVertically || flickingVertically
-                || (contentY >= originY && contentY <= originY + Math.max(0, contentHeight - height)))
+                || (contentY >= originY - 1 && contentY <= originY + Math.max(0, contentHeight - height) + 1))
             followEnd = false
     }
     onMovementEnded: if (!followEnd) followEnd = endInView()
