@@ -358,7 +358,9 @@ private slots:
         model->sendText();
         QCOMPARE(model->input(), QString());
         QVERIFY(!model->hasText());
+        // The own message goes to the end wherever the list is.
         QCOMPARE(scrolls.size(), 1);
+        QCOMPARE(scrolls.at(0).at(0).toBool(), true);
         QCOMPARE(model->content().pending().size(), 1);
         const ChatMessage first = model->content().pending().first();
         QCOMPARE(first.id(), -1);
@@ -476,8 +478,9 @@ private slots:
         auto model = open();
         QSignalSpy scrolls(model.get(), &ChatThreadModel::scrollToEndRequested);
         QTRY_COMPARE(model->view(), kList);
-        // The first load: a list where there was none.
+        // The first load: a list where there was none, shown at its end.
         QCOMPARE(scrolls.size(), 1);
+        QCOMPARE(scrolls.at(0).at(0).toBool(), true);
         QTRY_COMPARE(count(isPeerList), 1);
 
         KeyedListModelBase *rows = model->messages();
@@ -495,6 +498,7 @@ private slots:
         // The same count, asked to scroll: only the scroll.
         await(model->loadNow(true));
         QCOMPARE(scrolls.size(), 2);
+        QCOMPARE(scrolls.at(1).at(0).toBool(), true);
         QCOMPARE(count(isPeerList), 1);
 
         // Rashad reads a message of mine: the same count, one row changed, nothing else.
@@ -513,7 +517,9 @@ private slots:
         QCOMPARE(probe(QStringLiteral("chat/send"), {{"from", kRashad}, {"to", kNurlan}, {"text", "Salam!"}}), 201);
         await(model->loadNow(false));
         QCOMPARE(rows->count(), before + 1);
+        // Into view only where the list's end was in view.
         QCOMPARE(scrolls.size(), 3);
+        QCOMPARE(scrolls.at(2).at(0).toBool(), false);
         QTRY_COMPARE(count(isPeerList), 2);
         QCOMPARE(inserted.size(), 1);
     }

@@ -12,6 +12,7 @@
 #include "core/notify/NotifyPrefs.h"
 #include "core/storage/PreferencesStore.h"
 #include "core/theme/Fonts.h"
+#include "features/chat/ChatThreadCache.h"
 #include "features/mail/MailProviders.h"
 #include "features/mail/MailWatcher.h"
 #include "features/mail/MailboxController.h"
@@ -298,6 +299,39 @@ void InboxHarness::scriptChatList(int status, int delayMs, const QVariantList &p
     m_chatPeers = peers;
 }
 void InboxHarness::setInboxUnread(const QVariantMap &counts) { m_inboxUnread = counts; }
+
+int InboxHarness::chatFrom(const QString &from, const QString &to, const QString &body)
+{
+    standin::DemoState &st = m_server.state();
+    standin::ChatMessage m;
+    m.id = st.nextId("chat");
+    m.from = from;
+    m.to = to;
+    m.body = body;
+    m.createdAt = QDateTime::currentDateTimeUtc();
+    st.chat << m;
+    return m.id;
+}
+
+bool InboxHarness::chatRead(int id)
+{
+    for (const standin::ChatMessage &m : m_server.state().chat)
+        if (m.id == id)
+            return m.read;
+    return false;
+}
+
+void InboxHarness::setChatPollPeriod(int ms)
+{
+    if (ms == m_chatPollMs)
+        return;
+    m_chatPollMs = ms;
+    if (ms > 0)
+        m_app->c.overrideWithValue(chatPollPeriodProvider, ms);
+    else
+        m_app->c.overrideWith(chatPollPeriodProvider, chatPollPeriodProvider.buildFunction());
+    m_app->c.invalidate(chatPollPeriodProvider);
+}
 
 void InboxHarness::emptyList(const QString &folder) { m_emptyLists << folder; }
 

@@ -100,6 +100,13 @@ public:
     /// The chat list answers after `delayMs`, with `status` and a message (0: as usual), or
     /// with these peers (JSON form) when `peers` is not empty.
     Q_INVOKABLE void scriptChatList(int status, int delayMs = 0, const QVariantList &peers = {});
+    /// A colleague's unread message to `to`, stored by the stand-in; its id.
+    Q_INVOKABLE int chatFrom(const QString &from, const QString &to, const QString &body);
+    /// The stand-in holds chat message `id` as read.
+    Q_INVOKABLE bool chatRead(int id);
+    /// Threads opened or shown from now on poll every `ms` (0: as the client does); kept by
+    /// `start` and `clearScripts`.
+    Q_INVOKABLE void setChatPollPeriod(int ms);
     /// Unread counts of each mailbox's inbox in the folder lists (address to count).
     Q_INVOKABLE void setInboxUnread(const QVariantMap &counts);
     /// The folder's list answers with no rows and a total of 0.
@@ -133,6 +140,7 @@ private:
     int m_chatStatus = 0;
     int m_chatDelayMs = 0;
     QVariantList m_chatPeers;
+    int m_chatPollMs = 0;
     QVariantMap m_inboxUnread;
     QStringList m_emptyLists;
     int m_moveStatus = 0;

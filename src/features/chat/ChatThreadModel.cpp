@@ -14,6 +14,8 @@
 #include <QLoggingCategory>
 #include <QFile>
 
+#include <utility>
+
 namespace sovra {
 
 namespace {
@@ -55,7 +57,10 @@ ChatThreadModel::ChatThreadModel(state::Container *container, QObject *parent)
     static quint64 threads = 0;
     m_recordingOwner = QStringLiteral("chat-thread:") + QString::number(++threads);
     m_poll.setSingleShot(false);
-    connect(&m_poll, &QTimer::timeout, this, [this] { detach(loadNow(false)); });
+    connect(&m_poll, &QTimer::timeout, this, [this] {
+        if (m_shown)
+            detach(loadNow(false));
+    });
 }
 
 ChatThreadModel::~ChatThreadModel()
@@ -110,7 +115,28 @@ void ChatThreadModel::start()
         m_content.showCached(std::move(*cached));
         refreshView();
     }
-    detach(loadNow(true));
+    resume();
+}
+
+void ChatThreadModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+    if (!m_shown)
+        m_poll.stop();
+    else
+        resume();
+}
+
+void ChatThreadModel::resume()
+{
+    if (!m_started || m_closed || !m_shown || !m_container)
+        return;
+    // The first load puts the list at its end; a later one only brings what is new.
+    const bool first = std::exchange(m_firstLoad, false);
+    detach(loadNow(first));
     m_poll.start(std::max(50, read(chatPollPeriodProvider)));
 }
 
@@ -215,7 +241,7 @@ void ChatThreadModel::load(bool scrollToEnd) { detach(loadNow(scrollToEnd)); }
 
 QCoro::Task<void> ChatThreadModel::loadNow(bool scrollToEnd)
 {
-    if (!live())
+    if (!live() || !m_shown)
         co_return;
     QPointer<ChatThreadModel> self(this);
     const quint64 ticket = m_content.beginLoad();
@@ -255,7 +281,7 @@ void ChatThreadModel::applyAnswer(quint64 ticket, ChatThread answer, bool scroll
     read(chatThreadCacheProvider)->store(m_identity.address, m_peer.email(), *m_content.loaded());
     const bool changed = applied == ChatThreadContent::Applied::Changed;
     if (changed || scrollToEnd)
-        emit scrollToEndRequested();
+        emit scrollToEndRequested(scrollToEnd);
     if (changed)
         m_container->invalidate(chatPeersProvider);
 }
@@ -293,7 +319,7 @@ void ChatThreadModel::queue(const ChatMessage &message)
 {
     m_content.addPending(message);
     refreshView();
-    emit scrollToEndRequested();
+    emit scrollToEndRequested(true);
     detach(deliver(message));
 }
 

@@ -56,6 +56,10 @@ class ChatThreadModel : public sovra::state::ViewModel {
     Q_PROPERTY(sovra::RecordingState recording READ recording NOTIFY recordingChanged)
     /// ChatRow rows keyed by the message id: the loaded messages, then the outgoing ones.
     Q_PROPERTY(sovra::KeyedListModelBase *messages READ messages CONSTANT)
+    /// The thread is on screen (its view says so): the service marks the messages it hands
+    /// out read, so a thread that is not shown (a hidden tab, a page over it, a minimised
+    /// window) asks nothing, and loads at once when it is shown again. True until told.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
     enum View { Loading, Error, Empty, List };
@@ -78,6 +82,8 @@ public:
     void setDrag(QPointF drag);
     RecordingState recording() const { return m_recording; }
     KeyedListModelBase *messages() const { return m_content.rows(); }
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
     /// Loads the conversation; `scrollToEnd` asks the view to jump to the end afterwards.
     Q_INVOKABLE void load(bool scrollToEnd = false);
@@ -123,14 +129,20 @@ signals:
     void hasTextChanged();
     void dragChanged();
     void recordingChanged();
-    /// The view jumps, without animation, to the end of the list after the next frame.
-    void scrollToEndRequested();
+    void shownChanged();
+    /// The view jumps, without animation, to the end of the list after the next frame:
+    /// wherever it is when `always` (the first load, a load asked to, the user's own
+    /// message), else only when the list's end was in view before the rows changed (new
+    /// messages from a poll).
+    void scrollToEndRequested(bool always);
     /// The identity the thread belongs to is gone: the page closes.
     void closed();
 
 private:
     ChatThreadModel(state::Container *container, QObject *parent);
     void start();
+    /// Loads now and polls from now on, while the thread is open and shown.
+    void resume();
     /// The thread's identity is still the session's, and the thread still open.
     bool live() const;
     void checkIdentity();
@@ -150,6 +162,9 @@ private:
     QString m_recordingOwner;
     bool m_started = false;
     bool m_closed = false;
+    bool m_shown = true;
+    /// The first load has not been asked yet (the thread opened while not shown).
+    bool m_firstLoad = true;
     View m_view = Loading;
     std::optional<ApiError> m_error;
     QString m_input;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import QtQuick.Window
 import Sovra
 import Sovra.Chat
 import Sovra.Compose
@@ -31,8 +32,18 @@ FocusScope {
     ChatThreadModel {
         id: thread
         peer: screen.peer
+        // On screen: its tab shown, no page over it, its window neither minimised nor hidden.
+        shown: screen.visible && screen.Window.visibility !== Window.Minimized
+               && screen.Window.visibility !== Window.Hidden
         onClosed: screen.closed()
-        onScrollToEndRequested: if (messages.item) messages.item.scrollToEnd()
+        onScrollToEndRequested: (always) => {
+            if (!messages.item)
+                return
+            if (always)
+                messages.item.scrollToEnd()
+            else
+                messages.item.rowsArrived()
+        }
     }
 
     function back() {
@@ -125,7 +136,7 @@ FocusScope {
                 onRetryRequested: (id) => thread.retry(id)
             }
             // A list that appears after its first load starts at its end.
-            onLoaded: item.positionViewAtEnd()
+            onLoaded: item.scrollToEnd()
         }
     }
 

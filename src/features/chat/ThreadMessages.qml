@@ -20,21 +20,57 @@ ListView {
     /// A tap on a failed message: its id.
     signal retryRequested(var id)
 
-    /// The end is kept in view: set by scrollToEnd, left when the user scrolls. Rows that
-    /// arrive grow after they are placed (their bubble lays itself out, a day pill comes),
-    /// so one jump would leave the new message below the visible end.
-    property bool followEnd: false
+    /// The end is kept in view: a thread opens at its end, a scroll to the end puts it there,
+    /// the user's own move away leaves it and a move back to the end takes it again. Rows
+    /// grow after they are placed (a bubble lays itself out, a day pill comes) and rows that
+    /// come later are made only as they come into view, so whether the list was at its end
+    /// is never read from the list after its rows changed: it is this flag, which only the
+    /// user's moves and the list as it was before a change set.
+    property bool followEnd: true
 
-    /// Jumps without animation to the end once the next frame is drawn, and keeps it there
-    /// while the rows settle.
+    /// Jumps without animation to the end, and keeps it there while the rows settle.
     function scrollToEnd() {
         followEnd = true
-        Qt.callLater(list.positionViewAtEnd)
+        Qt.callLater(list.keepEnd)
+    }
+    /// New rows came: they come into view when the end was in view before they came.
+    function rowsArrived() {
+        if (followEnd)
+            Qt.callLater(list.keepEnd)
+    }
+    function keepEnd() {
+        if (followEnd && !draggingVertically && !flickingVertically)
+            positionViewAtEnd()
+    }
+    /// The last pixel row of the content is in view (a part of a pixel off counts as in).
+    function endInView() {
+        return contentY + height >= originY + contentHeight - 1
     }
 
-    onMovementStarted: followEnd = false
-    onContentHeightChanged: if (followEnd && !moving) Qt.callLater(list.positionViewAtEnd)
-    onHeightChanged: if (followEnd && !moving) Qt.callLater(list.positionViewAtEnd)
+    // What the user does. A move the list makes itself (its return within bounds when the
+    // rows below shrink, a replaced row's turn) is not the user's and leaves the flag alone:
+    // it starts outside the bounds, and neither a drag nor a flick drives it. A move judged
+    // the user's is judged again where it ends.
+    onMovementStarted: {
+        if (draggingVertically || flickingVertically
+                || (contentY >= originY - 1 && contentY <= originY + Math.max(0, contentHeight - height) + 1))
+            followEnd = false
+    }
+    onMovementEnded: if (!followEnd) followEnd = endInView()
+    onContentHeightChanged: if (followEnd) Qt.callLater(list.keepEnd)
+    onHeightChanged: if (followEnd) Qt.callLater(list.keepEnd)
+    // The list as it was drawn before the rows change: a list at its end, left there by the
+    // user's own scroll, keeps it.
+    Connections {
+        target: list.model
+        function onRowsAboutToBeInserted() { list.noteEnd() }
+        function onRowsAboutToBeRemoved() { list.noteEnd() }
+        function onModelAboutToBeReset() { list.noteEnd() }
+    }
+    function noteEnd() {
+        if (!followEnd && !moving && endInView())
+            followEnd = true
+    }
 
     clip: true
     keyNavigationEnabled: false
@@ -47,8 +83,8 @@ ListView {
     footer: Item { width: 1; height: 8 }
 
     function scrollBy(dy) {
-        followEnd = false
         contentY = Math.max(originY, Math.min(originY + contentHeight - height, contentY + dy))
+        followEnd = endInView()
     }
     /// Scrolls by the key of `event` and accepts it, when it is a key that scrolls.
     function scrollKey(event) {

@@ -395,25 +395,58 @@ Item {
             compare(findChild(row(0), "dayPillText"), pillText)
         }
 
-        // A message that arrives in a thread scrolled to its end is brought into view whole.
-        function test_aNewMessageAtTheEndIsBroughtIntoView() {
+        // A message that arrives in a thread whose end was in view is brought into view whole,
+        // however the list got there; a list the user moved away from its end stays where it
+        // is.
+        function test_aNewMessageAtTheEndIsBroughtIntoView_data() {
+            return [
+                { tag: "opened at its end", moves: [], follows: true },
+                { tag: "moved away by keys", moves: [Qt.Key_PageUp], follows: false },
+                { tag: "moved away and back by keys", moves: [Qt.Key_PageUp, Qt.Key_PageDown, Qt.Key_PageDown], follows: true },
+                { tag: "moved away by the wheel", moves: [], wheel: 120, follows: false },
+                { tag: "moved away and back by the wheel", moves: [], wheel: 120, back: true, follows: true },
+            ]
+        }
+        function test_aNewMessageAtTheEndIsBroughtIntoView(data) {
             var messages = []
             for (var i = 0; i < 30; ++i)
                 messages.push({ mine: i % 2 === 0, body: "Mesaj " + i, minutesAgo: 90 - i })
             open(messages)
             var l = list()
             tryVerify(function () { return l.atYEnd })
+            var scroller = findChild(screen, "threadScroller")
+            scroller.forceActiveFocus()
+            for (var k = 0; k < data.moves.length; ++k)
+                keyClick(data.moves[k])
+            if (data.wheel) {
+                mouseWheel(l, l.width / 2, l.height / 2, 0, data.wheel)
+                tryVerify(function () { return !l.moving }, 3000)
+                if (data.back) {
+                    mouseWheel(l, l.width / 2, l.height / 2, 0, -4 * data.wheel)
+                    tryVerify(function () { return !l.moving && l.atYEnd }, 3000)
+                }
+            }
+            var top = l.contentY
             messages.push({ mine: false, minutesAgo: 0,
                             body: "Sabah saat doqquzda obyektdə görüşək, beton qəbulunu birlikdə yoxlayaq, "
                                   + "sonra aktı imzalayaq və sənədləri ofisə aparaq. Nəqliyyatı mən təşkil edirəm." })
             Chat.converse(page.leyla, messages)
             screen.thread.load(false)
             tryCompare(l, "count", 31, 5000)
-            tryVerify(function () {
+            var inView = function () {
                 var last = l.itemAtIndex(30)
                 return last !== null && last.height > 40 && l.atYEnd
                        && last.mapToItem(l, 0, last.height).y <= l.height + 0.5
-            }, 3000, "the new message is in view")
+            }
+            if (data.follows) {
+                tryVerify(inView, 3000, "the new message is in view")
+                wait(100)
+                verify(inView(), "the new message stayed in view")
+            } else {
+                wait(300)
+                compare(l.contentY, top)
+                verify(!inView())
+            }
         }
 
         function test_barShowsThePeerAndWritesThemAnEmail() {
