@@ -134,6 +134,21 @@ struct Fixture {
 
 inline QDateTime utc(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
+/// A task on board 1's first group with every field set: doing, high, a due date and a
+/// start, two assignees.
+inline NewTask filledTask(const QString &title)
+{
+    NewTask fields(title);
+    fields.boardId = 1;
+    fields.groupId = 11;
+    fields.status = TaskStatus::doing;
+    fields.priority = TaskPriority::high;
+    fields.dueAt = utc("2026-05-04T06:30:00Z");
+    fields.startAt = utc("2026-05-01T04:00:00Z");
+    fields.assignees = {TaskAssignee(kNurlan, QStringLiteral("Nurlan")), TaskAssignee(kRashad, QStringLiteral("Rəşad"))};
+    return fields;
+}
+
 /// Every loaded copy of the task and its loose copy equal `expected`; the lists that hold it.
 inline int copiesAlike(const TasksState &state, const TodoItem &expected)
 {

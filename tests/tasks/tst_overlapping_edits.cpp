@@ -49,14 +49,7 @@ private slots:
         f.start();
         QVERIFY(f.boardsLoaded());
         await(f.tasks()->load(kBoard));
-        NewTask fields(QStringLiteral("Overlapping"));
-        fields.boardId = 1;
-        fields.groupId = 11;
-        fields.status = TaskStatus::doing;
-        fields.priority = TaskPriority::high;
-        fields.dueAt = utc("2026-05-04T06:30:00Z");
-        fields.startAt = utc("2026-05-01T04:00:00Z");
-        fields.assignees = {TaskAssignee(kNurlan, QStringLiteral("Nurlan")), TaskAssignee(kRashad, QStringLiteral("Rəşad"))};
+        const NewTask fields = filledTask(QStringLiteral("Overlapping"));
         const TodoItem task = await(f.tasks()->add(fields));
         QCOMPARE(copiesAlike(f.state(), *f.tasks()->itemById(task.id())), 2); // the board and My work
 

@@ -277,14 +277,7 @@ private slots:
         f.start();
         QVERIFY(f.boardsLoaded());
         await(f.tasks()->load(kBoard));
-        NewTask fields(QStringLiteral("Setter"));
-        fields.boardId = 1;
-        fields.groupId = 11;
-        fields.status = TaskStatus::doing;
-        fields.priority = TaskPriority::high;
-        fields.dueAt = utc("2026-05-04T06:30:00Z");
-        fields.startAt = utc("2026-05-01T04:00:00Z");
-        fields.assignees = {TaskAssignee(kNurlan, QStringLiteral("Nurlan")), TaskAssignee(kRashad, QStringLiteral("Rəşad"))};
+        const NewTask fields = filledTask(QStringLiteral("Setter"));
         const TodoItem task = await(f.tasks()->add(fields));
         QVERIFY(f.ids(kBoard).contains(task.id()));
         const int patches = f.asked("PATCH", QStringLiteral("/todos/%1").arg(task.id())).size();
@@ -389,14 +382,7 @@ private slots:
         f.start();
         QVERIFY(f.boardsLoaded());
         await(f.tasks()->load(kBoard));
-        NewTask fields(QStringLiteral("Form"));
-        fields.boardId = 1;
-        fields.groupId = 11;
-        fields.status = TaskStatus::doing;
-        fields.priority = TaskPriority::high;
-        fields.dueAt = utc("2026-05-04T06:30:00Z");
-        fields.startAt = utc("2026-05-01T04:00:00Z");
-        fields.assignees = {TaskAssignee(kNurlan, QStringLiteral("Nurlan")), TaskAssignee(kRashad, QStringLiteral("Rəşad"))};
+        const NewTask fields = filledTask(QStringLiteral("Form"));
         const TodoItem task = await(f.tasks()->add(fields));
         const QList<qint64> mine = f.ids(kMine);
 

@@ -10,17 +10,6 @@ namespace sovra {
 
 namespace {
 
-/// A field of a local change or of a PATCH body: the value when one is given, else the
-/// flag that clears it.
-template <typename T>
-void setOrClear(const std::optional<T> &value, std::optional<T> &field, bool &clear)
-{
-    if (value)
-        field = value;
-    else
-        clear = true;
-}
-
 QStringList emailsOf(const QList<TaskAssignee> &assignees)
 {
     QStringList out;

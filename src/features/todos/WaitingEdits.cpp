@@ -4,15 +4,6 @@ namespace sovra {
 
 namespace {
 
-template <typename T>
-void setOrClear(const std::optional<T> &value, std::optional<T> &field, bool &clear)
-{
-    if (value)
-        field = value;
-    else
-        clear = true;
-}
-
 constexpr WaitingEdits::Field kFields[] = {WaitingEdits::status, WaitingEdits::priority, WaitingEdits::due,
                                            WaitingEdits::start, WaitingEdits::group, WaitingEdits::assignees};
 

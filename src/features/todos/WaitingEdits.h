@@ -16,6 +16,17 @@
 
 namespace sovra {
 
+/// A field of a local change or of a PATCH body: the value when one is given, else the flag
+/// that clears it.
+template <typename T>
+void setOrClear(const std::optional<T> &value, std::optional<T> &field, bool &clear)
+{
+    if (value)
+        field = value;
+    else
+        clear = true;
+}
+
 class WaitingEdits {
 public:
     /// The fields that single-field edits change, as bits.
