@@ -13,14 +13,31 @@ set(SOVRA_QML_TYPE_INFO IMPORT_PATH ${CMAKE_BINARY_DIR}/qml DEPENDENCIES QtQuick
 function(sovra_add_feature)
   cmake_parse_arguments(F "" "NAME;URI" "SOURCES;QML_FILES;USES" ${ARGN})
   set(target sovra_${F_NAME})
+  # A feature's files may sit in subfolders by area; its views keep bare resource names
+  # (":/Sovra/Tasks/TaskRow.qml"), so that a view names another of its module by type alone.
+  file(GLOB_RECURSE qml_names CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.qml ${CMAKE_CURRENT_SOURCE_DIR}/*.js)
+  foreach(q IN LISTS qml_names)
+    get_filename_component(bare ${q} NAME)
+    set_source_files_properties(${q} PROPERTIES QT_RESOURCE_ALIAS ${bare})
+  endforeach()
   qt_add_library(${target} STATIC ${F_SOURCES})
   set(uses "")
   foreach(u IN LISTS F_USES)
     list(APPEND uses sovra_${u})
   endforeach()
   target_link_libraries(${target} PUBLIC sovracore ${uses})
-  # The generated QML type registrations include the feature's headers by bare name.
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # The generated QML type registrations include the feature's headers by bare name, from
+  # whichever of its folders they sit in; the feature's own code includes them by full path
+  # from src/ when they sit in another folder.
+  file(GLOB_RECURSE header_names CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(header_dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(h IN LISTS header_names)
+    get_filename_component(d ${h} DIRECTORY)
+    list(APPEND header_dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES header_dirs)
+  target_include_directories(${target} PRIVATE ${header_dirs})
   string(REPLACE "." "/" uri_path ${F_URI})
   qt_add_qml_module(${target}
     URI ${F_URI}
