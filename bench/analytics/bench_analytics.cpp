@@ -14,8 +14,8 @@
 #include "BenchMain.h"
 #include "PairedRun.h"
 
-#include "features/company/AnalyticsFigures.h"
-#include "features/company/MailBarChart.h"
+#include "features/company/analytics/AnalyticsFigures.h"
+#include "features/company/analytics/MailBarChart.h"
 
 #include <benchmark/benchmark.h>
 

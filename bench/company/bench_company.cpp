@@ -21,7 +21,7 @@
 #include "FirstFrames.h"
 #include "PairedRun.h"
 
-#include "companydashboard/MadeDashboard.h"
+#include "company/dashboard/MadeDashboard.h"
 
 #include "core/auth/AuthController.h"
 #include "core/config/ServiceAddresses.h"
@@ -31,7 +31,7 @@
 #include "core/storage/ProtectedStore.h"
 #include "core/storage/SecureStore.h"
 #include "core/theme/Fonts.h"
-#include "features/company/ManagerDashboardModel.h"
+#include "features/company/dashboard/ManagerDashboardModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,7 +21,7 @@
 #include "core/storage/ProtectedStore.h"
 #include "core/storage/SecureStore.h"
 #include "core/theme/Fonts.h"
-#include "features/more/SecurityModel.h"
+#include "features/settings/SecurityModel.h"
 #include "features/settings/SecurityProviders.h"
 
 #include "L.h"
@@ -48,7 +48,7 @@ namespace {
 
 const char *kSecurityQml = R"(
 import QtQuick
-import Sovra.More
+import Sovra.Settings
 SecurityScreen {
     width: 420
     height: 900

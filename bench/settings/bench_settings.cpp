@@ -21,9 +21,9 @@
 #include "core/storage/ProtectedStore.h"
 #include "core/storage/SecureStore.h"
 #include "core/theme/Fonts.h"
-#include "features/more/SettingsPageModel.h"
+#include "features/settings/SettingsScreenModel.h"
 #include "features/scheduled/UndoSend.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 #include "features/settings/SecurityProviders.h"
 
 #include "L.h"
@@ -53,7 +53,7 @@ namespace {
 
 const char *kPageQml = R"(
 import QtQuick
-import Sovra.More
+import Sovra.Settings
 MoreScreen {
     width: 420
     height: 900
@@ -128,12 +128,12 @@ struct Stage : bench::FrameStage {
         engine.addImportPath(QStringLiteral("qrc:/"));
         window.resize(420, 900);
         window.show();
-        page.setData(kPageQml, QUrl(QStringLiteral("qrc:/bench/SettingsPage.qml")));
+        page.setData(kPageQml, QUrl(QStringLiteral("qrc:/bench/SettingsScreen.qml")));
         plain.setData(bench::plainPageQml(420, 900, true), QUrl(QStringLiteral("qrc:/bench/PlainPage.qml")));
         if (page.isError() || plain.isError())
             qFatal("%s%s", qPrintable(page.errorString()), qPrintable(plain.errorString()));
         // Every holder settled, as the page finds them after their first load.
-        SettingsPageModel warm(container);
+        SettingsScreenModel warm(container);
         while (!warm.hasPhoto() || warm.twoStep().isEmpty())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         const L &l = *container.read(lProvider);

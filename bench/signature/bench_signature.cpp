@@ -8,7 +8,7 @@
 // The photo is a 4000 × 3000 JPEG (quality 85) made once: smooth gradients with fine
 // grain, so that it compresses like a camera picture rather than a flat colour.
 #include "PairedRun.h"
-#include "features/settings/SignatureHtml.h"
+#include "features/signature/SignatureHtml.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,9 +19,9 @@
 #include "core/storage/ProtectedStore.h"
 #include "core/storage/SecureStore.h"
 #include "core/theme/Fonts.h"
-#include "features/settings/ProfileProviders.h"
-#include "features/settings/SignatureHtml.h"
-#include "features/settings/SignaturePreviewSupport.h"
+#include "core/auth/ProfileProviders.h"
+#include "features/signature/SignatureHtml.h"
+#include "features/signature/SignaturePreviewSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,7 +141,7 @@ struct Stage {
         window.resize(1280, 900);
 
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Sovra.Settings\nSignatureScreen { width: 1280; height: 900 }\n",
+        component.setData("import QtQuick\nimport Sovra.Signature\nSignatureScreen { width: 1280; height: 900 }\n",
                           QUrl(QStringLiteral("qrc:/bench/SignatureBench.qml")));
         page.reset(qobject_cast<QQuickItem *>(component.create()));
         if (!page)

@@ -22,8 +22,8 @@
 #include "core/auth/AuthController.h"
 #include "core/auth/SessionProviders.h"
 #include "core/i18n/LocaleProviders.h"
-#include "features/todos/TaskHolders.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TaskHolders.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "StandinServer.h"
 
@@ -44,7 +44,7 @@ using namespace sovra::taskbench;
 namespace {
 
 
-const char *kBoardQml = "import QtQuick\nimport Sovra.Todos\nTaskBoardView { width: 1400; height: 900; boardId: 1 }\n";
+const char *kBoardQml = "import QtQuick\nimport Sovra.Tasks\nTaskBoardView { width: 1400; height: 900; boardId: 1 }\n";
 const char *kPlainQml = "import QtQuick\nListView {\n    width: 1400\n    height: 900\n"
                         "    delegate: Text { required property string display; width: ListView.view.width; text: display }\n"
                         "}\n";

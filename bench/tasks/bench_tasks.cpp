@@ -23,8 +23,8 @@
 #include "core/auth/AuthController.h"
 #include "core/auth/SessionProviders.h"
 #include "core/i18n/LocaleProviders.h"
-#include "features/todos/TasksController.h"
-#include "features/todos/TasksModel.h"
+#include "features/tasks/state/TasksController.h"
+#include "features/tasks/state/TasksModel.h"
 
 #include "StandinServer.h"
 

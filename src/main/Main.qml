@@ -17,7 +17,7 @@ Window {
     /// Theme changes cross-fade over 200 ms once the stored mode has settled at start.
     property bool animateTheme: false
 
-    ThemeSettings { id: theme }
+    ThemeSettingsModel { id: theme }
     readonly property string storedMode: theme.mode
     /// The mode in effect; follows `storedMode`, after a snapshot of the old look when animated.
     property string appliedMode: ""

@@ -148,7 +148,7 @@ Item {
         id: firstFrame
         item: root.currentKey !== "" && root.currentKey !== "splash" ? root : null
     }
-    StartupGate { id: startup }
+    StartupGateModel { id: startup }
     Loader {
         id: banner
         objectName: "updateBannerSlot"

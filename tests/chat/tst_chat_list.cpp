@@ -2,7 +2,7 @@
 // session alone, neither), the rows' second lines and unread marks as the service's answer
 // gives them, the failure view's error, and which view shows across a refresh and a change
 // of the session.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "features/chat/ChatProviders.h"
 #include "features/chat/ChatViewModels.h"

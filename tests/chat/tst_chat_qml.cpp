@@ -1,6 +1,6 @@
 // Qt Quick tests of the chat list, the record button and the recording bar (qml/tst_*.qml).
 // The list runs against the in-process stand-in through the inbox's test bed (`Inbox`).
-#include "../inbox/InboxHarness.h"
+#include "InboxHarness.h"
 
 #include <QtQuickTest>
 

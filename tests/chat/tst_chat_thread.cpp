@@ -2,13 +2,13 @@
 // sending again, voice uploads and their files, what a poll changes, answers that come late
 // or out of order, the thread's identity and the cache, and the record button's operations
 // over a capture that only pretends. Also the rows' sides, day pills and tails, and day keys.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/i18n/DateFormat.h"
 #include "core/platform/AccountForgetters.h"
 #include "core/platform/AttachmentFiles.h"
 #include "core/platform/Haptics.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 #include "features/chat/ChatProviders.h"
 #include "features/chat/ChatRows.h"
 #include "features/chat/ChatThreadCache.h"

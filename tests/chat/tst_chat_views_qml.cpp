@@ -1,8 +1,8 @@
 // Qt Quick tests of the thread's views (views/tst_*.qml): the bubbles, the message meta and
 // the thread screen against the stand-in, signed in as the demo company's owner; the
-// keyboard over the chat and people screens. `Chat`
+// keyboard over the chat screens. `Chat`
 // makes records for the views and sets up the conversation the stand-in answers with.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/api/models/MailRecords.h"
 #include "core/theme/Fonts.h"

@@ -1,6 +1,6 @@
 // Qt Quick tests of the voice bubble (qml/tst_voice_bubble.qml) against the stand-in's
 // demo conversation; `Voice` hands out its voice messages and slows their downloads.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/platform/AttachmentFiles.h"
 #include "core/platform/UrlOpener.h"

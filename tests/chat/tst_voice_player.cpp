@@ -2,11 +2,11 @@
 // download is kept per identity in its private folder and reused while its file exists,
 // taps while it downloads are ignored, failures say so and leave nothing, and the folder
 // goes with the mailbox or the company session.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/platform/AttachmentFiles.h"
 #include "core/platform/UrlOpener.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 #include "features/chat/VoiceBubbleModel.h"
 #include "features/chat/VoicePlayer.h"
 #include "features/chat/Waveform.h"

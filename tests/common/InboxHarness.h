@@ -4,7 +4,7 @@
 // session, a manager's view), notification taps, the stand-in's answers and its requests.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include <QHash>
 #include <QObject>

@@ -2,7 +2,7 @@
 // preferences in memory and a short server-check period.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/auth/CacheAccount.h"
 #include "core/cache/MailStore.h"

@@ -4,7 +4,7 @@
 
 #include "TaskRunner.h"
 
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include <memory>
 #include <optional>

@@ -3,10 +3,10 @@
 // the client sent.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/storage/PreferencesStore.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "StandinServer.h"
 

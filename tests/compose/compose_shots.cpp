@@ -5,7 +5,7 @@
 //   compose-shots [output folder [width ...]]
 //
 // Writes <scene>-<palette>-<width>.png for every scene.
-#include "../mail/MailFixture.h"
+#include "MailFixture.h"
 
 #include "features/compose/ComposeController.h"
 #include "features/compose/ComposeModel.h"

@@ -7,7 +7,7 @@
 // the undo delay read on opening, the direct send where delayed sending is missing, a
 // schedule that outlives its picker, a draft of nothing but a typed non-address, and the
 // question asked when the application window closes.
-#include "../mail/MailFixture.h"
+#include "MailFixture.h"
 
 #include "L.h"
 #include "core/i18n/LocaleProviders.h"
@@ -16,7 +16,7 @@
 #include "features/compose/ComposeOutbox.h"
 #include "features/scheduled/SendTime.h"
 #include "features/scheduled/UndoSend.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

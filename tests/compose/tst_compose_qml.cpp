@@ -2,7 +2,7 @@
 // client as `Compose`: a received message to answer, a stored draft, the count of a
 // folder's messages on the service, slow answers to the writes, failing sends of held-back
 // messages, the mailbox's signature and local files to attach.
-#include "../mail/MailFixture.h"
+#include "MailFixture.h"
 
 #include "core/theme/Fonts.h"
 

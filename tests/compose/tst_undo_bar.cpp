@@ -2,11 +2,11 @@
 // ends in one send, a bar replaced by another that sends at once, an undo that comes after
 // the commit, the reopened page after an undo, each outcome's snack bar and the lists it
 // refreshes, and a bar whose account is no longer the active one.
-#include "../mail/MailFixture.h"
+#include "MailFixture.h"
 
 #include "L.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 #include "features/compose/ComposeController.h"
 #include "features/compose/ComposeModel.h"
 #include "features/compose/ComposeOutbox.h"

@@ -4,7 +4,7 @@
 //   undo-shots [output folder] [widths…]
 #include "L.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 #include "features/scheduled/UndoSend.h"
 
 #include <QDir>

@@ -2,14 +2,14 @@
 // tables; against the stand-in the list with an odd contact in it, the writes with their
 // bodies, a refused write of a shared contact, a failure that is no service error, and a
 // write whose answer arrives for an identity that is gone.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "features/contacts/ContactsModel.h"
 #include "features/contacts/ContactsProviders.h"
 
 #include "core/networking/ApiClient.h"
 #include "core/state/SettledValue.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // Qt Quick tests of the address book (qml/tst_*.qml): the screen, its rows and the edit
 // sheet against the stand-in, signed in as the demo company's owner. `Contacts` scripts
 // the stand-in's answers and tells which requests it saw.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/theme/Fonts.h"
 #include "features/contacts/ContactsProviders.h"

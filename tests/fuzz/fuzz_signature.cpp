@@ -4,7 +4,7 @@
 // Each input is read twice: as a stored body of its own, and as the payload of a marker
 // (base64-encoded), so that most inputs reach the UTF-8 and JSON stages.
 
-#include "features/settings/SignatureModel.h"
+#include "features/signature/SignatureModel.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,13 +2,13 @@
 // toasts travel over the session bus to a notification service that the test runs on a
 // connection of its own, and clicks come back the same way, so every toast and every tap
 // makes a real round trip through the bus.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/notify/DBusNotifications.h"
 #include "core/notify/NotificationPlugin.h"
 #include "core/notify/Notifications.h"
 #include "core/notify/NotifyPrefs.h"
-#include "core/notify/NotifySettings.h"
+#include "core/notify/NotifySettingsModel.h"
 #include "core/notify/SoundFx.h"
 #include "core/state/ActionResult.h"
 #include "core/storage/PreferencesStore.h"
@@ -474,7 +474,7 @@ private slots:
         QCOMPARE(await(f.notifications()->selfTest()), refused);
 
         // The settings page's test row gets the same report as the value of a successful action.
-        NotifySettings settings(f.app->c);
+        NotifySettingsModel settings(f.app->c);
         const ActionResult viewResult = qmlTaskResult(settings.selfTest());
         QVERIFY(viewResult.ok);
         QCOMPARE(viewResult.value.toString(), refused);
@@ -625,7 +625,7 @@ private slots:
         Fixture f;
         f.prefs->values.insert(NotifyPrefs::notifyKey, false);
         f.start();
-        NotifySettings settings(f.app->c);
+        NotifySettingsModel settings(f.app->c);
         QVERIFY(QTest::qWaitFor([&] { return f.app->c.notifier(notifyPrefsProvider)->loaded(); }, 5000));
         QCOMPARE(settings.notify(), false);
         QCOMPARE(settings.sounds(), true); // missing: on

@@ -2,11 +2,11 @@
 // test moves, the tick fired by hand), failures kept over the last list, the stale rule,
 // the actions and the lists they bring back in step, late answers after a change of
 // account; the badge, the entries by draft, the texts of a row and the cancel snack bar.
-#include "../mail/MailFixture.h"
+#include "MailFixture.h"
 
 #include "L.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 #include "features/scheduled/MailListsStale.h"
 #include "features/scheduled/ScheduledController.h"
 #include "features/scheduled/ScheduledList.h"

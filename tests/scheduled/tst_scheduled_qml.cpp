@@ -1,6 +1,6 @@
 // Qt Quick tests of the scheduled list against the in-process stand-in, on the inbox
 // shell's test bed (`Inbox`) with `Scheduled` to script the stand-in's scheduled sends.
-#include "../inbox/InboxHarness.h"
+#include "InboxHarness.h"
 
 #include "DemoState.h"
 #include "core/theme/Fonts.h"

@@ -12,7 +12,7 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-#include "../common/QuickTestApp.h"
+#include "QuickTestApp.h"
 
 #include <chrono>
 #include <memory>

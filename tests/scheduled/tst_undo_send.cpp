@@ -2,7 +2,7 @@
 // tick at a time), the one call of commit or undo that reaches the service, how each
 // refusal and failure ends, the setting's reading, its optimistic write and the wait for
 // it before a send.
-#include "../mail/MailFixture.h"
+#include "MailFixture.h"
 
 #include "L.h"
 #include "core/auth/SessionProviders.h"

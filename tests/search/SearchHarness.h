@@ -2,7 +2,7 @@
 // the search screen's Qt Quick tests and pictures; QML reaches it as `Harness`.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include <QObject>
 

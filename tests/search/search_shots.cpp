@@ -7,7 +7,7 @@
 #include "SearchHarness.h"
 
 #include "core/theme/Fonts.h"
-#include "features/search/MailSearch.h"
+#include "features/search/MailSearchModel.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -31,7 +31,7 @@ struct Scene {
     const char *name;
     const char *language;
     /// Runs on the screen's view model; returns once the screen shows what is wanted.
-    std::function<void(SearchHarness &, QObject *screen, sovra::MailSearch &)> prepare;
+    std::function<void(SearchHarness &, QObject *screen, sovra::MailSearchModel &)> prepare;
 };
 
 } // namespace
@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
         return 1;
 
     auto waitFor = [](const std::function<bool()> &cond) { return QTest::qWaitFor(cond, 10000); };
-    auto typed = [&](QObject *screen, sovra::MailSearch &search, const QString &text) {
+    auto typed = [&](QObject *screen, sovra::MailSearchModel &search, const QString &text) {
         if (QObject *field = sovra::testing::findNamed(qobject_cast<QQuickItem *>(screen), QStringLiteral("searchField")))
             field->setProperty("text", text);
         search.setQuery(text);
@@ -58,25 +58,25 @@ int main(int argc, char *argv[])
     };
 
     const QList<Scene> scenes = {
-        {"prompt", "en", [&](SearchHarness &, QObject *, sovra::MailSearch &) {}},
-        {"results", "en", [&](SearchHarness &, QObject *s, sovra::MailSearch &m) { typed(s, m, QStringLiteral("layihe")); }},
-        {"results-az", "az", [&](SearchHarness &, QObject *s, sovra::MailSearch &m) { typed(s, m, QStringLiteral("smeta")); }},
-        {"truncated", "ru", [&](SearchHarness &, QObject *s, sovra::MailSearch &m) { typed(s, m, QStringLiteral("nurlan")); }},
-        {"loading", "en", [&](SearchHarness &h, QObject *s, sovra::MailSearch &m) {
+        {"prompt", "en", [&](SearchHarness &, QObject *, sovra::MailSearchModel &) {}},
+        {"results", "en", [&](SearchHarness &, QObject *s, sovra::MailSearchModel &m) { typed(s, m, QStringLiteral("layihe")); }},
+        {"results-az", "az", [&](SearchHarness &, QObject *s, sovra::MailSearchModel &m) { typed(s, m, QStringLiteral("smeta")); }},
+        {"truncated", "ru", [&](SearchHarness &, QObject *s, sovra::MailSearchModel &m) { typed(s, m, QStringLiteral("nurlan")); }},
+        {"loading", "en", [&](SearchHarness &h, QObject *s, sovra::MailSearchModel &m) {
              h.setDelay(5000);
              if (QObject *field = sovra::testing::findNamed(qobject_cast<QQuickItem *>(s), QStringLiteral("searchField")))
                  field->setProperty("text", QStringLiteral("layihe"));
              m.start(QStringLiteral("layihe"));
          }},
-        {"more", "en", [&](SearchHarness &h, QObject *s, sovra::MailSearch &m) {
+        {"more", "en", [&](SearchHarness &h, QObject *s, sovra::MailSearchModel &m) {
              typed(s, m, QStringLiteral("layihe"));
              h.setDelay(5000);
              if (QObject *list = sovra::testing::findNamed(qobject_cast<QQuickItem *>(s), QStringLiteral("searchResults")))
                  QMetaObject::invokeMethod(list, "positionViewAtEnd");
              waitFor([&] { return m.loadingMore(); });
          }},
-        {"empty", "en", [&](SearchHarness &, QObject *s, sovra::MailSearch &m) { typed(s, m, QStringLiteral("zzqq")); }},
-        {"error", "tr", [&](SearchHarness &h, QObject *s, sovra::MailSearch &m) {
+        {"empty", "en", [&](SearchHarness &, QObject *s, sovra::MailSearchModel &m) { typed(s, m, QStringLiteral("zzqq")); }},
+        {"error", "tr", [&](SearchHarness &h, QObject *s, sovra::MailSearchModel &m) {
              h.failWith(503, QStringLiteral("Arama şu anda çalışmıyor."));
              typed(s, m, QStringLiteral("layihe"));
          }},
@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
                 window->setProperty("generation", window->property("generation").toInt() + 1);
                 QTest::qWait(100);
                 auto *screen = qobject_cast<QQuickItem *>(sovra::testing::findNamed(window->contentItem(), QStringLiteral("screen")));
-                auto *search = screen ? screen->property("search").value<sovra::MailSearch *>() : nullptr;
+                auto *search = screen ? screen->property("search").value<sovra::MailSearchModel *>() : nullptr;
                 if (!search) {
                     std::fprintf(stderr, "no search screen\n");
                     return 1;

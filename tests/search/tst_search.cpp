@@ -1,9 +1,9 @@
 // Mail search against the stand-in: the pause in typing, the shortest query, scopes,
 // paging, answers that arrive for a question no longer asked, failures, a change of
 // identity, and what the view model makes of it (the header, the rows, private searches).
-#include "../mail/MailFixture.h"
+#include "MailFixture.h"
 
-#include "features/search/MailSearch.h"
+#include "features/search/MailSearchModel.h"
 #include "features/search/SearchController.h"
 
 #include "core/i18n/DateFormat.h"
@@ -463,11 +463,11 @@ private slots:
         Fixture f;
         rewriteMeta(f, meta, noMeta);
         f.start();
-        MailSearch vm(f.app->c, QString());
-        QCOMPARE(vm.view(), MailSearch::View::Prompt);
+        MailSearchModel vm(f.app->c, QString());
+        QCOMPARE(vm.view(), MailSearchModel::View::Prompt);
         vm.start(QStringLiteral("layihe"));
         QVERIFY(QTest::qWaitFor([&] { return vm.ran(); }, 5000));
-        QCOMPARE(vm.view(), MailSearch::View::Results);
+        QCOMPARE(vm.view(), MailSearchModel::View::Results);
         QCOMPARE(vm.headerText(), header);
         QCOMPARE(vm.truncated(), meta.value(QStringLiteral("truncated")).toBool());
 
@@ -481,7 +481,7 @@ private slots:
     {
         Fixture f;
         f.start();
-        MailSearch vm(f.app->c, QString());
+        MailSearchModel vm(f.app->c, QString());
         f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
             if (!isSearch(r))
                 return;
@@ -490,17 +490,17 @@ private slots:
                 reply.status = 500;
         });
         vm.start(QStringLiteral("zzqq"));
-        QCOMPARE(vm.view(), MailSearch::View::Loading);
+        QCOMPARE(vm.view(), MailSearchModel::View::Loading);
         QVERIFY(QTest::qWaitFor([&] { return !vm.loading(); }, 5000));
-        QCOMPARE(vm.view(), MailSearch::View::Empty);
+        QCOMPARE(vm.view(), MailSearchModel::View::Empty);
 
         vm.start(QStringLiteral("fail"));
         QVERIFY(QTest::qWaitFor([&] { return !vm.loading(); }, 5000));
-        QCOMPARE(vm.view(), MailSearch::View::Error);
+        QCOMPARE(vm.view(), MailSearchModel::View::Error);
         QCOMPARE(vm.error().value<ApiError>().kind(), ApiErrorKind::server);
 
         vm.setQuery(QStringLiteral("f"));
-        QCOMPARE(vm.view(), MailSearch::View::Prompt);
+        QCOMPARE(vm.view(), MailSearchModel::View::Prompt);
         QVERIFY(!vm.searchable());
     }
 
@@ -508,7 +508,7 @@ private slots:
     {
         Fixture f;
         f.start();
-        MailSearch vm(f.app->c, QString());
+        MailSearchModel vm(f.app->c, QString());
         vm.start(QStringLiteral("smeta"));
         QVERIFY(QTest::qWaitFor([&] { return vm.ran(); }, 5000));
         auto *model = vm.results();
@@ -531,7 +531,7 @@ private slots:
     {
         Fixture f;
         f.start();
-        MailSearch vm(f.app->c, QString());
+        MailSearchModel vm(f.app->c, QString());
         vm.start(QStringLiteral("layihe"));
         QVERIFY(QTest::qWaitFor([&] { return vm.ran(); }, 5000));
         auto *model = vm.results();
@@ -556,11 +556,11 @@ private slots:
     {
         Fixture f;
         f.start();
-        MailSearch shared(f.app->c, QString());
+        MailSearchModel shared(f.app->c, QString());
         shared.start(QStringLiteral("layihe"));
         QVERIFY(QTest::qWaitFor([&] { return shared.ran(); }, 5000));
         {
-            MailSearch person(f.app->c, QStringLiteral("person:leyla"));
+            MailSearchModel person(f.app->c, QStringLiteral("person:leyla"));
             person.start(QStringLiteral("from:leyla"));
             QVERIFY(QTest::qWaitFor([&] { return person.ran(); }, 5000));
             QCOMPARE(person.results()->count(), 18);
@@ -568,7 +568,7 @@ private slots:
             QCOMPARE(shared.query(), QStringLiteral("layihe"));
 
             // A second view of the same private search sees the same results.
-            MailSearch again(f.app->c, QStringLiteral("person:leyla"));
+            MailSearchModel again(f.app->c, QStringLiteral("person:leyla"));
             QCOMPARE(again.results()->count(), 18);
 
             person.setQuery(QStringLiteral("from:leyla x"));
@@ -579,7 +579,7 @@ private slots:
         QTest::qWait(SearchController::debounceMs + 150);
         QCOMPARE(f.requests(isSearch).size(), 0); // its wait ended with it
         // Made anew, it starts empty.
-        MailSearch person(f.app->c, QStringLiteral("person:leyla"));
+        MailSearchModel person(f.app->c, QStringLiteral("person:leyla"));
         QCOMPARE(person.query(), QString());
     }
 };

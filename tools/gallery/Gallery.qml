@@ -1,14 +1,14 @@
 import QtQuick
 import QtQuick.Window
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 import Sovra.Accounts as Accounts
 import Sovra.App as App
 import Sovra.Auth as Auth
 import Sovra.Company as Company
 import Sovra.Compose as Compose
 import Sovra.Inbox as Inbox
-import Sovra.More as More
+import Sovra.Settings as More
 
 Window {
     id: win
@@ -348,10 +348,10 @@ Window {
                 Column {
                     spacing: 8
                     width: 232
-                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatus.Downloading; progress: 0.456 }
-                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatus.Downloading; progress: -1 }
-                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatus.Installing }
-                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatus.Failed }
+                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatusModel.Downloading; progress: 0.456 }
+                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatusModel.Downloading; progress: -1 }
+                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatusModel.Installing }
+                    MadeByUpdateButton { width: 232; update: ({ version: "1.4.0" }); stage: UpdateStatusModel.Failed }
                 }
             }
             SampleCard {

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
 import Sovra
-import Sovra.More
 import Sovra.Settings
+import Sovra.Signature
 
 // The gallery's window for the views that need a signed-in session: the settings page
 // ("page"), the profile tab ("tab") and the signature editor ("editor") in the palette `mode`.

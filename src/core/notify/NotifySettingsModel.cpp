@@ -1,4 +1,4 @@
-#include "NotifySettings.h"
+#include "NotifySettingsModel.h"
 
 #include "core/notify/Notifications.h"
 #include "core/notify/NotifyPrefs.h"
@@ -15,7 +15,7 @@ QCoro::Task<void> run(QCoro::Task<void> task)
 
 } // namespace
 
-NotifySettings::NotifySettings(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
+NotifySettingsModel::NotifySettingsModel(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
     if (!attached())
         return;
@@ -23,7 +23,7 @@ NotifySettings::NotifySettings(state::Container *container, QObject *parent) : s
     sync();
 }
 
-void NotifySettings::sync()
+void NotifySettingsModel::sync()
 {
     const NotifyPrefsState &s = read(notifyPrefsProvider);
     if (s.notify == m_notify && s.sounds == m_sounds)
@@ -33,19 +33,19 @@ void NotifySettings::sync()
     emit switchesChanged();
 }
 
-void NotifySettings::setNotify(bool on)
+void NotifySettingsModel::setNotify(bool on)
 {
     if (attached())
         run(notifier(notifyPrefsProvider)->setNotify(on));
 }
 
-void NotifySettings::setSounds(bool on)
+void NotifySettingsModel::setSounds(bool on)
 {
     if (attached())
         run(notifier(notifyPrefsProvider)->setSounds(on));
 }
 
-QCoro::QmlTask NotifySettings::selfTest()
+QCoro::QmlTask NotifySettingsModel::selfTest()
 {
     if (!attached())
         return toQmlTask([]() -> QCoro::Task<ActionResult> { co_return ActionResult::success(QString()); }());

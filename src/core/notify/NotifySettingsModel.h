@@ -9,7 +9,7 @@
 
 namespace sovra {
 
-class NotifySettings : public sovra::state::ViewModel {
+class NotifySettingsModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     /// Toasts for new mail.
@@ -17,8 +17,8 @@ class NotifySettings : public sovra::state::ViewModel {
     /// The sounds switch (shown only: the toast's own sound is the one sound on this platform).
     Q_PROPERTY(bool sounds READ sounds WRITE setSounds NOTIFY switchesChanged)
 public:
-    explicit NotifySettings(QObject *parent = nullptr) : NotifySettings(state::Container::app(), parent) {}
-    explicit NotifySettings(state::Container &container, QObject *parent = nullptr) : NotifySettings(&container, parent) {}
+    explicit NotifySettingsModel(QObject *parent = nullptr) : NotifySettingsModel(state::Container::app(), parent) {}
+    explicit NotifySettingsModel(state::Container &container, QObject *parent = nullptr) : NotifySettingsModel(&container, parent) {}
 
     bool notify() const { return m_notify; }
     bool sounds() const { return m_sounds; }
@@ -33,7 +33,7 @@ signals:
     void switchesChanged();
 
 private:
-    NotifySettings(state::Container *container, QObject *parent);
+    NotifySettingsModel(state::Container *container, QObject *parent);
     void sync();
     bool m_notify = true;
     bool m_sounds = true;

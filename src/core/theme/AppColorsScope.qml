@@ -10,12 +10,12 @@ Item {
     /// "light", "dark" or "system"; empty: the stored theme mode.
     property string mode: ""
 
-    ThemeSettings { id: stored }
-    /// The mode in effect (ThemeSettings.Light, Dark or System): `mode` when set, else the
+    ThemeSettingsModel { id: stored }
+    /// The mode in effect (ThemeSettingsModel.Light, Dark or System): `mode` when set, else the
     /// stored one.
     readonly property int effectiveMode: mode !== "" ? stored.modeOf(mode) : stored.choice
-    readonly property bool dark: effectiveMode === ThemeSettings.Dark
-                                 || (effectiveMode !== ThemeSettings.Light && ThemeEnv.systemDark)
+    readonly property bool dark: effectiveMode === ThemeSettingsModel.Dark
+                                 || (effectiveMode !== ThemeSettingsModel.Light && ThemeEnv.systemDark)
     /// The palette this scope carries.
     readonly property Palette colors: dark ? AppColors.dark : AppColors.light
 

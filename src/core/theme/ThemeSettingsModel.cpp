@@ -1,14 +1,14 @@
-#include "ThemeSettings.h"
+#include "ThemeSettingsModel.h"
 
 #include "core/theme/ThemeController.h"
 
 namespace sovra {
 
-static_assert(int(ThemeMode::light) == ThemeSettings::Light && int(ThemeMode::dark) == ThemeSettings::Dark
-              && int(ThemeMode::system) == ThemeSettings::System);
+static_assert(int(ThemeMode::light) == ThemeSettingsModel::Light && int(ThemeMode::dark) == ThemeSettingsModel::Dark
+              && int(ThemeMode::system) == ThemeSettingsModel::System);
 
 
-ThemeSettings::ThemeSettings(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
+ThemeSettingsModel::ThemeSettingsModel(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
     if (!attached())
         return;
@@ -16,7 +16,7 @@ ThemeSettings::ThemeSettings(state::Container *container, QObject *parent) : sta
     sync();
 }
 
-void ThemeSettings::sync()
+void ThemeSettingsModel::sync()
 {
     const ThemeModeState state = read(themeModeProvider);
     const QString mode = state.modeName();
@@ -27,20 +27,20 @@ void ThemeSettings::sync()
     emit modeChanged();
 }
 
-void ThemeSettings::setMode(const QString &mode) { notifier(themeModeProvider)->set(mode); }
+void ThemeSettingsModel::setMode(const QString &mode) { notifier(themeModeProvider)->set(mode); }
 
-void ThemeSettings::setChoice(Mode mode)
+void ThemeSettingsModel::setChoice(Mode mode)
 {
     if (mode >= Light && mode <= System)
         notifier(themeModeProvider)->setMode(ThemeMode(int(mode)));
 }
 
-QString ThemeSettings::nameOf(Mode mode) const
+QString ThemeSettingsModel::nameOf(Mode mode) const
 {
     return mode >= Light && mode <= System ? themeModeName(ThemeMode(int(mode))) : QString();
 }
 
-ThemeSettings::Mode ThemeSettings::modeOf(const QString &name) const
+ThemeSettingsModel::Mode ThemeSettingsModel::modeOf(const QString &name) const
 {
     const std::optional<ThemeMode> mode = themeModeFromName(name);
     return mode ? Mode(int(*mode)) : System;

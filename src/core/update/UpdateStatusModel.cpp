@@ -1,8 +1,8 @@
-#include "UpdateStatus.h"
+#include "UpdateStatusModel.h"
 
 namespace sovra {
 
-UpdateStatus::UpdateStatus(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
+UpdateStatusModel::UpdateStatusModel(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
     follow(desktopUpdateProvider, [this] { emit offerChanged(); });
     follow(appVersionProvider, [this] { emit versionChanged(); });
@@ -12,7 +12,7 @@ UpdateStatus::UpdateStatus(state::Container *container, QObject *parent) : state
     });
 }
 
-std::optional<DesktopUpdate> UpdateStatus::currentOffer() const
+std::optional<DesktopUpdate> UpdateStatusModel::currentOffer() const
 {
     // The holder keeps its previous data while it checks again and after a failed check.
     // A build whose run was refused is not offered again.
@@ -25,12 +25,12 @@ std::optional<DesktopUpdate> UpdateStatus::currentOffer() const
     return offer;
 }
 
-UpdateInstallState UpdateStatus::installRun() const
+UpdateInstallState UpdateStatusModel::installRun() const
 {
     return attached() ? read(updateInstallProvider) : UpdateInstallState{};
 }
 
-UpdateStatus::Stage UpdateStatus::stage() const
+UpdateStatusModel::Stage UpdateStatusModel::stage() const
 {
     switch (installRun().stage) {
     case UpdateStage::idle:
@@ -47,30 +47,30 @@ UpdateStatus::Stage UpdateStatus::stage() const
     return Stage::Idle;
 }
 
-QVariant UpdateStatus::offer() const
+QVariant UpdateStatusModel::offer() const
 {
     const std::optional<DesktopUpdate> offer = currentOffer();
     return offer ? QVariant::fromValue(*offer) : QVariant();
 }
 
-QString UpdateStatus::offerVersion() const
+QString UpdateStatusModel::offerVersion() const
 {
     const std::optional<DesktopUpdate> offer = currentOffer();
     return offer ? offer->version() : QString();
 }
 
-qint64 UpdateStatus::offerBuild() const
+qint64 UpdateStatusModel::offerBuild() const
 {
     const std::optional<DesktopUpdate> offer = currentOffer();
     return offer ? offer->build() : 0;
 }
 
-QString UpdateStatus::version() const
+QString UpdateStatusModel::version() const
 {
     return attached() ? current(appVersionProvider).value.value_or(QString()) : QString();
 }
 
-void UpdateStatus::install(const QVariant &update)
+void UpdateStatusModel::install(const QVariant &update)
 {
     if (!attached())
         return;

@@ -11,7 +11,7 @@
 
 namespace sovra {
 
-class UpdateStatus : public sovra::state::ViewModel {
+class UpdateStatusModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     // The offer
@@ -25,17 +25,17 @@ class UpdateStatus : public sovra::state::ViewModel {
     /// "" while unknown.
     Q_PROPERTY(QString version READ version NOTIFY versionChanged)
     // The installer run
-    Q_PROPERTY(sovra::UpdateStatus::Stage stage READ stage NOTIFY installChanged)
+    Q_PROPERTY(sovra::UpdateStatusModel::Stage stage READ stage NOTIFY installChanged)
     /// Downloaded fraction 0..1, -1 when the size is unknown.
     Q_PROPERTY(double progress READ progress NOTIFY installChanged)
 public:
-    /// Where the installer run is (`UpdateStatus.Downloading` in QML).
+    /// Where the installer run is (`UpdateStatusModel.Downloading` in QML).
     /// Refused: the offered build can never be installed here; it is no longer offered.
     enum class Stage { Idle, Downloading, Installing, Failed, Refused };
     Q_ENUM(Stage)
 
-    explicit UpdateStatus(QObject *parent = nullptr) : UpdateStatus(state::Container::app(), parent) {}
-    explicit UpdateStatus(state::Container &container, QObject *parent = nullptr) : UpdateStatus(&container, parent) {}
+    explicit UpdateStatusModel(QObject *parent = nullptr) : UpdateStatusModel(state::Container::app(), parent) {}
+    explicit UpdateStatusModel(state::Container &container, QObject *parent = nullptr) : UpdateStatusModel(&container, parent) {}
 
     bool hasOffer() const { return currentOffer().has_value(); }
     QVariant offer() const;
@@ -55,7 +55,7 @@ signals:
     void installChanged();
 
 private:
-    UpdateStatus(state::Container *container, QObject *parent);
+    UpdateStatusModel(state::Container *container, QObject *parent);
     /// The offer of the latest check that answered (a check under way keeps it).
     std::optional<DesktopUpdate> currentOffer() const;
     UpdateInstallState installRun() const;

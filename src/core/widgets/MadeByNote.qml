@@ -9,14 +9,14 @@ import Sovra
 Item {
     id: note
 
-    UpdateStatus { id: status }
+    UpdateStatusModel { id: status }
 
     /// The DesktopUpdate on offer (with `version`), or null.
     // A DesktopUpdate or null: a value type cannot be null, and views may give a plain object.
     property var update: status.hasOffer ? status.offer : null
     /// The application's version, "" while unknown.
     property string version: status.version
-    /// The installer's state: { stage: an UpdateStatus.Stage, progress }.
+    /// The installer's state: { stage: an UpdateStatusModel.Stage, progress }.
     // A JS object literal { stage, progress }: no QML type holds the pair.
     property var install: ({ stage: status.stage, progress: status.progress })
     /// Asked to run the installer for `update`.
@@ -44,7 +44,7 @@ Item {
                 id: updateButton
                 width: parent.width
                 update: note.update
-                stage: note.install && note.install.stage !== undefined ? note.install.stage : UpdateStatus.Idle
+                stage: note.install && note.install.stage !== undefined ? note.install.stage : UpdateStatusModel.Idle
                 progress: note.install && note.install.progress !== undefined ? Number(note.install.progress) : -1
                 onRun: note.runInstaller(note.update)
             }

@@ -4,7 +4,7 @@
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
 #include "features/mail/MailProviders.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@ Item {
     /// The language in use: the chosen one or, when following the system, the one the
     /// interface resolved to.
     readonly property string currentLanguage: I18n.language
-    ThemeSettings { id: theme }
+    ThemeSettingsModel { id: theme }
 
     /// Stores an explicit language; the item's check mark keeps following the language.
     function choose(item, code) {
@@ -111,7 +111,7 @@ Item {
                 scheme: bar.scheme
                 iconName: "dark_mode_outlined"
                 tooltip: I18n.l.loginAppearance
-                onClicked: theme.choice = AppColors.isDark ? ThemeSettings.Light : ThemeSettings.Dark
+                onClicked: theme.choice = AppColors.isDark ? ThemeSettingsModel.Light : ThemeSettingsModel.Dark
             }
         }
     }

@@ -90,10 +90,10 @@ Item {
     // further mailbox is added).
     property bool prefillPending: false
     /// The stored address being read; never made while a mailbox is added.
-    property RememberedEmail remembered: null
+    property RememberedEmailModel remembered: null
     Component {
         id: rememberedComponent
-        RememberedEmail { onChanged: screen.prefill() }
+        RememberedEmailModel { onChanged: screen.prefill() }
     }
     function prefill() {
         if (!prefillPending || !remembered || !remembered.ready)

@@ -139,7 +139,7 @@ const state::FutureProvider<QString> rememberedEmailProvider(
         co_return (co_await store->readEmail()).value_or(QString());
     });
 
-RememberedEmail::RememberedEmail(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
+RememberedEmailModel::RememberedEmailModel(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
     if (!attached())
         return;
@@ -149,7 +149,7 @@ RememberedEmail::RememberedEmail(state::Container *container, QObject *parent) :
     sync();
 }
 
-void RememberedEmail::sync()
+void RememberedEmailModel::sync()
 {
     const auto &v = current(rememberedEmailProvider);
     if (v.isLoading)

@@ -118,7 +118,7 @@ public:
 extern const state::FutureProvider<QString> rememberedEmailProvider;
 
 /// The remembered address as the sign-in form reads it: asked for once when made.
-class RememberedEmail : public sovra::state::ViewModel {
+class RememberedEmailModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     /// The address, "" when none is remembered.
@@ -126,8 +126,8 @@ class RememberedEmail : public sovra::state::ViewModel {
     /// False until the stored address has been read.
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
 public:
-    explicit RememberedEmail(QObject *parent = nullptr) : RememberedEmail(state::Container::app(), parent) {}
-    explicit RememberedEmail(state::Container &container, QObject *parent = nullptr) : RememberedEmail(&container, parent) {}
+    explicit RememberedEmailModel(QObject *parent = nullptr) : RememberedEmailModel(state::Container::app(), parent) {}
+    explicit RememberedEmailModel(state::Container &container, QObject *parent = nullptr) : RememberedEmailModel(&container, parent) {}
     QString email() const { return m_email; }
     bool ready() const { return m_ready; }
 
@@ -135,7 +135,7 @@ signals:
     void changed();
 
 private:
-    RememberedEmail(state::Container *container, QObject *parent);
+    RememberedEmailModel(state::Container *container, QObject *parent);
     void sync();
     QString m_email;
     bool m_ready = false;

@@ -6,7 +6,7 @@
 
 #include "core/api/models/PeopleRecords.h"
 #include "core/theme/AppColors.h"
-#include "core/widgets/ViewParts.h"
+#include "core/widgets/painted/ViewParts.h"
 
 #include <QMetaProperty>
 #include <QQmlComponent>

@@ -7,7 +7,7 @@
 // ChatBubble.qml), which this item styles and places.
 #pragma once
 
-#include "core/widgets/RowFrame.h"
+#include "core/widgets/rows/RowFrame.h"
 
 #include "LObject.h"
 

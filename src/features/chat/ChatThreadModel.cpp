@@ -9,7 +9,7 @@
 #include "core/platform/AttachmentFiles.h"
 #include "core/platform/Haptics.h"
 #include "core/storage/MailboxAddress.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QLoggingCategory>
 #include <QFile>

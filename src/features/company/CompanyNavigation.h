@@ -10,7 +10,7 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include "core/widgets/OpenPages.h"
+#include "core/widgets/pages/OpenPages.h"
 
 #include <QList>
 #include <QObject>

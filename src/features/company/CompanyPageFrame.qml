@@ -25,7 +25,7 @@ Rectangle {
     focus: true
 
     function close() {
-        CompanyNav.close(frame)
+        CompanyPageActions.close(frame)
     }
     Keys.onEscapePressed: (event) => {
         if (frame.embedded) {

@@ -8,14 +8,14 @@ QtObject {
     readonly property Component dashboardPage: Component { ManagerDashboard { embedded: false } }
     readonly property Component mailboxesPage: Component { MailboxesScreen {} }
     readonly property Component companyPage: Component { CompanyScreen {} }
-    readonly property Component packagesPage: Component { PackagesPage {} }
+    readonly property Component packagesPage: Component { PackagesScreen {} }
     readonly property Component invoicesPage: Component { InvoicesScreen {} }
     readonly property Component tasksPage: Component { CompanyTasksScreen {} }
     readonly property Component analyticsPage: Component { CompanyAnalyticsScreen { embedded: false } }
     readonly property Component chatsPage: Component { CompanyChatsScreen {} }
     readonly property Component threadPage: Component { CompanyThreadScreen {} }
-    readonly property Component directoryPage: Component { CompanyDirectoryPage {} }
-    readonly property Component taskViewsPage: Component { TaskViewsPage {} }
+    readonly property Component directoryPage: Component { CompanyDirectoryScreen {} }
+    readonly property Component taskViewsPage: Component { TaskViewsScreen {} }
     readonly property Component activationPage: Component { ActivationScreen {} }
 
     /// The component of the pages of `kind`.

@@ -1,7 +1,7 @@
 #include "CompanyScreenModel.h"
 
-#include "DashboardData.h"
-#include "InvoiceFormat.h"
+#include "features/company/dashboard/DashboardData.h"
+#include "features/company/invoices/InvoiceFormat.h"
 #include "L.h"
 #include "core/auth/AuthController.h"
 #include "core/auth/CompanySessionController.h"

@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 import Sovra
 import Sovra.Chat
 import Sovra.Company
-import Sovra.More
-import Sovra.Todos
+import Sovra.Settings
+import Sovra.Tasks
 
 // The frame of a company manager's session without a mailbox: five tabs (manager panel,
 // chat, tasks, analytics, profile) in a 248-pixel rail on windows at least 1000 pixels
@@ -223,7 +223,7 @@ Rectangle {
             objectName: "tasksStack"
             clip: true
             initialItem: Loader {
-                sourceComponent: TodosScreen { stack: narrowStack }
+                sourceComponent: TasksScreen { stack: narrowStack }
             }
         }
     }

@@ -13,7 +13,7 @@
 #include "core/storage/MailboxAddress.h"
 #include "features/mail/MailProviders.h"
 #include "features/mail/MailboxController.h"
-#include "features/settings/SignatureHtml.h"
+#include "features/signature/SignatureHtml.h"
 
 #include <QCoroSignal>
 

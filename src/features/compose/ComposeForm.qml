@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 import Sovra.Compose
 
 // The compose page's form under its title bar: the notices, the recipient fields, the

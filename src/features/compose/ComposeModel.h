@@ -12,7 +12,7 @@
 #include "core/state/ActionResult.h"
 #include "core/state/KeyedListModel.h"
 #include "core/state/ViewModel.h"
-#include "features/settings/SignatureModel.h"
+#include "features/signature/SignatureModel.h"
 
 #include <QQmlParserStatus>
 #include <QVariant>

@@ -9,7 +9,7 @@
 
 #include "core/api/SovraApi.h"
 #include "core/state/Container.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 #include "features/scheduled/UndoSend.h"
 
 #include <QMetaType>

@@ -2,7 +2,7 @@
 
 #include "core/theme/AppColors.h"
 #include "core/widgets/FrameTexts.h"
-#include "core/widgets/ViewParts.h"
+#include "core/widgets/painted/ViewParts.h"
 #include "features/mail/MailRowFrame.h"
 
 #include <QQmlContext>

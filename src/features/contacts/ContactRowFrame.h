@@ -8,8 +8,8 @@
 
 #include "ContactsModel.h"
 
-#include "core/widgets/RowFrame.h"
-#include "core/widgets/RowIconButton.h"
+#include "core/widgets/rows/RowFrame.h"
+#include "core/widgets/rows/RowIconButton.h"
 
 #include <QPointer>
 #include <QQuickPaintedItem>

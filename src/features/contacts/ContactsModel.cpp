@@ -6,7 +6,7 @@
 #include "core/auth/SessionProviders.h"
 #include "core/errors/ApiError.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include "L.h"
 

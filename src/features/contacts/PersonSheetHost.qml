@@ -87,7 +87,7 @@ Item {
 
     Component {
         id: mailsPage
-        PersonMailsPage {}
+        PersonMailsScreen {}
     }
     Component {
         id: messagePage

@@ -26,7 +26,7 @@
 // that `pages` names the pages open and the search page gone is the search page closed.
 #pragma once
 
-#include "core/widgets/OpenPages.h"
+#include "core/widgets/pages/OpenPages.h"
 #include "features/mail/MessageRef.h"
 
 #include <QAbstractListModel>

@@ -61,7 +61,7 @@ FocusScope {
         id: companyNav
         stack: stack
     }
-    MailSearch { id: search }
+    MailSearchModel { id: search }
     AttachmentOpener { id: opener }
     SessionModel { id: session }
     // The watcher, the permission and the co-manager check begin once the shell is on
@@ -70,7 +70,7 @@ FocusScope {
         id: frame
         item: shell
     }
-    StartupGate { id: startup }
+    StartupGateModel { id: startup }
     readonly property bool started: frame.passed && startup.settled
     onStartedChanged: if (started) vm.afterFirstFrame()
 
@@ -358,7 +358,7 @@ FocusScope {
     }
     Component {
         id: searchPage
-        SearchPage {
+        NarrowSearchScreen {
             openingKeys: opener.busyKeys
             wanted: nav.searchPageOpen
             onOpenRequested: (ref) => nav.openFromSearch(ref)

@@ -1,6 +1,6 @@
 #include "InboxShellModel.h"
 
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include "L.h"
 #include "core/auth/AuthController.h"
@@ -13,7 +13,7 @@
 #include "features/mail/MailWatcher.h"
 #include "features/mail/MailboxController.h"
 #include "features/scheduled/ScheduledList.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 import QtQuick
 import Sovra
 import Sovra.Inbox
-import Sovra.More
+import Sovra.Settings
 
 // The layout below 1000 px of width: a title bar, the section chosen in the bottom bar
 // (mail, chat, contacts, tasks, profile) and, on mail, the New message button. The folder
@@ -101,11 +101,11 @@ Item {
             onLoaded: item.stack = narrow.stack
         }
         Loader {
-            objectName: "todosPage"
+            objectName: "tasksPage"
             anchors.fill: parent
             visible: narrow.section === InboxNavigation.Tasks
             active: narrow.nav.visited & InboxNavigation.Tasks
-            source: "qrc:/Sovra/Todos/TodosScreen.qml"
+            source: "qrc:/Sovra/Tasks/TasksScreen.qml"
             // Its pages (a list, a task, the form) go on the shell's stack.
             onLoaded: item.stack = narrow.stack
         }

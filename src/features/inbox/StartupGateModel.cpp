@@ -1,8 +1,8 @@
-#include "StartupGate.h"
+#include "StartupGateModel.h"
 
 namespace sovra {
 
-StartupGate::StartupGate(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
+StartupGateModel::StartupGateModel(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
     if (!container)
         return;

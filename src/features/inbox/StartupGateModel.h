@@ -1,4 +1,4 @@
-// Whether the first frame with content is on screen (QML `StartupGate`), as
+// Whether the first frame with content is on screen (QML `StartupGateModel`), as
 // `startupSettledProvider` says: views that make work this frame does not need (the update
 // check, the new-mail watcher's first check, the co-manager check) wait for `settled`.
 #pragma once
@@ -10,13 +10,13 @@
 
 namespace sovra {
 
-class StartupGate : public sovra::state::ViewModel {
+class StartupGateModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool settled READ settled NOTIFY settledChanged)
 public:
-    explicit StartupGate(QObject *parent = nullptr) : StartupGate(state::Container::app(), parent) {}
-    explicit StartupGate(state::Container &container, QObject *parent = nullptr) : StartupGate(&container, parent) {}
+    explicit StartupGateModel(QObject *parent = nullptr) : StartupGateModel(state::Container::app(), parent) {}
+    explicit StartupGateModel(state::Container &container, QObject *parent = nullptr) : StartupGateModel(&container, parent) {}
 
     bool settled() const { return m_settled; }
 
@@ -24,7 +24,7 @@ signals:
     void settledChanged();
 
 private:
-    StartupGate(state::Container *container, QObject *parent);
+    StartupGateModel(state::Container *container, QObject *parent);
     bool m_settled = true;
 };
 

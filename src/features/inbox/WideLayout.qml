@@ -15,7 +15,7 @@ Item {
 
     required property InboxNavigation nav
     required property InboxShellModel model
-    required property MailSearch search
+    required property MailSearchModel search
     /// The folder drawer of the rail and the reader of the reading pane, as the shell
     /// configures them. The reader is a Repeater's delegate with a message reference as
     /// `modelData`.
@@ -238,7 +238,7 @@ Item {
             anchors.fill: parent
             visible: wide.section === InboxNavigation.More
             active: wide.nav.visited & InboxNavigation.More
-            source: "qrc:/Sovra/More/MoreScreen.qml"
+            source: "qrc:/Sovra/Settings/MoreScreen.qml"
             onLoaded: item.stack = Qt.binding(function () { return wide.stack })
         }
 
@@ -291,7 +291,7 @@ Item {
             anchors.fill: parent
             visible: wide.section === InboxNavigation.Tasks
             active: wide.nav.visited & InboxNavigation.Tasks
-            source: "qrc:/Sovra/Todos/TasksWorkspace.qml"
+            source: "qrc:/Sovra/Tasks/TasksWorkspace.qml"
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "MailParts.h"
 
-#include "core/widgets/ViewParts.h"
+#include "core/widgets/painted/ViewParts.h"
 
 #include <QQuickItem>
 #include <QUrl>

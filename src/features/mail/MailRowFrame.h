@@ -10,8 +10,8 @@
 
 #include "MailRowRules.h"
 #include "core/state/Container.h"
-#include "core/widgets/PaintedViews.h"
-#include "core/widgets/RowFrame.h"
+#include "core/widgets/painted/PaintedViews.h"
+#include "core/widgets/rows/RowFrame.h"
 
 #include <QColor>
 #include <QFont>

@@ -9,7 +9,7 @@ import Sovra.People
 // with the folder and the full date. Every name is the sender's text, shown as plain text.
 Item {
     id: header
-    required property MessageReader reader
+    required property MessageReaderModel reader
     property bool expanded: false
     signal personRequested(var address)
 

@@ -1,7 +1,7 @@
 // The message reader: following the message state of the reference opened, the session
 // and the remote pictures, and the actions (flags, moves, remote images, links). What it
 // shows (texts, address groups, dates, sizes) is in MessageReaderTexts.cpp.
-#include "MessageReader.h"
+#include "MessageReaderModel.h"
 #include "AddressCompare.h"
 
 #include "FolderRef.h"
@@ -21,7 +21,7 @@
 #include "core/i18n/LocaleProviders.h"
 #include "core/platform/UrlOpener.h"
 #include "core/state/SettledValue.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QJsonArray>
 #include <QQmlEngine>
@@ -70,14 +70,14 @@ bool sameRows(const MessageDetail &a, const MessageDetail &b)
         && std::equal(a.thread().begin(), a.thread().end(), b.thread().begin(), b.thread().end(), sameEntry);
 }
 
-QString destinationFolder(MessageReader::Destination destination)
+QString destinationFolder(MessageReaderModel::Destination destination)
 {
     switch (destination) {
-    case MessageReader::Destination::Archive:
+    case MessageReaderModel::Destination::Archive:
         return QStringLiteral("archive");
-    case MessageReader::Destination::Trash:
+    case MessageReaderModel::Destination::Trash:
         return QStringLiteral("trash");
-    case MessageReader::Destination::Spam:
+    case MessageReaderModel::Destination::Spam:
         return QStringLiteral("spam");
     }
     return QStringLiteral("trash");
@@ -87,7 +87,7 @@ QString destinationFolder(MessageReader::Destination destination)
 
 // --- the view model ----------------------------------------------------------------------
 
-MessageReader::MessageReader(state::Container *container, QObject *parent)
+MessageReaderModel::MessageReaderModel(state::Container *container, QObject *parent)
     : state::ViewModel(container, parent), m_container(container),
       m_attachments(new KeyedListModel<Attachment>([](const Attachment &a) { return a.id(); }, this)),
       m_thread(new KeyedListModel<ThreadEntry>(
@@ -107,14 +107,14 @@ MessageReader::MessageReader(state::Container *container, QObject *parent)
     follow(sessionKeyProvider, [this] { _onSessionKey(); });
 }
 
-MessageReader::~MessageReader()
+MessageReaderModel::~MessageReaderModel()
 {
     _dropPictures();
     if (!m_container)
         m_following.release();
 }
 
-void MessageReader::componentComplete()
+void MessageReaderModel::componentComplete()
 {
     m_complete = true;
     if (QQmlEngine *engine = qmlEngine(this))
@@ -122,7 +122,7 @@ void MessageReader::componentComplete()
     _attach();
 }
 
-void MessageReader::_onSessionKey()
+void MessageReaderModel::_onSessionKey()
 {
     if (m_left || !m_sessionKey || !m_container)
         return;
@@ -144,7 +144,7 @@ void MessageReader::_onSessionKey()
     QMetaObject::invokeMethod(this, [this] { emit identityGone(); }, Qt::QueuedConnection);
 }
 
-void MessageReader::setRef(const MessageRef &ref)
+void MessageReaderModel::setRef(const MessageRef &ref)
 {
     if (m_ref == ref)
         return;
@@ -153,14 +153,14 @@ void MessageReader::setRef(const MessageRef &ref)
     _attach();
 }
 
-void MessageReader::open(const MessageRef &ref)
+void MessageReaderModel::open(const MessageRef &ref)
 {
     m_complete = true;
     setRef(ref);
     _attach();
 }
 
-void MessageReader::_attach()
+void MessageReaderModel::_attach()
 {
     const MessageRef message = m_ref.message();
     if (!m_complete || !m_container || m_left || !message.valid() || m_attached == message)
@@ -186,7 +186,7 @@ void MessageReader::_attach()
     _sync();
 }
 
-bool MessageReader::_current() const
+bool MessageReaderModel::_current() const
 {
     // Checked at every read, not only when the key's change is heard: a view that reads the
     // reader while the change is still being announced must not build the message's holder
@@ -194,7 +194,7 @@ bool MessageReader::_current() const
     return m_container && m_attached && m_sessionKey && m_container->read(sessionKeyProvider) == *m_sessionKey;
 }
 
-const MessageState &MessageReader::state() const
+const MessageState &MessageReaderModel::state() const
 {
     static const MessageState none;
     if (!_current())
@@ -202,19 +202,19 @@ const MessageState &MessageReader::state() const
     return m_container->read(messageProvider(*m_attached));
 }
 
-std::shared_ptr<MessageController> MessageReader::_controller() const
+std::shared_ptr<MessageController> MessageReaderModel::_controller() const
 {
     if (!_current())
         return nullptr;
     return m_container->notifier(messageProvider(*m_attached));
 }
 
-std::shared_ptr<const L> MessageReader::_texts() const
+std::shared_ptr<const L> MessageReaderModel::_texts() const
 {
     return read(lProvider);
 }
 
-void MessageReader::_sync()
+void MessageReaderModel::_sync()
 {
     const MessageState &s = state();
     // The records have no equality of their own: rows are set again only when they changed,
@@ -260,7 +260,7 @@ void MessageReader::_sync()
         emit imagesChanged();
 }
 
-void MessageReader::_retell()
+void MessageReaderModel::_retell()
 {
     // The failure of the error view and the message's own texts (no subject, unknown
     // sender, dates, the folder's name, the empty body) are worded in the language.
@@ -268,7 +268,7 @@ void MessageReader::_retell()
     emit contentChanged();
 }
 
-void MessageReader::_fetchPictures()
+void MessageReaderModel::_fetchPictures()
 {
     const MessageState &s = state();
     const QString html = s.remoteImages ? bodyHtml() : QString();
@@ -285,7 +285,7 @@ void MessageReader::_fetchPictures()
     const QStringList urls = sanitizeMailHtml(html, options).remotePictures;
     if (urls.isEmpty())
         return;
-    [](QPointer<MessageReader> self, QNetworkAccessManager *nam, QStringList urls, quint64 ticket) -> QCoro::Task<void> {
+    [](QPointer<MessageReaderModel> self, QNetworkAccessManager *nam, QStringList urls, quint64 ticket) -> QCoro::Task<void> {
         const QHash<QString, RemotePicture> fetched = co_await fetchRemotePictures(nam, urls);
         // A late answer (another body, another identity, the reader gone) is dropped.
         if (!self || self->m_pictureTicket != ticket || self->m_left)
@@ -298,7 +298,7 @@ void MessageReader::_fetchPictures()
     }(this, sharedPictureAccess(), urls, ticket);
 }
 
-void MessageReader::_dropPictures()
+void MessageReaderModel::_dropPictures()
 {
     QStringList addresses;
     for (const QVariant &v : std::as_const(m_pictures))
@@ -309,12 +309,12 @@ void MessageReader::_dropPictures()
 
 // --- actions -----------------------------------------------------------------------------
 
-QCoro::QmlTask MessageReader::_run(QCoro::Task<void> task)
+QCoro::QmlTask MessageReaderModel::_run(QCoro::Task<void> task)
 {
     return toQmlTask(settle(std::move(task), _texts()), this);
 }
 
-QCoro::QmlTask MessageReader::reload()
+QCoro::QmlTask MessageReaderModel::reload()
 {
     auto controller = _controller();
     if (!controller)
@@ -322,7 +322,7 @@ QCoro::QmlTask MessageReader::reload()
     return _run([](std::shared_ptr<MessageController> c) -> QCoro::Task<void> { co_await c->load(); }(controller));
 }
 
-QCoro::QmlTask MessageReader::allowRemoteImages()
+QCoro::QmlTask MessageReaderModel::allowRemoteImages()
 {
     auto controller = _controller();
     if (!controller)
@@ -332,7 +332,7 @@ QCoro::QmlTask MessageReader::allowRemoteImages()
     }(controller));
 }
 
-QCoro::QmlTask MessageReader::toggleStar()
+QCoro::QmlTask MessageReaderModel::toggleStar()
 {
     auto controller = _controller();
     if (!controller)
@@ -340,7 +340,7 @@ QCoro::QmlTask MessageReader::toggleStar()
     return _run([](std::shared_ptr<MessageController> c) -> QCoro::Task<void> { co_await c->toggleStar(); }(controller));
 }
 
-QCoro::QmlTask MessageReader::markUnread()
+QCoro::QmlTask MessageReaderModel::markUnread()
 {
     auto controller = _controller();
     if (!controller)
@@ -348,12 +348,12 @@ QCoro::QmlTask MessageReader::markUnread()
     return _run([](std::shared_ptr<MessageController> c) -> QCoro::Task<void> { co_await c->setUnread(); }(controller));
 }
 
-QCoro::QmlTask MessageReader::move(Destination destination)
+QCoro::QmlTask MessageReaderModel::move(Destination destination)
 {
     return toQmlTask(moveTo(destination), this);
 }
 
-QCoro::Task<ActionResult> MessageReader::moveTo(Destination destination)
+QCoro::Task<ActionResult> MessageReaderModel::moveTo(Destination destination)
 {
     // Nothing to say: the reader stays, and a refusal already shows where it belongs.
     const ActionResult stay{false, std::nullopt};
@@ -383,9 +383,9 @@ QCoro::Task<ActionResult> MessageReader::moveTo(Destination destination)
     }(container->notifier(mailboxProvider(list)), shown.uid(), target, stay);
 }
 
-QCoro::Task<ActionResult> MessageReader::_moveDirectly(MessageDetail shown, QString target)
+QCoro::Task<ActionResult> MessageReaderModel::_moveDirectly(MessageDetail shown, QString target)
 {
-    QPointer<MessageReader> self(this);
+    QPointer<MessageReaderModel> self(this);
     QPointer<state::Container> container = m_container;
     const std::shared_ptr<const L> texts = _texts();
     const std::optional<qint64> key = m_sessionKey;
@@ -430,7 +430,7 @@ QCoro::Task<ActionResult> MessageReader::_moveDirectly(MessageDetail shown, QStr
     co_return ActionResult::success();
 }
 
-bool MessageReader::openUrl(const QString &url)
+bool MessageReaderModel::openUrl(const QString &url)
 {
     const std::optional<QUrl> target = safeLinkTarget(url);
     if (!target || !attached())

@@ -37,7 +37,7 @@ QString formatHeaderDate(const std::optional<QDateTime> &date, const L &l,
 /// "05.03.2025, 09:07" in local time.
 QString formatFullDate(const std::optional<QDateTime> &date);
 
-class MessageReader : public sovra::state::ViewModel, public QQmlParserStatus {
+class MessageReaderModel : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
@@ -120,9 +120,9 @@ public:
     enum class Destination { Archive, Trash, Spam };
     Q_ENUM(Destination)
 
-    explicit MessageReader(QObject *parent = nullptr) : MessageReader(state::Container::app(), parent) {}
-    explicit MessageReader(state::Container &container, QObject *parent = nullptr) : MessageReader(&container, parent) {}
-    ~MessageReader() override;
+    explicit MessageReaderModel(QObject *parent = nullptr) : MessageReaderModel(state::Container::app(), parent) {}
+    explicit MessageReaderModel(state::Container &container, QObject *parent = nullptr) : MessageReaderModel(&container, parent) {}
+    ~MessageReaderModel() override;
 
     void classBegin() override {}
     void componentComplete() override;
@@ -179,7 +179,7 @@ public:
     /// show, none when there is nothing to say (a refusal shows in the list). A list that
     /// has no row for the message (it lies beyond the loaded pages) is passed by: the
     /// message is moved directly.
-    Q_INVOKABLE QCoro::QmlTask move(sovra::MessageReader::Destination destination);
+    Q_INVOKABLE QCoro::QmlTask move(sovra::MessageReaderModel::Destination destination);
     /// A link of the body: http, https and tel go to the system, mailto asks for a compose
     /// page (mailtoRequested); true when the link was handled.
     Q_INVOKABLE bool openUrl(const QString &url);
@@ -208,7 +208,7 @@ signals:
     void mailtoRequested(const QString &recipient);
 
 private:
-    MessageReader(state::Container *container, QObject *parent);
+    MessageReaderModel(state::Container *container, QObject *parent);
     void _attach();
     /// Attached, and the identity it was opened under is still the active one.
     bool _current() const;

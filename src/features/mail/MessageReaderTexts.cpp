@@ -1,7 +1,7 @@
 // What the message reader shows: the message's texts, address groups, dates and folder
 // title as properties, and the attachment sizes and icon names and the date formats they
 // use.
-#include "MessageReader.h"
+#include "MessageReaderModel.h"
 #include "AddressCompare.h"
 
 #include "FolderRef.h"
@@ -21,7 +21,7 @@
 #include "core/i18n/LocaleProviders.h"
 #include "core/platform/UrlOpener.h"
 #include "core/state/SettledValue.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QJsonArray>
 #include <QQmlEngine>
@@ -91,19 +91,19 @@ QString formatFullDate(const std::optional<QDateTime> &date)
 
 // --- what is shown -----------------------------------------------------------------------
 
-MessageReader::View MessageReader::view() const
+MessageReaderModel::View MessageReaderModel::view() const
 {
     if (present())
         return View::Shown;
     return loading() ? View::Loading : View::Failed;
 }
 
-ApiError MessageReader::error() const
+ApiError MessageReaderModel::error() const
 {
     return state().error.value_or(ApiError());
 }
 
-ApiError MessageReader::openError() const
+ApiError MessageReaderModel::openError() const
 {
     if (state().error)
         return *state().error;
@@ -112,40 +112,40 @@ ApiError MessageReader::openError() const
     return ApiError(ApiErrorKind::unknown, _texts()->msgOpenFailed());
 }
 
-MessageDetail MessageReader::message() const
+MessageDetail MessageReaderModel::message() const
 {
     return present() ? *state().detail : MessageDetail();
 }
 
-QString MessageReader::subject() const
+QString MessageReaderModel::subject() const
 {
     const QString s = present() ? state().detail->subject().trimmed() : QString();
     return s.isEmpty() && attached() ? _texts()->notifyNoSubject() : s;
 }
 
-MailAddress MessageReader::sender() const
+MailAddress MessageReaderModel::sender() const
 {
     return hasSender() ? *state().detail->from() : MailAddress();
 }
 
-QString MessageReader::senderName() const
+QString MessageReaderModel::senderName() const
 {
     if (hasSender())
         return state().detail->from()->display();
     return attached() ? _texts()->mailUnknownSender() : QString();
 }
 
-QString MessageReader::senderEmail() const
+QString MessageReaderModel::senderEmail() const
 {
     return hasSender() ? state().detail->from()->email() : QString();
 }
 
-QString MessageReader::headerDate() const
+QString MessageReaderModel::headerDate() const
 {
     return present() && attached() ? formatHeaderDate(state().detail->date(), *_texts()) : QString();
 }
 
-QString MessageReader::metaLine() const
+QString MessageReaderModel::metaLine() const
 {
     if (!present())
         return {};
@@ -157,7 +157,7 @@ QString MessageReader::metaLine() const
     return parts.join(QStringLiteral(" · "));
 }
 
-int MessageReader::recipientCount() const
+int MessageReaderModel::recipientCount() const
 {
     if (!present())
         return 0;
@@ -165,22 +165,22 @@ int MessageReader::recipientCount() const
     return int(withAt(d.to()).size() + withAt(d.cc()).size() + withAt(d.bcc()).size());
 }
 
-QVariantList MessageReader::toList() const
+QVariantList MessageReaderModel::toList() const
 {
     return present() ? withAt(state().detail->to()) : QVariantList();
 }
 
-QVariantList MessageReader::ccList() const
+QVariantList MessageReaderModel::ccList() const
 {
     return present() ? withAt(state().detail->cc()) : QVariantList();
 }
 
-QVariantList MessageReader::bccList() const
+QVariantList MessageReaderModel::bccList() const
 {
     return present() ? withAt(state().detail->bcc()) : QVariantList();
 }
 
-QVariantList MessageReader::replyToList() const
+QVariantList MessageReaderModel::replyToList() const
 {
     if (!present())
         return {};
@@ -196,7 +196,7 @@ QVariantList MessageReader::replyToList() const
     return out;
 }
 
-QString MessageReader::folderTitle() const
+QString MessageReaderModel::folderTitle() const
 {
     if (!present() || !attached())
         return {};
@@ -208,12 +208,12 @@ QString MessageReader::folderTitle() const
     return sovra::folderTitle(state().detail->folderId(), folders, *l);
 }
 
-bool MessageReader::canReplyAll() const
+bool MessageReaderModel::canReplyAll() const
 {
     return present() && state().detail->to().size() + state().detail->cc().size() > 1;
 }
 
-QString MessageReader::bodyHtml() const
+QString MessageReaderModel::bodyHtml() const
 {
     if (!present() || !state().detail->bodyHtml())
         return {};
@@ -221,14 +221,14 @@ QString MessageReader::bodyHtml() const
     return html.trimmed().isEmpty() ? QString() : html;
 }
 
-QString MessageReader::bodyText() const
+QString MessageReaderModel::bodyText() const
 {
     if (present() && state().detail->bodyPlain() && !state().detail->bodyPlain()->trimmed().isEmpty())
         return *state().detail->bodyPlain();
     return attached() ? _texts()->msgEmpty() : QString();
 }
 
-int MessageReader::threadCount() const
+int MessageReaderModel::threadCount() const
 {
     if (!present() || state().detail->thread().isEmpty())
         return present() ? 1 : 0;
@@ -239,7 +239,7 @@ int MessageReader::threadCount() const
     return int(d.thread().size()) + (listed ? 0 : 1);
 }
 
-QString MessageReader::ownAddress() const
+QString MessageReaderModel::ownAddress() const
 {
     if (!attached())
         return {};
@@ -249,29 +249,29 @@ QString MessageReader::ownAddress() const
     return s.activeEmailOrEmpty();
 }
 
-bool MessageReader::managerView() const
+bool MessageReaderModel::managerView() const
 {
     return attached() && read(authControllerProvider).isManagerView();
 }
 
-QString MessageReader::listDate(const QVariant &date) const
+QString MessageReaderModel::listDate(const QVariant &date) const
 {
     if (!attached() || !date.canConvert<QDateTime>() || date.isNull())
         return {};
     return formatListDate(date.toDateTime(), *_texts());
 }
 
-QString MessageReader::sizeText(const QVariant &bytes) const
+QString MessageReaderModel::sizeText(const QVariant &bytes) const
 {
     return bytes.isValid() && !bytes.isNull() ? formatAttachmentSize(bytes.toLongLong()) : QString();
 }
 
-QString MessageReader::iconFor(const QVariant &mime, const QString &name) const
+QString MessageReaderModel::iconFor(const QVariant &mime, const QString &name) const
 {
     return attachmentIconName(mime.isNull() ? QString() : mime.toString(), name);
 }
 
-MessageRef MessageReader::refFor(const ThreadEntry &entry) const
+MessageRef MessageReaderModel::refFor(const ThreadEntry &entry) const
 {
     const QString list =
         !m_ref.listKey.isEmpty() && FolderRef::named(m_ref.listKey, {}).holds(entry.folderId()) ? m_ref.listKey : QString();

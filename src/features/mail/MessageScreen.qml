@@ -41,7 +41,7 @@ Rectangle {
     color: AppColors.background
     focus: true
 
-    MessageReader {
+    MessageReaderModel {
         id: reader
         ref: screen.ref
         onMailtoRequested: function (recipient) {

@@ -7,7 +7,7 @@ import Sovra.Mail
 Column {
     id: section
     objectName: "attachmentSection"
-    required property MessageReader reader
+    required property MessageReaderModel reader
     required property AttachmentOpener opener
     /// A row was tapped: the Attachment record.
     signal attachmentActivated(var attachment)

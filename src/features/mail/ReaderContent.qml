@@ -8,7 +8,7 @@ import Sovra.Mail
 // attachments and the rest of the conversation.
 Item {
     id: content
-    required property MessageReader reader
+    required property MessageReaderModel reader
     required property AttachmentOpener opener
     /// The header shows the recipient groups.
     property bool expanded: false
@@ -26,7 +26,7 @@ Item {
 
     MailListSkeleton {
         objectName: "readerSkeleton"
-        visible: content.reader.view === MessageReader.Loading
+        visible: content.reader.view === MessageReaderModel.Loading
         width: parent.width
         height: parent.height
         rows: 5
@@ -34,7 +34,7 @@ Item {
 
     ErrorState {
         objectName: "readerError"
-        visible: content.reader.view === MessageReader.Failed
+        visible: content.reader.view === MessageReaderModel.Failed
         anchors.fill: parent
         error: content.reader.openError
         onRetry: content.reader.reload()

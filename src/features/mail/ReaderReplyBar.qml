@@ -8,7 +8,7 @@ import Sovra.Mail
 Rectangle {
     id: replyBar
     objectName: "replyBar"
-    required property MessageReader reader
+    required property MessageReaderModel reader
     /// mode: "reply", "replyAll" or "forward".
     signal composeRequested(string mode)
 

@@ -6,7 +6,7 @@ import Sovra.Mail
 Column {
     id: section
     objectName: "threadSection"
-    required property MessageReader reader
+    required property MessageReaderModel reader
     /// A row was tapped: the ThreadEntry.
     signal entryActivated(var entry)
 

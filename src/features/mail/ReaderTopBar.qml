@@ -7,7 +7,7 @@ import Sovra.Mail
 SovraAppBar {
     id: bar
     objectName: "readerBar"
-    required property MessageReader reader
+    required property MessageReaderModel reader
     /// The bar has a back button (the reader is a page of its own).
     property bool canGoBack: true
 
@@ -33,14 +33,14 @@ SovraAppBar {
         visible: bar.reader.present
         iconName: "archive_outlined"
         tooltip: I18n.l.mailArchive
-        onClicked: bar.moveRequested(MessageReader.Archive, I18n.l.mailMovedToArchive)
+        onClicked: bar.moveRequested(MessageReaderModel.Archive, I18n.l.mailMovedToArchive)
     }
     SovraIconButton {
         objectName: "deleteButton"
         visible: bar.reader.present
         iconName: "delete_outline_rounded"
         tooltip: I18n.l.mailDelete
-        onClicked: bar.moveRequested(MessageReader.Trash, I18n.l.mailMovedToTrash)
+        onClicked: bar.moveRequested(MessageReaderModel.Trash, I18n.l.mailMovedToTrash)
     }
     SovraIconButton {
         id: moreButton
@@ -64,7 +64,7 @@ SovraAppBar {
                 objectName: "menuSpam"
                 text: I18n.l.msgMarkSpam
                 iconName: "report_outlined"
-                onTriggered: bar.moveRequested(MessageReader.Spam, I18n.l.mailMarkedSpam)
+                onTriggered: bar.moveRequested(MessageReaderModel.Spam, I18n.l.mailMarkedSpam)
             }
             SovraMenuItem {
                 objectName: "menuImages"

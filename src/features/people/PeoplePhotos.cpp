@@ -4,7 +4,7 @@
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/startup/StartupSettled.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

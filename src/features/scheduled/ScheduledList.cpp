@@ -5,7 +5,7 @@
 #include "core/auth/AuthController.h"
 #include "core/errors/ApiError.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "MailSearch.h"
+#include "MailSearchModel.h"
 
 #include "SearchController.h"
 
@@ -7,24 +7,24 @@
 
 namespace sovra {
 
-MailSearch::MailSearch(QObject *parent) : MailSearch(state::Container::app(), parent) {}
+MailSearchModel::MailSearchModel(QObject *parent) : MailSearchModel(state::Container::app(), parent) {}
 
-MailSearch::MailSearch(state::Container &container, const QString &instance, QObject *parent)
-    : MailSearch(&container, parent)
+MailSearchModel::MailSearchModel(state::Container &container, const QString &instance, QObject *parent)
+    : MailSearchModel(&container, parent)
 {
     m_instance = instance;
     attach();
 }
 
-MailSearch::MailSearch(state::Container *container, QObject *parent)
+MailSearchModel::MailSearchModel(state::Container *container, QObject *parent)
     : state::ViewModel(container, parent),
       m_results(new KeyedListModel<SearchHit>([](const SearchHit &h) { return h.key(); }, this))
 {
 }
 
-MailSearch::~MailSearch() = default;
+MailSearchModel::~MailSearchModel() = default;
 
-void MailSearch::setInstance(const QString &instance)
+void MailSearchModel::setInstance(const QString &instance)
 {
     if (instance == m_instance)
         return;
@@ -36,9 +36,9 @@ void MailSearch::setInstance(const QString &instance)
     emit instanceChanged();
 }
 
-void MailSearch::componentComplete() { attach(); }
+void MailSearchModel::componentComplete() { attach(); }
 
-void MailSearch::attach()
+void MailSearchModel::attach()
 {
     if (m_attached || !attached())
         return;
@@ -52,7 +52,7 @@ void MailSearch::attach()
     sync();
 }
 
-const SearchState &MailSearch::state() const
+const SearchState &MailSearchModel::state() const
 {
     static const SearchState detached;
     if (!m_attached)
@@ -60,14 +60,14 @@ const SearchState &MailSearch::state() const
     return m_instance.isEmpty() ? read(searchProvider) : read(privateSearchProvider(m_instance));
 }
 
-std::shared_ptr<SearchController> MailSearch::controller() const
+std::shared_ptr<SearchController> MailSearchModel::controller() const
 {
     if (!m_attached)
         return nullptr;
     return m_instance.isEmpty() ? notifier(searchProvider) : notifier(privateSearchProvider(m_instance));
 }
 
-void MailSearch::sync()
+void MailSearchModel::sync()
 {
     const SearchState &s = state();
     const std::shared_ptr<const L> l = read(lProvider);
@@ -79,7 +79,7 @@ void MailSearch::sync()
     emit changed();
 }
 
-QStringList MailSearch::scopes() const
+QStringList MailSearchModel::scopes() const
 {
     QStringList out;
     for (SearchScope scope : allSearchScopes())
@@ -87,12 +87,12 @@ QStringList MailSearch::scopes() const
     return out;
 }
 
-QVariant MailSearch::error() const
+QVariant MailSearchModel::error() const
 {
     return state().error ? QVariant::fromValue(*state().error) : QVariant();
 }
 
-MailSearch::View MailSearch::view() const
+MailSearchModel::View MailSearchModel::view() const
 {
     const SearchState &s = state();
     const bool none = s.items.isEmpty();
@@ -105,37 +105,37 @@ MailSearch::View MailSearch::view() const
     return View::Prompt;
 }
 
-void MailSearch::setQuery(const QString &text)
+void MailSearchModel::setQuery(const QString &text)
 {
     if (auto c = controller())
         c->onQueryChanged(text);
 }
 
-void MailSearch::run()
+void MailSearchModel::run()
 {
     if (auto c = controller())
         c->run();
 }
 
-void MailSearch::start(const QString &query, const QString &scope)
+void MailSearchModel::start(const QString &query, const QString &scope)
 {
     if (auto c = controller())
         c->start(query, searchScopeFromName(scope).value_or(SearchScope::all));
 }
 
-void MailSearch::setScope(const QString &scope)
+void MailSearchModel::setScope(const QString &scope)
 {
     if (auto c = controller(); c && searchScopeFromName(scope))
         c->setScope(*searchScopeFromName(scope));
 }
 
-void MailSearch::loadMore()
+void MailSearchModel::loadMore()
 {
     if (auto c = controller())
         c->loadMore();
 }
 
-void MailSearch::clear()
+void MailSearchModel::clear()
 {
     if (auto c = controller())
         c->clear();

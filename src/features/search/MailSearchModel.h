@@ -20,7 +20,7 @@ namespace sovra {
 
 class SearchController;
 
-class MailSearch : public sovra::state::ViewModel, public QQmlParserStatus {
+class MailSearchModel : public sovra::state::ViewModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
@@ -69,10 +69,10 @@ private:
     /// The results (SearchHit rows: message, dateText, outgoing, ref), keyed "folderId:uid".
     Q_PROPERTY(sovra::KeyedListModelBase *results READ results CONSTANT)
 public:
-    explicit MailSearch(QObject *parent = nullptr);
+    explicit MailSearchModel(QObject *parent = nullptr);
     /// On a container of one's own (tests), attached at once.
-    MailSearch(state::Container &container, const QString &instance, QObject *parent = nullptr);
-    ~MailSearch() override;
+    MailSearchModel(state::Container &container, const QString &instance, QObject *parent = nullptr);
+    ~MailSearchModel() override;
 
     QString instance() const { return m_instance; }
     void setInstance(const QString &instance);
@@ -113,7 +113,7 @@ signals:
     void instanceChanged();
 
 private:
-    MailSearch(state::Container *container, QObject *parent);
+    MailSearchModel(state::Container *container, QObject *parent);
     void attach();
     void sync();
     std::shared_ptr<SearchController> controller() const;

@@ -56,7 +56,7 @@ FocusScope {
         }
     }
     function _focusResults() {
-        if (list.count === 0 || screen.view !== MailSearch.Results)
+        if (list.count === 0 || screen.view !== MailSearchModel.Results)
             return
         if (list.currentIndex < 0)
             list.currentIndex = 0
@@ -64,7 +64,7 @@ FocusScope {
     }
     // Further pages: whenever the list is less than 500 px from its end.
     function _nearEnd() {
-        if (screen.view !== MailSearch.Results || !search.hasMore || search.loadingMore)
+        if (screen.view !== MailSearchModel.Results || !search.hasMore || search.loadingMore)
             return
         var below = list.contentHeight + list.originY - (list.contentY + list.height)
         if (below < 500)
@@ -83,7 +83,7 @@ FocusScope {
             field.forceActiveFocus()
     }
 
-    MailSearch {
+    MailSearchModel {
         id: search
         instance: screen.instance
     }
@@ -151,21 +151,21 @@ FocusScope {
 
         RowsSkeleton {
             objectName: "searchSkeleton"
-            visible: screen.view === MailSearch.Loading
+            visible: screen.view === MailSearchModel.Loading
             width: area.width
             y: 8
             rows: 6
         }
         ErrorState {
             objectName: "searchError"
-            visible: screen.view === MailSearch.Error
+            visible: screen.view === MailSearchModel.Error
             anchors.fill: parent
             error: search.error
             onRetry: search.run()
         }
         EmptyState {
             objectName: "searchEmpty"
-            visible: screen.view === MailSearch.Empty
+            visible: screen.view === MailSearchModel.Empty
             anchors.fill: parent
             icon: "search_off_rounded"
             title: I18n.l.searchNoResults
@@ -173,7 +173,7 @@ FocusScope {
         }
         EmptyState {
             objectName: "searchPrompt"
-            visible: screen.view === MailSearch.Prompt
+            visible: screen.view === MailSearchModel.Prompt
             anchors.fill: parent
             title: I18n.l.searchTitle
             message: I18n.l.searchMinLength
@@ -182,7 +182,7 @@ FocusScope {
         ListView {
             id: list
             objectName: "searchResults"
-            visible: screen.view === MailSearch.Results
+            visible: screen.view === MailSearchModel.Results
             anchors.fill: parent
             model: search.results
             currentIndex: -1

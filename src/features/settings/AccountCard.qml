@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The account at the top of the settings page: the photo (a camera badge at its corner;
 // a tap opens the photo sheet; half opacity under a ring from the camera's start until its
@@ -11,7 +11,7 @@ import Sovra.More
 Item {
     id: card
     objectName: "accountCard"
-    required property SettingsPageModel model
+    required property SettingsScreenModel model
 
     implicitHeight: 76
 
@@ -26,7 +26,7 @@ Item {
         sheet.item.open()
     }
     function photoChosen(option) {
-        if (option !== SettingsPageModel.Camera) {
+        if (option !== SettingsScreenModel.Camera) {
             card.model.photoChosen(option, card)
             return
         }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The password change page: the current password, the new one twice, the button and the
 // note that the other sessions end. Checks run only when saving; a refusal shows under its

@@ -1,9 +1,9 @@
 import QtQuick
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // A bottom sheet of choices: a caption, then one row per choice ({ key, title }, the keys
-// of one kind: ThemeSettings.Mode values, language codes...) with a check mark on the
+// of one kind: ThemeSettingsModel.Mode values, language codes...) with a check mark on the
 // current one (the others keep the same room empty). A tap closes the sheet with that choice
 // (`chosen(key)`); closed otherwise, nothing follows. The sheet opens with the keyboard on
 // the current choice; the arrow keys, Home and End move among them.

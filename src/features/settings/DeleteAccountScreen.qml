@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The account deletion page: what goes and what stays, for a manager the note on the
 // hosting account with a way to write to support, the confirmation tick and the button.

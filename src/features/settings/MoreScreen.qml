@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Sovra
 import Sovra.Accounts
-import Sovra.More
+import Sovra.Settings
 
 // The settings page as a scrolling content view without a title bar: the account card with
 // its photo, storage use, mail (signature, undo send), security, appearance and
@@ -14,17 +14,17 @@ Item {
     /// The shell's page stack, for the pages this one opens.
     property var stack: null
 
-    SettingsPageModel { id: vm }
-    ThemeSettings { id: theme }
-    NotifySettings { id: notify }
+    SettingsScreenModel { id: vm }
+    ThemeSettingsModel { id: theme }
+    NotifySettingsModel { id: notify }
     readonly property alias model: vm
 
     // A table by language code (a JS object): no QML type holds one.
     readonly property var languageNames: ({ az: "Azərbaycanca", tr: "Türkçe", ru: "Русский", en: "English" })
 
     function themeName(choice) {
-        return choice === ThemeSettings.Dark ? I18n.l.settingsThemeDark
-             : choice === ThemeSettings.Light ? I18n.l.settingsThemeLight : I18n.l.settingsThemeSystem
+        return choice === ThemeSettingsModel.Dark ? I18n.l.settingsThemeDark
+             : choice === ThemeSettingsModel.Light ? I18n.l.settingsThemeLight : I18n.l.settingsThemeSystem
     }
     function languageValue(choice) {
         if (choice === "" || choice === "system")
@@ -230,9 +230,9 @@ Item {
                 caption: I18n.l.settingsAppearance
                 current: theme.choice
                 choices: [
-                    { key: ThemeSettings.System, title: I18n.l.settingsMatchSystem },
-                    { key: ThemeSettings.Light, title: I18n.l.settingsThemeLight },
-                    { key: ThemeSettings.Dark, title: I18n.l.settingsThemeDark }
+                    { key: ThemeSettingsModel.System, title: I18n.l.settingsMatchSystem },
+                    { key: ThemeSettingsModel.Light, title: I18n.l.settingsThemeLight },
+                    { key: ThemeSettingsModel.Dark, title: I18n.l.settingsThemeDark }
                 ]
                 onChosen: (key) => theme.choice = key
                 onClosed: screen.dropSheet(themeSheet)

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The account photo's sheet: title, explanation and the options given (PhotoOption values:
 // camera, gallery, removal) spread over the width. An option closes the sheet with it
@@ -48,14 +48,14 @@ SovraBottomSheet {
                 model: sheet.options
                 SheetOption {
                     required property int modelData
-                    objectName: modelData === SettingsPageModel.Camera ? "photoCamera"
-                              : modelData === SettingsPageModel.Gallery ? "photoGallery" : "photoRemove"
+                    objectName: modelData === SettingsScreenModel.Camera ? "photoCamera"
+                              : modelData === SettingsScreenModel.Gallery ? "photoGallery" : "photoRemove"
                     width: parent.width / Math.max(1, sheet.options.length)
-                    icon: modelData === SettingsPageModel.Camera ? "photo_camera"
-                        : modelData === SettingsPageModel.Gallery ? "photo_library" : "close"
-                    label: modelData === SettingsPageModel.Camera ? I18n.l.settingsCamera
-                         : modelData === SettingsPageModel.Gallery ? I18n.l.commonGallery : I18n.l.settingsRemovePhoto
-                    destructive: modelData === SettingsPageModel.Remove
+                    icon: modelData === SettingsScreenModel.Camera ? "photo_camera"
+                        : modelData === SettingsScreenModel.Gallery ? "photo_library" : "close"
+                    label: modelData === SettingsScreenModel.Camera ? I18n.l.settingsCamera
+                         : modelData === SettingsScreenModel.Gallery ? I18n.l.commonGallery : I18n.l.settingsRemovePhoto
+                    destructive: modelData === SettingsScreenModel.Remove
                     onTap: sheet._pick(modelData)
                 }
             }

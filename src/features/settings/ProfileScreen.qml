@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Sovra
 import Sovra.Accounts
-import Sovra.More
+import Sovra.Settings
 
 // The profile tab as a scrolling content view. Which rows show follows the session: the
 // account switcher and storage with a mailbox; the company section with a company session;

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Sovra
 import Sovra.Accounts
-import Sovra.More
+import Sovra.Settings
 
 // The security page: the two-step status (its row opens the setup page, or offers a
 // refresh when the status could not be read), the password change, and the signed-in

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/widgets/FrameGate.h"
-#include "core/widgets/RowFrame.h"
+#include "core/widgets/rows/RowFrame.h"
 
 #include <QAbstractItemModel>
 #include <QColor>

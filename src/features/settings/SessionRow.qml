@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // A session of the security page: the device's glyph, the device as the title, the second
 // line ("This device", the address, how long ago it was used) and, on every row but this

@@ -8,7 +8,7 @@
 // account): `pages` names the pages open, and `pageClosed` tells of each that went.
 #pragma once
 
-#include "core/widgets/OpenPages.h"
+#include "core/widgets/pages/OpenPages.h"
 
 #include <QList>
 #include <QObject>
@@ -61,7 +61,7 @@ private:
     void ended(QObject *page);
 
     QPointer<QQuickItem> m_stack;
-    OpenPages m_pages{"Sovra.More", "SettingsPages"};
+    OpenPages m_pages{"Sovra.Settings", "SettingsPages"};
 };
 
 } // namespace sovra

@@ -1,6 +1,6 @@
 import QtQuick
-import Sovra.More
 import Sovra.Settings
+import Sovra.Signature
 
 // The settings views' pages by kind (`SettingsNavigation.Page`), each page's component
 // declared once, and their push onto a stack. Only `SettingsNavigation` makes this, at its
@@ -10,7 +10,7 @@ QtObject {
     readonly property Component twoStepPage: Component { TwoFactorSetupScreen {} }
     readonly property Component securityPage: Component { SecurityScreen {} }
     readonly property Component deleteAccountPage: Component { DeleteAccountScreen {} }
-    readonly property Component settingsPage: Component { SettingsPage {} }
+    readonly property Component settingsPage: Component { SettingsScreen {} }
 
     /// The component of the pages of `kind`.
     function page(kind) {

@@ -2,9 +2,9 @@
 
 #include "core/i18n/LocaleProviders.h"
 #include "core/theme/AppColors.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 #include "features/scheduled/UndoSend.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 #include "core/auth/AuthController.h"
 
 #include "L.h"

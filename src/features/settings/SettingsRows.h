@@ -1,6 +1,6 @@
 // The rules and view models of the settings page's preference rows: the storage figures
 // with their bar, and the undo-send delay with its panel. The appearance, language and
-// notification rows use the shared ThemeSettings, I18n and NotifySettings.
+// notification rows use the shared ThemeSettingsModel, I18n and NotifySettingsModel.
 #pragma once
 
 #include "core/errors/ApiError.h"

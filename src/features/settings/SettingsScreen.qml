@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The settings page pushed as a page: a title bar "Settings" with a back action over
 // MoreScreen, whose pages go on the same stack.

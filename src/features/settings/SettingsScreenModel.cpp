@@ -1,4 +1,4 @@
-#include "SettingsPageModel.h"
+#include "SettingsScreenModel.h"
 
 #include "BuildConfig.h"
 #include "core/api/SovraApi.h"
@@ -11,8 +11,8 @@
 #include "core/platform/ImagePicker.h"
 #include "core/platform/UrlOpener.h"
 #include "core/update/DesktopUpdate.h"
-#include "core/widgets/SnackHost.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/widgets/states/SnackHost.h"
+#include "core/auth/ProfileProviders.h"
 #include "features/settings/SecurityProviders.h"
 
 #include "L.h"
@@ -74,7 +74,7 @@ QString twoStepValue(const state::AsyncValue<TwoFactorStatus> &status, const L &
 
 // ---- the settings page ---------------------------------------------------------------------
 
-SettingsPageModel::SettingsPageModel(state::Container *container, QObject *parent)
+SettingsScreenModel::SettingsScreenModel(state::Container *container, QObject *parent)
     : state::ViewModel(container, parent), m_container(container)
 {
     if (!m_container)
@@ -100,7 +100,7 @@ SettingsPageModel::SettingsPageModel(state::Container *container, QObject *paren
     m_version = shownVersion(v.value.value_or(QString()));
 }
 
-void SettingsPageModel::syncSession()
+void SettingsScreenModel::syncSession()
 {
     const AuthState s = m_container->read(authControllerProvider);
     const state::AsyncValue<AccountInfo> me = state::currentValue(*m_container, meProvider);
@@ -128,7 +128,7 @@ void SettingsPageModel::syncSession()
     }
 }
 
-void SettingsPageModel::syncPhoto()
+void SettingsScreenModel::syncPhoto()
 {
     const state::AsyncValue<std::optional<QByteArray>> photo = state::currentValue(*m_container, myAvatarProvider);
     QByteArray next;
@@ -140,7 +140,7 @@ void SettingsPageModel::syncPhoto()
     emit photoChanged();
 }
 
-void SettingsPageModel::syncTwoStep()
+void SettingsScreenModel::syncTwoStep()
 {
     const QString next = twoStepValue(state::currentValue(*m_container, twoFactorProvider), *m_container->read(lProvider));
     if (next == m_twoStep)
@@ -149,7 +149,7 @@ void SettingsPageModel::syncTwoStep()
     emit twoStepChanged();
 }
 
-void SettingsPageModel::setBusy(int delta)
+void SettingsScreenModel::setBusy(int delta)
 {
     const bool was = photoBusy();
     m_photoBusy += delta;
@@ -157,14 +157,14 @@ void SettingsPageModel::setBusy(int delta)
         emit photoChanged();
 }
 
-SessionIdentity SettingsPageModel::sheetIdentity()
+SessionIdentity SettingsScreenModel::sheetIdentity()
 {
     if (m_sheet)
         return *m_sheet;
     return activeIdentity(m_container->read(authControllerProvider));
 }
 
-void SettingsPageModel::snack(const QString &text)
+void SettingsScreenModel::snack(const QString &text)
 {
     if (!m_container)
         return;
@@ -176,7 +176,7 @@ void SettingsPageModel::snack(const QString &text)
     host->show(std::move(request));
 }
 
-QVariantList SettingsPageModel::openPhotoSheet()
+QVariantList SettingsScreenModel::openPhotoSheet()
 {
     QVariantList out;
     if (!m_container)
@@ -190,7 +190,7 @@ QVariantList SettingsPageModel::openPhotoSheet()
     return out;
 }
 
-QCoro::QmlTask SettingsPageModel::photoChosen(int option, QObject *context)
+QCoro::QmlTask SettingsScreenModel::photoChosen(int option, QObject *context)
 {
     if (option == Remove)
         return toQmlTask(removeNow(), this);
@@ -199,7 +199,7 @@ QCoro::QmlTask SettingsPageModel::photoChosen(int option, QObject *context)
     return toQmlTask(pickNow(ImageSource::gallery, context), this);
 }
 
-QString SettingsPageModel::cameraTarget()
+QString SettingsScreenModel::cameraTarget()
 {
     if (!m_container || photoBusy())
         return QString();
@@ -222,12 +222,12 @@ QString SettingsPageModel::cameraTarget()
     return m_cameraFile;
 }
 
-QCoro::QmlTask SettingsPageModel::cameraFinished(const QString &path, bool failed)
+QCoro::QmlTask SettingsScreenModel::cameraFinished(const QString &path, bool failed)
 {
     return toQmlTask(cameraNow(path, failed), this);
 }
 
-QCoro::Task<ActionResult> SettingsPageModel::cameraNow(QString path, bool failed)
+QCoro::Task<ActionResult> SettingsScreenModel::cameraNow(QString path, bool failed)
 {
     if (!m_camera)
         co_return ActionResult::success();
@@ -252,9 +252,9 @@ QCoro::Task<ActionResult> SettingsPageModel::cameraNow(QString path, bool failed
     co_return co_await uploadNow(identity, PickedImage{taken.absoluteFilePath(), true});
 }
 
-QCoro::Task<ActionResult> SettingsPageModel::pickNow(ImageSource source, QPointer<QObject> context)
+QCoro::Task<ActionResult> SettingsScreenModel::pickNow(ImageSource source, QPointer<QObject> context)
 {
-    QPointer<SettingsPageModel> self = this;
+    QPointer<SettingsScreenModel> self = this;
     QPointer<state::Container> container = m_container;
     if (!container || photoBusy())
         co_return ActionResult::success();
@@ -284,9 +284,9 @@ QCoro::Task<ActionResult> SettingsPageModel::pickNow(ImageSource source, QPointe
     co_return co_await uploadNow(identity, *picked);
 }
 
-QCoro::Task<ActionResult> SettingsPageModel::uploadNow(SessionIdentity identity, PickedImage picked)
+QCoro::Task<ActionResult> SettingsScreenModel::uploadNow(SessionIdentity identity, PickedImage picked)
 {
-    QPointer<SettingsPageModel> self = this;
+    QPointer<SettingsScreenModel> self = this;
     QPointer<state::Container> container = m_container;
     RemoveOnExit pickedFile{picked.temporary ? picked.path : QString()};
     if (!container)
@@ -332,9 +332,9 @@ QCoro::Task<ActionResult> SettingsPageModel::uploadNow(SessionIdentity identity,
     co_return ActionResult::failure(toApiError(failure, *texts));
 }
 
-QCoro::Task<ActionResult> SettingsPageModel::removeNow()
+QCoro::Task<ActionResult> SettingsScreenModel::removeNow()
 {
-    QPointer<SettingsPageModel> self = this;
+    QPointer<SettingsScreenModel> self = this;
     QPointer<state::Container> container = m_container;
     if (!container || photoBusy())
         co_return ActionResult::success();
@@ -367,7 +367,7 @@ QCoro::Task<ActionResult> SettingsPageModel::removeNow()
     co_return ActionResult::failure(toApiError(failure, *texts));
 }
 
-QCoro::QmlTask SettingsPageModel::signOut()
+QCoro::QmlTask SettingsScreenModel::signOut()
 {
     QPointer<state::Container> container = m_container;
     return toQmlTask([](QPointer<state::Container> container) -> QCoro::Task<ActionResult> {
@@ -377,13 +377,13 @@ QCoro::QmlTask SettingsPageModel::signOut()
     }(container), this);
 }
 
-void SettingsPageModel::twoStepClosed()
+void SettingsScreenModel::twoStepClosed()
 {
     if (m_container)
         m_container->invalidate(twoFactorProvider);
 }
 
-void SettingsPageModel::openPrivacy()
+void SettingsScreenModel::openPrivacy()
 {
     if (!m_container)
         return;

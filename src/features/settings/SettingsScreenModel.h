@@ -1,4 +1,4 @@
-// The settings page (QML `SettingsPageModel`) and the profile tab (QML `ProfileTabModel`):
+// The settings page (QML `SettingsScreenModel`) and the profile tab (QML `ProfileTabModel`):
 // which rows show, the account shown with its photo, the two-step value, the server and the
 // version, and the page's actions (the photo's replacement and removal, signing out).
 //
@@ -34,7 +34,7 @@ QString shownVersion(const QString &version);
 /// The two-step row's value: "On" or "Off" once the status is known, else "".
 QString twoStepValue(const state::AsyncValue<TwoFactorStatus> &status, const L &l);
 
-class SettingsPageModel : public sovra::state::ViewModel {
+class SettingsScreenModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     /// The account shown: the profile, else the stored account; "" when unknown.
@@ -60,9 +60,9 @@ public:
     enum PhotoOption { Camera, Gallery, Remove };
     Q_ENUM(PhotoOption)
 
-    explicit SettingsPageModel(QObject *parent = nullptr) : SettingsPageModel(state::Container::app(), parent) {}
-    explicit SettingsPageModel(state::Container &container, QObject *parent = nullptr)
-        : SettingsPageModel(&container, parent) {}
+    explicit SettingsScreenModel(QObject *parent = nullptr) : SettingsScreenModel(state::Container::app(), parent) {}
+    explicit SettingsScreenModel(state::Container &container, QObject *parent = nullptr)
+        : SettingsScreenModel(&container, parent) {}
 
     QString name() const { return m_name; }
     QString email() const { return m_email; }
@@ -112,7 +112,7 @@ signals:
     void versionChanged();
 
 private:
-    SettingsPageModel(state::Container *container, QObject *parent);
+    SettingsScreenModel(state::Container *container, QObject *parent);
     void syncSession();
     void syncPhoto();
     void syncTwoStep();

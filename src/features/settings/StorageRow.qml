@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // Storage use: "Storage used" and the figures (or "checking…", or why they are missing),
 // and under them, unless the mailbox is unlimited, a 3-pixel bar filled to the ratio in

@@ -8,7 +8,7 @@
 #include "core/errors/ApiError.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/platform/Clipboard.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include "L.h"
 

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The two-step setup page: the status (turned on, or the introduction), the enrolment (the
 // key to type into an authenticator app and the code that confirms it) and, once confirmed,

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The undo-send delay: the row shows it once known and opens the panel of the five delays
 // (a dialog on wide windows, else a bottom sheet, at most 400 wide). A different delay is

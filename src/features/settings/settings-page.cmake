@@ -1,7 +1,7 @@
 # The settings page, its rows and the profile tab.
-target_sources(sovra_more PRIVATE
+target_sources(sovra_settings PRIVATE
   SettingsRows.h SettingsRows.cpp
-  SettingsPageModel.h SettingsPageModel.cpp)
-qt_target_qml_sources(sovra_more QML_FILES
+  SettingsScreenModel.h SettingsScreenModel.cpp)
+qt_target_qml_sources(sovra_settings QML_FILES
   AccountCard.qml PhotoSheet.qml StorageRow.qml UndoSendRow.qml
-  ChoiceSheet.qml SettingsPage.qml)
+  ChoiceSheet.qml SettingsScreen.qml)

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The logo's choices: "Gallery", "Add file" and, while a logo exists, "Remove logo".
 // `chosen` tells which (SignatureEditorModel.Gallery, File or Remove); a dismissed sheet

@@ -1,5 +1,5 @@
 import QtQuick
-import Sovra.Settings
+import Sovra.Signature
 
 // One group of choice pills, wrapping as the width needs: a pill per value, the current
 // one selected; a tap tells `picked(value)`.

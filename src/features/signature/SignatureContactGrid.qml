@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The contacts of the `pro` signature two to a row: each cell a painted icon (18·k), 8·k
 // of space and the text on one line, cut with an ellipsis; the two cells share the width

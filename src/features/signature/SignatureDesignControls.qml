@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The designed signature's controls, top to bottom: the template tiles; the design (colour,
 // size, font, photo shape, the photo's switch); the logo and its switch; the details.

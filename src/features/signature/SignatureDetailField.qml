@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // A person field of the signature: its icon (the app's, or a network's in the theme's
 // colour) and the text field.

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The person's details, one field each: name, title, company, phone, web and address, then
 // the four social network links with their icons in the theme's colour.

@@ -1,6 +1,6 @@
 #include "SignatureEditorModel.h"
 
-#include "ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 #include "SignatureHtml.h"
 
 #include "core/api/SovraApi.h"
@@ -9,7 +9,7 @@
 #include "core/i18n/LocaleProviders.h"
 #include "core/networking/RequestBody.h"
 #include "core/platform/FilePicker.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include "L.h"
 

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The company logo: a 72-px tile with the logo (a spinner while it changes, a placeholder
 // without one), and beside it the note that there is none and the upload or replace button.

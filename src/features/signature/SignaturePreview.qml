@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // A designed signature drawn with views, laid out as its mail HTML: the same five
 // templates, lengths scaled by the size (k), colours and order of lines. The photo and the

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The editor's preview: its title, then the signature as it is being designed in a white
 // box (20 inside, corners of 12, a hairline border).

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The signature editor as a page: the app bar with Delete and Save, the mode switch, and
 // the designed signature's editor or the plain text. Save and Delete wait until the stored

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The designed signature's controls and its live preview: side by side from 900 px (the
 // controls left, the preview right, each scrolling), else one list with the preview first.

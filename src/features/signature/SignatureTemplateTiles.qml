@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The five templates' tiles, each drawn in the current style. Every tile whole, in as many
 // rows as the width needs (a strip that scrolled sideways cut the last ones off, and the

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The eight colour themes' swatches, the style's one selected.
 Flow {

@@ -1,7 +1,7 @@
 import QtQuick
 import Sovra
 import "ChoiceKeys.js" as ChoiceKeys
-import Sovra.Settings
+import Sovra.Signature
 
 // A template's tile: a 128 × 68 white box (accent border of 2 when selected) with the
 // template drawn in the current style from sample details, scaled down to fit, and its

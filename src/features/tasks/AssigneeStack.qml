@@ -1,7 +1,7 @@
 import QtQuick
 import Sovra
 import Sovra.People
-import Sovra.Todos
+import Sovra.Tasks
 
 // A task's people as overlapping avatars: the first `max`, each 0.7 × size right of the
 // previous and ringed in the surface colour, then a "+n" bubble for the rest. The tooltip
@@ -13,7 +13,7 @@ Item {
     property real size: 28
     property int max: 3
 
-    readonly property assigneeStackGeometry geometry: TaskTexts.stack(assignees.length, size, max)
+    readonly property assigneeStackGeometry geometry: TaskTextsModel.stack(assignees.length, size, max)
     implicitWidth: geometry.width
     implicitHeight: geometry.height
     Accessible.role: Accessible.StaticText
@@ -58,6 +58,6 @@ Item {
     SovraToolTip {
         id: tip
         visible: hover.hovered && text !== ""
-        text: TaskTexts.assigneesText(stack.assignees)
+        text: TaskTextsModel.assigneesText(stack.assignees)
     }
 }

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A task's priority: the flag in the priority colour with the label beside it (or, with
 // `iconOnly`, the flag alone with the label as its tooltip). No priority shows "—", or
@@ -11,8 +11,8 @@ Item {
     property bool iconOnly: false
 
     readonly property bool hasPriority: priority !== TasksModel.NoPriority
-    readonly property color tint: TaskTexts.priorityColor(priority, AppColors.isDark)
-    readonly property string text: TaskTexts.priorityLabel(priority, I18n.l)
+    readonly property color tint: TaskTextsModel.priorityColor(priority, AppColors.isDark)
+    readonly property string text: TaskTextsModel.priorityLabel(priority, I18n.l)
     readonly property bool strong: priority === TasksModel.High || priority === TasksModel.Urgent
 
     implicitWidth: !hasPriority ? (iconOnly ? 0 : dash.implicitWidth)

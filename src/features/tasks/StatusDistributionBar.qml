@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // How a list of tasks divides between the statuses: one bar, `height` high and rounded by
 // as much, with a segment per status that has tasks (todo, doing, stuck, done, left to
@@ -10,9 +10,9 @@ Item {
     // The TodoItem values: a list of a value type, which Qt 6.4's QML cannot declare.
     property var tasks: []
     // The counts per status, a list of numbers.
-    readonly property var counts: TaskTexts.statusCounts(tasks)
+    readonly property var counts: TaskTextsModel.statusCounts(tasks)
     readonly property int total: counts[0] + counts[1] + counts[2] + counts[3]
-    readonly property string summary: TaskTexts.statusCountsText(counts, I18n.l)
+    readonly property string summary: TaskTextsModel.statusCountsText(counts, I18n.l)
 
     implicitHeight: 6
     Accessible.role: Accessible.StaticText
@@ -25,10 +25,10 @@ Item {
         objectName: "distributionTrack"
         anchors.fill: parent
         // A list of colours.
-        readonly property var colours: [TaskTexts.statusColor(TasksModel.Todo, AppColors.isDark),
-                                        TaskTexts.statusColor(TasksModel.Doing, AppColors.isDark),
-                                        TaskTexts.statusColor(TasksModel.Stuck, AppColors.isDark),
-                                        TaskTexts.statusColor(TasksModel.Done, AppColors.isDark)]
+        readonly property var colours: [TaskTextsModel.statusColor(TasksModel.Todo, AppColors.isDark),
+                                        TaskTextsModel.statusColor(TasksModel.Doing, AppColors.isDark),
+                                        TaskTextsModel.statusColor(TasksModel.Stuck, AppColors.isDark),
+                                        TaskTextsModel.statusColor(TasksModel.Done, AppColors.isDark)]
         readonly property color empty: AppColors.surfaceSunken
         onColoursChanged: requestPaint()
         onEmptyChanged: requestPaint()

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A task's status as a rounded box in the status colour (a fifth as strong in the dark
 // palette, a seventh in the light one) with its label centred; the width of the label
@@ -12,8 +12,8 @@ T.AbstractButton {
     required property int status // TasksModel.Status: pass the task's effective status
     signal tapped()
 
-    readonly property color tint: TaskTexts.statusColor(status, AppColors.isDark)
-    readonly property string label: TaskTexts.statusLabel(status, I18n.l)
+    readonly property color tint: TaskTextsModel.statusColor(status, AppColors.isDark)
+    readonly property string label: TaskTextsModel.statusLabel(status, I18n.l)
     property bool _tappable: false
     Component.onCompleted: _tappable = ViewLogic.hasHandler(pill, "tapped")
 
@@ -45,7 +45,7 @@ T.AbstractButton {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, pill.width - 16)
         horizontalAlignment: Text.AlignHCenter
-        textStyle: AppTypography.make(12.5, 600, null, 1.2, TaskTexts.statusTextColor(pill.status, AppColors.isDark))
+        textStyle: AppTypography.make(12.5, 600, null, 1.2, TaskTextsModel.statusTextColor(pill.status, AppColors.isDark))
         text: pill.label
         maximumLineCount: 1
         elide: Text.ElideRight

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // What a task carries, in one row as wide as it needs: its progress notes, the checked and
 // total steps of its checklist and its files, each only when there are any.

@@ -1,7 +1,7 @@
 #include "TaskScope.h"
 
 #include "core/state/Container.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QQmlEngine>
 

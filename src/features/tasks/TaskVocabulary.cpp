@@ -205,15 +205,15 @@ QString taskStatusCountsText(const std::array<int, 4> &counts, const L &l)
 
 // ---- QML ----------------------------------------------------------------------------------
 
-TaskTexts::TaskTexts(QObject *parent) : TaskTexts(state::Container::app(), parent) {}
+TaskTextsModel::TaskTextsModel(QObject *parent) : TaskTextsModel(state::Container::app(), parent) {}
 
-TaskTexts::TaskTexts(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
+TaskTextsModel::TaskTextsModel(state::Container *container, QObject *parent) : state::ViewModel(container, parent)
 {
     follow(tasksClockProvider, [this] { updateZone(); });
     updateZone();
 }
 
-void TaskTexts::updateZone()
+void TaskTextsModel::updateZone()
 {
     const TasksClock clock = attached() ? read(tasksClockProvider) : TasksClock::system();
     const QString zone = QString::fromLatin1(clock.zoneNow().id());
@@ -223,49 +223,49 @@ void TaskTexts::updateZone()
     emit zoneChanged();
 }
 
-QString TaskTexts::date(const QVariant &date, LObject *texts, const QString &)
+QString TaskTextsModel::date(const QVariant &date, LObject *texts, const QString &)
 {
     const auto d = dateOf(date);
     return texts && d ? formatTaskDate(*d, texts->l(), appClock()) : QString();
 }
 
-QString TaskTexts::ago(const QVariant &time, LObject *texts, const QString &)
+QString TaskTextsModel::ago(const QVariant &time, LObject *texts, const QString &)
 {
     return texts ? formatTaskAgo(dateOf(time), texts->l(), appClock()) : QString();
 }
 
-QString TaskTexts::statusLabel(TasksModel::Status status, LObject *texts)
+QString TaskTextsModel::statusLabel(TasksModel::Status status, LObject *texts)
 {
     return texts ? taskStatusLabel(texts->l(), TasksModel::toStatus(status)) : QString();
 }
 
-QString TaskTexts::priorityLabel(TasksModel::Priority priority, LObject *texts)
+QString TaskTextsModel::priorityLabel(TasksModel::Priority priority, LObject *texts)
 {
     return texts ? taskPriorityLabel(texts->l(), TasksModel::toPriority(priority)) : QString();
 }
 
-QColor TaskTexts::statusColor(TasksModel::Status status, bool dark)
+QColor TaskTextsModel::statusColor(TasksModel::Status status, bool dark)
 {
     return taskStatusColor(AppColors::of(dark), TasksModel::toStatus(status));
 }
 
-QColor TaskTexts::statusTextColor(TasksModel::Status status, bool dark)
+QColor TaskTextsModel::statusTextColor(TasksModel::Status status, bool dark)
 {
     return taskStatusTextColor(AppColors::of(dark), TasksModel::toStatus(status));
 }
 
-QColor TaskTexts::priorityColor(TasksModel::Priority priority, bool dark)
+QColor TaskTextsModel::priorityColor(TasksModel::Priority priority, bool dark)
 {
     return taskPriorityColor(AppColors::of(dark), TasksModel::toPriority(priority));
 }
 
-QVariant TaskTexts::hexColor(const QVariant &text)
+QVariant TaskTextsModel::hexColor(const QVariant &text)
 {
     const auto c = taskHexColor(text.isValid() && !text.isNull() ? std::optional(text.toString()) : std::nullopt);
     return c ? QVariant::fromValue(*c) : QVariant();
 }
 
-QColor TaskTexts::groupColor(const QVariant &group, bool dark)
+QColor TaskTextsModel::groupColor(const QVariant &group, bool dark)
 {
     const std::optional<TaskGroup> g = group.canConvert<TaskGroup>() && group.metaType() == QMetaType::fromType<TaskGroup>()
                                            ? std::optional(group.value<TaskGroup>())
@@ -273,12 +273,12 @@ QColor TaskTexts::groupColor(const QVariant &group, bool dark)
     return taskGroupColor(g, AppColors::of(dark));
 }
 
-AssigneeStackGeometry TaskTexts::stack(int count, double size, int max)
+AssigneeStackGeometry TaskTextsModel::stack(int count, double size, int max)
 {
     return assigneeStackGeometry(count, size, max);
 }
 
-QString TaskTexts::assigneesText(const QVariantList &assignees)
+QString TaskTextsModel::assigneesText(const QVariantList &assignees)
 {
     QList<TaskAssignee> list;
     for (const QVariant &v : assignees) {
@@ -288,7 +288,7 @@ QString TaskTexts::assigneesText(const QVariantList &assignees)
     return sovra::assigneesText(list);
 }
 
-QVariantList TaskTexts::statusCounts(const QVariantList &tasks)
+QVariantList TaskTextsModel::statusCounts(const QVariantList &tasks)
 {
     QList<TodoItem> list;
     for (const QVariant &v : tasks) {
@@ -299,7 +299,7 @@ QVariantList TaskTexts::statusCounts(const QVariantList &tasks)
     return {counts[0], counts[1], counts[2], counts[3]};
 }
 
-QString TaskTexts::statusCountsText(const QVariantList &counts, LObject *texts)
+QString TaskTextsModel::statusCountsText(const QVariantList &counts, LObject *texts)
 {
     if (!texts || counts.size() != 4)
         return {};

@@ -1,11 +1,11 @@
 // How every task view shows a task's dates, status, priority, colours and people: the short
 // task date, the age of a progress note, the status and priority labels and colours, the
 // colour of a colour text, the geometry of an assignee stack and the counts of a status bar.
-// Pure functions of their inputs; `TaskTexts` is their QML face.
+// Pure functions of their inputs; `TaskTextsModel` is their QML face.
 #pragma once
 
-#include "TasksModel.h"
-#include "TasksState.h"
+#include "features/tasks/state/TasksModel.h"
+#include "features/tasks/state/TasksState.h"
 
 #include "L.h"
 #include "LObject.h"
@@ -97,24 +97,24 @@ std::array<int, 4> taskStatusCounts(const QList<TodoItem> &tasks);
 /// "Working on it: 3 · Done: 1": each status with tasks, in that order; "" for none.
 QString taskStatusCountsText(const std::array<int, 4> &counts, const L &l);
 
-/// The QML singleton `TaskTexts`. `texts` is I18n.l and `dark` AppColors.isDark, passed so
+/// The QML singleton `TaskTextsModel`. `texts` is I18n.l and `dark` AppColors.isDark, passed so
 /// that bindings follow the language and the palette. Dates are judged by
 /// `tasksClockProvider` of the application's container; `zone` is the zone they are shown
 /// in, passed to `date` and `ago` so that a shown date is redrawn when the zone changes.
-class TaskTexts : public sovra::state::ViewModel {
+class TaskTextsModel : public sovra::state::ViewModel {
     Q_OBJECT
-    QML_NAMED_ELEMENT(TaskTexts)
+    QML_NAMED_ELEMENT(TaskTextsModel)
     QML_SINGLETON
     /// The id of the tasks clock's zone now.
     Q_PROPERTY(QString zone READ zone NOTIFY zoneChanged)
 public:
-    explicit TaskTexts(QObject *parent = nullptr);
-    TaskTexts(state::Container *container, QObject *parent = nullptr);
-    static TaskTexts *create(QQmlEngine *, QJSEngine *) { return new TaskTexts(); }
+    explicit TaskTextsModel(QObject *parent = nullptr);
+    TaskTextsModel(state::Container *container, QObject *parent = nullptr);
+    static TaskTextsModel *create(QQmlEngine *, QJSEngine *) { return new TaskTextsModel(); }
 
     QString zone() const { return m_zone; }
 
-    /// `date`: a date-time, or undefined (""). `zone`: TaskTexts.zone (the dates are judged
+    /// `date`: a date-time, or undefined (""). `zone`: TaskTextsModel.zone (the dates are judged
     /// by the clock; the argument makes the binding follow it).
     Q_INVOKABLE static QString date(const QVariant &date, sovra::LObject *texts, const QString &zone);
     Q_INVOKABLE static QString ago(const QVariant &time, sovra::LObject *texts, const QString &zone);

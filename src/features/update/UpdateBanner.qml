@@ -9,7 +9,7 @@ import Sovra.Update
 Item {
     id: banner
 
-    UpdateStatus { id: status }
+    UpdateStatusModel { id: status }
 
     /// The offered DesktopUpdate, or null. A later check that is still running keeps
     /// the previous offer.
@@ -21,23 +21,23 @@ Item {
     readonly property int stage: status.stage
     /// A refused run withdraws its offer: the banner says so once, then goes (a later
     /// build that is offered shows as any offer does).
-    readonly property bool refused: stage === UpdateStatus.Refused && offer === null
+    readonly property bool refused: stage === UpdateStatusModel.Refused && offer === null
     property bool refusalSeen: false
     onOfferChanged: if (offer !== null) refusalSeen = false
     readonly property bool shown: refused ? !refusalSeen
                                           : offer !== null && (putOffBuild === null || Number(offer.build) !== putOffBuild)
 
     readonly property real progress: status.progress
-    readonly property bool settled: stage === UpdateStatus.Idle || stage === UpdateStatus.Failed
-                                    || stage === UpdateStatus.Refused
+    readonly property bool settled: stage === UpdateStatusModel.Idle || stage === UpdateStatusModel.Failed
+                                    || stage === UpdateStatusModel.Refused
 
     readonly property string subtitle: {
         if (refused)
             return I18n.l.updateRefused
         switch (stage) {
-        case UpdateStatus.Downloading: return I18n.l.updateDownloading
-        case UpdateStatus.Installing: return I18n.l.updateInstalling
-        case UpdateStatus.Failed: return I18n.l.updateFailed
+        case UpdateStatusModel.Downloading: return I18n.l.updateDownloading
+        case UpdateStatusModel.Installing: return I18n.l.updateInstalling
+        case UpdateStatusModel.Failed: return I18n.l.updateFailed
         default: return I18n.l.updateReady(offer ? String(offer.version) : "")
         }
     }
@@ -193,7 +193,7 @@ Item {
 
                 SovraProgressBar {
                     objectName: "updateProgress"
-                    visible: banner.stage === UpdateStatus.Downloading
+                    visible: banner.stage === UpdateStatusModel.Downloading
                     width: parent.width
                     height: 3
                     indeterminate: banner.progress < 0
@@ -212,7 +212,7 @@ Item {
                         spacing: 8
                         SovraTextButton {
                             objectName: "updateLater"
-                            visible: banner.stage === UpdateStatus.Idle
+                            visible: banner.stage === UpdateStatusModel.Idle
                             anchors.verticalCenter: parent.verticalCenter
                             text: I18n.l.updateLater
                             labelColor: AppColors.textSecondary
@@ -221,7 +221,7 @@ Item {
                         GradientPill {
                             objectName: "updatePill"
                             anchors.verticalCenter: parent.verticalCenter
-                            label: banner.stage === UpdateStatus.Failed ? I18n.l.updateRetry : I18n.l.updateNow
+                            label: banner.stage === UpdateStatusModel.Failed ? I18n.l.updateRetry : I18n.l.updateNow
                             onTap: banner.runInstaller()
                         }
                     }

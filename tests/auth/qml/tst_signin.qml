@@ -13,7 +13,7 @@ Item {
     AppColorsScope { id: scope }
 
     SessionModel { id: session }
-    ThemeSettings { id: theme }
+    ThemeSettingsModel { id: theme }
     readonly property int stage: session.stage
 
     Loader {

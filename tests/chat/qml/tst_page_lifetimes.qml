@@ -64,16 +64,16 @@ Item {
                 { tag: "chat thread", url: "qrc:/Sovra/Chat/ChatThreadScreen.qml", props: "peer" },
                 { tag: "message", url: "qrc:/Sovra/Mail/MessageScreen.qml", props: "ref" },
                 { tag: "compose", url: "qrc:/Sovra/Compose/ComposeScreen.qml" },
-                { tag: "security", url: "qrc:/Sovra/More/SecurityScreen.qml" },
-                { tag: "two-step setup", url: "qrc:/Sovra/More/TwoFactorSetupScreen.qml" },
-                { tag: "password", url: "qrc:/Sovra/More/ChangePasswordScreen.qml" },
-                { tag: "account deletion", url: "qrc:/Sovra/More/DeleteAccountScreen.qml" },
-                { tag: "signature", url: "qrc:/Sovra/Settings/SignatureScreen.qml" },
-                { tag: "settings", url: "qrc:/Sovra/More/SettingsPage.qml" },
+                { tag: "security", url: "qrc:/Sovra/Settings/SecurityScreen.qml" },
+                { tag: "two-step setup", url: "qrc:/Sovra/Settings/TwoFactorSetupScreen.qml" },
+                { tag: "password", url: "qrc:/Sovra/Settings/ChangePasswordScreen.qml" },
+                { tag: "account deletion", url: "qrc:/Sovra/Settings/DeleteAccountScreen.qml" },
+                { tag: "signature", url: "qrc:/Sovra/Signature/SignatureScreen.qml" },
+                { tag: "settings", url: "qrc:/Sovra/Settings/SettingsScreen.qml" },
                 { tag: "contacts", url: "qrc:/Sovra/Contacts/ContactsScreen.qml" },
-                { tag: "person's mails", url: "qrc:/Sovra/Contacts/PersonMailsPage.qml" },
-                { tag: "task list", url: "qrc:/Sovra/Todos/TaskListScreen.qml" },
-                { tag: "task", url: "qrc:/Sovra/Todos/TaskDetailScreen.qml" },
+                { tag: "person's mails", url: "qrc:/Sovra/Contacts/PersonMailsScreen.qml" },
+                { tag: "task list", url: "qrc:/Sovra/Tasks/TaskListScreen.qml" },
+                { tag: "task", url: "qrc:/Sovra/Tasks/TaskDetailScreen.qml" },
                 { tag: "search", open: "search" },
                 { tag: "manager panel", open: "panel" },
                 { tag: "company page", open: "company" }
@@ -163,10 +163,10 @@ Item {
                 { tag: "directory", on: "shell", kind: CompanyNavigation.Directory },
                 { tag: "task views", on: "shell", kind: CompanyNavigation.TaskViews },
                 { tag: "activation", on: "shell", url: "qrc:/Sovra/Company/ActivationScreen.qml", props: "stack" },
-                { tag: "settings", on: "shell", url: "qrc:/Sovra/More/SettingsPage.qml", props: "stack" },
+                { tag: "settings", on: "shell", url: "qrc:/Sovra/Settings/SettingsScreen.qml", props: "stack" },
                 { tag: "chat tab's thread", on: "chat", url: "qrc:/Sovra/Chat/ChatThreadScreen.qml", props: "peer" },
-                { tag: "narrow task list", on: "tasks", url: "qrc:/Sovra/Todos/TaskListScreen.qml", props: "stack" },
-                { tag: "narrow task", on: "tasks", url: "qrc:/Sovra/Todos/TaskDetailScreen.qml", props: "stack" }
+                { tag: "narrow task list", on: "tasks", url: "qrc:/Sovra/Tasks/TaskListScreen.qml", props: "stack" },
+                { tag: "narrow task", on: "tasks", url: "qrc:/Sovra/Tasks/TaskDetailScreen.qml", props: "stack" }
             ]
         }
         function test_companyPoppedPageIsDestroyed(data) {
@@ -213,7 +213,7 @@ Item {
             const stack = shell.stack
             const pages = [
                 { url: "qrc:/Sovra/Mail/MessageScreen.qml", props: { ref: message() } },
-                { url: "qrc:/Sovra/Todos/TaskDetailScreen.qml", props: { stack: stack } },
+                { url: "qrc:/Sovra/Tasks/TaskDetailScreen.qml", props: { stack: stack } },
                 { url: "qrc:/Sovra/Chat/ChatThreadScreen.qml", props: { peer: aPeer() } }
             ]
             settle()

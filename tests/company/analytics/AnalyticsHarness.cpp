@@ -1,6 +1,6 @@
 #include "AnalyticsHarness.h"
 
-#include "features/company/MailBarChart.h"
+#include "features/company/analytics/MailBarChart.h"
 
 #include "core/storage/PreferencesStore.h"
 

@@ -4,7 +4,7 @@
 // data made from plain lists.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include <QObject>
 #include <QVariant>

@@ -3,11 +3,11 @@
 // the stand-in the view model's loads: the first domain, fresh only on refresh, the same
 // period sending nothing, a late answer for an older period or identity dropped, a failure
 // before and after a report, and a domain found once the company session has one.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/company/AnalyticsFigures.h"
-#include "features/company/AnalyticsModel.h"
-#include "features/company/MailBarChart.h"
+#include "features/company/analytics/AnalyticsFigures.h"
+#include "features/company/analytics/AnalyticsModel.h"
+#include "features/company/analytics/MailBarChart.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -4,7 +4,7 @@
 // and the pairs, and the requests made.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include <QObject>
 #include <QStringList>

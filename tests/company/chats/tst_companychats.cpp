@@ -6,7 +6,7 @@
 
 #include "CompanyChatDemo.h"
 #include "DemoState.h"
-#include "features/company/CompanyChatsModel.h"
+#include "features/company/chats/CompanyChatsModel.h"
 
 #include "L.h"
 

@@ -3,7 +3,7 @@
 // releases or fails. QML reaches it as `Dash`.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 #include "MadeDashboard.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 // every state the dashboard tells apart, eight invoices and a balance, dated from `today`.
 #pragma once
 
-#include "features/company/DashboardData.h"
+#include "features/company/dashboard/DashboardData.h"
 
 #include <QDateTime>
 #include <QTime>

@@ -4,9 +4,9 @@
 // a reload, and the refresh that waits for the new data.
 #include "DashboardHarness.h"
 
-#include "features/company/ManagerDashboardModel.h"
+#include "features/company/dashboard/ManagerDashboardModel.h"
 
-#include "../common/QmlTaskResult.h"
+#include "QmlTaskResult.h"
 
 #include "core/i18n/LocaleProviders.h"
 #include "L.h"

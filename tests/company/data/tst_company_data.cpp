@@ -3,10 +3,10 @@
 // stand-in, what one load asks (and of whom), what a failed part leaves, and which loads
 // never land: one overtaken by a refresh, one for an identity or company session that is
 // gone by the time its answers arrive.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/company/DashboardData.h"
-#include "features/company/InvoiceFormat.h"
+#include "features/company/dashboard/DashboardData.h"
+#include "features/company/invoices/InvoiceFormat.h"
 
 #include "DemoState.h"
 #include "core/state/SettledValue.h"

@@ -4,7 +4,7 @@
 
 #include "core/platform/UrlOpener.h"
 #include "core/storage/PreferencesStore.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QJsonDocument>
 

@@ -4,7 +4,7 @@
 // none, scripted answers of the hosting API, an invoice paid behind the client's back.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include <QObject>
 #include <QUrl>

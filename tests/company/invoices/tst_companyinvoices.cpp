@@ -4,18 +4,18 @@
 // with each answer of the payment dialog (and a payment made on the payment page), a failed
 // checkout and an answer for a session that ended; Open PDF handed to the browser, and the
 // addresses it refuses; Cancel and its refusal.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/company/InvoiceFormat.h"
-#include "features/company/InvoiceList.h"
-#include "features/company/InvoiceSheetModel.h"
+#include "features/company/invoices/InvoiceFormat.h"
+#include "features/company/invoices/InvoiceList.h"
+#include "features/company/invoices/InvoiceSheetModel.h"
 
 #include "DemoState.h"
 
 #include "core/platform/UrlOpener.h"
 #include "core/state/SettledValue.h"
 #include "core/webview/PaymentWebView.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QJsonDocument>
 #include <QSet>

@@ -4,7 +4,7 @@
 // and scripted failures of the service.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/platform/UrlOpener.h"
 

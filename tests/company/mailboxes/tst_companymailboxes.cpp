@@ -2,14 +2,14 @@
 // stand-in a created mailbox opened with its kept password when its person never signed in
 // (and a reopened page that has to ask), the sign-in details on the clipboard, a password
 // change, a slow reload overtaken by a deletion, and answers for a session that ended.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/company/MailboxesModel.h"
-#include "features/company/NewMailbox.h"
+#include "features/company/mailboxes/MailboxesModel.h"
+#include "features/company/mailboxes/NewMailbox.h"
 
 #include "core/platform/Clipboard.h"
 #include "core/storage/MailboxAddress.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // address and the local part's check as tables, the password generator with a scripted
 // source, the form's submit and where a refusal shows, and a secret on the system
 // clipboard marked for clipboard managers and removed in time only while it is still there.
-#include "features/company/NewMailbox.h"
+#include "features/company/mailboxes/NewMailbox.h"
 
 #include "L.h"
 #include "QuickTestApp.h"
@@ -192,7 +192,7 @@ private slots:
     // address is emptied again afterwards.
     void suggestionFollowsNameUntilEdited()
     {
-        NewMailboxForm form(m_app.get(), {});
+        NewMailboxFormModel form(m_app.get(), {});
         form.setName(u"Əlaqə Mərkəzi"_qs);
         QCOMPARE(form.localPart(), u"elaqe"_qs);
         form.setLocalPart(u"elaqex"_qs);
@@ -207,7 +207,7 @@ private slots:
     void submitSendsNormalisedValues()
     {
         ScriptedSource scripted;
-        NewMailboxForm form(m_app.get(), scripted.source());
+        NewMailboxFormModel form(m_app.get(), scripted.source());
         QCOMPARE(form.password(), u"aaaaaaaaaaaa"_qs);
         form.setName(u"  Aysel Məmmədova "_qs);
         form.setLocalPart(u"  Sales.Team "_qs);
@@ -215,7 +215,7 @@ private slots:
         form.setPassword(u" pass word "_qs);
         form.setQuotaMb(5120);
         form.setQuotaMb(777); // not offered: ignored
-        QSignalSpy busy(&form, &NewMailboxForm::busyChanged);
+        QSignalSpy busy(&form, &NewMailboxFormModel::busyChanged);
         const std::optional<NewMailbox> sent = form.beginSubmit();
         QVERIFY(sent);
         QCOMPARE(*sent, (NewMailbox{u"sales.team"_qs, u" pass word "_qs, u"Aysel Məmmədova"_qs, u"Mühasib"_qs, 5120}));
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(form.begin(), QVariant());
 
         // Unlimited is sent as 0.
-        NewMailboxForm unlimited(m_app.get(), {});
+        NewMailboxFormModel unlimited(m_app.get(), {});
         unlimited.setName(u"A"_qs);
         const QVariantMap values = unlimited.begin().toMap();
         QCOMPARE(values.value(u"quotaMb"_qs), QVariant(0));
@@ -237,7 +237,7 @@ private slots:
     void invalidFormSendsNothing()
     {
         const std::shared_ptr<const L> texts = m_app->read(lProvider);
-        NewMailboxForm form(m_app.get(), {});
+        NewMailboxFormModel form(m_app.get(), {});
         form.setLocalPart(u"sales team"_qs);
         form.setPassword(u"short"_qs);
         QVERIFY(!form.beginSubmit());
@@ -273,7 +273,7 @@ private slots:
         QFETCH(ApiError, error);
         QFETCH(QStringList, underFields);
         QFETCH(bool, banner);
-        NewMailboxForm form(m_app.get(), {});
+        NewMailboxFormModel form(m_app.get(), {});
         form.setName(u"Aysel"_qs);
         QVERIFY(form.beginSubmit());
         form.failWith(error);
@@ -294,7 +294,7 @@ private slots:
     // A failure that is no ApiError still ends the wait and shows the unexpected-error text.
     void failureWithoutApiError()
     {
-        NewMailboxForm form(m_app.get(), {});
+        NewMailboxFormModel form(m_app.get(), {});
         form.setName(u"Aysel"_qs);
         QVERIFY(form.beginSubmit());
         form.fail(QVariant(u"boom"_qs));
@@ -309,7 +309,7 @@ private slots:
         c.overrideWithValue(clipboardProvider, std::shared_ptr<Clipboard>(clipboard));
         ScriptedSource scripted;
         scripted.answers = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 1};
-        NewMailboxForm form(&c, scripted.source());
+        NewMailboxFormModel form(&c, scripted.source());
         form.copyPassword();
         QCOMPARE(clipboard->last, u"hhhhhhhhhhhh"_qs);
         QVERIFY(clipboard->secret);

@@ -2,16 +2,16 @@
 // catalogue's cards and its load, the order sheet's and the billing sheet's rules as tables,
 // the flow from a card to the new domain's mailboxes with a browser that presses the
 // payment page's Pay, and the activation's outcomes.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/company/ActivationModel.h"
-#include "features/company/OrderFlow.h"
-#include "features/company/PackageCatalog.h"
-#include "features/company/PackagesModel.h"
+#include "features/company/packages/ActivationModel.h"
+#include "features/company/packages/OrderFlow.h"
+#include "features/company/packages/PackageCatalog.h"
+#include "features/company/packages/PackagesModel.h"
 
 #include "core/platform/UrlOpener.h"
 #include "core/webview/PaymentWebView.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>

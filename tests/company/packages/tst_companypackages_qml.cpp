@@ -1,6 +1,6 @@
 // Qt Quick tests of the catalogue page and the activation screen (qml/tst_*.qml) against the
 // in-process stand-in, through the company pages' test bed (`Mailboxes`).
-#include "../companymailboxes/MailboxesHarness.h"
+#include "../mailboxes/MailboxesHarness.h"
 
 #include "core/theme/Fonts.h"
 

@@ -4,7 +4,7 @@
 // made-up invoice.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include <QObject>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // mailbox, the synchronisation when it opens, and an answer that arrives after the company
 // session ended.
 #include "CompanyShellHarness.h"
-#include "features/company/DashboardData.h"
+#include "features/company/dashboard/DashboardData.h"
 
 #include "L.h"
 #include "features/company/CompanyScreenModel.h"

@@ -4,9 +4,9 @@
 // requests made, and the company session's token.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/todos/TasksState.h"
+#include "features/tasks/state/TasksState.h"
 
 #include <QList>
 #include <QObject>

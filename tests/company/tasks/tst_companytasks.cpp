@@ -5,12 +5,12 @@
 // another identity dropped; a reply that is no list; and overdue judged by local days.
 #include "TasksHarness.h"
 
-#include "features/company/CompanyChatsModel.h"
-#include "features/company/CompanyTasksModel.h"
-#include "features/company/DashboardData.h"
+#include "features/company/chats/CompanyChatsModel.h"
+#include "features/company/tasks/CompanyTasksModel.h"
+#include "features/company/dashboard/DashboardData.h"
 #include "DemoState.h"
 
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

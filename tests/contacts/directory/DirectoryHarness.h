@@ -4,7 +4,7 @@
 // requests.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include <QObject>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // row is the user's own, and, against the stand-in, whose token asks for the list, what a
 // change of the session asks again, and which view the model shows across failures,
 // refreshes and a switch of mailbox.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "features/contacts/DirectoryModel.h"
 #include "features/contacts/DirectoryProviders.h"

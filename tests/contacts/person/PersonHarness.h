@@ -3,7 +3,7 @@
 // `Person`: addresses, adds held until the test ends them, and what was copied.
 #pragma once
 
-#include "../inbox/InboxHarness.h"
+#include "InboxHarness.h"
 
 #include "core/api/models/MailRecords.h"
 

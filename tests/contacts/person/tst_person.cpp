@@ -2,13 +2,13 @@
 // address is a contact, the body an add sends, failures and late answers, the copy
 // confirmation over a fake timer, and the search for a person's mails with an address that
 // holds a quote and a blank, beside the application's search.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "features/contacts/ContactsProviders.h"
 #include "features/contacts/DirectoryProviders.h"
 #include "features/contacts/PersonSheetModel.h"
 #include "features/mail/MailProviders.h"
-#include "features/search/MailSearch.h"
+#include "features/search/MailSearchModel.h"
 #include "features/search/SearchController.h"
 
 #include "core/platform/Clipboard.h"
@@ -158,7 +158,7 @@ struct Fixture {
     }
 };
 
-QStringList subjectsOf(const MailSearch &search)
+QStringList subjectsOf(const MailSearchModel &search)
 {
     QStringList out;
     for (const SearchHit &h : search.hits())
@@ -432,31 +432,31 @@ private slots:
                   QStringLiteral("Write to o\"neil smith@memar-demo.az"));
         f.deliver(QStringLiteral("back\\slash@memar-demo.az"), QStringLiteral("P6 a backslash"));
 
-        MailSearch main(f.c(), QString());
+        MailSearchModel main(f.c(), QString());
         main.start(QStringLiteral("layihe"));
         QVERIFY(QTest::qWaitFor([&] { return main.ran() && !main.loading(); }, 5000));
         const QStringList mainBefore = subjectsOf(main);
         QVERIFY(!mainBefore.isEmpty());
 
         PersonMailsModel page(f.c());
-        MailSearch mails(f.c(), page.instance());
+        MailSearchModel mails(f.c(), page.instance());
         mails.start(personMailsQuery(odd), QStringLiteral("all"));
         QVERIFY(QTest::qWaitFor([&] { return mails.ran() && !mails.loading(); }, 5000));
         QCOMPARE(subjectsOf(mails), (QStringList{QStringLiteral("P1 from him"), QStringLiteral("P2 from him, with a file")}));
 
-        MailSearch files(f.c(), PersonMailsModel(f.c()).instance());
+        MailSearchModel files(f.c(), PersonMailsModel(f.c()).instance());
         files.start(personMailsQuery(odd), QStringLiteral("attachments"));
         QVERIFY(QTest::qWaitFor([&] { return files.ran() && !files.loading(); }, 5000));
         QCOMPARE(subjectsOf(files), QStringList{QStringLiteral("P2 from him, with a file")});
 
-        MailSearch slash(f.c(), PersonMailsModel(f.c()).instance());
+        MailSearchModel slash(f.c(), PersonMailsModel(f.c()).instance());
         slash.start(personMailsQuery(QStringLiteral("back\\slash@memar-demo.az")), QStringLiteral("all"));
         QVERIFY(QTest::qWaitFor([&] { return slash.ran() && !slash.loading(); }, 5000));
         QCOMPARE(subjectsOf(slash), QStringList{QStringLiteral("P6 a backslash")});
 
         // A plain address goes unquoted and still finds only that sender.
         f.deliver(QStringLiteral("aysel@memar-demo.az"), QStringLiteral("P7 plain"));
-        MailSearch plain(f.c(), PersonMailsModel(f.c()).instance());
+        MailSearchModel plain(f.c(), PersonMailsModel(f.c()).instance());
         plain.start(personMailsQuery(QStringLiteral("aysel@memar-demo.az")), QStringLiteral("all"));
         QVERIFY(QTest::qWaitFor([&] { return plain.ran() && !plain.loading(); }, 5000));
         QCOMPARE(subjectsOf(plain), QStringList{QStringLiteral("P7 plain")});
@@ -465,7 +465,7 @@ private slots:
         QCOMPARE(subjectsOf(main), mainBefore);
 
         // The unquoted form still reads as before: a part of an address.
-        MailSearch loose(f.c(), PersonMailsModel(f.c()).instance());
+        MailSearchModel loose(f.c(), PersonMailsModel(f.c()).instance());
         loose.start(QStringLiteral("from:smith@memar-demo.az"), QStringLiteral("all"));
         QVERIFY(QTest::qWaitFor([&] { return loose.ran() && !loose.loading(); }, 5000));
         QCOMPARE(subjectsOf(loose).size(), 4);

@@ -5,7 +5,7 @@
 //
 // For every scene, in the light and the dark palette, narrow (420) and wide (1200), it
 // writes <scene>-<palette>-<width>.png.
-#include "../../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "features/contacts/ContactsModel.h"
 #include "features/contacts/ContactsProviders.h"

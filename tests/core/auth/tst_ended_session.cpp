@@ -12,7 +12,7 @@
 #include "features/mail/MailWatcher.h"
 #include "features/mail/MailboxController.h"
 #include "features/scheduled/ScheduledController.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

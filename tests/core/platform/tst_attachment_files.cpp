@@ -2,7 +2,7 @@
 // one private folder per account and one per scope, links planted on the way replaced
 // rather than followed, and the account's files and preferences gone when the mailbox
 // leaves.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/platform/AttachmentFiles.h"
 #include "core/platform/DownloadMark.h"

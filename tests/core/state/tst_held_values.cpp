@@ -4,14 +4,14 @@
 // security page, the switcher, the narrow bar and the signature editor show loading and
 // then the second account's failure. A sign-in to another company's hosting account after
 // a sign-out shows nothing of the first company's dashboard.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "features/accounts/AccountProviders.h"
 #include "features/accounts/AccountSwitcherModel.h"
 #include "features/chat/ChatProviders.h"
-#include "features/company/DashboardData.h"
-#include "features/company/InvoiceList.h"
-#include "features/company/ManagerDashboardModel.h"
+#include "features/company/dashboard/DashboardData.h"
+#include "features/company/invoices/InvoiceList.h"
+#include "features/company/dashboard/ManagerDashboardModel.h"
 #include "features/contacts/ContactsProviders.h"
 #include "features/contacts/DirectoryProviders.h"
 #include "features/scheduled/ScheduledController.h"
@@ -19,12 +19,12 @@
 #include "features/inbox/InboxShellModel.h"
 #include "features/mail/MailProviders.h"
 #include "features/mail/RemoteImages.h"
-#include "features/more/SecurityModel.h"
-#include "features/settings/ProfileProviders.h"
+#include "features/settings/SecurityModel.h"
+#include "core/auth/ProfileProviders.h"
 #include "features/settings/SecurityProviders.h"
-#include "features/settings/SignatureEditorModel.h"
-#include "features/todos/TaskHolders.h"
-#include "features/todos/TaskUpdates.h"
+#include "features/signature/SignatureEditorModel.h"
+#include "features/tasks/state/TaskHolders.h"
+#include "features/tasks/state/TaskUpdates.h"
 
 #include "core/state/Container.h"
 

@@ -4,7 +4,7 @@
 // QML relies on.
 #include "core/i18n/LocaleProviders.h"
 #include "core/i18n/I18nBridge.h"
-#include "core/theme/ThemeSettings.h"
+#include "core/theme/ThemeSettingsModel.h"
 #include "core/storage/PreferencesStore.h"
 #include "core/theme/ThemeController.h"
 
@@ -232,8 +232,8 @@ private slots:
         // following the stored choice and changing it.
         Fixture f;
         QVERIFY(f.loaded());
-        ThemeSettings theme(*f.c);
-        QSignalSpy modeChanged(&theme, &ThemeSettings::modeChanged);
+        ThemeSettingsModel theme(*f.c);
+        QSignalSpy modeChanged(&theme, &ThemeSettingsModel::modeChanged);
         QCOMPARE(theme.mode(), QStringLiteral("dark"));
         theme.setMode(QStringLiteral("light"));
         f.c->flush();

@@ -3,7 +3,7 @@
 #include "core/api/models/FormatError.h"
 #include "core/platform/ProcessLauncher.h"
 #include "core/update/DesktopUpdate.h"
-#include "core/update/UpdateStatus.h"
+#include "core/update/UpdateStatusModel.h"
 
 #include "StandinServer.h"
 
@@ -171,8 +171,8 @@ private slots:
         // What the banner and the credit note bind to: the offer (kept while a later check
         // runs), the installed version, and the run it starts.
         Fixture f;
-        UpdateStatus status(f.c);
-        QSignalSpy changed(&status, &UpdateStatus::offerChanged);
+        UpdateStatusModel status(f.c);
+        QSignalSpy changed(&status, &UpdateStatusModel::offerChanged);
         // The first check (the status's own, answered by the stand-in's demo manifest) ends
         // before the scripted one, so that it cannot take the scripted answer.
         QTRY_VERIFY(!f.c.read(desktopUpdateProvider).isLoading);
@@ -183,11 +183,11 @@ private slots:
         QCOMPARE(status.offerBuild(), 42);
         QVERIFY(changed.count() > 0);
         QTRY_COMPARE(status.version(), QStringLiteral("1.4.2"));
-        QCOMPARE(status.stage(), UpdateStatus::Stage::Idle);
+        QCOMPARE(status.stage(), UpdateStatusModel::Stage::Idle);
         // A run of build 42 that can never succeed (its address is not a web address) is
         // refused for good: the offer of that build goes, and stays gone after the next check.
         status.install(QVariant::fromValue(DesktopUpdate(QStringLiteral("2.0"), 42, QStringLiteral("ftp://dl.example/s.exe"))));
-        QTRY_COMPARE(status.stage(), UpdateStatus::Stage::Refused);
+        QTRY_COMPARE(status.stage(), UpdateStatusModel::Stage::Refused);
         QVERIFY(!status.hasOffer());
         f.manifest("{\"version\":\"2.0\",\"build\":42,\"windows_url\":\"https://dl.example/s.exe\"}");
         f.check();

@@ -1,5 +1,5 @@
 // The application's snack bar: every bar closes once, with the reason its owner needs.
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "core/theme/TextStyle.h"
 #include "core/theme/ThemeEnvironment.h"
 #include "core/theme/ToolkitTheme.h"
-#include "core/widgets/PaintedViews.h"
+#include "core/widgets/painted/PaintedViews.h"
 #include "core/widgets/ViewLogic.h"
 
 #include <QFontDatabase>

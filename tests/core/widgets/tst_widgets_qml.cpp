@@ -4,15 +4,15 @@
 #include "core/errors/ApiError.h"
 #include "core/theme/Fonts.h"
 #include "core/update/DesktopUpdate.h"
-#include "core/widgets/RowFrame.h"
+#include "core/widgets/rows/RowFrame.h"
 
 #include <QQmlContext>
 
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-#include "../common/QuickTestApp.h"
-#include "../common/TabWalk.h"
+#include "QuickTestApp.h"
+#include "TabWalk.h"
 
 #include <memory>
 

@@ -38,7 +38,7 @@ Item {
             return shell
         }
         function page(shell, which, props) {
-            const opened = CompanyNav.open(shell.tabView(0), which, props || {})
+            const opened = CompanyPageActions.open(shell.tabView(0), which, props || {})
             verify(opened, "page " + which)
             tryCompare(shell.stack, "currentItem", opened)
             return { shown: () => shell.stack.find((item) => item === opened) !== null }
@@ -70,7 +70,7 @@ Item {
                          act: () => host._pay() }
             }
             case "member sign-out question": {
-                const screen = CompanyNav.open(shell.tabView(0), CompanyNavigation.Mailboxes, {})
+                const screen = CompanyPageActions.open(shell.tabView(0), CompanyNavigation.Mailboxes, {})
                 tryCompare(shell.stack, "currentItem", screen)
                 screen.runAction(MailboxesModel.SignOut, { email: member, label: "Leyla" })
                 const dialog = findChild(screen, "mailboxConfirm")
@@ -78,7 +78,7 @@ Item {
                 return { shown: popup(dialog), act: () => dialog.confirm() }
             }
             case "mailbox password dialog": {
-                const screen = CompanyNav.open(shell.tabView(0), CompanyNavigation.Mailboxes, {})
+                const screen = CompanyPageActions.open(shell.tabView(0), CompanyNavigation.Mailboxes, {})
                 tryCompare(shell.stack, "currentItem", screen)
                 const dialog = screen.changePassword({ email: member, label: "Leyla" })
                 return { shown: popup(dialog), act: () => dialog.confirm() }

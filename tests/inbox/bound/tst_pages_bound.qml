@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Sovra
 import Sovra.Inbox
-import Sovra.Todos
+import Sovra.Tasks
 
 // Every page, sheet, dialog and question of the inbox shell belongs to the mailbox it was
 // opened for: opened as one mailbox, with what the user typed there, and the mailbox then
@@ -105,15 +105,15 @@ Item {
                 personSheet(shell)._openMails(marker, "all", "Mails")
                 return { view: onTop(shell, "personMailsPage") }
             }
-            case "settings page": return { view: pushed(shell, "qrc:/Sovra/More/SettingsPage.qml") }
-            case "security page": return { view: pushed(shell, "qrc:/Sovra/More/SecurityScreen.qml") }
-            case "signature page": return { view: pushed(shell, "qrc:/Sovra/Settings/SignatureScreen.qml") }
-            case "password page": return { view: pushed(shell, "qrc:/Sovra/More/ChangePasswordScreen.qml") }
-            case "deletion page": return { view: pushed(shell, "qrc:/Sovra/More/DeleteAccountScreen.qml") }
-            case "two-step page": return { view: pushed(shell, "qrc:/Sovra/More/TwoFactorSetupScreen.qml") }
+            case "settings page": return { view: pushed(shell, "qrc:/Sovra/Settings/SettingsScreen.qml") }
+            case "security page": return { view: pushed(shell, "qrc:/Sovra/Settings/SecurityScreen.qml") }
+            case "signature page": return { view: pushed(shell, "qrc:/Sovra/Signature/SignatureScreen.qml") }
+            case "password page": return { view: pushed(shell, "qrc:/Sovra/Settings/ChangePasswordScreen.qml") }
+            case "deletion page": return { view: pushed(shell, "qrc:/Sovra/Settings/DeleteAccountScreen.qml") }
+            case "two-step page": return { view: pushed(shell, "qrc:/Sovra/Settings/TwoFactorSetupScreen.qml") }
             case "contacts page": return { view: pushed(shell, "qrc:/Sovra/Contacts/ContactsScreen.qml", {}) }
             case "task form": {
-                const todos = section(shell, InboxNavigation.Tasks, "todosScreen")
+                const todos = section(shell, InboxNavigation.Tasks, "tasksScreen")
                 const sheet = todos.forms.edit(todos, undefined, TasksModel.Personal, 0)
                 tryCompare(sheet, "opened", true)
                 sheet.titleField.insert(0, marker)
@@ -122,7 +122,7 @@ Item {
                 return { view: sheet, act: () => sheet.submit() }
             }
             case "new-board dialog": {
-                const todos = section(shell, InboxNavigation.Tasks, "todosScreen")
+                const todos = section(shell, InboxNavigation.Tasks, "tasksScreen")
                 todos.forms.newBoard(todos, function () {})
                 let form = null
                 tryVerify(() => (form = findChild(root.Window.window.contentItem, "nameForm")) !== null, 5000)
@@ -132,12 +132,12 @@ Item {
                          act: () => mouseClick(findChild(content, "nameSave")) }
             }
             case "personal page": {
-                const todos = section(shell, InboxNavigation.Tasks, "todosScreen")
+                const todos = section(shell, InboxNavigation.Tasks, "tasksScreen")
                 todos.openView(TasksModel.Personal, 0, "Personal")
                 return { view: onTop(shell, "taskListScreen") }
             }
             case "my work page": {
-                const todos = section(shell, InboxNavigation.Tasks, "todosScreen")
+                const todos = section(shell, InboxNavigation.Tasks, "tasksScreen")
                 todos.openView(TasksModel.Mine, 0, "My work")
                 return { view: onTop(shell, "taskListScreen") }
             }

@@ -5,7 +5,7 @@
 // brings the rows back; drafts carry their schedule; the marks are signalled by group; a
 // row opens as a message reference keyed by its list; a refresh runs once at a time; an
 // answer that comes after the view model went away reaches no one.
-#include "../mail/MailFixture.h"
+#include "MailFixture.h"
 #include "ModelSpy.h"
 
 #include "features/mail/MailListViewModel.h"

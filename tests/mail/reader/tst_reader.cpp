@@ -2,13 +2,13 @@
 // service's, read marking (and not in the manager view), the remote-image permission and
 // its closed default, flag changes that the service refuses, a change of identity, the view
 // model's list-side steps, links, and opening attachments.
-#include "../mail/MailFixture.h"
+#include "MailFixture.h"
 
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 #include "features/mail/AttachmentOpener.h"
 #include "features/mail/MailHtml.h"
 #include "features/mail/MessageController.h"
-#include "features/mail/MessageReader.h"
+#include "features/mail/MessageReaderModel.h"
 #include "features/mail/RemoteImages.h"
 
 #include "core/platform/DownloadMark.h"
@@ -238,7 +238,7 @@ private slots:
         f.open();
         QVERIFY(f.settled());
 
-        MessageReader reader(f.app->c);
+        MessageReaderModel reader(f.app->c);
         reader.open(refOf(m, QStringLiteral("inbox")));
         Reading reading{f, refOf(m)};
         QVERIFY(reading.loaded());
@@ -384,8 +384,8 @@ private slots:
             }
         });
         f.start();
-        MessageReader reader(f.app->c);
-        QSignalSpy pictures(&reader, &MessageReader::picturesChanged);
+        MessageReaderModel reader(f.app->c);
+        QSignalSpy pictures(&reader, &MessageReaderModel::picturesChanged);
         reader.open(refOf(m));
         QVERIFY(QTest::qWaitFor([&] { return reader.present() && !reader.loading(); }, 5000));
         QVERIFY(reader.remoteImages());
@@ -468,8 +468,8 @@ private slots:
         Fixture f;
         const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return m.unread; });
         f.start();
-        MessageReader reader(f.app->c);
-        QSignalSpy gone(&reader, &MessageReader::identityGone);
+        MessageReaderModel reader(f.app->c);
+        QSignalSpy gone(&reader, &MessageReaderModel::identityGone);
         reader.open(refOf(m, QStringLiteral("inbox")));
         QVERIFY(QTest::qWaitFor([&] { return reader.present() && !reader.loading(); }, 5000));
 
@@ -479,7 +479,7 @@ private slots:
         QVERIFY(reader.identityLeft());
         QVERIFY(!reader.present());
         // Nothing of the message is asked for, marked or moved under the new identity.
-        QCOMPARE(await(reader.moveTo(MessageReader::Destination::Trash)).ok, false);
+        QCOMPARE(await(reader.moveTo(MessageReaderModel::Destination::Trash)).ok, false);
         reader.open(refOf(m, QStringLiteral("inbox")));
         QTest::qWait(300);
         QVERIFY(!reader.present());
@@ -505,16 +505,16 @@ private slots:
             return !m.unread && !m.starred && !m.attachments.isEmpty();
         });
         f.start();
-        MessageReader reader(f.app->c);
+        MessageReaderModel reader(f.app->c);
         reader.open(refOf(m));
         QVERIFY(QTest::qWaitFor([&] { return reader.present() && !reader.loading(); }, 5000));
         QTest::qWait(200);
-        QSignalSpy load(&reader, &MessageReader::loadChanged);
-        QSignalSpy content(&reader, &MessageReader::contentChanged);
-        QSignalSpy flags(&reader, &MessageReader::flagsChanged);
-        QSignalSpy images(&reader, &MessageReader::imagesChanged);
-        QSignalSpy pictures(&reader, &MessageReader::picturesChanged);
-        QSignalSpy identity(&reader, &MessageReader::identityChanged);
+        QSignalSpy load(&reader, &MessageReaderModel::loadChanged);
+        QSignalSpy content(&reader, &MessageReaderModel::contentChanged);
+        QSignalSpy flags(&reader, &MessageReaderModel::flagsChanged);
+        QSignalSpy images(&reader, &MessageReaderModel::imagesChanged);
+        QSignalSpy pictures(&reader, &MessageReaderModel::picturesChanged);
+        QSignalSpy identity(&reader, &MessageReaderModel::identityChanged);
         QSignalSpy rows(reader.attachments(), &QAbstractItemModel::dataChanged);
 
         const std::shared_ptr<MessageController> controller = f.app->c.notifier(messageProvider(refOf(m)));
@@ -545,7 +545,7 @@ private slots:
         const MailMessage &m = inboxMessage(f, [](const MailMessage &m) { return !m.unread && !m.starred; });
         f.start();
         QQmlEngine engine;
-        auto reader = std::make_unique<MessageReader>(f.app->c);
+        auto reader = std::make_unique<MessageReaderModel>(f.app->c);
         reader->open(refOf(m));
         QVERIFY(QTest::qWaitFor([&] { return reader->present() && !reader->loading(); }, 5000));
         f.server.setReplyHook([uid = m.uid](const ReceivedRequest &r, ScriptedReply &reply) {
@@ -584,7 +584,7 @@ private slots:
             if (isBodyOf(r, int(uid)))
                 reply.delayMs = 800;
         });
-        MessageReader reader(f.app->c);
+        MessageReaderModel reader(f.app->c);
         reader.open({unread->uid(), unread->folderId(), QStringLiteral("inbox")});
         auto rowUnread = [&] {
             for (const MessageSummary &row : f.state().items)
@@ -605,17 +605,17 @@ private slots:
         const MessageSummary first = f.state().items.at(0);
         const MessageSummary second = f.state().items.at(1);
 
-        MessageReader fromList(f.app->c);
+        MessageReaderModel fromList(f.app->c);
         fromList.open({first.uid(), first.folderId(), QStringLiteral("inbox")});
         QVERIFY(QTest::qWaitFor([&] { return fromList.present(); }, 5000));
-        const ActionResult moved = await(fromList.moveTo(MessageReader::Destination::Archive));
+        const ActionResult moved = await(fromList.moveTo(MessageReaderModel::Destination::Archive));
         QVERIFY(moved.ok);
         QVERIFY(std::none_of(f.state().items.begin(), f.state().items.end(),
                              [&](const MessageSummary &r) { return r.uid() == first.uid(); }));
         QCOMPARE(f.server.state().message(f.mailbox(), int(first.uid()))->folderId, QStringLiteral("archive"));
 
         // Without a list the service is asked directly; its refusal is the text to show.
-        MessageReader alone(f.app->c);
+        MessageReaderModel alone(f.app->c);
         alone.open({second.uid(), second.folderId()});
         QVERIFY(QTest::qWaitFor([&] { return alone.present(); }, 5000));
         f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
@@ -624,11 +624,11 @@ private slots:
                 setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Read-only mailbox.")}});
             }
         });
-        const ActionResult refused = await(alone.moveTo(MessageReader::Destination::Trash));
+        const ActionResult refused = await(alone.moveTo(MessageReaderModel::Destination::Trash));
         QVERIFY(!refused.ok);
         QCOMPARE(refused.error->message(), QStringLiteral("Read-only mailbox."));
         f.server.setReplyHook({});
-        const ActionResult done = await(alone.moveTo(MessageReader::Destination::Trash));
+        const ActionResult done = await(alone.moveTo(MessageReaderModel::Destination::Trash));
         QVERIFY(done.ok);
         QCOMPARE(f.server.state().message(f.mailbox(), int(second.uid()))->folderId, QStringLiteral("trash"));
     }
@@ -641,7 +641,7 @@ private slots:
         f.open();
         QVERIFY(f.settled());
         const MessageSummary row = f.state().items.at(1);
-        auto reader = std::make_unique<MessageReader>(f.app->c);
+        auto reader = std::make_unique<MessageReaderModel>(f.app->c);
         reader->open({row.uid(), row.folderId()});
         QVERIFY(QTest::qWaitFor([&] { return reader->present(); }, 5000));
         f.server.setReplyHook([](const ReceivedRequest &r, ScriptedReply &reply) {
@@ -651,7 +651,7 @@ private slots:
                 setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Read-only mailbox.")}});
             }
         });
-        QCoro::Task<ActionResult> moving = reader->moveTo(MessageReader::Destination::Trash);
+        QCoro::Task<ActionResult> moving = reader->moveTo(MessageReaderModel::Destination::Trash);
         reader.reset(); // the next message opens in its place
         QVERIFY(!await(std::move(moving)).ok);
         QCOMPARE(f.app->c.read(snackHostProvider)->text(), QStringLiteral("Read-only mailbox."));
@@ -672,7 +672,7 @@ private slots:
         const int uid = f.server.state().deliverMail(kNurlan, QStringLiteral("inbox"), old);
         QVERIFY(uid > 0);
         const qsizetype rows = f.state().items.size();
-        MessageReader reader(f.app->c);
+        MessageReaderModel reader(f.app->c);
         reader.open({uid, QStringLiteral("inbox"), QStringLiteral("inbox")});
         QVERIFY(QTest::qWaitFor([&] { return reader.present(); }, 5000));
 
@@ -683,12 +683,12 @@ private slots:
                 setBody(reply, QJsonObject{{QStringLiteral("message"), QStringLiteral("Read-only mailbox.")}});
             }
         });
-        const ActionResult refused = await(reader.moveTo(MessageReader::Destination::Archive));
+        const ActionResult refused = await(reader.moveTo(MessageReaderModel::Destination::Archive));
         QVERIFY(!refused.ok);
         QCOMPARE(refused.error->message(), QStringLiteral("Read-only mailbox."));
 
         f.server.setReplyHook({});
-        const ActionResult done = await(reader.moveTo(MessageReader::Destination::Trash));
+        const ActionResult done = await(reader.moveTo(MessageReaderModel::Destination::Trash));
         QVERIFY(done.ok);
         QCOMPARE(f.server.state().message(f.mailbox(), uid)->folderId, QStringLiteral("trash"));
         const ReceivedRequest move = f.requests([](auto &r) { return r.path.endsWith(QLatin1String("/messages/move")); }).last();
@@ -704,9 +704,9 @@ private slots:
         auto opener = std::make_shared<FakeOpener>();
         f.app->c.overrideWith(urlOpenerProvider, [opener](state::Ref) -> std::shared_ptr<UrlOpener> { return opener; });
         const MailMessage &m = inboxMessage(f, [](const MailMessage &) { return true; });
-        MessageReader reader(f.app->c);
+        MessageReaderModel reader(f.app->c);
         reader.open(refOf(m));
-        QSignalSpy mailto(&reader, &MessageReader::mailtoRequested);
+        QSignalSpy mailto(&reader, &MessageReaderModel::mailtoRequested);
 
         QVERIFY(reader.openUrl(QStringLiteral("https://example.az/a")));
         QVERIFY(reader.openUrl(QStringLiteral("tel:+994501234567")));
@@ -765,7 +765,7 @@ private slots:
             setBody(reply, body);
         });
         f.start();
-        MessageReader reader(f.app->c);
+        MessageReaderModel reader(f.app->c);
         reader.open(refOf(m));
         QVERIFY(QTest::qWaitFor([&] { return reader.present() && !reader.loading(); }, 5000));
         QCOMPARE(reader.canReplyAll(), replyAll);

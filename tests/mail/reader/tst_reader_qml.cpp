@@ -1,7 +1,7 @@
 // Qt Quick tests of the message screen, the body view and the map watermark (qml/tst_*.qml),
 // against the stand-in's demo mailbox; `Reader` picks messages and shapes the service's
 // answers.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/cache/MailStore.h"
 #include "core/platform/DownloadMark.h"

@@ -7,7 +7,7 @@
 #include "core/theme/SystemTextScale.h"
 #include "core/theme/ThemeEnvironment.h"
 #include "core/update/DesktopUpdate.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 
 #include <QBuffer>
 #include <QFileInfo>

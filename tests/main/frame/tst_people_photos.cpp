@@ -7,7 +7,7 @@
 #include "DemoState.h"
 #include "core/startup/StartupSettled.h"
 #include "features/people/PeoplePhotos.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

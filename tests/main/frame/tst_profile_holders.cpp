@@ -2,7 +2,7 @@
 #include "FrameFixture.h"
 
 #include "DemoState.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>

@@ -10,7 +10,7 @@
 #include "core/cache/MailStore.h"
 #include "core/startup/FirstContent.h"
 #include "core/startup/StartupSettled.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 #include "features/mail/MailboxController.h"
 
 #include <QDateTime>

@@ -247,7 +247,7 @@ private slots:
         QVERIFY(start.restored());
         start.signIn(kNurlan);
         QQmlComponent component(&start.engine);
-        component.setData("import QtQuick\nimport Sovra.More\nProfileScreen { width: 420; height: 1400 }", QUrl());
+        component.setData("import QtQuick\nimport Sovra.Settings\nProfileScreen { width: 420; height: 1400 }", QUrl());
         std::unique_ptr<QObject> tab(component.create());
         QVERIFY2(tab, qPrintable(component.errorString()));
         start.settle();

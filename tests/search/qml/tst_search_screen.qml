@@ -56,7 +56,7 @@ Item {
         }
         function results(screen, query) {
             type(screen, query)
-            tryCompare(screen, "view", MailSearch.Results, 5000)
+            tryCompare(screen, "view", MailSearchModel.Results, 5000)
             return findChild(screen, "searchResults")
         }
 
@@ -84,7 +84,7 @@ Item {
             keyClick(Qt.Key_Backspace)
             keyClick(Qt.Key_Backspace)
             keyClick(Qt.Key_Backspace)
-            compare(screen.view, MailSearch.Prompt)
+            compare(screen.view, MailSearchModel.Prompt)
             verify(!shown(screen, "scopeStrip"))
         }
 
@@ -92,24 +92,24 @@ Item {
             var screen = make()
             Harness.setDelay(300)
             type(screen, "zzqq")
-            tryCompare(screen, "view", MailSearch.Loading, 2000)
+            tryCompare(screen, "view", MailSearchModel.Loading, 2000)
             verify(shown(screen, "searchSkeleton"))
-            tryCompare(screen, "view", MailSearch.Empty, 5000)
+            tryCompare(screen, "view", MailSearchModel.Empty, 5000)
             compare(findChild(findChild(screen, "searchEmpty"), "message").text, "Nothing found for “zzqq”.")
 
             // A failure of a new query replaces the results of the one before.
             Harness.setDelay(0)
             screen.search.start("layihe", "all")
-            tryCompare(screen, "view", MailSearch.Results, 5000)
+            tryCompare(screen, "view", MailSearchModel.Results, 5000)
             Harness.failWith(503, "Search is down.")
             screen.search.start("smeta", "all")
-            tryCompare(screen, "view", MailSearch.Error, 5000)
+            tryCompare(screen, "view", MailSearchModel.Error, 5000)
             var error = findChild(screen, "searchError")
             compare(findChild(error, "message").text, "Search is down.")
 
             Harness.failWith(0)
             mouseClick(findChild(error, "retryButton"))
-            tryCompare(screen, "view", MailSearch.Results, 5000)
+            tryCompare(screen, "view", MailSearchModel.Results, 5000)
             compare(findChild(screen, "searchHeader").text, "11 results")
         }
 
@@ -184,7 +184,7 @@ Item {
 
             // Escape clears the search.
             keyClick(Qt.Key_Escape)
-            compare(screen.view, MailSearch.Prompt)
+            compare(screen.view, MailSearchModel.Prompt)
             compare(findChild(screen, "searchField").text, "")
             compare(screen.search.query, "")
         }
@@ -212,13 +212,13 @@ Item {
         function test_hostedWithAPreparedQuery() {
             var screen = make(hostedComp)
             verify(!shown(screen, "searchField"))
-            tryCompare(screen, "view", MailSearch.Results, 5000)
+            tryCompare(screen, "view", MailSearchModel.Results, 5000)
             compare(screen.search.query, "from:leyla")
             compare(screen.search.scope, "unread")
             compare(Harness.searches("from:leyla", 1), 1)
             // The application's search is not touched.
             var shared = createTemporaryObject(screenComp, page)
-            compare(shared.view, MailSearch.Prompt)
+            compare(shared.view, MailSearchModel.Prompt)
         }
 
         function test_theSharedSearchIsKeptWhenComingBack() {
@@ -227,7 +227,7 @@ Item {
             first.destroy()
             wait(0)
             var again = make()
-            compare(again.view, MailSearch.Results)
+            compare(again.view, MailSearchModel.Results)
             compare(findChild(again, "searchField").text, "smeta")
         }
     }

@@ -3,7 +3,7 @@
 // without waiting for them.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 #include "QmlTaskResult.h"
 
 #include "core/storage/PreferencesStore.h"

@@ -5,10 +5,10 @@
 
 #include "features/accounts/AccountSwitcherModel.h"
 #include "features/mail/MailProviders.h"
-#include "features/more/ChangePasswordModel.h"
-#include "features/more/DeleteAccountModel.h"
-#include "features/more/SupportDraft.h"
-#include "features/more/TwoFactorSetupModel.h"
+#include "features/settings/ChangePasswordModel.h"
+#include "features/settings/DeleteAccountModel.h"
+#include "features/settings/SupportDraft.h"
+#include "features/settings/TwoFactorSetupModel.h"
 
 #include "BuildConfig.h"
 #include "DemoState.h"

@@ -4,7 +4,7 @@
 // folders: the cache file, its journal, the preferences and the downloads. The other
 // mailbox's data stays. A forgetting whose container goes while it waits touches nothing of
 // it and is finished at the next start.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/cache/MailStore.h"
 #include "core/platform/AccountForgetters.h"

@@ -3,7 +3,7 @@
 #include "core/notify/NotificationPlugin.h"
 #include "core/platform/AttachmentFiles.h"
 #include "core/storage/PreferencesStore.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // reaches it as `Settings`.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/platform/ImagePicker.h"
 #include "DemoState.h"

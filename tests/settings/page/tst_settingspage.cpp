@@ -4,14 +4,14 @@
 
 #include "core/auth/AuthState.h"
 #include "core/notify/NotificationPlugin.h"
-#include "core/notify/NotifySettings.h"
+#include "core/notify/NotifySettingsModel.h"
 #include "core/platform/ImagePicker.h"
 #include "core/storage/PreferencesStore.h"
-#include "core/widgets/SnackHost.h"
-#include "features/more/SettingsPageModel.h"
-#include "features/more/SettingsRows.h"
+#include "core/widgets/states/SnackHost.h"
+#include "features/settings/SettingsScreenModel.h"
+#include "features/settings/SettingsRows.h"
 #include "features/scheduled/UndoSend.h"
-#include "features/settings/ProfileProviders.h"
+#include "core/auth/ProfileProviders.h"
 #include "features/settings/SecurityProviders.h"
 
 #include <QDir>
@@ -340,7 +340,7 @@ void TestSettingsPage::profileRows()
     QTEST(tab.managerSubtitle(), "subtitle");
     QTRY_COMPARE(tab.twoStep(), QStringLiteral("On"));
 
-    SettingsPageModel page(c);
+    SettingsScreenModel page(c);
     QCOMPARE(page.canDeleteAccount(), tab.canDeleteAccount());
     QCOMPARE(page.twoStep(), QStringLiteral("On"));
 }
@@ -356,7 +356,7 @@ void TestSettingsPage::signOutInertWhileBusy()
     QTRY_VERIFY(c.read(authControllerProvider).stage != AuthStage::checking);
     auth->put(sessionOf(true, false, std::nullopt, true));
     ProfileTabModel tab(c);
-    SettingsPageModel page(c);
+    SettingsScreenModel page(c);
     QVERIFY(!tab.signOutEnabled());
     QVERIFY(page.sessionBusy());
     tab.signOut();
@@ -447,15 +447,15 @@ void TestSettingsPage::photoSheetAndPick()
     m_fx->server.state().mailbox(kNurlan)->avatar.clear();
     app().c.invalidate(meProvider);
     app().c.invalidate(myAvatarProvider);
-    SettingsPageModel page(app().c);
+    SettingsScreenModel page(app().c);
     QTRY_VERIFY(!page.email().isEmpty());
     QTest::qWait(50);
     QVERIFY(!page.hasPhoto());
 
     // Without a photo or a camera: the gallery alone.
-    QCOMPARE(page.openPhotoSheet(), (QVariantList{int(SettingsPageModel::Gallery)}));
+    QCOMPARE(page.openPhotoSheet(), (QVariantList{int(SettingsScreenModel::Gallery)}));
     m_picker->camera = true;
-    QCOMPARE(page.openPhotoSheet(), (QVariantList{int(SettingsPageModel::Camera), int(SettingsPageModel::Gallery)}));
+    QCOMPARE(page.openPhotoSheet(), (QVariantList{int(SettingsScreenModel::Camera), int(SettingsScreenModel::Gallery)}));
 
     // A cancelled pick sends nothing and leaves the card idle.
     m_fx->server.clearRequests();
@@ -472,7 +472,7 @@ void TestSettingsPage::photoSheetAndPick()
     QVERIFY(big.save(path));
     const QStringList before = uploadLeftovers();
     m_picker->next = PickedImage{path, false};
-    QSignalSpy busy(&page, &SettingsPageModel::photoChanged);
+    QSignalSpy busy(&page, &SettingsScreenModel::photoChanged);
     QVERIFY(await(page.pickNow(ImageSource::gallery, nullptr)).ok);
     QCOMPARE(countRequests(m_fx->server, "POST", "/me/avatar"), 1);
     standin::ReceivedRequest upload;
@@ -493,7 +493,7 @@ void TestSettingsPage::photoSheetAndPick()
 
     // The profile and the photo reload: removal is offered now.
     QTRY_VERIFY(page.hasPhoto());
-    QVERIFY(page.openPhotoSheet().contains(int(SettingsPageModel::Remove)));
+    QVERIFY(page.openPhotoSheet().contains(int(SettingsScreenModel::Remove)));
     QVERIFY(await(page.removeNow()).ok);
     QCOMPARE(countRequests(m_fx->server, "DELETE", "/me/avatar"), 1);
     QTRY_VERIFY(!page.hasPhoto());
@@ -503,7 +503,7 @@ void TestSettingsPage::photoFailures()
 {
     startFixture();
     QVERIFY(settingstest::startOver(app(), {kNurlan}));
-    SettingsPageModel page(app().c);
+    SettingsScreenModel page(app().c);
     QTemporaryDir dir;
     QImage small(64, 48, QImage::Format_RGB32);
     small.fill(Qt::red);
@@ -549,7 +549,7 @@ void TestSettingsPage::photoAfterSwitch()
 {
     startFixture();
     QVERIFY(settingstest::startOver(app(), {kNurlan}));
-    SettingsPageModel page(app().c);
+    SettingsScreenModel page(app().c);
     QTemporaryDir dir;
     QImage small(64, 48, QImage::Format_RGB32);
     small.fill(Qt::green);
@@ -594,7 +594,7 @@ void TestSettingsPage::companyAndManagerViews()
 {
     startFixture();
     QVERIFY(settingstest::startOver(app(), {}, true));
-    SettingsPageModel page(app().c);
+    SettingsScreenModel page(app().c);
     QVERIFY(!page.mailbox());
     QVERIFY(!page.canDeleteAccount());
     // The card shows the profile fetched with the company session's token.
@@ -613,7 +613,7 @@ void TestSettingsPage::notifyAsksPermission()
     c.overrideWithValue(preferencesStoreProvider,
                         std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>()));
     c.overrideWith(notificationPluginProvider, [plugin](state::Ref) -> std::shared_ptr<NotificationPlugin> { return plugin; });
-    NotifySettings notify(c);
+    NotifySettingsModel notify(c);
     notify.setNotify(false);
     QTest::qWait(50);
     QCOMPARE(plugin->asked, 0);

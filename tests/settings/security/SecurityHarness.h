@@ -4,7 +4,7 @@
 // answers of the service and the requests it received.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include <QObject>
 

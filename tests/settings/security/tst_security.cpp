@@ -3,17 +3,17 @@
 // here from the shown key, a stale code, Enter pressed twice, the key and codes kept out of
 // every log, store and holder, the clipboard dropping a copied key after a minute, a change of
 // identity during a step, and the session list with its close actions.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 #include "Totp.h"
 
-#include "features/more/SecurityModel.h"
-#include "features/more/SessionRows.h"
-#include "features/more/TwoFactorSetupModel.h"
+#include "features/settings/SecurityModel.h"
+#include "features/settings/SessionRows.h"
+#include "features/settings/TwoFactorSetupModel.h"
 #include "features/settings/SecurityProviders.h"
 
 #include "core/platform/Clipboard.h"
 #include "core/storage/PreferencesStore.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QClipboard>
 #include <QFile>

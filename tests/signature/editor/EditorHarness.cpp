@@ -3,8 +3,8 @@
 #include "DemoState.h"
 
 #include "core/storage/PreferencesStore.h"
-#include "features/settings/ProfileProviders.h"
-#include "features/settings/SignatureHtml.h"
+#include "core/auth/ProfileProviders.h"
+#include "features/signature/SignatureHtml.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -4,7 +4,7 @@
 // the stand-in, a switch of mailbox, and scripted failures of the service.
 #pragma once
 
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include <QObject>
 

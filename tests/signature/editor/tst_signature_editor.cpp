@@ -2,15 +2,15 @@
 // that are absent or fail, a failing profile, a switch of mailbox, the reloads after a logo
 // change; how a stored signature fills the editor, what Save and Delete send, the wait for
 // the stored signature with its retry, and an editor whose mailbox was switched away.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "DemoState.h"
-#include "features/settings/ProfileProviders.h"
-#include "features/settings/SignatureEditorModel.h"
-#include "features/settings/SignatureHtml.h"
+#include "core/auth/ProfileProviders.h"
+#include "features/signature/SignatureEditorModel.h"
+#include "features/signature/SignatureHtml.h"
 
 #include "core/platform/FilePicker.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QImage>
 #include <QJsonObject>

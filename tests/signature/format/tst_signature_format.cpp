@@ -1,7 +1,7 @@
 // The signature model and its marker: reading stored bodies, the exact JSON the writer
 // produces, write–read round trips, and the derived contact and social lists.
 #include "DemoState.h"
-#include "features/settings/SignatureModel.h"
+#include "features/signature/SignatureModel.h"
 
 #include <QColor>
 #include <QRegularExpression>

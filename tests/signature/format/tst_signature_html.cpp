@@ -5,7 +5,7 @@
 // data/golden (checked by hand against the format once). After a deliberate change of
 // the format, SOVRA_WRITE_GOLDEN=1 writes them anew; read the difference before keeping it.
 #include "TaskRunner.h"
-#include "features/settings/SignatureHtml.h"
+#include "features/signature/SignatureHtml.h"
 
 #include "BuildConfig.h"
 

@@ -9,7 +9,7 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-#include "../common/QuickTestApp.h"
+#include "QuickTestApp.h"
 
 #include <memory>
 

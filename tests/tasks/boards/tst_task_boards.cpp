@@ -1,12 +1,12 @@
 // Boards, groups and a task's updates against the stand-in: late answers across a change of
 // account, a deleted group's tasks moved before the reload, a deleted board's tasks gone from
 // every list, and the updates holder's writes, rollbacks and count.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/storage/PreferencesStore.h"
-#include "features/todos/TaskHolders.h"
-#include "features/todos/TaskUpdates.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TaskHolders.h"
+#include "features/tasks/state/TaskUpdates.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "DemoState.h"
 

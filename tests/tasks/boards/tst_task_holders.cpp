@@ -1,8 +1,8 @@
 // My work's buckets at fixed moments in fixed zones (the week's end on Sunday, the exact
 // seven-day window of done tasks, local days from UTC times, the order in each bucket), and
 // the view holders: the stored board mode and the workspace's choice across identities.
-#include "features/todos/MyWork.h"
-#include "features/todos/TaskHolders.h"
+#include "features/tasks/state/MyWork.h"
+#include "features/tasks/state/TaskHolders.h"
 
 #include "core/auth/AuthController.h"
 #include "core/storage/PreferencesStore.h"

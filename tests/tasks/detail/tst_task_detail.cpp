@@ -1,10 +1,10 @@
 // The task detail's view model: where a task belongs (heading and group row), the checklist's
 // tally and the panel's width as tables, and against the stand-in that the detail follows its
 // own task only: an edit of another task, or new open counts, leave it alone.
-#include "../tasks/TasksFixture.h"
+#include "TasksFixture.h"
 
-#include "features/todos/TaskDetail.h"
-#include "features/todos/TasksModel.h"
+#include "features/tasks/detail/TaskDetail.h"
+#include "features/tasks/state/TasksModel.h"
 
 using namespace taskstest;
 

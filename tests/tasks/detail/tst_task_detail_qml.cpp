@@ -1,10 +1,10 @@
 // Qt Quick tests of the task detail (qml/tst_*.qml) against the stand-in, signed in as
 // nurlan@. `Tasks` loads the tasks the tests open, scripts the stand-in's refusals and reads
 // what the stand-in holds.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/theme/Fonts.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "DemoState.h"
 

@@ -2,13 +2,13 @@
 // against the stand-in (the account's private folder, a program refused before any request,
 // the folder gone at sign-out); adding from the gallery (re-encoded as JPEG) and the file
 // dialog; the updates' delete rule.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/platform/AttachmentFiles.h"
 #include "core/platform/FilePicker.h"
 #include "core/platform/UrlOpener.h"
-#include "features/todos/TaskFiles.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/files/TaskFiles.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "DemoState.h"
 #include "QmlTaskResult.h"

@@ -3,14 +3,14 @@
 // `Files` finds the stand-in's tasks, scripts its refusals and reports what was opened; it
 // also takes a file larger than the stand-in's limit (kept to compare with what was sent)
 // and times the frames a window draws.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/platform/AttachmentFiles.h"
 #include "core/platform/FilePicker.h"
 #include "core/platform/UrlOpener.h"
 #include "core/theme/Fonts.h"
-#include "features/todos/TaskFiles.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/files/TaskFiles.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "DemoState.h"
 #include "Envelope.h"

@@ -1,8 +1,8 @@
 // The kanban's decisions as tables: the columns' widths for a width and layout, which task
 // stands in which column and in what order, a card's group, what a card lays out, and what
 // the pointer does on a card standing in a scrolling list.
-#include "features/todos/TaskKanban.h"
-#include "features/todos/TaskKanbanCard.h"
+#include "features/tasks/kanban/TaskKanban.h"
+#include "features/tasks/kanban/TaskKanbanCard.h"
 #include "L.h"
 #include "LObject.h"
 

@@ -1,10 +1,10 @@
 // Qt Quick tests of the board kanban (qml/tst_*.qml) against the stand-in, signed in as
 // nurlan@. `Tasks` loads the board the tests show, reads what the stand-in holds and asks
 // its task probes over HTTP.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/theme/Fonts.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "DemoState.h"
 

@@ -3,8 +3,8 @@
 // unlisted board, no groups, the note rule, no group move without a choice), the assignees
 // row's text, the domains a new board offers, the entries of the tasks home and the personal
 // list's sections and second lines.
-#include "features/todos/TaskForm.h"
-#include "features/todos/TodosNarrow.h"
+#include "features/tasks/narrow/TaskForm.h"
+#include "features/tasks/narrow/TasksNarrow.h"
 
 #include "L.h"
 
@@ -272,7 +272,7 @@ private slots:
             s.lists = {{TasksView::mineKey(),
                         {task({.id = 1}), task({.status = TaskStatus::done, .id = 2}), task({.done = true, .id = 3})}}};
         QStringList got;
-        for (const TodosEntry &e : todosEntries(s))
+        for (const TasksEntry &e : todosEntries(s))
             got << e.key() + u'=' + e.count();
         QTEST(got, "expected");
     }

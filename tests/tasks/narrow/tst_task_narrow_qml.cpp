@@ -1,10 +1,10 @@
 // Qt Quick tests of the narrow tasks screen, its list pages and the task form
 // (qml/tst_*.qml) against the stand-in. `Tasks` signs in, asks the stand-in's task probes
 // (scripted refusals, held answers) and reads what the stand-in holds.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/theme/Fonts.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "DemoState.h"
 

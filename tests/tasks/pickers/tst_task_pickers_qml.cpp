@@ -2,11 +2,11 @@
 // signed in as nurlan@. `Tasks` loads the lists the tests edit, scripts the stand-in's
 // refusals and reads what the stand-in holds; `setClock` sets the tasks clock (the system's
 // until then).
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/theme/Fonts.h"
-#include "features/todos/TaskHolders.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TaskHolders.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "DemoState.h"
 

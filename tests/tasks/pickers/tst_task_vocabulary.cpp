@@ -1,8 +1,8 @@
 // What the task views show and decide, as tables at fixed moments in a fixed zone: task dates
 // around New Year and from UTC, the bounds of a note's age, colour texts, the geometry of an
 // assignee stack, the status counts, and who the assignee picker offers and returns.
-#include "features/todos/TaskPickers.h"
-#include "features/todos/TaskVocabulary.h"
+#include "features/tasks/pickers/TaskPickers.h"
+#include "features/tasks/TaskVocabulary.h"
 
 #include "L.h"
 

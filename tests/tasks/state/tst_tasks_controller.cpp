@@ -3,7 +3,7 @@
 // the edits, deletion and checklist rollbacks, and the list view model's signals.
 #include "TasksFixture.h"
 
-#include "features/todos/TasksModel.h"
+#include "features/tasks/state/TasksModel.h"
 
 #include "QmlTaskResult.h"
 

@@ -1,7 +1,7 @@
 // The tasks state's queries, the list keys, the token rule, a task's overdue day in a fixed
 // clock and zone, the assignee set comparison and task equality: pure values, no service.
-#include "features/todos/TasksController.h"
-#include "features/todos/TasksState.h"
+#include "features/tasks/state/TasksController.h"
+#include "features/tasks/state/TasksState.h"
 
 #include "core/auth/AuthState.h"
 

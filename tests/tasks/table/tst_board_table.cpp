@@ -2,12 +2,12 @@
 // row height and the width the table turns wide at, which cell of a wide row a click at a
 // point reaches, and what the board's body shows for each state of the boards and the
 // board's list; the rows' due dates, whose forms the board keeps, read as the vocabulary's.
-#include "features/todos/BoardTable.h"
-#include "features/todos/TaskBoardDates.h"
-#include "features/todos/TaskVocabulary.h"
-#include "features/todos/TaskBoardView.h"
-#include "features/todos/TaskPickers.h"
-#include "features/todos/TaskTableRow.h"
+#include "features/tasks/table/BoardTable.h"
+#include "features/tasks/table/TaskBoardDates.h"
+#include "features/tasks/TaskVocabulary.h"
+#include "features/tasks/table/TaskBoardView.h"
+#include "features/tasks/pickers/TaskPickers.h"
+#include "features/tasks/table/TaskTableRow.h"
 
 #include "L.h"
 

@@ -1,11 +1,11 @@
 // Qt Quick tests of the board view, its table and its controls (qml/tst_*.qml) against the
 // stand-in, signed in as nurlan@. `Tasks` loads the boards, scripts the stand-in's refusals
 // and reads what the stand-in holds.
-#include "../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/theme/Fonts.h"
-#include "features/todos/TaskHolders.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TaskHolders.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "DemoState.h"
 

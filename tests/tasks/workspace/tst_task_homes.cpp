@@ -2,13 +2,13 @@
 // a state, the navigation column's rows, My work's entries (titles, the column header, the
 // card's ends, the origins), what My work shows without a list and the wide row's height;
 // then the workspace's model against the stand-in across a boards reload and a deleted board.
-#include "../tasks/TasksFixture.h"
+#include "TasksFixture.h"
 
 #include "DemoState.h"
 
-#include "features/todos/MyWorkModel.h"
-#include "features/todos/TaskHolders.h"
-#include "features/todos/TasksWorkspace.h"
+#include "features/tasks/workspace/MyWorkModel.h"
+#include "features/tasks/state/TaskHolders.h"
+#include "features/tasks/workspace/TasksWorkspace.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Qt Quick tests of the tasks workspace, My work and the shells' tasks tabs against the
 // in-process stand-in, on the inbox shell's test bed (`Inbox`), with `Tasks` to read and
 // change what the stand-in holds and to hold its answers.
-#include "../inbox/InboxHarness.h"
+#include "InboxHarness.h"
 
 #include "DemoState.h"
 #include "StandinServer.h"

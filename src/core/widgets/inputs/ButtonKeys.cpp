@@ -1,4 +1,4 @@
-#include "core/widgets/ButtonKeys.h"
+#include "core/widgets/inputs/ButtonKeys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "core/widgets/ControlInput.h"
+#include "core/widgets/inputs/ControlInput.h"
 
 #include "core/theme/AppColors.h"
 #include "core/widgets/FrameTexts.h"

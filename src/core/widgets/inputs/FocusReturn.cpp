@@ -1,4 +1,4 @@
-#include "core/widgets/FocusReturn.h"
+#include "core/widgets/inputs/FocusReturn.h"
 
 #include <QQuickWindow>
 

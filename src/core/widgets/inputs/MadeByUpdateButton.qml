@@ -11,22 +11,22 @@ T.AbstractButton {
     id: button
     // The offered DesktopUpdate or null (a value type cannot be null), or a plain object with `version`.
     property var update
-    /// Where the installer run is: an UpdateStatus.Stage.
-    property int stage: UpdateStatus.Idle
+    /// Where the installer run is: an UpdateStatusModel.Stage.
+    property int stage: UpdateStatusModel.Idle
     /// Download progress 0..1, negative when the total size is unknown.
     property real progress: -1
     signal run()
 
-    readonly property bool downloading: stage === UpdateStatus.Downloading
-    readonly property bool tappable: stage === UpdateStatus.Idle || stage === UpdateStatus.Failed
+    readonly property bool downloading: stage === UpdateStatusModel.Downloading
+    readonly property bool tappable: stage === UpdateStatusModel.Idle || stage === UpdateStatusModel.Failed
     readonly property int percent: ViewLogic.progressPercent(progress)
     readonly property string label: {
         switch (stage) {
-        case UpdateStatus.Downloading:
+        case UpdateStatusModel.Downloading:
             return percent >= 0 ? I18n.l.updateDownloading + " " + percent + "%" : I18n.l.updateDownloading
-        case UpdateStatus.Installing:
+        case UpdateStatusModel.Installing:
             return I18n.l.updateInstalling
-        case UpdateStatus.Failed:
+        case UpdateStatusModel.Failed:
             return I18n.l.updateRetry
         default:
             return I18n.l.updateTo(update && update.version !== undefined ? String(update.version) : "")

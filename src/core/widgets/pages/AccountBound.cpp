@@ -1,4 +1,4 @@
-#include "core/widgets/AccountBound.h"
+#include "core/widgets/pages/AccountBound.h"
 
 #include "core/auth/AuthController.h"
 #include "core/auth/SessionProviders.h"

@@ -1,7 +1,7 @@
 #include "PaintedViews.h"
 
-#include "PropertySetters.h"
-#include "ViewLogic.h"
+#include "core/widgets/PropertySetters.h"
+#include "core/widgets/ViewLogic.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/Fonts.h"
 #include "core/theme/IconCatalog.h"

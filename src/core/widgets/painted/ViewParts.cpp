@@ -1,4 +1,4 @@
-#include "core/widgets/ViewParts.h"
+#include "core/widgets/painted/ViewParts.h"
 
 #include <QHash>
 #include <QPointer>

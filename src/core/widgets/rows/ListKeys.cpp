@@ -1,4 +1,4 @@
-#include "core/widgets/ListKeys.h"
+#include "core/widgets/rows/ListKeys.h"
 
 #include <QQuickWindow>
 

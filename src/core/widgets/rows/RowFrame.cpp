@@ -1,5 +1,5 @@
 #include "RowFrame.h"
-#include "FrameTexts.h"
+#include "core/widgets/FrameTexts.h"
 
 #include "core/theme/AppColors.h"
 #include "core/theme/IconCatalog.h"

@@ -35,7 +35,7 @@
 //   `pointerTap()` and `contains()` (the part that takes the pointer).
 #pragma once
 
-#include "ControlInput.h"
+#include "core/widgets/inputs/ControlInput.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "RowIconButton.h"
-#include "FrameTexts.h"
+#include "core/widgets/FrameTexts.h"
 #include "RowFrame.h"
-#include "ViewParts.h"
+#include "core/widgets/painted/ViewParts.h"
 
 #include "core/theme/AppColors.h"
 #include "core/theme/IconCatalog.h"

@@ -2,7 +2,7 @@
 // painted item instead of a button with its ink, icon and tooltip items.
 #pragma once
 
-#include "ControlInput.h"
+#include "core/widgets/inputs/ControlInput.h"
 
 #include <QPointer>
 #include <QQuickPaintedItem>

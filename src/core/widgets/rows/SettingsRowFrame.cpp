@@ -1,6 +1,6 @@
 #include "SettingsRowFrame.h"
-#include "FrameTexts.h"
-#include "ViewParts.h"
+#include "core/widgets/FrameTexts.h"
+#include "core/widgets/painted/ViewParts.h"
 
 #include "core/theme/AppColors.h"
 

@@ -1,7 +1,7 @@
 #include "CompanyChatsModel.h"
 
 #include "L.h"
-#include "DashboardData.h"
+#include "features/company/dashboard/DashboardData.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/auth/CompanySessionController.h"

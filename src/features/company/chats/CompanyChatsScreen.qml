@@ -22,7 +22,7 @@ Rectangle {
 
     color: AppColors.background
     focus: true
-    Keys.onEscapePressed: CompanyNav.close(screen)
+    Keys.onEscapePressed: CompanyPageActions.close(screen)
 
     CompanyChatsModel {
         id: chats
@@ -41,7 +41,7 @@ Rectangle {
         title: I18n.l.ccTitle
         leadingIcon: "arrow_back_rounded"
         leadingTooltip: I18n.l.commonBack
-        onLeadingClicked: CompanyNav.close(screen)
+        onLeadingClicked: CompanyPageActions.close(screen)
     }
     AppDivider {
         id: divider

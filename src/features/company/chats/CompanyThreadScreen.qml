@@ -21,7 +21,7 @@ Rectangle {
 
     color: AppColors.background
     focus: true
-    Keys.onEscapePressed: CompanyNav.close(screen)
+    Keys.onEscapePressed: CompanyPageActions.close(screen)
 
     CompanyThreadModel {
         id: thread
@@ -70,7 +70,7 @@ Rectangle {
         title: thread.title
         leadingIcon: "arrow_back_rounded"
         leadingTooltip: I18n.l.commonBack
-        onLeadingClicked: CompanyNav.close(screen)
+        onLeadingClicked: CompanyPageActions.close(screen)
     }
     AppDivider {
         id: divider
@@ -135,7 +135,7 @@ Rectangle {
                     onClicked: screen.showOlder()
                 }
             }
-            delegate: CompanyThreadEntry {
+            delegate: CompanyThreadRow {
                 required property companyThreadRow record
                 required property string key
                 readonly property string rowKey: key

@@ -2,7 +2,7 @@
 
 #include "core/theme/Fonts.h"
 #include "core/widgets/FrameTexts.h"
-#include "core/widgets/ViewParts.h"
+#include "core/widgets/painted/ViewParts.h"
 
 #include <QCursor>
 #include <QFocusEvent>

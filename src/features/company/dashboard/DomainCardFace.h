@@ -10,7 +10,7 @@
 #include "ManagerDashboardModel.h"
 
 #include "core/theme/AppColors.h"
-#include "core/widgets/RowFrame.h"
+#include "core/widgets/rows/RowFrame.h"
 
 #include <QFont>
 #include <QPointer>

@@ -25,7 +25,7 @@ Rectangle {
     focus: true
 
     function close() {
-        CompanyNav.close(dashboard)
+        CompanyPageActions.close(dashboard)
     }
     Keys.onEscapePressed: if (!embedded) close()
 

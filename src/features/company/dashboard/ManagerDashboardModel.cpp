@@ -1,6 +1,6 @@
 #include "ManagerDashboardModel.h"
 
-#include "InvoiceFormat.h"
+#include "features/company/invoices/InvoiceFormat.h"
 
 #include "core/auth/AuthController.h"
 #include "core/errors/ApiError.h"

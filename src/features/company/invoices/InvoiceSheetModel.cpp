@@ -1,6 +1,6 @@
 #include "InvoiceSheetModel.h"
 
-#include "DashboardData.h"
+#include "features/company/dashboard/DashboardData.h"
 #include "InvoiceFormat.h"
 #include "InvoiceList.h"
 
@@ -12,7 +12,7 @@
 #include "core/i18n/DateFormat.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/webview/PaymentWebView.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 namespace sovra {
 

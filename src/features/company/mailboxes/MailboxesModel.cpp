@@ -12,7 +12,7 @@
 #include "core/i18n/LocaleProviders.h"
 #include "core/platform/Clipboard.h"
 #include "core/storage/MailboxAddress.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include "L.h"
 

@@ -218,7 +218,7 @@ Item {
         title: mailboxes.domainName
         leadingIcon: "arrow_back_rounded"
         leadingTooltip: I18n.l.commonClose
-        onLeadingClicked: CompanyNav.close(screen)
+        onLeadingClicked: CompanyPageActions.close(screen)
         SovraIconButton {
             objectName: "analyticsAction"
             iconName: "insights"

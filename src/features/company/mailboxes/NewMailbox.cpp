@@ -139,16 +139,16 @@ QVariantMap NewMailbox::toVariant() const
 
 // --- the form ---------------------------------------------------------------------------
 
-const QStringList &NewMailboxForm::serviceFields()
+const QStringList &NewMailboxFormModel::serviceFields()
 {
     static const QStringList names = {QStringLiteral("name"), QStringLiteral("local_part"), QStringLiteral("position"),
                                       QStringLiteral("password")};
     return names;
 }
 
-NewMailboxForm::NewMailboxForm(QObject *parent) : NewMailboxForm(state::Container::app(), {}, parent) {}
+NewMailboxFormModel::NewMailboxFormModel(QObject *parent) : NewMailboxFormModel(state::Container::app(), {}, parent) {}
 
-NewMailboxForm::NewMailboxForm(state::Container *container, BoundedSource source, QObject *parent)
+NewMailboxFormModel::NewMailboxFormModel(state::Container *container, BoundedSource source, QObject *parent)
     : state::ViewModel(container, parent), m_container(container), m_source(std::move(source)),
       m_password(generateMailboxPassword(m_source))
 {
@@ -156,7 +156,7 @@ NewMailboxForm::NewMailboxForm(state::Container *container, BoundedSource source
     follow(lProvider, [this] { emit errorsChanged(); });
 }
 
-void NewMailboxForm::setDomain(const QString &domain)
+void NewMailboxFormModel::setDomain(const QString &domain)
 {
     if (domain == m_domain)
         return;
@@ -164,7 +164,7 @@ void NewMailboxForm::setDomain(const QString &domain)
     emit domainChanged();
 }
 
-void NewMailboxForm::setName(const QString &name)
+void NewMailboxFormModel::setName(const QString &name)
 {
     if (name == m_name)
         return;
@@ -174,7 +174,7 @@ void NewMailboxForm::setName(const QString &name)
         setLocalPartText(suggestLocalPart(name));
 }
 
-void NewMailboxForm::setLocalPart(const QString &localPart)
+void NewMailboxFormModel::setLocalPart(const QString &localPart)
 {
     // Once the user has changed the address, it is theirs, even when emptied again.
     const bool firstEdit = !m_localEdited;
@@ -185,7 +185,7 @@ void NewMailboxForm::setLocalPart(const QString &localPart)
         emit localPartChanged();
 }
 
-void NewMailboxForm::setLocalPartText(const QString &text)
+void NewMailboxFormModel::setLocalPartText(const QString &text)
 {
     if (text == m_localPart)
         return;
@@ -193,7 +193,7 @@ void NewMailboxForm::setLocalPartText(const QString &text)
     emit localPartChanged();
 }
 
-void NewMailboxForm::setPosition(const QString &position)
+void NewMailboxFormModel::setPosition(const QString &position)
 {
     if (position == m_position)
         return;
@@ -201,7 +201,7 @@ void NewMailboxForm::setPosition(const QString &position)
     emit positionChanged();
 }
 
-void NewMailboxForm::setPassword(const QString &password)
+void NewMailboxFormModel::setPassword(const QString &password)
 {
     if (password == m_password)
         return;
@@ -209,7 +209,7 @@ void NewMailboxForm::setPassword(const QString &password)
     emit passwordChanged();
 }
 
-void NewMailboxForm::setQuotaMb(int quotaMb)
+void NewMailboxFormModel::setQuotaMb(int quotaMb)
 {
     if (quotaMb == m_quotaMb || !mailboxSizes().contains(quotaMb))
         return;
@@ -217,22 +217,22 @@ void NewMailboxForm::setQuotaMb(int quotaMb)
     emit quotaMbChanged();
 }
 
-QString NewMailboxForm::sizeLabel(int quotaMb) const
+QString NewMailboxFormModel::sizeLabel(int quotaMb) const
 {
     if (!m_container)
         return QString::number(quotaMb);
     return mailboxSizeLabel(quotaMb, *read(lProvider));
 }
 
-void NewMailboxForm::regenerate() { setPassword(generateMailboxPassword(m_source)); }
+void NewMailboxFormModel::regenerate() { setPassword(generateMailboxPassword(m_source)); }
 
-void NewMailboxForm::copyPassword()
+void NewMailboxFormModel::copyPassword()
 {
     if (m_container)
         read(clipboardProvider)->setSecretText(m_password);
 }
 
-QString NewMailboxForm::problemText(NewMailboxProblem problem) const
+QString NewMailboxFormModel::problemText(NewMailboxProblem problem) const
 {
     if (problem == NewMailboxProblem::none || !m_container)
         return {};
@@ -250,7 +250,7 @@ QString NewMailboxForm::problemText(NewMailboxProblem problem) const
     return {};
 }
 
-QString NewMailboxForm::fieldError(int field) const
+QString NewMailboxFormModel::fieldError(int field) const
 {
     if (const QString own = problemText(m_problems[field]); !own.isEmpty())
         return own;
@@ -259,14 +259,14 @@ QString NewMailboxForm::fieldError(int field) const
     return m_error->field(serviceFields().at(field)).value_or(QString());
 }
 
-QString NewMailboxForm::bannerMessage() const
+QString NewMailboxFormModel::bannerMessage() const
 {
     if (!m_error || m_error->shownAt(serviceFields()))
         return {};
     return m_error->message();
 }
 
-std::optional<NewMailbox> NewMailboxForm::beginSubmit()
+std::optional<NewMailbox> NewMailboxFormModel::beginSubmit()
 {
     if (m_busy)
         return std::nullopt;
@@ -294,13 +294,13 @@ std::optional<NewMailbox> NewMailboxForm::beginSubmit()
     return mailbox;
 }
 
-QVariant NewMailboxForm::begin()
+QVariant NewMailboxFormModel::begin()
 {
     const std::optional<NewMailbox> mailbox = beginSubmit();
     return mailbox ? QVariant(mailbox->toVariant()) : QVariant();
 }
 
-void NewMailboxForm::failWith(const ApiError &error)
+void NewMailboxFormModel::failWith(const ApiError &error)
 {
     m_error = error;
     if (m_busy) {
@@ -310,7 +310,7 @@ void NewMailboxForm::failWith(const ApiError &error)
     emit errorsChanged();
 }
 
-void NewMailboxForm::fail(const QVariant &error)
+void NewMailboxFormModel::fail(const QVariant &error)
 {
     if (error.canConvert<ApiError>() && error.metaType() == QMetaType::fromType<ApiError>()) {
         failWith(error.value<ApiError>());

@@ -1,5 +1,5 @@
 // The new-mailbox form: the address suggested for a person's name, the generated password,
-// the rules of its fields, and its view model (QML `NewMailboxForm`), which holds what is
+// the rules of its fields, and its view model (QML `NewMailboxFormModel`), which holds what is
 // typed while the form is open and routes a refused creation to the fields it names or to
 // the banner above them.
 #pragma once
@@ -72,7 +72,7 @@ struct NewMailbox {
     bool operator==(const NewMailbox &) const = default;
 };
 
-class NewMailboxForm : public sovra::state::ViewModel {
+class NewMailboxFormModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     /// The domain's name, shown after the address field and in the subtitle.
@@ -109,10 +109,10 @@ public:
     /// The service's names of the form's fields, in the form's order.
     static const QStringList &serviceFields();
 
-    explicit NewMailboxForm(QObject *parent = nullptr);
+    explicit NewMailboxFormModel(QObject *parent = nullptr);
     /// On a container of a test's own; `source` draws the passwords (the system's secure
     /// generator without one).
-    NewMailboxForm(state::Container *container, BoundedSource source, QObject *parent = nullptr);
+    NewMailboxFormModel(state::Container *container, BoundedSource source, QObject *parent = nullptr);
 
     QString domain() const { return m_domain; }
     void setDomain(const QString &domain);

@@ -22,7 +22,7 @@ Item {
     implicitWidth: 520
     implicitHeight: header.height + 24 + fieldsColumn.implicitHeight + footer.height + pad
 
-    NewMailboxForm {
+    NewMailboxFormModel {
         id: form
         domain: view.domain
     }

@@ -43,7 +43,7 @@ Rectangle {
         if (!activation.closable)
             return
         activation.stop()
-        CompanyNav.close(screen)
+        CompanyPageActions.close(screen)
         screen.answer(ready)
     }
     Keys.onEscapePressed: screen.closeWith(activation.ready)

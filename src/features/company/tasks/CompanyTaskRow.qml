@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 import Sovra.Company
 
 // One task of the company's overview: the done button on the left, the title (struck through

@@ -1,15 +1,15 @@
 #include "CompanyTasksModel.h"
 
 #include "L.h"
-#include "DashboardData.h"
+#include "features/company/dashboard/DashboardData.h"
 #include "core/api/SovraApi.h"
 #include "core/auth/AuthController.h"
 #include "core/auth/CompanySessionController.h"
 #include "core/auth/SessionProviders.h"
 #include "core/i18n/LocaleProviders.h"
 #include "core/storage/MailboxAddress.h"
-#include "core/widgets/SnackHost.h"
-#include "features/todos/TaskVocabulary.h"
+#include "core/widgets/states/SnackHost.h"
+#include "features/tasks/TaskVocabulary.h"
 
 #include <QStringList>
 

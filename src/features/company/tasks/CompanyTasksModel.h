@@ -19,8 +19,8 @@
 #include "core/state/ActionResult.h"
 #include "core/state/KeyedListModel.h"
 #include "core/state/ViewModel.h"
-#include "features/todos/TasksModel.h"
-#include "features/todos/TasksState.h"
+#include "features/tasks/state/TasksModel.h"
+#include "features/tasks/state/TasksState.h"
 
 #include <QDateTime>
 #include <QPointer>

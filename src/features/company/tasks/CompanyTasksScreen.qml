@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Sovra
 import Sovra.Search
-import Sovra.Todos
+import Sovra.Tasks
 import Sovra.Company
 
 // The staff's tasks on every shared board of one domain, as a page: the filter strip, then a

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Sovra
 import Sovra.Company
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task views as a page titled "Tasks": the workspace while the stack it stands on (which
 // fills the window) is at least 1000 pixels wide, else the narrow tasks screen, whose pages go onto
@@ -27,6 +27,6 @@ CompanyPageFrame {
     }
     Component {
         id: narrow
-        TodosScreen { stack: page.T.StackView.view }
+        TasksScreen { stack: page.T.StackView.view }
     }
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import Sovra
 import Sovra.People
-import Sovra.Todos
+import Sovra.Tasks
 
 // The people on a board task as chips (avatar, name and a mark that takes the person off)
 // and an "Add person" chip that opens the people picker with the board's domain.

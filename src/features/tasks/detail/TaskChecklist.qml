@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A task's checklist: one row per entry (a toggle, the title, a remove button on confirmed
 // entries; an entry the service has not confirmed yet shows faded), then the adder, which

@@ -1,11 +1,11 @@
 #include "TaskDetail.h"
 
-#include "TaskForm.h"
-#include "TasksController.h"
+#include "features/tasks/narrow/TaskForm.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include "L.h"
 

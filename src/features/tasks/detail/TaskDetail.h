@@ -9,7 +9,7 @@
 // the task (deleted here or elsewhere, or gone from a reload): the view closes then.
 #pragma once
 
-#include "TasksModel.h"
+#include "features/tasks/state/TasksModel.h"
 
 #include "core/api/models/TaskRecords.h"
 #include "core/state/KeyedListModel.h"

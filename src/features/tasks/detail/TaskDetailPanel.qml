@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task detail as a side panel at the window's right edge, as high as the window and
 // min(0.46 × its width, 560) px wide (taken when it opens), sliding in from the edge over a

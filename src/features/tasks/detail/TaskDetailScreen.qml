@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // One task with everything it has, as a page or as a side panel: the app bar (back or close,
 // where the task belongs, edit and delete), the title, the properties, the note, the
@@ -141,7 +141,7 @@ Item {
                 visible: vm.groupFound
                 size: 10
                 anchors.verticalCenter: parent.verticalCenter
-                color: TaskTexts.groupColor(vm.group, AppColors.isDark)
+                color: TaskTextsModel.groupColor(vm.group, AppColors.isDark)
             }
             StyledText {
                 objectName: "detailHeading"

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // One property row of the task detail: the 18 px icon, the label in a column 124 px wide,
 // then the value cell filling the rest (at least 42 px high, the value at its start). A

@@ -1,7 +1,7 @@
 import QtQuick
 import Sovra
 import Sovra.People
-import Sovra.Todos
+import Sovra.Tasks
 
 // The property rows of the task detail: status, priority, group, assignees, start, due and
 // author. A tap on a value opens its picker right below it; the change runs through the
@@ -52,7 +52,7 @@ Column {
         TaskDot {
             objectName: "groupDot"
             size: 10
-            color: TaskTexts.groupColor(props.detail.group, AppColors.isDark)
+            color: TaskTextsModel.groupColor(props.detail.group, AppColors.isDark)
             anchors.verticalCenter: parent.verticalCenter
         }
         Item { width: 8; height: 1 }
@@ -91,7 +91,7 @@ Column {
             // A date-time, or undefined without a start.
             readonly property var start: props.detail.task.startAt
             textStyle: start !== undefined ? props.valueStyle : props.mutedStyle
-            text: start !== undefined ? TaskTexts.date(start, I18n.l, TaskTexts.zone) : I18n.l.todosNoDate
+            text: start !== undefined ? TaskTextsModel.date(start, I18n.l, TaskTextsModel.zone) : I18n.l.todosNoDate
         }
     }
     TaskPropRow {
@@ -109,8 +109,8 @@ Column {
                        : due === TaskDetailModel.Overdue ? AppTypography.adjust(props.valueStyle, { weight: 700, color: AppColors.danger })
                        : props.valueStyle
             text: due === TaskDetailModel.NoDue ? I18n.l.todosNoDate
-                  : due === TaskDetailModel.Overdue ? I18n.l.todosOverdue + " · " + TaskTexts.date(props.detail.task.dueAt, I18n.l, TaskTexts.zone)
-                  : TaskTexts.date(props.detail.task.dueAt, I18n.l, TaskTexts.zone)
+                  : due === TaskDetailModel.Overdue ? I18n.l.todosOverdue + " · " + TaskTextsModel.date(props.detail.task.dueAt, I18n.l, TaskTextsModel.zone)
+                  : TaskTextsModel.date(props.detail.task.dueAt, I18n.l, TaskTextsModel.zone)
         }
     }
     TaskPropRow {

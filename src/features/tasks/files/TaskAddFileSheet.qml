@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // Where a new file of a task comes from: the camera (only where there is one), the
 // picture gallery or the file dialog. Ends with exactly one `chosen`: the Source, or

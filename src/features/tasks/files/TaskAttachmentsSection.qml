@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A task's files: each with its kind and size, opened in its default application with a
 // tap (a program or script is refused), removed with its cross; the last row adds one
@@ -68,7 +68,7 @@ Item {
         width: section.width
         Repeater {
             model: files.rows
-            delegate: TaskFileRowView {
+            delegate: TaskFileRow {
                 required property taskFileRow record
                 width: column.width
                 name: record.name

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // One file of a task: its kind, name and size; a tap opens it. The cross removes it, and
 // while the file downloads for opening a ring stands in the cross's place.

@@ -1,7 +1,7 @@
 #include "TaskFiles.h"
 
-#include "TasksController.h"
-#include "TasksState.h"
+#include "features/tasks/state/TasksController.h"
+#include "features/tasks/state/TasksState.h"
 
 #include "L.h"
 #include "core/api/SovraApi.h"

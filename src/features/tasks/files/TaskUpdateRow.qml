@@ -1,7 +1,7 @@
 import QtQuick
 import Sovra
 import Sovra.People
-import Sovra.Todos
+import Sovra.Tasks
 
 // One progress note: the writer's avatar and name, how long ago, the text, and a bin for
 // a note the user may delete.
@@ -65,7 +65,7 @@ Item {
                     x: author.width + (author.width > 0 ? 8 : 0)
                     y: author.baselineOffset - baselineOffset
                     textStyle: AppTypography.meta
-                    text: TaskTexts.ago(tile.createdAt, I18n.l, TaskTexts.zone)
+                    text: TaskTextsModel.ago(tile.createdAt, I18n.l, TaskTextsModel.zone)
                 }
             }
             StyledText {

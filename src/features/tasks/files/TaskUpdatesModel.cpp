@@ -2,9 +2,9 @@
 // TaskFiles.h beside the files' view model).
 #include "TaskFiles.h"
 
-#include "TaskUpdates.h"
-#include "TasksController.h"
-#include "TasksState.h"
+#include "features/tasks/state/TaskUpdates.h"
+#include "features/tasks/state/TasksController.h"
+#include "features/tasks/state/TasksState.h"
 
 #include "L.h"
 #include "core/errors/ApiError.h"

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A task's updates: the field that writes one, then the notes, newest first, each with a
 // bin when the user may delete it (their own, or any on a board they manage).
@@ -173,7 +173,7 @@ Item {
             visible: notes.shown === TaskUpdatesModel.Loaded
             Repeater {
                 model: notes.rows
-                delegate: TaskUpdateTile {
+                delegate: TaskUpdateRow {
                     required property taskUpdateRow record
                     width: column.width
                     authorName: record.authorName

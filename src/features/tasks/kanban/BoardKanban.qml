@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A board as four status columns (todo, doing, stuck, done), each a list of task cards with
 // a boxed add field at its end. With 800 px for the columns (after the side margins and the
@@ -51,7 +51,7 @@ Item {
         dark: AppColors.isDark
         texts: I18n.l
         textScale: ThemeEnv.textScale
-        zone: TaskTexts.zone
+        zone: TaskTextsModel.zone
         draggable: kanban.wide
         draggedId: kanban.draggedId
         onCardTapped: (card) => kanban.cardTapped(card, card.task)

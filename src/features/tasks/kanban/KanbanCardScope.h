@@ -37,7 +37,7 @@ class KanbanCardScope : public QObject {
     Q_PROPERTY(bool draggable READ draggable WRITE setDraggable NOTIFY draggableChanged)
     /// The id of the task being dragged, or -1.
     Q_PROPERTY(double draggedId READ draggedId WRITE setDraggedId NOTIFY draggedIdChanged)
-    /// The zone the cards' dates are shown in (TaskTexts.zone): they are made again when it
+    /// The zone the cards' dates are shown in (TaskTextsModel.zone): they are made again when it
     /// changes.
     Q_PROPERTY(QString zone READ zone WRITE setZone NOTIFY zoneChanged)
 public:

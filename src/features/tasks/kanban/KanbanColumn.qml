@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // One status column of the kanban: a bar and a header in the status colour, the column's
 // cards (a list over its own keyed model, 8 px apart) and the boxed add field at the end,
@@ -16,7 +16,7 @@ Rectangle {
     /// The list of cards (the kanban's pull to refresh follows it).
     readonly property alias list: list
     readonly property bool highlighted: drop.containsDrag
-    readonly property color statusColor: TaskTexts.statusColor(status, AppColors.isDark)
+    readonly property color statusColor: TaskTextsModel.statusColor(status, AppColors.isDark)
     /// Makes the add field (as a tap on it does) and gives it the keyboard; the field.
     function addField() {
         const footer = list.footerItem

@@ -2,8 +2,8 @@
 // field's stand-in.
 #include "KanbanColumnParts.h"
 
-#include "TaskVocabulary.h"
-#include "TasksModel.h"
+#include "features/tasks/TaskVocabulary.h"
+#include "features/tasks/state/TasksModel.h"
 
 #include "core/theme/AppColors.h"
 #include "core/theme/Fonts.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "LObject.h"
-#include "core/widgets/ControlInput.h"
+#include "core/widgets/inputs/ControlInput.h"
 
 #include <QFont>
 #include <QPointer>

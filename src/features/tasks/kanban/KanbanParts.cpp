@@ -2,9 +2,9 @@
 // the menu key), and its tooltips.
 #include "TaskKanbanCard.h"
 
-#include "TaskVocabulary.h"
+#include "features/tasks/TaskVocabulary.h"
 
-#include "core/widgets/ViewParts.h"
+#include "core/widgets/painted/ViewParts.h"
 
 #include <QGuiApplication>
 #include <QHoverEvent>
@@ -161,7 +161,7 @@ void KanbanCard::showTipAt(std::optional<QPointF> at)
     if (!text.isEmpty()) {
         if (QQmlEngine *engine = qmlEngine(this)) {
             QQmlComponent *component =
-                sharedViewPart(engine, QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskTableTip.qml")));
+                sharedViewPart(engine, QUrl(QStringLiteral("qrc:/Sovra/Tasks/TaskTableTip.qml")));
             QQuickItem *tip = makeViewPart(component, this, this, {{QStringLiteral("text"), text}}, qmlContext(this));
             if (tip) {
                 tip->setPosition(area.topLeft());

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The status sheet of a kanban card on the narrow layout: the task's title, one row per
 // status (the current one checked), and "Open task". show(task, current, done) opens it;
@@ -85,14 +85,14 @@ SovraBottomSheet {
                 objectName: "cardStatus-" + modelData
                 // The keyboard starts on the current status.
                 focus: modelData === sheet.current
-                label: TaskTexts.statusLabel(modelData, I18n.l)
+                label: TaskTextsModel.statusLabel(modelData, I18n.l)
                 Accessible.checked: modelData === sheet.current
                 onClicked: sheet.choose(modelData)
                 contentItem: Item {
                     TaskDot {
                         id: dot
                         size: 12
-                        color: TaskTexts.statusColor(statusRow.modelData, AppColors.isDark)
+                        color: TaskTextsModel.statusColor(statusRow.modelData, AppColors.isDark)
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     StyledText {

@@ -1,6 +1,6 @@
 #include "TaskKanban.h"
 
-#include "TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "core/i18n/LocaleProviders.h"
 #include "core/state/ActionResult.h"

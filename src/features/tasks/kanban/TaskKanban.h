@@ -4,8 +4,8 @@
 // leaving a column and one row entering another.
 #pragma once
 
-#include "TasksModel.h"
-#include "TasksState.h"
+#include "features/tasks/state/TasksModel.h"
+#include "features/tasks/state/TasksState.h"
 
 #include "core/api/models/TaskRecords.h"
 #include "core/state/KeyedListModel.h"

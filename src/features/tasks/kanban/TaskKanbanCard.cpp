@@ -1,15 +1,15 @@
 #include "TaskKanbanCard.h"
 
-#include "TaskBoardDates.h"
+#include "features/tasks/table/TaskBoardDates.h"
 #include "TaskKanban.h"
-#include "TaskVocabulary.h"
-#include "TasksState.h"
+#include "features/tasks/TaskVocabulary.h"
+#include "features/tasks/state/TasksState.h"
 
 #include "core/theme/Fonts.h"
 #include "core/theme/IconCatalog.h"
 #include "core/widgets/PropertySetters.h"
 #include "core/widgets/ViewLogic.h"
-#include "core/widgets/ViewParts.h"
+#include "core/widgets/painted/ViewParts.h"
 #include "features/people/PeoplePhotos.h"
 
 #include <QFontMetricsF>

@@ -13,7 +13,7 @@
 #include "LObject.h"
 #include "core/api/models/TaskRecords.h"
 #include "core/theme/AppColors.h"
-#include "core/widgets/RowFrame.h"
+#include "core/widgets/rows/RowFrame.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The personal tasks by effective status (todo, doing, stuck, done), each status under its
 // header with its count, in one list that always scrolls so that pulling it down loads it

@@ -2,7 +2,7 @@
 
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleProviders.h"
-#include "core/widgets/SnackHost.h"
+#include "core/widgets/states/SnackHost.h"
 
 #include <QPointer>
 

@@ -4,8 +4,8 @@
 // service refuses it: a refusal tied to one of the form's fields shows under that field.
 #pragma once
 
-#include "TasksController.h"
-#include "TasksModel.h"
+#include "features/tasks/state/TasksController.h"
+#include "features/tasks/state/TasksModel.h"
 
 #include "L.h"
 #include "LObject.h"

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task form in a bottom sheet: title, note, status, priority, the group and the
 // assignees on a board, the start and due dates, the main button and, for an existing task,
@@ -142,7 +142,7 @@ SovraBottomSheet {
                     width: parent.width
                     values: [TasksModel.Todo, TasksModel.Doing, TasksModel.Stuck, TasksModel.Done]
                     selected: form.status
-                    labelOf: function (v) { return TaskTexts.statusLabel(v, I18n.l) }
+                    labelOf: function (v) { return TaskTextsModel.statusLabel(v, I18n.l) }
                     onChanged: (value) => form.status = value
                 }
                 FieldError { text: form.statusError }
@@ -152,7 +152,7 @@ SovraBottomSheet {
                     width: parent.width
                     values: [TasksModel.NoPriority, TasksModel.Low, TasksModel.Medium, TasksModel.High, TasksModel.Urgent]
                     selected: form.priority
-                    labelOf: function (v) { return TaskTexts.priorityLabel(v, I18n.l) }
+                    labelOf: function (v) { return TaskTextsModel.priorityLabel(v, I18n.l) }
                     onChanged: (value) => form.priority = value
                 }
                 FieldError { text: form.priorityError }
@@ -266,7 +266,7 @@ SovraBottomSheet {
     component DateRow: PickRow {
         // A date-time, or undefined for none.
         property var date
-        valueText: date === undefined || date === null ? I18n.l.todosNoDate : TaskTexts.date(date, I18n.l, TaskTexts.zone)
+        valueText: date === undefined || date === null ? I18n.l.todosNoDate : TaskTextsModel.date(date, I18n.l, TaskTextsModel.zone)
     }
 
     // The note: one to four lines high, the label floating above the text; a longer note

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task form and the new-board flow, for the views that offer them.
 //   newBoard(control, onCreated)        onCreated(TaskBoard) after a board was made; without
@@ -13,7 +13,7 @@ import Sovra.Todos
 Item {
     id: forms
     /// The form while one is open.
-    property TaskForm sheet: null
+    property TaskFormSheet sheet: null
 
     TaskPickers { id: pickers }
     TasksModel { id: tasks }
@@ -70,7 +70,7 @@ Item {
 
     Component {
         id: formComponent
-        TaskForm {
+        TaskFormSheet {
             id: formSheet
             onFinished: {
                 if (forms.sheet === formSheet)

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A full page with one task list: My work, the personal list or a board. A board's page
 // carries the board's current name while the state lists it (else the title it was opened
@@ -31,7 +31,7 @@ Rectangle {
 
     color: AppColors.background
 
-    TaskListPageModel {
+    TaskListScreenModel {
         id: pageModel
         boardId: page.isBoard ? page.boardId : 0
         onBoardChanged: if (manages) page._menuMade = true

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A personal task as a list row: the status button (a tap toggles done), the title in up to
 // two lines, and a second line with the priority flag, the due date and note, and what the
@@ -45,7 +45,7 @@ Item {
         height: 44
         anchors.verticalCenter: parent.verticalCenter
         Accessible.role: Accessible.Button
-        Accessible.name: TaskTexts.statusLabel(row.status, I18n.l)
+        Accessible.name: TaskTextsModel.statusLabel(row.status, I18n.l)
         onClicked: row.toggle()
         Ink {
             radius: 22
@@ -60,7 +60,7 @@ Item {
                 : row.status === TasksModel.Doing ? "autorenew"
                 : row.status === TasksModel.Stuck ? "error_outline"
                 : "radio_button_unchecked"
-            color: TaskTexts.statusColor(row.status, AppColors.isDark)
+            color: TaskTextsModel.statusColor(row.status, AppColors.isDark)
         }
     }
 

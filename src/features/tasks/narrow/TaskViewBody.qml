@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The body of one task list: My work, the personal list or a board. Only the body of the
 // list shown is made.

@@ -1,6 +1,6 @@
-#include "TodosNarrow.h"
+#include "TasksNarrow.h"
 
-#include "TaskVocabulary.h"
+#include "features/tasks/TaskVocabulary.h"
 
 #include "core/i18n/LocaleProviders.h"
 
@@ -8,12 +8,12 @@ namespace sovra {
 
 // ---- the entry list -------------------------------------------------------------------------
 
-TodosEntry::TodosEntry(Kind kind, QString count, qint64 boardId, QString title)
+TasksEntry::TasksEntry(Kind kind, QString count, qint64 boardId, QString title)
     : m_kind(kind), m_count(std::move(count)), m_boardId(boardId), m_title(std::move(title))
 {
 }
 
-QString TodosEntry::key() const
+QString TasksEntry::key() const
 {
     switch (m_kind) {
     case MyWork:
@@ -30,29 +30,29 @@ QString TodosEntry::key() const
     return {};
 }
 
-QList<TodosEntry> todosEntries(const TasksState &state)
+QList<TasksEntry> todosEntries(const TasksState &state)
 {
-    QList<TodosEntry> out;
+    QList<TasksEntry> out;
     const bool boards = !state.boards.isEmpty();
     if (boards) {
-        out.append(TodosEntry(TodosEntry::MyWork, taskCountText(myWorkOpenCount(state))));
+        out.append(TasksEntry(TasksEntry::MyWork, taskCountText(myWorkOpenCount(state))));
     }
-    out.append(TodosEntry(TodosEntry::Personal, taskCountText(state.personalOpen)));
+    out.append(TasksEntry(TasksEntry::Personal, taskCountText(state.personalOpen)));
     if (boards) {
-        out.append(TodosEntry(TodosEntry::BoardsHeader));
+        out.append(TasksEntry(TasksEntry::BoardsHeader));
         for (const TaskBoard &b : state.boards)
-            out.append(TodosEntry(TodosEntry::Board, taskCountText(b.openCount()), b.id(), b.name()));
+            out.append(TasksEntry(TasksEntry::Board, taskCountText(b.openCount()), b.id(), b.name()));
     }
     if (state.canManage())
-        out.append(TodosEntry(TodosEntry::NewBoard));
+        out.append(TasksEntry(TasksEntry::NewBoard));
     return out;
 }
 
-TodosHomeModel::TodosHomeModel(QObject *parent) : TodosHomeModel(state::Container::app(), parent) {}
+TasksHomeModel::TasksHomeModel(QObject *parent) : TasksHomeModel(state::Container::app(), parent) {}
 
-TodosHomeModel::TodosHomeModel(state::Container *container, QObject *parent)
+TasksHomeModel::TasksHomeModel(state::Container *container, QObject *parent)
     : state::ViewModel(container, parent), m_container(container),
-      m_entries(new KeyedListModel<TodosEntry>([](const TodosEntry &e) { return e.key(); }, this))
+      m_entries(new KeyedListModel<TasksEntry>([](const TasksEntry &e) { return e.key(); }, this))
 {
     if (!m_container)
         return;
@@ -60,12 +60,12 @@ TodosHomeModel::TodosHomeModel(state::Container *container, QObject *parent)
     onState();
 }
 
-KeyedListModelBase *TodosHomeModel::entries() const
+KeyedListModelBase *TasksHomeModel::entries() const
 {
     return m_entries;
 }
 
-void TodosHomeModel::onState()
+void TasksHomeModel::onState()
 {
     const TasksState &s = m_container->read(todosProvider);
     Shown shown = List;
@@ -85,9 +85,9 @@ void TodosHomeModel::onState()
 
 // ---- a list page ----------------------------------------------------------------------------
 
-TaskListPageModel::TaskListPageModel(QObject *parent) : TaskListPageModel(state::Container::app(), parent) {}
+TaskListScreenModel::TaskListScreenModel(QObject *parent) : TaskListScreenModel(state::Container::app(), parent) {}
 
-TaskListPageModel::TaskListPageModel(state::Container *container, QObject *parent)
+TaskListScreenModel::TaskListScreenModel(state::Container *container, QObject *parent)
     : state::ViewModel(container, parent), m_container(container)
 {
     if (!m_container)
@@ -95,7 +95,7 @@ TaskListPageModel::TaskListPageModel(state::Container *container, QObject *paren
     follow(todosProvider, [this] { onState(); });
 }
 
-void TaskListPageModel::setBoardId(qint64 id)
+void TaskListScreenModel::setBoardId(qint64 id)
 {
     if (id == m_boardId)
         return;
@@ -103,7 +103,7 @@ void TaskListPageModel::setBoardId(qint64 id)
     onState(true);
 }
 
-void TaskListPageModel::onState(bool force)
+void TaskListScreenModel::onState(bool force)
 {
     if (!m_container)
         return;

@@ -1,12 +1,12 @@
 // What the tasks screen of narrow windows shows: the entry list (My work, the personal list,
 // the boards with their open counts, New board for managers) with its load state
-// (`TodosHomeModel`), and the personal list by effective status with each row's second line
+// (`TasksHomeModel`), and the personal list by effective status with each row's second line
 // (`PersonalTasksModel`). Both are worked out in pure functions of the tasks state, the
 // texts and the clock.
 #pragma once
 
-#include "TasksController.h"
-#include "TasksModel.h"
+#include "features/tasks/state/TasksController.h"
+#include "features/tasks/state/TasksModel.h"
 
 #include "L.h"
 #include "core/state/KeyedListModel.h"
@@ -20,9 +20,9 @@
 
 namespace sovra {
 
-class TodosEntry;
+class TasksEntry;
 
-class TodosHomeModel : public sovra::state::ViewModel {
+class TasksHomeModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Shown shown READ shown NOTIFY shownChanged)
@@ -40,8 +40,8 @@ public:
     enum Entry { MyWork, Personal, BoardsHeader, Board, NewBoard };
     Q_ENUM(Entry)
 
-    explicit TodosHomeModel(QObject *parent = nullptr);
-    TodosHomeModel(state::Container *container, QObject *parent = nullptr);
+    explicit TasksHomeModel(QObject *parent = nullptr);
+    TasksHomeModel(state::Container *container, QObject *parent = nullptr);
 
     Shown shown() const { return m_shown; }
     QVariant error() const { return m_error ? QVariant::fromValue(*m_error) : QVariant(); }
@@ -58,37 +58,37 @@ private:
     Shown m_shown = Loading;
     std::optional<ApiError> m_error;
     bool m_canManage = false;
-    KeyedListModel<TodosEntry> *m_entries = nullptr;
+    KeyedListModel<TasksEntry> *m_entries = nullptr;
 };
 
 /// One entry of the narrow tasks home.
-class TodosEntry {
+class TasksEntry {
     Q_GADGET
-    QML_VALUE_TYPE(todosEntry)
+    QML_VALUE_TYPE(tasksEntry)
     Q_PROPERTY(QString key READ key CONSTANT)
-    Q_PROPERTY(sovra::TodosHomeModel::Entry kind READ kind CONSTANT)
+    Q_PROPERTY(sovra::TasksHomeModel::Entry kind READ kind CONSTANT)
     /// A board's name (empty for the fixed rows, whose titles are the view's texts).
     Q_PROPERTY(QString title READ title CONSTANT)
     /// The open count as shown: "" for none or 0.
     Q_PROPERTY(QString count READ count CONSTANT)
     Q_PROPERTY(qint64 boardId READ boardId CONSTANT)
 public:
-    using Kind = TodosHomeModel::Entry;
-    static constexpr Kind MyWork = TodosHomeModel::MyWork;
-    static constexpr Kind Personal = TodosHomeModel::Personal;
-    static constexpr Kind BoardsHeader = TodosHomeModel::BoardsHeader;
-    static constexpr Kind Board = TodosHomeModel::Board;
-    static constexpr Kind NewBoard = TodosHomeModel::NewBoard;
+    using Kind = TasksHomeModel::Entry;
+    static constexpr Kind MyWork = TasksHomeModel::MyWork;
+    static constexpr Kind Personal = TasksHomeModel::Personal;
+    static constexpr Kind BoardsHeader = TasksHomeModel::BoardsHeader;
+    static constexpr Kind Board = TasksHomeModel::Board;
+    static constexpr Kind NewBoard = TasksHomeModel::NewBoard;
 
-    TodosEntry() = default;
-    TodosEntry(Kind kind, QString count = {}, qint64 boardId = 0, QString title = {});
+    TasksEntry() = default;
+    TasksEntry(Kind kind, QString count = {}, qint64 boardId = 0, QString title = {});
 
     QString key() const;
     Kind kind() const { return m_kind; }
     QString title() const { return m_title; }
     QString count() const { return m_count; }
     qint64 boardId() const { return m_boardId; }
-    bool operator==(const TodosEntry &) const = default;
+    bool operator==(const TasksEntry &) const = default;
 
 private:
     Kind m_kind = MyWork;
@@ -101,11 +101,11 @@ private:
 /// time; none while it is not loaded), Personal with `personalOpen`, the boards' header and
 /// one entry per board with its open count (only with boards), New board for a user who
 /// manages a domain.
-QList<TodosEntry> todosEntries(const TasksState &state);
+QList<TasksEntry> todosEntries(const TasksState &state);
 
-/// A list page's board (QML `TaskListPageModel`): the board of `boardId` while the state
+/// A list page's board (QML `TaskListScreenModel`): the board of `boardId` while the state
 /// lists it, and whether the user manages it.
-class TaskListPageModel : public sovra::state::ViewModel {
+class TaskListScreenModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     /// 0: no board.
@@ -115,8 +115,8 @@ class TaskListPageModel : public sovra::state::ViewModel {
     Q_PROPERTY(bool listed READ listed NOTIFY boardChanged)
     Q_PROPERTY(bool manages READ manages NOTIFY boardChanged)
 public:
-    explicit TaskListPageModel(QObject *parent = nullptr);
-    TaskListPageModel(state::Container *container, QObject *parent = nullptr);
+    explicit TaskListScreenModel(QObject *parent = nullptr);
+    TaskListScreenModel(state::Container *container, QObject *parent = nullptr);
 
     qint64 boardId() const { return m_boardId; }
     void setBoardId(qint64 id);

@@ -1,7 +1,7 @@
 import QtQuick
 import Sovra
 import Sovra.People
-import Sovra.Todos
+import Sovra.Tasks
 
 // The assignee picker's content: the title, the colleagues (the failure's text while they
 // cannot be loaded, a skeleton while they load) with a check on everyone chosen, and Save,
@@ -17,7 +17,7 @@ Column {
     property bool inDialog: true
     signal saved(var people)
 
-    readonly property TaskAssigneePicker picker: TaskAssigneePicker { id: picker }
+    readonly property TaskAssigneePickerModel picker: TaskAssigneePickerModel { id: picker }
     Component.onCompleted: picker.start(content.current, content.domain)
 
     Item { width: 1; height: content.inDialog ? 16 : 0 }
@@ -30,7 +30,7 @@ Column {
     }
     StyledText {
         objectName: "assigneesError"
-        visible: picker.view === TaskAssigneePicker.Failed
+        visible: picker.view === TaskAssigneePickerModel.Failed
         x: 16
         width: content.width - 32
         topPadding: 16
@@ -40,7 +40,7 @@ Column {
         wrapMode: Text.Wrap
     }
     RowsSkeleton {
-        visible: picker.view === TaskAssigneePicker.Loading
+        visible: picker.view === TaskAssigneePickerModel.Loading
         x: 16
         width: content.width - 32
         rows: 4
@@ -50,7 +50,7 @@ Column {
         // A row that leaves hands the keyboard on to the next (RowFocus).
         RowFocus.kept: true
         objectName: "assigneeList"
-        visible: picker.view === TaskAssigneePicker.List
+        visible: picker.view === TaskAssigneePickerModel.List
         width: content.width
         height: Math.min(contentHeight, content.listMaxHeight)
         interactive: contentHeight > height

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // One value among a few: on a wide window a menu just below the tapped control (its left
 // edge on the control's, at least 200 wide, no title), else a bottom sheet with the title.

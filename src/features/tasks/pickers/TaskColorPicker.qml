@@ -1,13 +1,13 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task pickers' choice of a group's colour, a dialog of swatches made on first use: pick()
 // ends with exactly one call of its `done`, with the colour text or undefined when dismissed.
 Loader {
     id: colorLoader
     active: false
-    sourceComponent: TaskAlert {
+    sourceComponent: TaskAlertDialog {
         id: colorDialog
         objectName: "groupColorDialog"
         title: I18n.l.taskUiColor
@@ -25,7 +25,7 @@ Loader {
                     width: 40
                     height: 40
                     radius: 20
-                    color: TaskTexts.hexColor(modelData)
+                    color: TaskTextsModel.hexColor(modelData)
                     border.width: isCurrent ? 2.5 : 0
                     border.color: AppColors.text
                     AppIcon {

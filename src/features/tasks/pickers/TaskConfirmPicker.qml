@@ -1,13 +1,13 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task pickers' confirmation of a destructive action, made on first use: pick() ends with
 // exactly one call of its `done`, true only for Delete.
 Loader {
     id: confirmLoader
     active: false
-    sourceComponent: TaskAlert {
+    sourceComponent: TaskAlertDialog {
         id: confirm
         objectName: "confirmTaskAction"
         onClosed: confirmLoader._finish(confirmLoader._confirmed)

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task pickers' date picker, made on first use: pick() ends with exactly one call of its
 // `done`: a Picked with the day at 09:00, an empty Picked for Clear, undefined when dismissed.

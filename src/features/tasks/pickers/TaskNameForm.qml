@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The form of a name with, when there are several, a choice of domain: the title, the
 // field (focused at once; Enter saves), a switch over the domains and Save. Saving a name of

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task pickers' question for a name (and a domain where there is a choice), a panel with
 // the name form: pick() ends with exactly one call of its `done`, with { name, domain } or

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task pickers' choice of assignees, a panel with the list of people: pick() ends with
 // exactly one call of its `done`, with the TaskAssignee list saved or undefined when dismissed.

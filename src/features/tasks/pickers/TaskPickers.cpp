@@ -1,6 +1,6 @@
 #include "TaskPickers.h"
 
-#include "TaskHolders.h"
+#include "features/tasks/state/TaskHolders.h"
 
 #include "core/auth/AuthController.h"
 #include "core/errors/ApiError.h"
@@ -148,15 +148,15 @@ QDateTime TaskPickerLogic::pickedTime(const QDateTime &day)
     return taskPickedTime(day.toLocalTime().date(), appClock());
 }
 
-TaskAssigneePicker::TaskAssigneePicker(QObject *parent) : TaskAssigneePicker(state::Container::app(), parent) {}
+TaskAssigneePickerModel::TaskAssigneePickerModel(QObject *parent) : TaskAssigneePickerModel(state::Container::app(), parent) {}
 
-TaskAssigneePicker::TaskAssigneePicker(state::Container *container, QObject *parent)
+TaskAssigneePickerModel::TaskAssigneePickerModel(state::Container *container, QObject *parent)
     : ViewModel(container, parent), m_container(container)
 {
     m_rows = new KeyedListModel<AssigneeCandidate>([](const AssigneeCandidate &c) { return keyOf(c.email()); }, this);
 }
 
-void TaskAssigneePicker::start(const QVariantList &current, const QVariant &domain)
+void TaskAssigneePickerModel::start(const QVariantList &current, const QVariant &domain)
 {
     if (!attached() || m_started)
         return;
@@ -186,7 +186,7 @@ void TaskAssigneePicker::start(const QVariantList &current, const QVariant &doma
     refresh();
 }
 
-void TaskAssigneePicker::toggle(const QString &email)
+void TaskAssigneePickerModel::toggle(const QString &email)
 {
     for (int i = 0; i < m_rows->rowCount(); ++i) {
         const AssigneeCandidate &c = m_rows->items().at(i);
@@ -198,7 +198,7 @@ void TaskAssigneePicker::toggle(const QString &email)
     }
 }
 
-QVariantList TaskAssigneePicker::result() const
+QVariantList TaskAssigneePickerModel::result() const
 {
     // Nothing offered: the task's people as they were.
     if (m_rows->rowCount() == 0)
@@ -206,7 +206,7 @@ QVariantList TaskAssigneePicker::result() const
     return toVariantList(m_selection.values());
 }
 
-void TaskAssigneePicker::refresh()
+void TaskAssigneePickerModel::refresh()
 {
     const state::AsyncValue<QList<StaffMember>> staff = current(taskStaffProvider);
     View view = List;

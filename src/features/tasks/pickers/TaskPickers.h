@@ -4,7 +4,7 @@
 // which order it returns the chosen people.
 #pragma once
 
-#include "TasksState.h"
+#include "features/tasks/state/TasksState.h"
 
 #include "LObject.h"
 #include "core/api/models/PeopleRecords.h"
@@ -136,10 +136,10 @@ private:
     bool m_chosen = false;
 };
 
-/// The assignee picker's view model (QML `TaskAssigneePicker`): the colleagues of
+/// The assignee picker's view model (QML `TaskAssigneePickerModel`): the colleagues of
 /// `taskStaffProvider` as candidates, each with whether it is chosen. `start` takes the
 /// task's assignees and the board's domain and reads the session once.
-class TaskAssigneePicker : public sovra::state::ViewModel {
+class TaskAssigneePickerModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(View view READ view NOTIFY changed)
@@ -152,8 +152,8 @@ public:
     enum View { Loading, Failed, List };
     Q_ENUM(View)
 
-    explicit TaskAssigneePicker(QObject *parent = nullptr);
-    TaskAssigneePicker(state::Container *container, QObject *parent = nullptr);
+    explicit TaskAssigneePickerModel(QObject *parent = nullptr);
+    TaskAssigneePickerModel(state::Container *container, QObject *parent = nullptr);
 
     /// `current`: TaskAssignee values; `domain`: text or undefined.
     Q_INVOKABLE void start(const QVariantList &current, const QVariant &domain);

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // How the task views ask for a new value and report a refused change. A view puts one
 // `TaskPickers` beside its content and calls its functions with the tapped control: on a
@@ -35,7 +35,7 @@ Item {
     /// The chooser, and the date picker and confirmation once made (for tests).
     readonly property alias chooser: chooser
     readonly property DatePicker datePicker: datePick.item
-    readonly property TaskAlert confirmDialog: confirmPick.item
+    readonly property TaskAlertDialog confirmDialog: confirmPick.item
 
     TasksModel { id: ownTasks }
 
@@ -84,16 +84,16 @@ Item {
 
     function pickTaskStatus(control, current, done) {
         const rows = [TasksModel.Todo, TasksModel.Doing, TasksModel.Stuck, TasksModel.Done].map(s => ({
-            value: s, label: TaskTexts.statusLabel(s, I18n.l), dot: TaskTexts.statusColor(s, AppColors.isDark)
+            value: s, label: TaskTextsModel.statusLabel(s, I18n.l), dot: TaskTextsModel.statusColor(s, AppColors.isDark)
         }))
         chooser.choose(control, rows, current, I18n.l.taskUiStatus, function (picked) {
             done(picked === undefined ? undefined : picked.value)
         })
     }
     function pickTaskPriority(control, current, done) {
-        const rows = [{ value: TasksModel.NoPriority, label: TaskTexts.priorityLabel(TasksModel.NoPriority, I18n.l), dash: true }]
+        const rows = [{ value: TasksModel.NoPriority, label: TaskTextsModel.priorityLabel(TasksModel.NoPriority, I18n.l), dash: true }]
         for (const p of [TasksModel.Low, TasksModel.Medium, TasksModel.High, TasksModel.Urgent])
-            rows.push({ value: p, label: TaskTexts.priorityLabel(p, I18n.l), flag: TaskTexts.priorityColor(p, AppColors.isDark) })
+            rows.push({ value: p, label: TaskTextsModel.priorityLabel(p, I18n.l), flag: TaskTextsModel.priorityColor(p, AppColors.isDark) })
         chooser.choose(control, rows, current, I18n.l.taskUiPriority, function (picked) {
             if (picked === undefined)
                 done(undefined)
@@ -107,7 +107,7 @@ Item {
             done(undefined)
             return
         }
-        const rows = groups.map(g => ({ value: g.id, label: g.name, dot: TaskTexts.groupColor(g, AppColors.isDark) }))
+        const rows = groups.map(g => ({ value: g.id, label: g.name, dot: TaskTextsModel.groupColor(g, AppColors.isDark) }))
         const shown = current !== undefined && current !== null ? current : groups[0].id
         chooser.choose(control, rows, shown, I18n.l.taskUiGroup, function (picked) {
             done(picked === undefined ? undefined : picked.value)
@@ -121,12 +121,12 @@ Item {
     function pickTaskDate(control, initial, title, done) {
         datePick.pick(initial, title, done)
     }
-    TaskDatePick { id: datePick }
+    TaskDatePicker { id: datePick }
 
     function pickGroupColor(control, current, done) {
         colorPick.pick(current, done)
     }
-    TaskColorPick { id: colorPick }
+    TaskColorPicker { id: colorPick }
 
     function pickTaskAssignees(control, current, domain, done) {
         const window = control ? control.Window.window : null
@@ -134,17 +134,17 @@ Item {
         const maxHeight = window ? (isWideTasks(control) ? Math.min(0.85 * window.height, 600) : 0.8 * window.height) : 600
         peoplePick.pick(current, domain, maxHeight, done)
     }
-    TaskPeoplePick { id: peoplePick }
+    TaskPeopleSheet { id: peoplePick }
 
     function askTaskName(control, hint, title, domains, initial, done) {
         namePick.pick(hint, title, domains, initial, done)
     }
-    TaskNamePick { id: namePick }
+    TaskNameSheet { id: namePick }
 
     function confirmTaskAction(control, message, title, done) {
         confirmPick.pick(message, title, done)
     }
-    TaskConfirmPick { id: confirmPick }
+    TaskConfirmPicker { id: confirmPick }
 
     // ---- running -----------------------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/api/models/TaskRecords.h"
-#include "TaskRows.h"
+#include "features/tasks/TaskRows.h"
 
 #include <QDateTime>
 #include <QList>

@@ -6,7 +6,7 @@
 
 #include "core/api/SovraApi.h"
 #include "core/api/models/TaskRecords.h"
-#include "TaskRows.h"
+#include "features/tasks/TaskRows.h"
 #include "core/errors/ApiError.h"
 #include "core/state/Container.h"
 

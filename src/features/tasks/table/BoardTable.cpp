@@ -1,7 +1,7 @@
 #include "BoardTable.h"
 
-#include "TaskHolders.h"
-#include "TasksController.h"
+#include "features/tasks/state/TaskHolders.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "core/errors/ApiError.h"
 #include "core/i18n/LocaleProviders.h"

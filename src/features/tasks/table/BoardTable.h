@@ -5,8 +5,8 @@
 // "New group" button under the last group.
 #pragma once
 
-#include "TasksModel.h"
-#include "TasksState.h"
+#include "features/tasks/state/TasksModel.h"
+#include "features/tasks/state/TasksState.h"
 
 #include "core/api/models/TaskRecords.h"
 #include "core/state/KeyedListModel.h"

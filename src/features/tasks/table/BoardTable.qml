@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A board as a table of its groups: one list of the groups' header lines, their cards (the
 // column labels when wide, a row per task, the add field) and status bars, and for a
@@ -38,7 +38,7 @@ Item {
     Component { id: pickersComponent; TaskPickers {} }
     Component {
         id: flowsComponent
-        TaskBoardFlows { actions: TaskBoardActions {} }
+        TaskBoardFlows { actions: TaskBoardActionsModel {} }
     }
     function pickersNow() {
         if (!_pickers)

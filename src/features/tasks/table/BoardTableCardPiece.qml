@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The card behind a board table's entries: the surface with a hairline at both sides, the top
 // rounded on its first entry and the bottom on its last (the add field).

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A task row of the narrow board table: the title over a line of priority, due day and meta
 // icons, the assignees and the status pill. A tap opens the task, the pill the status picker.
@@ -76,7 +76,7 @@ Item {
                 StyledText {
                     anchors.verticalCenter: parent.verticalCenter
                     textStyle: AppTypography.adjust(AppTypography.meta, { weight: row.entry.overdue ? 700 : 600, color: parent.tint })
-                    text: parent.visible ? TaskTexts.date(row.task.dueAt, I18n.l, TaskTexts.zone) : ""
+                    text: parent.visible ? TaskTextsModel.date(row.task.dueAt, I18n.l, TaskTextsModel.zone) : ""
                 }
             }
             TaskMetaIcons {

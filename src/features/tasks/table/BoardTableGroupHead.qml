@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A board table's group header line: the collapse toggle with the group's name and count and,
 // for a manager, the group menu's button.

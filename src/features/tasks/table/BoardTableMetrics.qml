@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The board table's measures and group tints, which its entries share; the table sets them.
 QtObject {
@@ -13,6 +13,6 @@ QtObject {
     property real taskColumn: 0
 
     function groupColor(group, implicitGroup) {
-        return implicitGroup || group.id <= 0 ? AppColors.accent : TaskTexts.groupColor(group, AppColors.isDark)
+        return implicitGroup || group.id <= 0 ? AppColors.accent : TaskTextsModel.groupColor(group, AppColors.isDark)
     }
 }

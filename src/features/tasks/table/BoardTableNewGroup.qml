@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The New group button under a managed board's last group; a tap reports `requested` with
 // the button, for the flow to place its form by.

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The bar of a group's status distribution under its card in the board table: under the
 // status column when wide, across the card when narrow.

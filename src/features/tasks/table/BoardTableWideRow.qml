@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A task row of the wide board table: one painted item (TaskTableRow). A tap on a cell reports
 // `cellTapped`; the accessible press stands for a tap on the title.
@@ -11,7 +11,7 @@ TaskTableRow {
     height: metrics.rowHeight
     texts: I18n.l
     textScale: ThemeEnv.textScale
-    zone: TaskTexts.zone
+    zone: TaskTextsModel.zone
     Accessible.role: Accessible.Button
     Accessible.name: row.title
     Accessible.onPressAction: row.accessiblePress()

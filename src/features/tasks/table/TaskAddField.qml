@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The inline field that creates a task at the end of a group (table form) or a column (boxed
 // form). Enter creates the trimmed title; the field is disabled while the task is being
@@ -31,7 +31,7 @@ Item {
     implicitHeight: rowHeight
     implicitWidth: 240
 
-    TaskBoardActions { id: actions }
+    TaskBoardActionsModel { id: actions }
 
     /// Creates the typed task, as Enter does.
     function submit() {

@@ -1,6 +1,6 @@
 #include "TaskBoardDates.h"
 
-#include "TaskVocabulary.h"
+#include "features/tasks/TaskVocabulary.h"
 
 #include "L.h"
 

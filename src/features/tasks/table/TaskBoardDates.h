@@ -4,7 +4,7 @@
 #pragma once
 
 #include "L.h"
-#include "TasksState.h"
+#include "features/tasks/state/TasksState.h"
 
 #include <QDateTime>
 #include <QString>

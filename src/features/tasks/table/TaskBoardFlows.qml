@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The board and group flows the board menu and the table share: each asks with the pickers
 // at the control, then runs the action with its refusal on the nearest snack bar. A control
@@ -8,7 +8,7 @@ import Sovra.Todos
 QtObject {
     id: flows
     required property TaskPickers pickers
-    required property TaskBoardActions actions
+    required property TaskBoardActionsModel actions
 
     function _inTree(control) {
         return control !== null && control.Window.window !== null

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The board menu of a manager: rename, new group, delete. `deleted()` follows only a
 // deletion the service accepted, so that the host leaves the board; a refused one shows its
@@ -19,7 +19,7 @@ Item {
     readonly property alias pickers: pickers
     readonly property alias menu: menu
 
-    TaskBoardActions { id: actions }
+    TaskBoardActionsModel { id: actions }
     TaskBoardFlows { id: flows; pickers: pickers; actions: actions }
 
     SovraIconButton {

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // Table or kanban, one setting for every board: a segmented switch 220 px wide, or with
 // `compact` a strip of two tabs.

@@ -1,7 +1,7 @@
 #include "TaskBoardView.h"
 
-#include "TaskHolders.h"
-#include "TaskPickers.h"
+#include "features/tasks/state/TaskHolders.h"
+#include "features/tasks/pickers/TaskPickers.h"
 
 #include "core/errors/ApiError.h"
 #include "core/i18n/LocaleProviders.h"
@@ -251,19 +251,19 @@ QCoro::QmlTask TaskBoardModel::retry()
 
 // ---- actions ----------------------------------------------------------------------------
 
-TaskBoardActions::TaskBoardActions(QObject *parent) : TaskBoardActions(state::Container::app(), parent) {}
+TaskBoardActionsModel::TaskBoardActionsModel(QObject *parent) : TaskBoardActionsModel(state::Container::app(), parent) {}
 
-TaskBoardActions::TaskBoardActions(state::Container *container, QObject *parent)
+TaskBoardActionsModel::TaskBoardActionsModel(state::Container *container, QObject *parent)
     : state::ViewModel(container, parent), m_container(container)
 {
 }
 
-QCoro::QmlTask TaskBoardActions::run(std::function<QCoro::Task<QVariant>(std::shared_ptr<TasksController>)> op)
+QCoro::QmlTask TaskBoardActionsModel::run(std::function<QCoro::Task<QVariant>(std::shared_ptr<TasksController>)> op)
 {
     return runAction(m_container, this, std::move(op));
 }
 
-QCoro::QmlTask TaskBoardActions::addTask(const QString &text, qint64 boardId, const QVariant &groupId,
+QCoro::QmlTask TaskBoardActionsModel::addTask(const QString &text, qint64 boardId, const QVariant &groupId,
                                          TasksModel::Status status)
 {
     const QString title = titleOf(text);
@@ -276,7 +276,7 @@ QCoro::QmlTask TaskBoardActions::addTask(const QString &text, qint64 boardId, co
     task.status = TasksModel::toStatus(status);
     m_adding = true;
     emit addingChanged();
-    QPointer<TaskBoardActions> self(this);
+    QPointer<TaskBoardActionsModel> self(this);
     return runAction(
         m_container, this,
         [task](std::shared_ptr<TasksController> c) -> QCoro::Task<QVariant> {
@@ -291,7 +291,7 @@ QCoro::QmlTask TaskBoardActions::addTask(const QString &text, qint64 boardId, co
         });
 }
 
-QCoro::QmlTask TaskBoardActions::renameBoard(const TaskBoard &board, const QString &name)
+QCoro::QmlTask TaskBoardActionsModel::renameBoard(const TaskBoard &board, const QString &name)
 {
     return run([board, name](std::shared_ptr<TasksController> c) -> QCoro::Task<QVariant> {
         co_await c->renameBoard(board, name);
@@ -299,7 +299,7 @@ QCoro::QmlTask TaskBoardActions::renameBoard(const TaskBoard &board, const QStri
     });
 }
 
-QCoro::QmlTask TaskBoardActions::deleteBoard(const TaskBoard &board)
+QCoro::QmlTask TaskBoardActionsModel::deleteBoard(const TaskBoard &board)
 {
     return run([board](std::shared_ptr<TasksController> c) -> QCoro::Task<QVariant> {
         co_await c->deleteBoard(board);
@@ -307,7 +307,7 @@ QCoro::QmlTask TaskBoardActions::deleteBoard(const TaskBoard &board)
     });
 }
 
-QCoro::QmlTask TaskBoardActions::addGroup(const TaskBoard &board, const QString &name)
+QCoro::QmlTask TaskBoardActionsModel::addGroup(const TaskBoard &board, const QString &name)
 {
     TaskBoard live = board;
     if (m_container)
@@ -320,7 +320,7 @@ QCoro::QmlTask TaskBoardActions::addGroup(const TaskBoard &board, const QString 
     });
 }
 
-QCoro::QmlTask TaskBoardActions::renameGroup(const TaskGroup &group, const QString &name)
+QCoro::QmlTask TaskBoardActionsModel::renameGroup(const TaskGroup &group, const QString &name)
 {
     return run([group, name](std::shared_ptr<TasksController> c) -> QCoro::Task<QVariant> {
         co_await c->updateGroup(group, name, std::nullopt);
@@ -328,7 +328,7 @@ QCoro::QmlTask TaskBoardActions::renameGroup(const TaskGroup &group, const QStri
     });
 }
 
-QCoro::QmlTask TaskBoardActions::recolorGroup(const TaskGroup &group, const QString &color)
+QCoro::QmlTask TaskBoardActionsModel::recolorGroup(const TaskGroup &group, const QString &color)
 {
     return run([group, color](std::shared_ptr<TasksController> c) -> QCoro::Task<QVariant> {
         co_await c->updateGroup(group, std::nullopt, color);
@@ -336,7 +336,7 @@ QCoro::QmlTask TaskBoardActions::recolorGroup(const TaskGroup &group, const QStr
     });
 }
 
-QCoro::QmlTask TaskBoardActions::deleteGroup(const TaskGroup &group)
+QCoro::QmlTask TaskBoardActionsModel::deleteGroup(const TaskGroup &group)
 {
     return run([group](std::shared_ptr<TasksController> c) -> QCoro::Task<QVariant> {
         co_await c->deleteGroup(group);

@@ -4,8 +4,8 @@
 // of the board menu, the group menus and the add field.
 #pragma once
 
-#include "TasksController.h"
-#include "TasksModel.h"
+#include "features/tasks/state/TasksController.h"
+#include "features/tasks/state/TasksModel.h"
 
 #include "core/state/ActionResult.h"
 #include "core/state/ViewModel.h"
@@ -123,16 +123,16 @@ private:
     TaskBoardModeModel::Mode m_mode = TaskBoardModeModel::Table;
 };
 
-/// The board and group actions of the board controls (QML `TaskBoardActions`), each an
+/// The board and group actions of the board controls (QML `TaskBoardActionsModel`), each an
 /// action resolving to an ActionResult, and the add field's creation with its busy flag.
-class TaskBoardActions : public sovra::state::ViewModel {
+class TaskBoardActionsModel : public sovra::state::ViewModel {
     Q_OBJECT
     QML_ELEMENT
     /// A task of `addTask` is being created.
     Q_PROPERTY(bool adding READ adding NOTIFY addingChanged)
 public:
-    explicit TaskBoardActions(QObject *parent = nullptr);
-    TaskBoardActions(state::Container *container, QObject *parent = nullptr);
+    explicit TaskBoardActionsModel(QObject *parent = nullptr);
+    TaskBoardActionsModel(state::Container *container, QObject *parent = nullptr);
 
     bool adding() const { return m_adding; }
 

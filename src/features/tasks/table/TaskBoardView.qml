@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A shared board: its table or its kanban, as the board mode says, with its load states.
 // It loads the board's list once made and again for every other `boardId`.

@@ -1,18 +1,18 @@
 #include "TaskTableRow.h"
 #include "core/widgets/FrameTexts.h"
-#include "core/widgets/ControlInput.h"
+#include "core/widgets/inputs/ControlInput.h"
 
 #include "BoardTable.h"
 #include "TaskBoardDates.h"
-#include "TaskVocabulary.h"
-#include "TasksModel.h"
-#include "TasksState.h"
+#include "features/tasks/TaskVocabulary.h"
+#include "features/tasks/state/TasksModel.h"
+#include "features/tasks/state/TasksState.h"
 
 #include "core/theme/Fonts.h"
 #include "core/theme/IconCatalog.h"
 #include "core/widgets/PropertySetters.h"
 #include "core/widgets/ViewLogic.h"
-#include "core/widgets/ViewParts.h"
+#include "core/widgets/painted/ViewParts.h"
 #include "features/people/PeoplePhotos.h"
 
 #include <QCursor>
@@ -454,7 +454,7 @@ void TaskTableRow::paintFace(QPainter *p) const
     // The status pill, with its ink while hovered or pressed.
     {
         const QRectF pill = col.pill();
-        const QColor tint = TaskTexts::statusColor(TasksModel::Status(m_status), c.isDark);
+        const QColor tint = TaskTextsModel::statusColor(TasksModel::Status(m_status), c.isDark);
         p->setPen(Qt::NoPen);
         p->setBrush(AppColors::withOpacity(tint, c.isDark ? 20 : 14));
         p->drawRoundedRect(pill, kPillRadius, kPillRadius);
@@ -467,7 +467,7 @@ void TaskTableRow::paintFace(QPainter *p) const
         }
         const double line = lineOf(12.5 * m_textScale, 1.2);
         const double w = std::min(textWidth(m_pillFont, m_statusText), pill.width() - 16);
-        drawLine(p, m_pillFont, TaskTexts::statusTextColor(TasksModel::Status(m_status), c.isDark),
+        drawLine(p, m_pillFont, TaskTextsModel::statusTextColor(TasksModel::Status(m_status), c.isDark),
                  pill.x() + centredIn(pill.width(), w), pill.y() + centredIn(pill.height(), line), line, m_shownStatus);
     }
 
@@ -496,7 +496,7 @@ void TaskTableRow::paintFace(QPainter *p) const
             const double w = textWidth(m_dashFont, dash);
             drawLine(p, m_dashFont, c.textMuted, cell.x() + centredIn(cell.width(), w), centredIn(h, line), line, dash);
         } else {
-            const QColor tint = TaskTexts::priorityColor(TasksModel::Priority(m_priority), c.isDark);
+            const QColor tint = TaskTextsModel::priorityColor(TasksModel::Priority(m_priority), c.isDark);
             const bool strong = m_priority == TasksModel::High || m_priority == TasksModel::Urgent;
             const double labelWidth = 15 + 4 + m_priorityWidth;
             const double labelHeight = std::max(15.0, line);
@@ -569,7 +569,7 @@ void TaskTableRow::syncTip()
         return;
     }
     QQmlComponent *component =
-        sharedViewPart(qmlEngine(this), QUrl(QStringLiteral("qrc:/Sovra/Todos/TaskTableTip.qml")));
+        sharedViewPart(qmlEngine(this), QUrl(QStringLiteral("qrc:/Sovra/Tasks/TaskTableTip.qml")));
     QQuickItem *tip = makeViewPart(component, this, this, {{QStringLiteral("text"), m_peopleText}}, qmlContext(this));
     if (tip) {
         const QRectF r = peopleRect();

@@ -8,11 +8,11 @@
 // under (on a tap) and the avatars' tooltip (while the pointer is on them).
 #pragma once
 
-#include "AssigneePhotos.h"
+#include "features/tasks/kanban/AssigneePhotos.h"
 #include "LObject.h"
 #include "core/api/models/TaskRecords.h"
 #include "core/theme/AppColors.h"
-#include "core/widgets/RowFrame.h"
+#include "core/widgets/rows/RowFrame.h"
 
 #include <QColor>
 #include <QFont>
@@ -85,7 +85,7 @@ class TaskTableRow : public RowFrame {
     Q_PROPERTY(sovra::LObject *texts READ texts WRITE setTexts NOTIFY textsChanged)
     /// The text scale in effect (ThemeEnv.textScale).
     Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
-    /// The zone the date is shown in (TaskTexts.zone): the date is made again when it changes.
+    /// The zone the date is shown in (TaskTextsModel.zone): the date is made again when it changes.
     Q_PROPERTY(QString zone READ zone WRITE setZone NOTIFY zoneChanged)
 
     // What the row shows, for tests and the accessible name.

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A task of My work in the narrow form: the title on up to two lines over its origin and due
 // date (a tap opens the task), then a priority button and the status pill, each edited
@@ -82,7 +82,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { weight: row.overdue ? 700 : 500 })
                     color: row.overdue ? AppColors.danger : AppColors.textMuted
-                    text: row.hasDue ? TaskTexts.date(row.task.dueAt, I18n.l, TaskTexts.zone) : ""
+                    text: row.hasDue ? TaskTextsModel.date(row.task.dueAt, I18n.l, TaskTextsModel.zone) : ""
                 }
             }
         }
@@ -96,7 +96,7 @@ Item {
         height: 34
         anchors.verticalCenter: parent.verticalCenter
         ringRadius: 8
-        Accessible.name: TaskTexts.priorityLabel(row.priority, I18n.l)
+        Accessible.name: TaskTextsModel.priorityLabel(row.priority, I18n.l)
         onClicked: row.pickers.editTaskPriority(priorityButton, row.task)
         Rectangle {
             anchors.fill: parent

@@ -4,8 +4,8 @@
 // state with the present moment, and what the view shows instead while there is no list.
 #pragma once
 
-#include "MyWork.h"
-#include "TasksModel.h"
+#include "features/tasks/state/MyWork.h"
+#include "features/tasks/state/TasksModel.h"
 
 #include "LObject.h"
 #include "core/state/KeyedListModel.h"

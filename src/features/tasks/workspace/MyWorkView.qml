@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // My work: the tasks given to the user, by when they are due (overdue, today, this week,
 // later, no date, done in the last seven days). Each bucket with tasks is its title and a

@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // A task of My work in the wide form: the title with what it carries and where it comes
 // from (a tap opens the task), then the due date, the priority and the status in cells of
@@ -77,7 +77,7 @@ Item {
         x: main.width + 0.5
         width: 112
         height: row.height
-        Accessible.name: I18n.l.myWorkColDue + (row.task.dueAt !== undefined ? ": " + TaskTexts.date(row.task.dueAt, I18n.l, TaskTexts.zone) : "")
+        Accessible.name: I18n.l.myWorkColDue + (row.task.dueAt !== undefined ? ": " + TaskTextsModel.date(row.task.dueAt, I18n.l, TaskTextsModel.zone) : "")
         onClicked: row.pickers.editTaskDue(due, row.task)
         Rectangle {
             anchors.fill: parent
@@ -99,7 +99,7 @@ Item {
             width: Math.min(implicitWidth, parent.width - 12)
             textStyle: AppTypography.adjust(AppTypography.rowSubtitle, { size: 13.5, weight: row.overdue ? 700 : 500 })
             color: row.overdue ? AppColors.danger : AppColors.textSecondary
-            text: row.task.dueAt !== undefined ? TaskTexts.date(row.task.dueAt, I18n.l, TaskTexts.zone) : ""
+            text: row.task.dueAt !== undefined ? TaskTextsModel.date(row.task.dueAt, I18n.l, TaskTextsModel.zone) : ""
             maximumLineCount: 1
             elide: Text.ElideRight
         }
@@ -111,7 +111,7 @@ Item {
         x: due.x + due.width + 0.5
         width: 124
         height: row.height
-        Accessible.name: I18n.l.myWorkColPriority + ": " + TaskTexts.priorityLabel(row.priority, I18n.l)
+        Accessible.name: I18n.l.myWorkColPriority + ": " + TaskTextsModel.priorityLabel(row.priority, I18n.l)
         onClicked: row.pickers.editTaskPriority(priorityCell, row.task)
         Rectangle {
             anchors.fill: parent

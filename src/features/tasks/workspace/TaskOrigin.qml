@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // Where a task of My work comes from: the dot of its group's colour and "Board · Group" (or
 // the board alone), on one line that shrinks with an ellipsis when room is short. Nothing
@@ -22,7 +22,7 @@ Item {
         objectName: "originDot"
         size: 8
         anchors.verticalCenter: parent.verticalCenter
-        color: TaskTexts.groupColor(origin.group, AppColors.isDark)
+        color: TaskTextsModel.groupColor(origin.group, AppColors.isDark)
     }
     StyledText {
         id: label

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The header of the workspace's shown list: its title; for a board the mode switch; always
 // Refresh; the board menu where the user manages the board; New task for every list but My

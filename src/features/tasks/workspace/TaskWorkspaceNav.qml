@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The workspace's navigation column: My work (with boards), the personal list, the boards'
 // caption and rows with their open counts, New board for a manager, and the boards load's

@@ -1,14 +1,14 @@
 import QtQuick
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The tasks home of narrow windows: My work, the personal list and every board with its
 // open tasks, New board for a user who manages a domain, and a button for a new task. Each
 // entry opens a page with its list on `stack` (given by the shell).
 Item {
     id: screen
-    objectName: "todosScreen"
+    objectName: "tasksScreen"
 
     /// The page stack the list pages, the task detail and the forms' pages go onto.
     property Item stack: null
@@ -20,7 +20,7 @@ Item {
     /// The choice sheet of the new-task button while it is open.
     readonly property alias choiceSheet: choice
 
-    TodosHomeModel { id: home }
+    TasksHomeModel { id: home }
     TasksModel { id: tasks; kind: TasksModel.Personal }
     TaskForms { id: forms }
 
@@ -43,12 +43,12 @@ Item {
 
     RowsSkeleton {
         objectName: "todosLoading"
-        visible: home.shown === TodosHomeModel.Loading
+        visible: home.shown === TasksHomeModel.Loading
         rows: 4
     }
     ErrorState {
         objectName: "todosError"
-        visible: home.shown === TodosHomeModel.Failed
+        visible: home.shown === TasksHomeModel.Failed
         anchors.fill: parent
         error: home.error
         onRetry: tasks.loadBoards()
@@ -58,7 +58,7 @@ Item {
         id: list
         objectName: "tasksLists"
         anchors.fill: parent
-        visible: home.shown === TodosHomeModel.List
+        visible: home.shown === TasksHomeModel.List
         clip: true
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
@@ -67,11 +67,11 @@ Item {
         footer: Item { width: 1; height: 96 }
         delegate: Loader {
             id: slot
-            // A todosEntry; declared by that type, Qt 6.4's compiled bindings fail to read its
+            // A tasksEntry; declared by that type, Qt 6.4's compiled bindings fail to read its
             // `kind` (an enum of another class) and the rows never load.
             required property var record
             width: ListView.view.width
-            sourceComponent: record.kind === TodosHomeModel.BoardsHeader ? boardsHeader : entryRow
+            sourceComponent: record.kind === TasksHomeModel.BoardsHeader ? boardsHeader : entryRow
             Component {
                 id: boardsHeader
                 SectionHeader {
@@ -83,32 +83,32 @@ Item {
                 id: entryRow
                 SettingsRow {
                     id: row
-                    objectName: slot.record.kind === TodosHomeModel.MyWork ? "tasksMyWork"
-                              : slot.record.kind === TodosHomeModel.Personal ? "tasksPersonal"
-                              : slot.record.kind === TodosHomeModel.NewBoard ? "tasksNewBoard"
+                    objectName: slot.record.kind === TasksHomeModel.MyWork ? "tasksMyWork"
+                              : slot.record.kind === TasksHomeModel.Personal ? "tasksPersonal"
+                              : slot.record.kind === TasksHomeModel.NewBoard ? "tasksNewBoard"
                               : "tasksBoard_" + slot.record.boardId
                     readonly property string count: slot.record.count
-                    title: slot.record.kind === TodosHomeModel.MyWork ? I18n.l.myWorkTitle
-                         : slot.record.kind === TodosHomeModel.Personal ? I18n.l.workspacePersonal
-                         : slot.record.kind === TodosHomeModel.NewBoard ? I18n.l.workspaceNewBoard
+                    title: slot.record.kind === TasksHomeModel.MyWork ? I18n.l.myWorkTitle
+                         : slot.record.kind === TasksHomeModel.Personal ? I18n.l.workspacePersonal
+                         : slot.record.kind === TasksHomeModel.NewBoard ? I18n.l.workspaceNewBoard
                          : slot.record.title
-                    icon: slot.record.kind === TodosHomeModel.MyWork ? "badge"
-                        : slot.record.kind === TodosHomeModel.Personal ? "check_circle_outline"
-                        : slot.record.kind === TodosHomeModel.NewBoard ? "add"
+                    icon: slot.record.kind === TasksHomeModel.MyWork ? "badge"
+                        : slot.record.kind === TasksHomeModel.Personal ? "check_circle_outline"
+                        : slot.record.kind === TasksHomeModel.NewBoard ? "add"
                         : "view_kanban"
                     value: slot.record.count
                     onTap: {
                         switch (slot.record.kind) {
-                        case TodosHomeModel.MyWork:
+                        case TasksHomeModel.MyWork:
                             screen.openView(TasksModel.Mine, 0, I18n.l.myWorkTitle)
                             break
-                        case TodosHomeModel.Personal:
+                        case TasksHomeModel.Personal:
                             screen.openView(TasksModel.Personal, 0, I18n.l.workspacePersonal)
                             break
-                        case TodosHomeModel.Board:
+                        case TasksHomeModel.Board:
                             screen.openView(TasksModel.Board, slot.record.boardId, slot.record.title)
                             break
-                        case TodosHomeModel.NewBoard:
+                        case TasksHomeModel.NewBoard:
                             screen.newBoard(row)
                             break
                         }

@@ -1,6 +1,6 @@
 #include "TasksWorkspace.h"
 
-#include "TaskHolders.h"
+#include "features/tasks/state/TaskHolders.h"
 
 #include "core/auth/AuthController.h"
 

@@ -4,7 +4,7 @@
 // choice lives in `taskWorkspaceViewProvider`, everything else in `todosProvider`.
 #pragma once
 
-#include "TasksModel.h"
+#include "features/tasks/state/TasksModel.h"
 
 #include "core/state/KeyedListModel.h"
 #include "core/state/ViewModel.h"

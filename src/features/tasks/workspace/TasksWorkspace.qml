@@ -1,6 +1,6 @@
 import QtQuick
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The tasks of a wide window: the navigation column (My work, the personal list, the
 // boards, New board) beside the shown list with its header. Which list shows is

@@ -243,7 +243,7 @@ Item {
             Dash.answer(outcome.Full)
             const embedded = stack.push(dashComp, { embedded: true })
             settled(embedded, ManagerDashboardModel.Data)
-            const asPage = CompanyNav.open(embedded, CompanyNavigation.Dashboard)
+            const asPage = CompanyPageActions.open(embedded, CompanyNavigation.Dashboard)
             verify(asPage)
             tryCompare(stack, "depth", 2, 20000)
             compare(asPage.embedded, false)

@@ -16,7 +16,7 @@ Item {
 
     TestCase {
         id: tc
-        name: "NewMailboxForm"
+        name: "NewMailboxFormModel"
         when: windowShown
 
         property var answer: ({ kind: "", message: "", fields: ({}), delay: 0 })

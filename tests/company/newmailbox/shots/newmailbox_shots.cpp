@@ -8,7 +8,7 @@
 #include "ShotsProgram.h"
 
 #include "core/errors/ApiError.h"
-#include "features/company/NewMailbox.h"
+#include "features/company/mailboxes/NewMailbox.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
                 QTest::qWait(100);
                 sheet = window->property("sheet").value<QObject *>();
                 auto *view = sheet ? sheet->property("formView").value<QQuickItem *>() : nullptr;
-                auto *form = view ? qobject_cast<NewMailboxForm *>(view->property("form").value<QObject *>()) : nullptr;
+                auto *form = view ? qobject_cast<NewMailboxFormModel *>(view->property("form").value<QObject *>()) : nullptr;
                 if (!form)
                     return false;
                 if (shot.scene == Scene::invalid) {

@@ -55,7 +55,7 @@ Item {
             return found[0]
         }
         function openPage() {
-            var page = stack.push("qrc:/Sovra/Company/PackagesPage.qml", {})
+            var page = stack.push("qrc:/Sovra/Company/PackagesScreen.qml", {})
             verify(page)
             tryVerify(function () { return page.section.model.view === PackagesModel.List }, 8000, "the catalogue")
             waitForRendering(page)

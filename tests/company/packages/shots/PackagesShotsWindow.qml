@@ -34,7 +34,7 @@ Window {
             stack.push("qrc:/Sovra/Company/ActivationScreen.qml",
                        { orderId: win.orderId, domain: win.domain, session: win.session })
         else
-            stack.push("qrc:/Sovra/Company/PackagesPage.qml", {})
+            stack.push("qrc:/Sovra/Company/PackagesScreen.qml", {})
     }
 
     /// Opens the order sheet of a package once the catalogue is there.

@@ -7,11 +7,11 @@
 // writes <scene>-<palette>-<width>.png. The activation's states come from scripted answers
 // of the payment's status; the polling's pauses are real (long) for the states that wait,
 // and none for those that end.
-#include "../../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "ShotsProgram.h"
 
-#include "features/company/ActivationModel.h"
+#include "features/company/packages/ActivationModel.h"
 
 #include <QCoroTimer>
 #include <QDir>

@@ -276,7 +276,7 @@ Item {
             } else if (data.open !== undefined) {
                 var dashboard = shell.tabView(0)
                 domainCard(shell)
-                scope = CompanyNav.open(dashboard, data.open,
+                scope = CompanyPageActions.open(dashboard, data.open,
                                         data.withDomain ? { domain: dashboard.model.firstDomain } : (data.props || {}))
                 verify(scope)
                 tryVerify(function () { return holds(scope) }, 3000, "the page takes the focus")
@@ -293,7 +293,7 @@ Item {
                     return scope !== null && holds(scope)
                 }, 5000, "the form")
             } else if (data.page === "order") {
-                var packages = CompanyNav.open(shell.tabView(0), CompanyNavigation.Packages, { domain: "" })
+                var packages = CompanyPageActions.open(shell.tabView(0), CompanyNavigation.Packages, { domain: "" })
                 tryVerify(function () { return packages.section.model.view === PackagesModel.List }, 8000, "the catalogue")
                 waitForRendering(packages)
                 var order = find(packages, "orderButton")

@@ -72,11 +72,11 @@ Item {
             verify(tasks)
             if (data.wide) {
                 tryVerify(function () { return findChild(tasks, "tasksWorkspace") !== null }, 5000)
-                compare(findChild(shell, "todosScreen"), null)
+                compare(findChild(shell, "tasksScreen"), null)
             } else {
                 compare(tasks.objectName, "tasksStack")
                 var screen = null
-                tryVerify(function () { screen = findChild(tasks, "todosScreen"); return screen !== null }, 5000)
+                tryVerify(function () { screen = findChild(tasks, "tasksScreen"); return screen !== null }, 5000)
                 compare(screen.stack, tasks)
                 compare(findChild(shell, "tasksWorkspace"), null)
             }
@@ -203,7 +203,7 @@ Item {
             var packages = company.navigation.open(CompanyNavigation.Packages, { domain: "" })
             compare(shell.stack.depth, 3)
             compare(shell.nav.pages, [CompanyNavigation.Company, CompanyNavigation.Packages])
-            CompanyNav.close(company)
+            CompanyPageActions.close(company)
             compare(shell.stack.depth, 1)
             tryCompare(shell.nav, "pageCount", 0)
         }
@@ -213,7 +213,7 @@ Item {
         function test_pagesFromTheDashboard() {
             var shell = makeShell(1200)
             var dashboard = shell.tabView(0)
-            var opened = CompanyNav.open(dashboard, CompanyNavigation.Company, {})
+            var opened = CompanyPageActions.open(dashboard, CompanyNavigation.Company, {})
             verify(opened)
             compare(shell.stack.depth, 2)
             compare(shell.stack.currentItem, opened)
@@ -223,22 +223,22 @@ Item {
             compare(shell.stack.depth, 1)
             compare(shell.tabView(0), dashboard)
 
-            opened = CompanyNav.open(dashboard, CompanyNavigation.Invoices, {})
+            opened = CompanyPageActions.open(dashboard, CompanyNavigation.Invoices, {})
             compare(opened.objectName, "invoicesScreen")
             tryVerify(function () { return opened.activeFocus })
             keyClick(Qt.Key_Escape)
             compare(shell.stack.depth, 1)
 
             // The directory page's manager row opens the dashboard as a page with its bar.
-            var directory = CompanyNav.open(dashboard, CompanyNavigation.Directory, {})
+            var directory = CompanyPageActions.open(dashboard, CompanyNavigation.Directory, {})
             compare(directory.objectName, "companyDirectoryPage")
             compare(find(directory, "pageBar").title, I18n.l.dashDirectory)
             find(directory, "directoryScreen").managerPanelRequested()
             compare(shell.stack.depth, 3)
             compare(shell.stack.currentItem.embedded, false)
-            CompanyNav.close(shell.stack.currentItem)
+            CompanyPageActions.close(shell.stack.currentItem)
             compare(shell.stack.depth, 2)
-            CompanyNav.close(directory)
+            CompanyPageActions.close(directory)
             compare(shell.stack.depth, 1)
 
             // The profile tab's settings go over the whole shell as well.
@@ -251,18 +251,18 @@ Item {
 
         function test_taskViewsPageFollowsTheWidth() {
             var shell = makeShell(1200)
-            var page = CompanyNav.open(shell.tabView(0), CompanyNavigation.TaskViews, {})
+            var page = CompanyPageActions.open(shell.tabView(0), CompanyNavigation.TaskViews, {})
             compare(page.wide, true)
             tryVerify(function () { return findChild(page, "tasksWorkspace") !== null }, 5000)
             shell.width = 900
             compare(page.wide, false)
             var screen = null
-            tryVerify(function () { screen = findChild(page, "todosScreen"); return screen !== null }, 5000)
+            tryVerify(function () { screen = findChild(page, "tasksScreen"); return screen !== null }, 5000)
             compare(screen.stack, shell.stack)
             tryVerify(function () { return findChild(page, "tasksWorkspace") === null }, 5000)
             shell.width = 1200
             tryVerify(function () { return findChild(page, "tasksWorkspace") !== null }, 5000)
-            CompanyNav.close(page)
+            CompanyPageActions.close(page)
         }
 
         // Narrowed below 1000 pixels after opening, the page's tasks still open: a list's page
@@ -273,12 +273,12 @@ Item {
             verify(win)
             tryCompare(win, "visible", true)
             var shell = win.shell
-            var page_ = CompanyNav.open(shell.tabView(0), CompanyNavigation.TaskViews, {})
+            var page_ = CompanyPageActions.open(shell.tabView(0), CompanyNavigation.TaskViews, {})
             tryCompare(page_, "wide", true)
             win.width = 900
             tryCompare(page_, "wide", false)
             var screen = null
-            tryVerify(function () { screen = findChild(page_, "todosScreen"); return screen !== null }, 5000)
+            tryVerify(function () { screen = findChild(page_, "tasksScreen"); return screen !== null }, 5000)
             var depth = shell.stack.depth
             var entry = null
             tryVerify(function () {
@@ -318,7 +318,7 @@ Item {
             tryCompare(shell.stack.currentItem.model, "present", true)
             shell.stack.pop()
             shell.stack.pop()
-            CompanyNav.close(page_)
+            CompanyPageActions.close(page_)
         }
 
         // The company page: the active domains (pending orders left out), a domain with a
@@ -329,7 +329,7 @@ Item {
             Company.answerDomains('[{"domain":"one.az","is_entitled":true,"corvana_service_id":7,"staff_count":3,"email_limit":10},'
                                   + '{"domain":"wait.az","corvana_status":"waiting"},'
                                   + '{"domain":"bare.az","is_entitled":false}]')
-            var screen = CompanyNav.open(shell.tabView(0), CompanyNavigation.Company, {})
+            var screen = CompanyPageActions.open(shell.tabView(0), CompanyNavigation.Company, {})
             var list = find(screen, "companyList")
             // The session's stored domains show until the synchronised ones are in.
             tryVerify(function () {
@@ -365,7 +365,7 @@ Item {
         function test_companyPageWithoutDomainsEmbedsTheCatalogue() {
             var shell = makeShell(1200)
             Company.answerDomains('[{"domain":"wait.az","corvana_status":"waiting"}]')
-            var screen = CompanyNav.open(shell.tabView(0), CompanyNavigation.Company, {})
+            var screen = CompanyPageActions.open(shell.tabView(0), CompanyNavigation.Company, {})
             var list = find(screen, "companyList")
             tryVerify(function () { return find(screen, "noDomains").visible }, 5000)
             compare(list.count, 0)
@@ -379,7 +379,7 @@ Item {
         function test_companyPageOfACoManager() {
             verify(Company.start(["rashad@nurlan-tikinti.az"], false))
             var shell = createTemporaryObject(shellComp, page, { width: 1200 })
-            var screen = CompanyNav.open(shell.tabView(0), CompanyNavigation.Company, {})
+            var screen = CompanyPageActions.open(shell.tabView(0), CompanyNavigation.Company, {})
             var list = find(screen, "companyList")
             tryVerify(function () { return list.count > 0 })
             verify(!find(screen, "buyRow").visible)
@@ -419,7 +419,7 @@ Item {
             compare(shell.stack.depth, 2)
             var dashboard = shell.stack.currentItem
             compare(dashboard.embedded, false)
-            var opened = CompanyNav.open(dashboard, CompanyNavigation.Company, {})
+            var opened = CompanyPageActions.open(dashboard, CompanyNavigation.Company, {})
             compare(shell.stack.depth, 3)
             compare(shell.stack.currentItem, opened)
             mouseClick(find(opened, "pageBar"), 28, 28)

@@ -29,7 +29,7 @@ Window {
             shell.destroy()
         shell = shellComp.createObject(win.contentItem, { tab: win.tab })
         if (companyPage)
-            CompanyNav.open(shell.tabView(0), CompanyNavigation.Company, {})
+            CompanyPageActions.open(shell.tabView(0), CompanyNavigation.Company, {})
     }
 
     Component {

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Sovra
 import Sovra.Company as Company
-import Sovra.More as More
+import Sovra.Settings as More
 
 Item {
     id: root

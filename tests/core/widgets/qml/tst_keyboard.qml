@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Sovra
 import Sovra.Compose as Compose
-import Sovra.More as More
+import Sovra.Settings as More
 import SovraTest
 
 // Keyboard use of the shared views built on plain mouse areas: Tab reaches them, Space,

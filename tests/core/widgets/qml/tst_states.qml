@@ -148,7 +148,7 @@ Item {
             compare(label.text, I18n.l.updateTo("9.9.9"))
             mouseClick(label)
             // The run refuses the plain-http address for good: no retry is offered.
-            tryCompare(n.install, "stage", UpdateStatus.Refused)
+            tryCompare(n.install, "stage", UpdateStatusModel.Refused)
             verify(label.text !== I18n.l.updateRetry, "a refusal for good offers no retry")
         }
 
@@ -167,11 +167,11 @@ Item {
             compare(c.button.Accessible.role, Accessible.Button)
             keyClick(data.key)
             compare(c.runs, 1)
-            c.button.stage = UpdateStatus.Downloading
+            c.button.stage = UpdateStatusModel.Downloading
             keyClick(data.key)
             compare(c.runs, 1)
             verify(c.button.activeFocus)
-            c.button.stage = UpdateStatus.Failed
+            c.button.stage = UpdateStatusModel.Failed
             keyClick(data.key)
             compare(c.runs, 2)
         }
@@ -179,17 +179,17 @@ Item {
         function test_updateButtonLabels() {
             var b = createTemporaryObject(updateComp, root)
             compare(b.label, I18n.l.updateTo("2.1.0"))
-            b.stage = UpdateStatus.Downloading
+            b.stage = UpdateStatusModel.Downloading
             b.progress = 0.456
             compare(b.label, I18n.l.updateDownloading + " 46%")
             b.progress = 1.0
             compare(b.label, I18n.l.updateDownloading + " 100%")
             b.progress = -1
             compare(b.label, I18n.l.updateDownloading)
-            b.stage = UpdateStatus.Installing
+            b.stage = UpdateStatusModel.Installing
             compare(b.label, I18n.l.updateInstalling)
             verify(!b.tappable)
-            b.stage = UpdateStatus.Failed
+            b.stage = UpdateStatusModel.Failed
             compare(b.label, I18n.l.updateRetry)
             verify(b.tappable)
         }

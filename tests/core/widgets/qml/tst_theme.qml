@@ -8,7 +8,7 @@ Item {
     height: 200
 
     Component { id: scopeComp; AppColorsScope {} }
-    Component { id: themeComp; ThemeSettings {} }
+    Component { id: themeComp; ThemeSettingsModel {} }
     Component {
         id: styledComp
         StyledText {

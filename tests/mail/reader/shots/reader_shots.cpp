@@ -5,7 +5,7 @@
 //
 // For every scene, in the dark and the light palette, wide (640) and narrow (400), it writes
 // <scene>-<palette>-<width>.png.
-#include "../../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
 #include "core/cache/MailStore.h"
 #include "features/mail/MessageRef.h"

@@ -18,7 +18,7 @@ Item {
     }
     Component {
         id: themeComp
-        ThemeSettings {}
+        ThemeSettingsModel {}
     }
 
     SignalSpy {

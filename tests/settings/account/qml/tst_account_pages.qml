@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import QtTest
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The password and deletion pages against the stand-in: checks under the fields and nothing
 // sent, a refusal under its field, success closing the page; the deletion's tick, its

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The window that account-shots photographs: the page of `scene` in the palette `mode`.
 Window {

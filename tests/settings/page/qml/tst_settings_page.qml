@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import QtTest
 import Sovra
-import Sovra.More
+import Sovra.Settings
 import SovraTest
 
 // The settings page and the profile tab against the stand-in: the rows of a mailbox, of the
@@ -30,7 +30,7 @@ Item {
     }
     Component {
         id: settingsPageComp
-        SettingsPage {}
+        SettingsScreen {}
     }
     // The shells' stack, whose pages end when they leave it.
     Component {
@@ -39,7 +39,7 @@ Item {
     }
 
     TestCase {
-        name: "SettingsPage"
+        name: "SettingsScreen"
         when: windowShown
 
         readonly property string nurlan: "nurlan@nurlan-tikinti.az"

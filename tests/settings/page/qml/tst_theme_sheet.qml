@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import QtTest
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The settings page's theme sheet against the stand-in: each theme picked on it is the
 // theme, named on the row and marked when the sheet opens again.
@@ -17,9 +17,9 @@ Item {
     }
     Component {
         id: settingsPageComp
-        SettingsPage {}
+        SettingsScreen {}
     }
-    ThemeSettings { id: theme }
+    ThemeSettingsModel { id: theme }
 
     TestCase {
         name: "ThemeSheet"
@@ -39,7 +39,7 @@ Item {
             return child
         }
 
-        property int choiceBefore: ThemeSettings.System
+        property int choiceBefore: ThemeSettingsModel.System
         function init() {
             choiceBefore = theme.choice
         }
@@ -53,14 +53,14 @@ Item {
         // again with its mark on it.
         function test_themePicked_data() {
             return [
-                { tag: "dark", mode: ThemeSettings.Dark, choice: I18n.l.settingsThemeDark, value: I18n.l.settingsThemeDark },
-                { tag: "light", mode: ThemeSettings.Light, choice: I18n.l.settingsThemeLight, value: I18n.l.settingsThemeLight },
-                { tag: "system", mode: ThemeSettings.System, choice: I18n.l.settingsMatchSystem, value: I18n.l.settingsThemeSystem }
+                { tag: "dark", mode: ThemeSettingsModel.Dark, choice: I18n.l.settingsThemeDark, value: I18n.l.settingsThemeDark },
+                { tag: "light", mode: ThemeSettingsModel.Light, choice: I18n.l.settingsThemeLight, value: I18n.l.settingsThemeLight },
+                { tag: "system", mode: ThemeSettingsModel.System, choice: I18n.l.settingsMatchSystem, value: I18n.l.settingsThemeSystem }
             ]
         }
         function test_themePicked(data) {
             verify(Settings.start([nurlan]))
-            theme.choice = data.mode === ThemeSettings.Dark ? ThemeSettings.Light : ThemeSettings.Dark
+            theme.choice = data.mode === ThemeSettingsModel.Dark ? ThemeSettingsModel.Light : ThemeSettingsModel.Dark
             var page = make(settingsPageComp)
             var row = find(page, "themeRow")
             waitForRendering(page)

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The window that settings-shots photographs: the settings page or the profile tab
 // (`view`) in the palette `mode`.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import QtTest
 import Sovra
-import Sovra.More
+import Sovra.Settings
 import SovraTest
 
 // The security page and the two-step setup against the stand-in: the session rows (no close
@@ -360,7 +360,7 @@ Item {
             verify(Security.start())
             var target = open()
             if (data.view !== "") {
-                target = stack.push(Qt.resolvedUrl("qrc:/Sovra/More/TwoFactorSetupScreen.qml"), { stack: stack })
+                target = stack.push(Qt.resolvedUrl("qrc:/Sovra/Settings/TwoFactorSetupScreen.qml"), { stack: stack })
                 tryVerify(function () { return find(target, "introView").visible }, 5000)
                 if (data.view === "enrolmentView") {
                     target.model.start()

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import QtQuick.Window
 import Sovra
-import Sovra.More
+import Sovra.Settings
 
 // The window that security-shots photographs: the security page in the palette `mode` and,
 // for the "setup" scenes, the two-step page over it at the scene's step; for "focus", the

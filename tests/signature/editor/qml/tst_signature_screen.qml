@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import QtTest
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 import SovraTest
 
 // The signature page against the stand-in: one column below 900 px and two from 900; the

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 // The window that signature-shots photographs: the signature page in the palette `mode`,
 // in the plain-text mode for `scene` "plain", with the logo sheet open for "logo", and for

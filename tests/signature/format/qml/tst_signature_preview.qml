@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Sovra
-import Sovra.Settings
+import Sovra.Signature
 
 Item {
     id: root

@@ -3,7 +3,7 @@ import QtQuick.Window
 import QtQuick.Templates as T
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task detail as the task views open it: a page on a narrow window's stack that closes
 // only itself when its task is deleted elsewhere (its open picker too, and never a page over

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The files section: a tap opens the file through the system's opener (a fake here), a
 // program is refused with its message and never opened, the add sheet offers the camera

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The updates section: a note written is sent and shown first with the composer cleared,
 // blank text sends nothing, and a refused delete brings the note back with its message.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The window that task-files-shots photographs: a task's files and updates as the detail
 // places them, the add sheet and the camera sheet with a photo taken, in the palette `mode`.

@@ -5,10 +5,10 @@
 //   task-files-shots [output folder [width ...]]
 //
 // For every scene, in the light and the dark palette, it writes <scene>-<palette>-<width>.png.
-#include "../../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/todos/TaskFiles.h"
-#include "features/todos/TasksController.h"
+#include "features/tasks/files/TaskFiles.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "DemoState.h"
 #include "ShotsProgram.h"

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The kanban of a demo board in a window of its own: on a wide window a card dragged to
 // another column changes the task's status (one row leaves its column, one enters the

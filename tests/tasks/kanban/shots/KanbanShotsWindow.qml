@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The window that kanban-shots photographs: the kanban of one board in the palette `mode`,
 // with a card being dragged (`dragging`) or the narrow status sheet open (`sheet`).

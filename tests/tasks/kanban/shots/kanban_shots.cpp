@@ -6,9 +6,9 @@
 // In the light and the dark palette, wide (1200) and narrow (420): the columns
 // (<palette>-<width>.png), a card held over another column on the wide window
 // (drag-<palette>-1200.png) and the status sheet on the narrow one (sheet-<palette>-420.png).
-#include "../../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "ShotsProgram.h"
 #include "TaskShotsSession.h"

@@ -3,7 +3,7 @@ import QtQuick.Window
 import QtQuick.Templates as T
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The narrow tasks screen in a 420 px window on a page stack, as the shell shows it, against
 // the stand-in's demo tasks: the entry list and its pages, the new-task button, the task
@@ -26,7 +26,7 @@ Item {
             T.StackView {
                 id: stack
                 anchors.fill: parent
-                initialItem: TodosScreen {
+                initialItem: TasksScreen {
                     id: screen
                     stack: stack
                 }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The narrow tasks screen by keys alone, in a 420 px window on the shells' page stack.
 Item {
@@ -22,7 +22,7 @@ Item {
             PageStack {
                 id: stack
                 anchors.fill: parent
-                initialItem: TodosScreen {
+                initialItem: TasksScreen {
                     id: screen
                     stack: stack
                 }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtQuick.Templates as T
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The window that narrow-task-shots photographs: the narrow tasks screen on a page stack,
 // as the shell shows it, in the palette `mode`.
@@ -58,7 +58,7 @@ Window {
     T.StackView {
         id: stack
         anchors.fill: parent
-        initialItem: TodosScreen {
+        initialItem: TasksScreen {
             id: screen
             stack: stack
         }

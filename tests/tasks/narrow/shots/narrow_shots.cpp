@@ -5,9 +5,9 @@
 //
 // For every scene, in the light and the dark palette, it writes <scene>-<palette>-<width>.png
 // (420 wide unless widths are given).
-#include "../../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "ShotsProgram.h"
 #include "TaskShotsSession.h"

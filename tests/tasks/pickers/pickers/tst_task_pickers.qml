@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The task pickers as the task views use them, in a wide and a narrow window, and the
 // editors against the stand-in: a change that goes through, one the service refuses (its

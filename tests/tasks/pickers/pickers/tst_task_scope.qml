@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // Where a task control's pages and messages go: the nearest TaskScope that sets a stack or a
 // messenger, each on its own; outside every scope no stack and the application's snack bar.

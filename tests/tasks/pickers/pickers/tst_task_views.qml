@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The small task views as the rows use them: what each shows and leaves out, and that the
 // assignee stack takes the width its geometry gives.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // Shown task views follow a change of the tasks clock's zone: a task due at 09:00 UTC on
 // 1 March, seen at 20:00 UTC, is a day late in Kiritimati (UTC+14, where it is 2 March by
@@ -44,7 +44,7 @@ Item {
 
         function test_shown_dates_follow_the_zone() {
             Tasks.setClock("2026-03-01T20:00:00Z", "Pacific/Kiritimati")
-            tryCompare(TaskTexts, "zone", "Pacific/Kiritimati")
+            tryCompare(TaskTextsModel, "zone", "Pacific/Kiritimati")
             const task = Tasks.dueTask("2026-03-01T09:00:00Z")
             verify(task.id > 0)
 
@@ -70,7 +70,7 @@ Item {
             compare(dueText.text, I18n.l.todosOverdue + " · " + late)
 
             Tasks.setClock("2026-03-01T20:00:00Z", "America/Los_Angeles")
-            tryCompare(TaskTexts, "zone", "America/Los_Angeles")
+            tryCompare(TaskTextsModel, "zone", "America/Los_Angeles")
             const today = I18n.l.taskUiToday
             tryVerify(() => (workRow = rowOf(work, "myWorkRow", task.id)) !== null && !workRow.overdue)
             compare(findChild(workRow, "rowDueText").text, today)

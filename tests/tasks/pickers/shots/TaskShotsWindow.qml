@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The window that task-shots photographs: the small task views on a card, and one picker
 // opened from the card's button, in the palette `mode`.
@@ -84,7 +84,7 @@ Window {
                     StyledText {
                         anchors.verticalCenter: parent.verticalCenter
                         textStyle: AppTypography.meta
-                        text: TaskTexts.date(modelData.dueAt, I18n.l, TaskTexts.zone)
+                        text: TaskTextsModel.date(modelData.dueAt, I18n.l, TaskTextsModel.zone)
                     }
                     TaskMetaIcons {
                         task: modelData
@@ -112,7 +112,7 @@ Window {
                     spacing: 6
                     TaskDot {
                         anchors.verticalCenter: parent.verticalCenter
-                        color: TaskTexts.groupColor(modelData, AppColors.isDark)
+                        color: TaskTextsModel.groupColor(modelData, AppColors.isDark)
                     }
                     StyledText {
                         textStyle: AppTypography.meta

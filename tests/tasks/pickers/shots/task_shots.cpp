@@ -5,9 +5,9 @@
 //
 // For every scene, in the light and the dark palette, wide (1200) and narrow (420), it writes
 // <scene>-<palette>-<width>.png.
-#include "../../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "ShotsProgram.h"
 #include "TaskShotsSession.h"

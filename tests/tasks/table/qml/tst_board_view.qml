@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The board view against the stand-in: its states (skeleton, failed boards load with retry,
 // failed list, a vanished board, content), the mode switch swapping table and kanban, the

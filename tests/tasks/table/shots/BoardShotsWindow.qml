@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The window that board-shots photographs: a board's view with the mode switch and the board
 // menu above it, in the palette `mode`.

@@ -3,9 +3,9 @@
 // finished task and tasks of every kind, wide (1200) and under 720 px (700), light and dark.
 //
 //   board-shots [output folder [width ...]]
-#include "../../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "ShotsProgram.h"
 #include "TaskShotsSession.h"

@@ -3,7 +3,7 @@ import QtTest
 import Sovra
 import Sovra.Company
 import Sovra.Inbox
-import Sovra.Todos
+import Sovra.Tasks
 
 // The tasks workspace against the stand-in's demo tasks: the first start with and without
 // boards, the header's buttons for each list, the fall-back when the shown board is deleted;
@@ -268,10 +268,10 @@ Item {
             shell.nav.go(InboxNavigation.Tasks)
             if (data.workspace) {
                 tryVerify(function () { return findChild(shell, "tasksWorkspace") !== null }, 5000)
-                verify(findChild(shell, "todosScreen") === null)
+                verify(findChild(shell, "tasksScreen") === null)
             } else {
                 var screen = null
-                tryVerify(function () { screen = findChild(shell, "todosScreen"); return screen !== null }, 5000)
+                tryVerify(function () { screen = findChild(shell, "tasksScreen"); return screen !== null }, 5000)
                 compare(screen.stack, shell.stack)
                 verify(findChild(shell, "tasksWorkspace") === null)
             }
@@ -288,7 +288,7 @@ Item {
             tryVerify(function () { return findChild(shell, "tasksWorkspace") !== null }, 5000)
             shell.width = 999
             var screen = null
-            tryVerify(function () { screen = findChild(shell, "todosScreen"); return screen !== null }, 5000)
+            tryVerify(function () { screen = findChild(shell, "tasksScreen"); return screen !== null }, 5000)
             verify(findChild(shell, "tasksWorkspace") === null)
             compare(screen.stack, find(shell, "tasksStack"))
         }

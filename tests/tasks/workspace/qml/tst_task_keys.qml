@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 import SovraTest
 
 // The tasks screens by keyboard alone against the stand-in: a task opened from My work, the

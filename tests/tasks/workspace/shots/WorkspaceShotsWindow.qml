@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Sovra
-import Sovra.Todos
+import Sovra.Tasks
 
 // The window that workspace-shots photographs: the tasks workspace filling it, in the
 // palette `mode`, showing the list `show` picks.

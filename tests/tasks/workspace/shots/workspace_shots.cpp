@@ -6,9 +6,9 @@
 // For every scene, in the light and the dark palette and at each width (1400 and 1000 unless
 // given), it writes <scene>-<palette>-<width>.png. The scenes "focus" and "focus-kanban" are
 // board 1 as a table and as a kanban with the focus ring on its first task row or card.
-#include "../../auth/AuthFixture.h"
+#include "AuthFixture.h"
 
-#include "features/todos/TasksController.h"
+#include "features/tasks/state/TasksController.h"
 
 #include "ShotsProgram.h"
 #include "TaskShotsSession.h"
