@@ -17,10 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QPromise>
 #include <QTest>
-#include <QTimer>
 
-#include <QCoroSignal>
+#include <QCoroFuture>
 
 #include <sys/stat.h>
 
@@ -312,14 +312,17 @@ private slots:
         c->overrideWithValue(attachmentRootProvider, root);
         c->overrideWith(urlOpenerProvider, [opener](state::Ref) -> std::shared_ptr<UrlOpener> { return opener; });
         c->notifier(localeProvider)->set(QStringLiteral("en"));
-        QTimer answer;
-        answer.setSingleShot(true);
+        // The download's answer, held until the container has gone (a promise: a timer's
+        // timeout is a private signal, which an awaited signal would take by a null reference).
+        QPromise<void> answer;
+        answer.start();
         AttachmentFile file;
         file.account = QStringLiteral("aysel@example.az");
         file.scope = QStringList{QStringLiteral("mail"), QStringLiteral("INBOX"), QStringLiteral("7")};
         file.name = QStringLiteral("plan.pdf");
-        file.download = [&answer](QString path) -> QCoro::Task<void> {
-            co_await qCoro(&answer, &QTimer::timeout);
+        file.download = [held = answer.future()](QString path) -> QCoro::Task<void> {
+            const QFuture<void> wait = held; // the frame's own copy: the function may go meanwhile
+            co_await wait;
             co_await writeFile(path, "%PDF");
         };
         bool ended = false;
@@ -330,7 +333,7 @@ private slots:
         }(*c, file, ended, shown);
         QVERIFY(!ended);
         c.reset();
-        answer.start(0);
+        answer.finish();
         QTRY_VERIFY(ended);
         QCOMPARE(shown, std::nullopt);
         QVERIFY(opener->opened.isEmpty());

@@ -15,7 +15,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QCoroFuture>
+#include <QPromise>
 
 #include <QCoroSignal>
 
@@ -171,16 +172,21 @@ private slots:
         const QString folderKeys = mailFolderKeysPreference(kRashad);
         auto prefs = std::make_shared<MemoryPreferencesStore>();
         prefs->values.insert(folderKeys, QStringLiteral("{\"inbox\":\"INBOX\"}"));
-        QTimer cacheAnswer;
-        cacheAnswer.setSingleShot(true);
+        // The cache's answer, held until the container has gone. (A promise rather than a
+        // timer: a timer's timeout is a private signal, which an awaited signal would take by
+        // a null reference.)
+        QPromise<void> cacheAnswer;
+        cacheAnswer.start();
         const auto containerOver = [&] {
             auto c = std::make_unique<state::Container>();
             c->overrideWithValue(preferencesStoreProvider, std::shared_ptr<PreferencesStore>(prefs));
             c->overrideWithValue(attachmentRootProvider, dir.path());
             c->overrideWith(cacheForgetterProvider, [&cacheAnswer, &cacheHeld](state::Ref) {
-                return CacheForgetter([answer = &cacheAnswer, held = cacheHeld](QString) -> QCoro::Task<bool> {
-                    if (held)
-                        co_await qCoro(answer, &QTimer::timeout);
+                return CacheForgetter([answer = cacheAnswer.future(), held = cacheHeld](QString) -> QCoro::Task<bool> {
+                    if (held) {
+                        const QFuture<void> wait = answer; // the frame's own copy
+                        co_await wait;
+                    }
                     co_return true;
                 });
             });
@@ -197,7 +203,7 @@ private slots:
         QVERIFY(!forgotten);
         c.reset();
 
-        cacheAnswer.start(0);
+        cacheAnswer.finish();
         prefs->release();
         QTRY_VERIFY(forgotten.has_value());
         // What it had taken went on; the rest is left for the next start.
