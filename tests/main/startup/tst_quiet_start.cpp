@@ -5,6 +5,8 @@
 // property not found, a script error) fails the shell that printed it.
 #include "StartupProbe.h"
 
+#include "AuthFixture.h"
+
 #include "core/api/CorvanaApi.h"
 #include "core/auth/AuthController.h"
 #include "core/auth/CompanySessionController.h"
@@ -38,8 +40,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kNurlan = QStringLiteral("nurlan@nurlan-tikinti.az");
-const QString kPassword = QStringLiteral("sovra-demo-1");
+using authtest::kNurlan;
+using authtest::kPassword;
 
 QMutex g_lock;
 QStringList g_heard;
@@ -74,34 +76,20 @@ struct Start {
     QTemporaryDir dir;
     std::shared_ptr<MemoryProtectedStore> keychain = std::make_shared<MemoryProtectedStore>();
     std::shared_ptr<MailStore> store = std::make_shared<MailStore>(dir.filePath(QStringLiteral("cache.db")));
-    state::Container c;
+    std::unique_ptr<authtest::App> app;
+    state::Container &c;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<StartupProbe> probe;
     std::optional<StartupProbe::Outcome> outcome;
 
     Start()
+        : app(std::make_unique<authtest::App>(listening(server), keychain,
+                                              [store = store](state::Container &c) { prepare(c, store); }))
+        , c(app->c)
     {
-        server.listenLoopback(0);
-        const QString base = server.baseUrl().toString();
-        auto keychain = this->keychain;
-        c.overrideWith(secureStoreProvider, [keychain](state::Ref) { return std::make_shared<SecureStore>(keychain); });
-        c.overrideWithValue(preferencesStoreProvider,
-                            std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>()));
-        c.overrideWithValue(mailApiBaseProvider, base + QStringLiteral("/api/v1"));
-        state::Container *container = &c;
-        const QString hosting = base + QStringLiteral("/api/mobile");
-        c.overrideWith(corvanaApiProvider, [container, hosting](state::Ref) {
-            return std::make_shared<CorvanaApi>([container] { return container->read(lProvider); }, hosting);
-        });
-        c.overrideWith(cacheForgetterProvider, [](state::Ref) { return CacheForgetter([](const QString &) {}); });
-        auto shared = store;
-        c.overrideWith(mailStoreProvider, [shared](state::Ref) -> QCoro::Task<std::shared_ptr<MailStore>> {
-            std::shared_ptr<MailStore> s = shared; // co_return would move from the capture
-            co_return s;
-        });
-        c.overrideWithValue(mailboxCheckPeriodProvider, 60 * 60 * 1000);
-        c.set(startupSettledProvider, false);
+        // The language the program starts in, not the fixture's English.
+        c.notifier(localeProvider)->set(resolveLanguage(std::nullopt, QLocale().uiLanguages()));
         state::Container::setApp(&c);
         engine.addImportPath(QStringLiteral("qrc:/"));
     }
@@ -110,6 +98,24 @@ struct Start {
         probe.reset();
         window.reset();
         state::Container::setApp(nullptr);
+    }
+    static standin::StandinServer &listening(standin::StandinServer &server)
+    {
+        server.listenLoopback(0);
+        return server;
+    }
+    /// What the program has besides the session's wiring: preferences in memory, the mail
+    /// cache, no mailbox check during the test, and the start not settled yet.
+    static void prepare(state::Container &c, std::shared_ptr<MailStore> shared)
+    {
+        c.overrideWithValue(preferencesStoreProvider,
+                            std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>()));
+        c.overrideWith(mailStoreProvider, [shared](state::Ref) -> QCoro::Task<std::shared_ptr<MailStore>> {
+            std::shared_ptr<MailStore> s = shared; // co_return would move from the capture
+            co_return s;
+        });
+        c.overrideWithValue(mailboxCheckPeriodProvider, 60 * 60 * 1000);
+        c.set(startupSettledProvider, false);
     }
 
     const AuthState &session() { return c.read(authControllerProvider); }
