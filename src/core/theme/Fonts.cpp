@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QResource>
 
 namespace sovra {
 
@@ -23,7 +24,14 @@ QString readAsset(const QString &path)
 
 bool addFont(const QString &path)
 {
-    const int id = QFontDatabase::addApplicationFont(kAssets + path);
+    // A font stored uncompressed in the resources is handed over in place: read through a
+    // file it would be copied onto the heap whole (about 1 MiB for the four), where only the
+    // parts the text engine reads of it need to be in memory.
+    const QResource stored(kAssets + path);
+    const int id = stored.isValid() && stored.compressionAlgorithm() == QResource::NoCompression
+        ? QFontDatabase::addApplicationFontFromData(
+              QByteArray::fromRawData(reinterpret_cast<const char *>(stored.data()), qsizetype(stored.size())))
+        : QFontDatabase::addApplicationFont(kAssets + path);
     if (id < 0) {
         qWarning().noquote() << "[sovra-theme] cannot register the bundled font" << path;
         return false;
