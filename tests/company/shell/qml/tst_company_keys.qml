@@ -209,9 +209,12 @@ Item {
         function test_invoiceRowsByKeys() {
             var shell = makeShell(1200)
             domainCard(shell)
+            var invoices = shell.tabView(0).model.invoices
             var preview = null
             var rows = []
-            // The preview's rows come with the invoices, after the preview itself.
+            // The preview's rows come with the invoices, after the preview itself, and are
+            // made one by one in no set order (the lower part loads asynchronously): wait
+            // for a row for every invoice, each laid out below the one before it.
             tryVerify(function () {
                 preview = findChild(shell.tabView(0), "invoicePreview")
                 rows = []
@@ -219,8 +222,12 @@ Item {
                     if (preview.children[i].objectName === "previewInvoice")
                         rows.push(preview.children[i])
                 }
-                return preview !== null && preview.visible && rows.length > 1
-            }, 5000, "the invoices, rows: " + rows.length)
+                for (var j = 1; j < rows.length; ++j) {
+                    if (rows[j].y <= rows[j - 1].y)
+                        return false
+                }
+                return preview !== null && preview.visible && rows.length > 1 && rows.length === invoices.count
+            }, 5000, "a row for each invoice, laid out")
             waitForRendering(preview)
             rows[0].forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Down)
