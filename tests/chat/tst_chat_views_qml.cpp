@@ -2,10 +2,9 @@
 // the thread screen against the stand-in, signed in as the demo company's owner; the
 // keyboard over the chat screens. `Chat`
 // makes records for the views and sets up the conversation the stand-in answers with.
-#include "AuthFixture.h"
+#include "QuickSession.h"
 
 #include "core/api/models/MailRecords.h"
-#include "core/theme/Fonts.h"
 #include "features/chat/ChatProviders.h"
 #include "features/chat/ChatThreadCache.h"
 
@@ -137,23 +136,13 @@ public slots:
     void applicationAvailable()
     {
         sovratest::TabWalk::registerType();
-        m_harness = std::make_unique<ChatHarness>();
-        state::Container::setApp(&m_harness->app->c);
-        registerBundledFonts();
-        if (!m_harness->app->restored())
-            qWarning("the session did not restore");
-        m_harness->app->signIn(authtest::kNurlan);
+        m_harness = sovratest::signedInHarness<ChatHarness>();
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("Chat"), m_harness.get());
+        sovratest::exposeHarness(engine, QStringLiteral("Chat"), m_harness.get());
     }
-    void cleanupTestCase()
-    {
-        state::Container::setApp(nullptr);
-        m_harness.reset();
-    }
+    void cleanupTestCase() { sovratest::endHarness(m_harness); }
 
 private:
     std::unique_ptr<ChatHarness> m_harness;

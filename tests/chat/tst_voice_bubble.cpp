@@ -1,10 +1,9 @@
 // Qt Quick tests of the voice bubble (qml/tst_voice_bubble.qml) against the stand-in's
 // demo conversation; `Voice` hands out its voice messages and slows their downloads.
-#include "AuthFixture.h"
+#include "QuickSession.h"
 
 #include "core/platform/AttachmentFiles.h"
 #include "core/platform/UrlOpener.h"
-#include "core/theme/Fonts.h"
 
 #include "DemoState.h"
 
@@ -80,25 +79,12 @@ public:
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        m_harness = std::make_unique<VoiceHarness>();
-        state::Container::setApp(&m_harness->app->c);
-        registerBundledFonts();
-        if (!m_harness->app->restored())
-            qWarning("the session did not restore");
-        m_harness->app->signIn(authtest::kNurlan);
-    }
+    void applicationAvailable() { m_harness = sovratest::signedInHarness<VoiceHarness>(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("Voice"), m_harness.get());
+        sovratest::exposeHarness(engine, QStringLiteral("Voice"), m_harness.get());
     }
-    void cleanupTestCase()
-    {
-        state::Container::setApp(nullptr);
-        m_harness.reset();
-    }
+    void cleanupTestCase() { sovratest::endHarness(m_harness); }
 
 private:
     std::unique_ptr<VoiceHarness> m_harness;

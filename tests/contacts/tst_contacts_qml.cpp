@@ -1,9 +1,8 @@
 // Qt Quick tests of the address book (qml/tst_*.qml): the screen, its rows and the edit
 // sheet against the stand-in, signed in as the demo company's owner. `Contacts` scripts
 // the stand-in's answers and tells which requests it saw.
-#include "AuthFixture.h"
+#include "QuickSession.h"
 
-#include "core/theme/Fonts.h"
 #include "features/contacts/ContactsProviders.h"
 
 #include <QJsonDocument>
@@ -74,25 +73,12 @@ public:
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        m_harness = std::make_unique<ContactsHarness>();
-        state::Container::setApp(&m_harness->app->c);
-        registerBundledFonts();
-        if (!m_harness->app->restored())
-            qWarning("the session did not restore");
-        m_harness->app->signIn(authtest::kNurlan);
-    }
+    void applicationAvailable() { m_harness = sovratest::signedInHarness<ContactsHarness>(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("Contacts"), m_harness.get());
+        sovratest::exposeHarness(engine, QStringLiteral("Contacts"), m_harness.get());
     }
-    void cleanupTestCase()
-    {
-        state::Container::setApp(nullptr);
-        m_harness.reset();
-    }
+    void cleanupTestCase() { sovratest::endHarness(m_harness); }
 
 private:
     std::unique_ptr<ContactsHarness> m_harness;

@@ -1,10 +1,9 @@
 // The contacts, the person sheet and the directory by keyboard alone (keys/tst_*.qml), against
 // the stand-in, signed in as the demo company's owner. `People` makes the person sheet's
 // records and counts the requests the stand-in saw.
-#include "AuthFixture.h"
+#include "QuickSession.h"
 
 #include "core/api/models/MailRecords.h"
-#include "core/theme/Fonts.h"
 
 #include "TabWalk.h"
 
@@ -42,23 +41,13 @@ public slots:
     void applicationAvailable()
     {
         sovratest::TabWalk::registerType();
-        m_harness = std::make_unique<PeopleHarness>();
-        state::Container::setApp(&m_harness->app->c);
-        registerBundledFonts();
-        if (!m_harness->app->restored())
-            qWarning("the session did not restore");
-        m_harness->app->signIn(authtest::kNurlan);
+        m_harness = sovratest::signedInHarness<PeopleHarness>();
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("People"), m_harness.get());
+        sovratest::exposeHarness(engine, QStringLiteral("People"), m_harness.get());
     }
-    void cleanupTestCase()
-    {
-        state::Container::setApp(nullptr);
-        m_harness.reset();
-    }
+    void cleanupTestCase() { sovratest::endHarness(m_harness); }
 
 private:
     std::unique_ptr<PeopleHarness> m_harness;

@@ -1,12 +1,11 @@
 // Qt Quick tests of the message screen, the body view and the map watermark (qml/tst_*.qml),
 // against the stand-in's demo mailbox; `Reader` picks messages and shapes the service's
 // answers.
-#include "AuthFixture.h"
+#include "QuickSession.h"
 
 #include "core/cache/MailStore.h"
 #include "core/platform/DownloadMark.h"
 #include "core/platform/UrlOpener.h"
-#include "core/theme/Fonts.h"
 #include "features/mail/AttachmentOpener.h"
 #include "features/mail/MessageRef.h"
 #include "features/mail/RemoteImages.h"
@@ -138,25 +137,12 @@ public:
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        m_harness = std::make_unique<ReaderHarness>();
-        state::Container::setApp(&m_harness->app->c);
-        registerBundledFonts();
-        if (!m_harness->app->restored())
-            qWarning("the session did not restore");
-        m_harness->app->signIn(authtest::kNurlan);
-    }
+    void applicationAvailable() { m_harness = sovratest::signedInHarness<ReaderHarness>(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("Reader"), m_harness.get());
+        sovratest::exposeHarness(engine, QStringLiteral("Reader"), m_harness.get());
     }
-    void cleanupTestCase()
-    {
-        state::Container::setApp(nullptr);
-        m_harness.reset();
-    }
+    void cleanupTestCase() { sovratest::endHarness(m_harness); }
 
 private:
     std::unique_ptr<ReaderHarness> m_harness;

@@ -3,12 +3,11 @@
 // `Files` finds the stand-in's tasks, scripts its refusals and reports what was opened; it
 // also takes a file larger than the stand-in's limit (kept to compare with what was sent)
 // and times the frames a window draws.
-#include "AuthFixture.h"
+#include "QuickSession.h"
 
 #include "core/platform/AttachmentFiles.h"
 #include "core/platform/FilePicker.h"
 #include "core/platform/UrlOpener.h"
-#include "core/theme/Fonts.h"
 #include "features/tasks/files/TaskFiles.h"
 #include "features/tasks/state/TasksController.h"
 
@@ -263,25 +262,12 @@ private:
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        m_harness = std::make_unique<FilesHarness>();
-        state::Container::setApp(&m_harness->app->c);
-        registerBundledFonts();
-        if (!m_harness->app->restored())
-            qWarning("the session did not restore");
-        m_harness->app->signIn(authtest::kNurlan);
-    }
+    void applicationAvailable() { m_harness = sovratest::signedInHarness<FilesHarness>(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("Files"), m_harness.get());
+        sovratest::exposeHarness(engine, QStringLiteral("Files"), m_harness.get());
     }
-    void cleanupTestCase()
-    {
-        state::Container::setApp(nullptr);
-        m_harness.reset();
-    }
+    void cleanupTestCase() { sovratest::endHarness(m_harness); }
 
 private:
     std::unique_ptr<FilesHarness> m_harness;

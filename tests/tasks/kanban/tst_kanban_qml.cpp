@@ -1,9 +1,8 @@
 // Qt Quick tests of the board kanban (qml/tst_*.qml) against the stand-in, signed in as
 // nurlan@. `Tasks` loads the board the tests show, reads what the stand-in holds and asks
 // its task probes over HTTP.
-#include "AuthFixture.h"
+#include "QuickSession.h"
 
-#include "core/theme/Fonts.h"
 #include "features/tasks/state/TasksController.h"
 
 #include "DemoState.h"
@@ -89,25 +88,12 @@ public:
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        m_harness = std::make_unique<KanbanHarness>();
-        state::Container::setApp(&m_harness->app->c);
-        registerBundledFonts();
-        if (!m_harness->app->restored())
-            qWarning("the session did not restore");
-        m_harness->app->signIn(authtest::kNurlan);
-    }
+    void applicationAvailable() { m_harness = sovratest::signedInHarness<KanbanHarness>(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("Tasks"), m_harness.get());
+        sovratest::exposeHarness(engine, QStringLiteral("Tasks"), m_harness.get());
     }
-    void cleanupTestCase()
-    {
-        state::Container::setApp(nullptr);
-        m_harness.reset();
-    }
+    void cleanupTestCase() { sovratest::endHarness(m_harness); }
 
 private:
     std::unique_ptr<KanbanHarness> m_harness;

@@ -1,7 +1,7 @@
 // Qt Quick tests of the narrow tasks screen, its list pages and the task form
 // (qml/tst_*.qml) against the stand-in. `Tasks` signs in, asks the stand-in's task probes
 // (scripted refusals, held answers) and reads what the stand-in holds.
-#include "AuthFixture.h"
+#include "QuickSession.h"
 
 #include "core/theme/Fonts.h"
 #include "features/tasks/state/TasksController.h"
@@ -133,14 +133,9 @@ public slots:
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("Tasks"), m_harness.get());
+        sovratest::exposeHarness(engine, QStringLiteral("Tasks"), m_harness.get());
     }
-    void cleanupTestCase()
-    {
-        state::Container::setApp(nullptr);
-        m_harness.reset();
-    }
+    void cleanupTestCase() { sovratest::endHarness(m_harness); }
 
 private:
     std::unique_ptr<NarrowHarness> m_harness;

@@ -2,9 +2,8 @@
 // signed in as nurlan@. `Tasks` loads the lists the tests edit, scripts the stand-in's
 // refusals and reads what the stand-in holds; `setClock` sets the tasks clock (the system's
 // until then).
-#include "AuthFixture.h"
+#include "QuickSession.h"
 
-#include "core/theme/Fonts.h"
 #include "features/tasks/state/TaskHolders.h"
 #include "features/tasks/state/TasksController.h"
 
@@ -140,25 +139,12 @@ private:
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        m_harness = std::make_unique<TasksHarness>();
-        state::Container::setApp(&m_harness->app->c);
-        registerBundledFonts();
-        if (!m_harness->app->restored())
-            qWarning("the session did not restore");
-        m_harness->app->signIn(authtest::kNurlan);
-    }
+    void applicationAvailable() { m_harness = sovratest::signedInHarness<TasksHarness>(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("Tasks"), m_harness.get());
+        sovratest::exposeHarness(engine, QStringLiteral("Tasks"), m_harness.get());
     }
-    void cleanupTestCase()
-    {
-        state::Container::setApp(nullptr);
-        m_harness.reset();
-    }
+    void cleanupTestCase() { sovratest::endHarness(m_harness); }
 
 private:
     std::unique_ptr<TasksHarness> m_harness;

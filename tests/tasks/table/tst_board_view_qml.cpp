@@ -1,9 +1,8 @@
 // Qt Quick tests of the board view, its table and its controls (qml/tst_*.qml) against the
 // stand-in, signed in as nurlan@. `Tasks` loads the boards, scripts the stand-in's refusals
 // and reads what the stand-in holds.
-#include "AuthFixture.h"
+#include "QuickSession.h"
 
-#include "core/theme/Fonts.h"
 #include "features/tasks/state/TaskHolders.h"
 #include "features/tasks/state/TasksController.h"
 
@@ -77,25 +76,12 @@ public:
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        m_harness = std::make_unique<BoardHarness>();
-        state::Container::setApp(&m_harness->app->c);
-        registerBundledFonts();
-        if (!m_harness->app->restored())
-            qWarning("the session did not restore");
-        m_harness->app->signIn(authtest::kNurlan);
-    }
+    void applicationAvailable() { m_harness = sovratest::signedInHarness<BoardHarness>(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("Tasks"), m_harness.get());
+        sovratest::exposeHarness(engine, QStringLiteral("Tasks"), m_harness.get());
     }
-    void cleanupTestCase()
-    {
-        state::Container::setApp(nullptr);
-        m_harness.reset();
-    }
+    void cleanupTestCase() { sovratest::endHarness(m_harness); }
 
 private:
     std::unique_ptr<BoardHarness> m_harness;
