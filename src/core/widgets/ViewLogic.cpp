@@ -104,9 +104,11 @@ int ViewLogic::progressPercent(double progress)
 }
 
 namespace {
-// QObject::isSignalConnected is protected; it is const and not virtual.
+// QObject::isSignalConnected is protected. Its address taken through a derived class is a
+// pointer to QObject's member, callable on any object: no cast of the object to a class it
+// is not of.
 struct SignalProbe : QObject {
-    using QObject::isSignalConnected;
+    static constexpr bool (QObject::*connected)(const QMetaMethod &) const = &SignalProbe::isSignalConnected;
 };
 } // namespace
 
@@ -119,7 +121,7 @@ bool ViewLogic::hasHandler(QObject *object, const QString &signalName)
     for (int i = 0; i < mo->methodCount(); ++i) {
         const QMetaMethod m = mo->method(i);
         if (m.methodType() == QMetaMethod::Signal && m.name() == name
-            && static_cast<const SignalProbe *>(object)->isSignalConnected(m))
+            && (object->*SignalProbe::connected)(m))
             return true;
     }
     return false;

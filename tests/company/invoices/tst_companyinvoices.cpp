@@ -433,6 +433,13 @@ private slots:
         QVERIFY(!sheet->unpaid());
         QCOMPARE(sheet->shown().status(), QStringLiteral("paid"));
         QCOMPARE(sheet->invoice().status(), QStringLiteral("unpaid"));
+        // The lines are the full invoice's items, in order (read from the sheet's own copy,
+        // which must outlive the reading).
+        const CorvanaInvoice full = sheet->shown();
+        const QList<InvoiceLine> lines = sheet->items();
+        QCOMPARE(lines.size(), 2);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i].description, full.items()[i].description());
         // Loaded once.
         await(sheet->loadDetailNow());
         QCOMPARE(requests("GET", "/api/mobile/invoices/9003"), 1);

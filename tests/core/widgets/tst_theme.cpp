@@ -10,6 +10,7 @@
 #include "core/widgets/ViewLogic.h"
 
 #include <QFontDatabase>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -226,6 +227,19 @@ private slots:
         QCOMPARE(ViewLogic::progressPercent(1.0), 100);
         QCOMPARE(ViewLogic::progressPercent(0.0), 0);
         QCOMPARE(ViewLogic::progressPercent(-1), -1);
+    }
+
+    // Whether anything listens to a signal, asked of any object (a QML item of a type the
+    // program does not know in C++ included).
+    void hasHandler()
+    {
+        QTimer timer;
+        QVERIFY(!ViewLogic::hasHandler(&timer, QStringLiteral("timeout")));
+        QObject::connect(&timer, &QTimer::timeout, [] {});
+        QVERIFY(ViewLogic::hasHandler(&timer, QStringLiteral("timeout")));
+        QVERIFY(!ViewLogic::hasHandler(&timer, QStringLiteral("objectNameChanged")));
+        QVERIFY(!ViewLogic::hasHandler(&timer, QStringLiteral("noSuchSignal")));
+        QVERIFY(!ViewLogic::hasHandler(nullptr, QStringLiteral("timeout")));
     }
 
     void balancedCaption()

@@ -126,7 +126,9 @@ QString InvoiceSheetModel::summary() const
 QList<InvoiceLine> InvoiceSheetModel::items() const
 {
     QList<InvoiceLine> out;
-    for (const InvoiceItem &item : shown().items())
+    // Held for the loop: the items are a member of the copy `shown` returns.
+    const CorvanaInvoice invoice = shown();
+    for (const InvoiceItem &item : invoice.items())
         out << InvoiceLine{item.description(), moneyWithSign(item.amount())};
     return out;
 }

@@ -183,7 +183,9 @@ QCoro::Task<void> TasksController::removeAssignee(TodoItem task, QString email)
 {
     const QString gone = email.toLower();
     QList<TaskAssignee> kept;
-    for (const TaskAssignee &a : _liveCopy(task).assignees())
+    // Held for the loop: the list is a member of the copy.
+    const TodoItem live = _liveCopy(task);
+    for (const TaskAssignee &a : live.assignees())
         if (a.email().toLower() != gone)
             kept.append(a);
     return setAssignees(std::move(task), std::move(kept));
