@@ -193,6 +193,7 @@ void RowFocusAttached::focusMoved()
                 m_entryY = m_entry->y();
         }));
         m_path.clear();
+        m_hasRow = true;
         for (QQuickItem *up = now; up != entry; up = up->parentItem())
             m_path.prepend(int(up->parentItem()->childItems().indexOf(up)));
         const QVariant ring = now->property("visualFocus");
@@ -201,7 +202,7 @@ void RowFocusAttached::focusMoved()
     }
     // The focus left the rows: look again once the event that moved it is over (a row may be
     // in the middle of its destruction now).
-    if (m_focused || m_entry)
+    if (m_hasRow)
         scheduleSettle();
 }
 
@@ -221,13 +222,16 @@ void RowFocusAttached::forget()
     m_focused = nullptr;
     m_entry = nullptr;
     m_path.clear();
+    m_hasRow = false;
 }
 
 void RowFocusAttached::settle()
 {
     m_settling = false;
     QQuickItem *listItem = list();
-    if (!m_window || !listItem || (!m_focused && !m_entry))
+    // The row may be gone already (its entry deleted before this ran): where it stood is
+    // still known, and the row now standing there takes the focus.
+    if (!m_window || !listItem || !m_hasRow)
         return;
     // A list that is hidden (its page or section went away) keeps nothing.
     if (!listItem->isVisible() || listItem->window() != m_window) {

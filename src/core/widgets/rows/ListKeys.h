@@ -99,6 +99,8 @@ private:
     QList<int> m_path;
     qreal m_entryY = 0;
     bool m_ring = false;
+    /// A control in a row had the focus last (its row may have gone since).
+    bool m_hasRow = false;
     bool m_settling = false;
     QList<QMetaObject::Connection> m_watch;
 };

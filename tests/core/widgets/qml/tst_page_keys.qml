@@ -98,6 +98,9 @@ Item {
         }
     }
 
+    Component { id: plainColumnComp; Column { RowFocus.kept: true } }
+    Component { id: rowComp; Row {} }
+
     TestCase {
         name: "PageKeys"
         when: windowShown
@@ -227,6 +230,18 @@ Item {
             removeRow(list, "a")
             wait(50)
             compare(focused(), outside)
+        }
+
+        // A row deleted outright (no list keeps its item while it leaves) is gone before the
+        // focus is looked at again: the row that now stands where it stood takes it.
+        function test_rowDeletedAtOnce() {
+            const column = createTemporaryObject(plainColumnComp, root)
+            const rows = ["a", "b", "c"].map((name) => rowComp.createObject(column, { label: name }))
+            column.forceLayout()
+            rows[1].second.forceActiveFocus(Qt.TabFocusReason)
+            rows[1].destroy()
+            tryVerify(() => focused() === rows[2].second, 2000, "on c")
+            verify(focused().visualFocus, "with the keyboard's ring")
         }
 
         // Rows that are no ListView's: the arrows, Home and End among them; a row that leaves
